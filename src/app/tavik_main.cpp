@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavik"));
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Tavik"));
+    window.resize(1024, 700);
+    window.show();
+    return app.exec();
+}

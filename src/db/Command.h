@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Connection.h"
+#include "Recordset.h"
+#include "Types.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+namespace db {
+
+struct Parameter {
+    QString name;                  // without the colon; empty binds by position
+    DataType type = DataType::VarChar;
+    Direction direction = Direction::Input;
+    qint64 size = 0;
+    QVariant value;                // invalid = NULL; output values arrive here after execute
+};
+
+enum class CommandType { Text, StoredProc };
+
+// A statement or PL/SQL block with named parameters. ':name' markers outside literals,
+// comments and quoted identifiers become ODBC '?' markers; a name used twice is bound
+// twice. Unnamed parameters bind the markers in order.
+class Command {
+public:
+    explicit Command(std::shared_ptr<Connection> connection);
+
+    void setCommandText(const QString& text) { m_text = text; }
+    const QString& commandText() const { return m_text; }
+    void setCommandType(CommandType type) { m_type = type; }
+    CommandType commandType() const { return m_type; }
+
+    Parameter& addParameter(const QString& name, DataType type, Direction direction = Direction::Input,
+                            qint64 size = 0, const QVariant& value = {});
+    Parameter& parameter(int index);
+    Parameter& parameter(const QString& name);      // case-insensitive; throws Error when absent
+    int parameterCount() const { return int(m_parameters.size()); }
+
+    // Provider properties (for instance "PLSQLRSet"); kept for the driver, never fail.
+    void setProperty(const QString& name, const QVariant& value) { m_properties.insert(name, value); }
+    QVariant property(const QString& name) const { return m_properties.value(name); }
+
+    // Runs the command. Returns the first result set (fieldless when the statement
+    // returned none); further result sets come from nextRecordset(). Output values are
+    // in the parameters once every result set was read, or at once when there are none.
+    std::unique_ptr<Recordset> execute(const OpenOptions& options = {});
+    // Moves on to the next result set; rows of the previous one not yet fetched are
+    // dropped (fetchAll first to keep them). nullptr when there is none.
+    std::unique_ptr<Recordset> nextRecordset(const OpenOptions& options = {});
+    // Every result set, each fetched up to options.maxRecords, then the output values.
+    std::vector<std::unique_ptr<Recordset>> executeAll(const OpenOptions& options = {});
+    qint64 rowsAffected() const { return m_rowsAffected; }
+
+private:
+    std::shared_ptr<Connection> m_connection;
+    QString m_text;
+    CommandType m_type = CommandType::Text;
+    std::vector<Parameter> m_parameters;
+    QHash<QString, QVariant> m_properties;
+    std::shared_ptr<Cursor> m_cursor;
+    qint64 m_rowsAffected = -1;
+};
+
+// The named-marker rewrite: ':name' outside string literals, comments, quoted
+// identifiers and ':=' becomes '?'. names receives each marker's name, in order.
+QString rewriteNamedMarkers(const QString& sql, QStringList* names = nullptr);
+
+} // namespace db

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Driver.h"
+#include "Types.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace db {
+
+class Recordset;
+
+struct OpenOptions {
+    qsizetype maxRecords = 0;     // row limit; 0 fetches every row
+    qsizetype initialFetch = 1;   // rows fetched before openRecordset returns
+};
+
+// One database connection, shared by every window on one connection slot, so that
+// Close, Commit, Rollback and Reconnect through any holder act on all of them.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    static std::shared_ptr<Connection> create(std::shared_ptr<Driver> driver = defaultDriver());
+    ~Connection();
+
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void open(const QString& connectionString);
+    void close();
+    bool isOpen() const;
+    // A new session on the same object with the string of the last open.
+    void reopen();
+    QString connectionString() const { return m_connectionString; }
+
+    // Manual-commit mode: a transaction lasts from beginTrans to commitTrans or rollbackTrans.
+    void beginTrans();
+    void commitTrans();
+    void rollbackTrans();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Runs a statement as written; returns the rows it changed (-1 when unknown).
+    qint64 execute(const QString& sql);
+    // Runs a query and fetches its first rows; the rest come with Recordset::fetchMore.
+    std::unique_ptr<Recordset> openRecordset(const QString& sql, const OpenOptions& options = {});
+
+    // "DBMS VERSION" (SQL_DBMS_VER), "DBMS Name", "Data Source", "User ID";
+    // an invalid QVariant for any other name.
+    QVariant property(const QString& name) const;
+    // The major server version: the text before the first '.' of "DBMS VERSION", 0 when unreadable.
+    int majorVersion() const;
+
+    // Diagnostic records of the last failure on this connection.
+    const QList<ErrorRecord>& errors() const { return m_errors; }
+
+    // Stops the statement running on this connection (callable from another thread).
+    void cancel();
+
+    // For Command and Recordset: the live session, or an Error when closed.
+    Session& session();
+
+private:
+    explicit Connection(std::shared_ptr<Driver> driver);
+    [[noreturn]] void fail(const Error& error);
+
+    std::shared_ptr<Driver> m_driver;
+    std::unique_ptr<Session> m_session;
+    QString m_connectionString;
+    ConnectionString m_target;
+    bool m_inTransaction = false;
+    QList<ErrorRecord> m_errors;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+} // namespace db

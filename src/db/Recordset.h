@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Connection.h"
+#include "Types.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+struct SortKey {
+    int field = 0;
+    bool ascending = true;
+};
+
+// A client-side result held in memory. Rows arrive incrementally: the opener fetches the
+// first ones, a timer calls fetchMore until isComplete. Sorting and filtering reorder a
+// view of the rows without copying them. A recordset can also be built in memory
+// (appendField, open, addNew) with no connection behind it.
+class Recordset {
+public:
+    Recordset();
+    // A recordset over an executed statement's result; takes the cursor's fields.
+    // The cursor is shared with a Command that may move it on to the next result set.
+    Recordset(std::shared_ptr<Connection> connection, std::shared_ptr<Cursor> cursor,
+              qsizetype maxRecords = 0);
+    ~Recordset();
+
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // --- fields
+    int fieldCount() const;
+    const FieldInfo& field(int index) const;
+    const QList<FieldInfo>& fields() const;
+    int fieldIndex(const QString& name) const;   // case-insensitive; -1 when absent
+
+    // In-memory recordsets: declare fields, then open.
+    void appendField(const FieldInfo& field);
+    void open();
+    bool isOpen() const;
+    void close();
+
+    // --- fetching
+    // Fetches up to n further rows; returns how many arrived. Stops at the row limit.
+    qsizetype fetchMore(qsizetype n);
+    void fetchAll();
+    bool isComplete() const;           // every row is here (or the row limit was reached)
+    qsizetype maxRecords() const;
+
+    // --- rows, in view order (after sort and filter)
+    qsizetype rowCount() const;
+    const QVariant& value(qsizetype row, int field) const;
+    QVariant value(qsizetype row, const QString& fieldName) const;
+
+    // --- current-row cursor
+    qsizetype position() const;        // -1 before the first row
+    bool bof() const;
+    bool eof() const;
+    void moveFirst();
+    void moveLast();                   // fetches everything first
+    void moveNext();                   // fetches the next block when needed
+    void movePrevious();
+    void move(qsizetype row);
+    const QVariant& value(int field) const;        // of the current row, pending edits included
+    QVariant value(const QString& fieldName) const;
+
+    // --- sort and filter
+    void setSort(std::vector<SortKey> keys);   // empty restores fetch order
+    void setFilter(std::function<bool(const Recordset&, qsizetype sourceRow)> accept);
+    void clearFilter();
+
+    // --- edits, written back through the connection
+    // Rows are found by a ROWID field when the query selected one, else by the key fields.
+    void setUpdateTarget(const QString& table, const QStringList& keyFields = {});
+    void addNew();
+    void setValue(int field, const QVariant& value);
+    void setValue(const QString& fieldName, const QVariant& value);
+    // Writes the current row's pending values; on failure throws the server's Error
+    // and keeps the pending values so the user can mend and retry.
+    void update();
+    void cancelUpdate();
+    bool hasPendingChanges() const;
+    void deleteRow();                  // deletes the current row on the server, then here
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+using RecordsetPtr = std::unique_ptr<Recordset>;
+
+} // namespace db
