@@ -6,6 +6,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("debug"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Debug"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Debug"));
     window.resize(1024, 700);

@@ -6,6 +6,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillet"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quillet"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Quillet"));
     window.resize(1024, 700);

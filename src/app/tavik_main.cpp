@@ -6,6 +6,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavik"));
+    QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Tavik"));
     window.resize(1024, 700);

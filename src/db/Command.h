@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     void setCommandType(CommandType type) { m_type = type; }
     CommandType commandType() const { return m_type; }
 
+    // The reference stays valid while the command lives.
     Parameter& addParameter(const QString& name, DataType type, Direction direction = Direction::Input,
                             qint64 size = 0, const QVariant& value = {});
     Parameter& parameter(int index);
@@ -48,7 +50,9 @@ public:
 
     // Runs the command. Returns the first result set (fieldless when the statement
     // returned none); further result sets come from nextRecordset(). Output values are
-    // in the parameters once every result set was read, or at once when there are none.
+    // in the parameters once every result set was read, or at once when there are none;
+    // an output name used twice takes the value of its last marker. Without parameters
+    // the text runs as written; with them its ':name' markers are rewritten.
     std::unique_ptr<Recordset> execute(const OpenOptions& options = {});
     // Moves on to the next result set; rows of the previous one not yet fetched are
     // dropped (fetchAll first to keep them). nullptr when there is none.
@@ -58,12 +62,22 @@ public:
     qint64 rowsAffected() const { return m_rowsAffected; }
 
 private:
+    class ResultSetCursor;
+    struct Prepared;
+
+    Prepared prepare() const;
+    std::unique_ptr<Recordset> openResultSet(const OpenOptions& options);
+    void endResultSet();
+    void readOutputValues();
+
     std::shared_ptr<Connection> m_connection;
     QString m_text;
     CommandType m_type = CommandType::Text;
-    std::vector<Parameter> m_parameters;
+    std::deque<Parameter> m_parameters;
     QHash<QString, QVariant> m_properties;
     std::shared_ptr<Cursor> m_cursor;
+    std::shared_ptr<ResultSetCursor> m_resultSet;   // the result set handed out last
+    std::vector<int> m_outputTargets;               // parameter of each output marker
     qint64 m_rowsAffected = -1;
 };
 

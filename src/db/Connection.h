@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 namespace db {
 
@@ -27,10 +28,15 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Opens a session in manual-commit mode; fails when already open. Every call but
+    // isOpen on a closed connection fails with "Operation is not allowed when the object
+    // is closed."
     void open(const QString& connectionString);
+    // Ends the session; work not committed is rolled back by the driver.
     void close();
     bool isOpen() const;
-    // A new session on the same object with the string of the last open.
+    // A new session on the same object with the string of the last open, also after
+    // close. The old session stays when the new one cannot be opened.
     void reopen();
     QString connectionString() const { return m_connectionString; }
 
@@ -45,10 +51,11 @@ public:
     // Runs a query and fetches its first rows; the rest come with Recordset::fetchMore.
     std::unique_ptr<Recordset> openRecordset(const QString& sql, const OpenOptions& options = {});
 
-    // "DBMS VERSION" (SQL_DBMS_VER), "DBMS Name", "Data Source", "User ID";
-    // an invalid QVariant for any other name.
+    // "DBMS VERSION" (SQL_DBMS_VER), "DBMS Name", "Data Source", "User ID", "Password"
+    // (names compare case-insensitively); an invalid QVariant for any other name.
     QVariant property(const QString& name) const;
-    // The major server version: the text before the first '.' of "DBMS VERSION", 0 when unreadable.
+    // The major server version: the whole number before the first '.' of "DBMS VERSION";
+    // 0 when there is no '.' or no whole number before it.
     int majorVersion() const;
 
     // Diagnostic records of the last failure on this connection.
@@ -61,15 +68,22 @@ public:
     Session& session();
 
 private:
+    friend class Recordset;
+    friend class Command;
+
     explicit Connection(std::shared_ptr<Driver> driver);
-    [[noreturn]] void fail(const Error& error);
+    // Keeps the error's records as the last failure and throws it.
+    [[noreturn]] void fail(const Error& error) const;
+    [[noreturn]] void failClosed() const;
 
     std::shared_ptr<Driver> m_driver;
     std::unique_ptr<Session> m_session;
+    // Guards swapping m_session against cancel() from another thread.
+    mutable std::mutex m_sessionMutex;
     QString m_connectionString;
     ConnectionString m_target;
     bool m_inTransaction = false;
-    QList<ErrorRecord> m_errors;
+    mutable QList<ErrorRecord> m_errors;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -58,7 +58,9 @@ public:
 
 // The driver every Connection opens with. ODBC unless a test installed another.
 std::shared_ptr<Driver> defaultDriver();
-// Installs a driver and returns the previous one (tests restore it when done).
+// Installs a driver and returns the previous one (tests restore it when done). The
+// previous one is nullptr while the ODBC driver was never made; installing nullptr
+// brings the ODBC driver back.
 std::shared_ptr<Driver> setDefaultDriver(std::shared_ptr<Driver> driver);
 
 } // namespace db

@@ -1,1 +1,675 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "OdbcDriver.h"
+
+#include "OdbcSupport.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace db {
+
+using namespace odbc;
+
+namespace {
+
+constexpr SQLULEN blockRows = 256;           // rows per fetch when no column can overflow
+constexpr SQLLEN firstPieceBytes = 8192;     // first SQLGetData piece of a long value
+
+// One result column's fetch plan and, when bound, its buffer of rowsetSize values.
+struct Column {
+    Kind kind = Kind::Text;
+    bool bound = false;
+    SQLLEN width = 0;
+    std::vector<char> buffer;
+    std::vector<SQLLEN> indicators;
+
+    bool overflowed(SQLLEN indicator) const
+    {
+        if (isFixedWidth(kind))
+            return false;
+        const SQLLEN room = kind == Kind::Text ? width - SQLLEN(sizeof(SQLWCHAR)) : width;
+        return indicator == SQL_NO_TOTAL || indicator > room;
+    }
+};
+
+class OdbcCursor;
+
+// What a session shares with its cursors: the connection handle, the statement running
+// (for cancel from another thread) and the cursors to close when the session goes.
+struct SessionLink {
+    std::shared_ptr<OdbcEnvironment> environment;
+    Handle<SQL_HANDLE_DBC> dbc;   // empty once the session is closed
+    SQLUINTEGER getDataExtensions = 0;
+    std::mutex mutex;
+    SQLHSTMT running = SQL_NULL_HSTMT;
+    std::vector<OdbcCursor*> cursors;
+};
+
+class RunningScope {
+public:
+    RunningScope(SessionLink& link, SQLHSTMT statement)
+        : m_link(link)
+    {
+        const std::lock_guard lock(m_link.mutex);
+        m_link.running = statement;
+    }
+    ~RunningScope()
+    {
+        const std::lock_guard lock(m_link.mutex);
+        m_link.running = SQL_NULL_HSTMT;
+    }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+    SessionLink& m_link;
+};
+
+class OdbcCursor final : public Cursor {
+public:
+    explicit OdbcCursor(std::shared_ptr<SessionLink> link);
+    ~OdbcCursor() override;
+    OdbcCursor(const OdbcCursor&) = delete;
+    OdbcCursor& operator=(const OdbcCursor&) = delete;
+
+    void execute(const QString& sql, const std::vector<BoundValue>& binds);
+
+    const QList<FieldInfo>& fields() const override { return m_fields; }
+    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override;
+    bool nextResult() override;
+    qint64 rowsAffected() const override { return m_rowsAffected; }
+    QList<QVariant> outputValues() override;
+
+    // The session is closing (its link's mutex is held): the statement goes with it.
+    void detach();
+
+private:
+    SQLHSTMT statement() const;   // throws once the session closed
+    SQLHSTMT handle() const { return m_statement.get(); }
+    [[noreturn]] void fail(const char* operation) const { throwDiagnostics(SQL_HANDLE_STMT, handle(), operation); }
+    void bindParameters(const std::vector<BoundValue>& binds);
+    void describe();
+    FieldInfo describeColumn(SQLUSMALLINT number, Column& column) const;
+    void planColumns(const std::vector<SQLULEN>& sizes);
+    void setRowsetSize(SQLULEN rows);
+    void unbind();
+    void updateRowsAffected();
+    bool fetchRowset();
+    void appendRow(SQLULEN row, std::vector<QVariant>& out);
+    QVariant readValue(SQLUSMALLINT number, Kind kind);
+    QVariant readText(SQLUSMALLINT number);
+    QVariant readBinary(SQLUSMALLINT number);
+
+    std::shared_ptr<SessionLink> m_link;
+    Handle<SQL_HANDLE_STMT> m_statement;
+    std::vector<Parameter> m_parameters;
+    QList<FieldInfo> m_fields;
+    std::vector<Column> m_columns;
+    SQLULEN m_rowsetSize = 1;
+    SQLULEN m_rowsFetched = 0;
+    SQLULEN m_nextRow = 0;
+    std::vector<SQLUSMALLINT> m_rowStatus;
+    bool m_resultEnded = true;
+    bool m_streamEnded = false;
+    qint64 m_rowsAffected = -1;
+};
+
+OdbcCursor::OdbcCursor(std::shared_ptr<SessionLink> link)
+    : m_link(std::move(link))
+{
+    const std::lock_guard lock(m_link->mutex);
+    if (!m_link->dbc)
+        throw Error(closedMessage);
+    m_statement = Handle<SQL_HANDLE_STMT>::allocate(SQL_HANDLE_DBC, m_link->dbc.get());
+    m_link->cursors.push_back(this);
+}
+
+OdbcCursor::~OdbcCursor()
+{
+    const std::lock_guard lock(m_link->mutex);
+    if (!m_statement)
+        return;
+    m_statement.reset();
+    std::erase(m_link->cursors, this);
+}
+
+void OdbcCursor::detach()
+{
+    m_statement.reset();
+}
+
+SQLHSTMT OdbcCursor::statement() const
+{
+    if (!m_statement)
+        throw Error(closedMessage);
+    return m_statement.get();
+}
+
+void OdbcCursor::execute(const QString& sql, const std::vector<BoundValue>& binds)
+{
+    const SQLHSTMT stmt = statement();
+    bindParameters(binds);
+    QByteArray text = sql.toUtf8();
+    SQLRETURN rc;
+    {
+        const RunningScope running(*m_link, stmt);
+        rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+    }
+    // SQL_NO_DATA: a searched UPDATE or DELETE that touched no row.
+    if (rc != SQL_NO_DATA && !succeeded(rc))
+        fail("SQLExecDirect");
+    describe();
+    updateRowsAffected();
+}
+
+void OdbcCursor::bindParameters(const std::vector<BoundValue>& binds)
+{
+    // Sized once: the driver keeps pointers into every element until the statement ends.
+    m_parameters.resize(binds.size());
+    for (std::size_t index = 0; index < binds.size(); ++index) {
+        Parameter& p = m_parameters[index];
+        p.prepare(binds[index]);
+        // Input buffers may share the caller's data: the driver only reads them.
+        const SQLPOINTER data = isOutput(p.direction) ? p.storage.data() : const_cast<char*>(p.storage.constData());
+        const SQLRETURN rc = SQLBindParameter(handle(), SQLUSMALLINT(index + 1), ioTypeOf(p.direction),
+                                              cTypeOf(p.kind), p.sqlType, p.columnSize, p.digits, data,
+                                              SQLLEN(p.storage.size()), &p.indicator);
+        if (!succeeded(rc))
+            fail("SQLBindParameter");
+    }
+}
+
+void OdbcCursor::describe()
+{
+    unbind();
+    m_fields.clear();
+    m_columns.clear();
+    m_rowsFetched = m_nextRow = 0;
+    SQLSMALLINT count = 0;
+    if (!succeeded(SQLNumResultCols(handle(), &count)))
+        fail("SQLNumResultCols");
+    m_resultEnded = count == 0;
+    m_columns.resize(std::size_t(count));
+    std::vector<SQLULEN> sizes;
+    sizes.reserve(std::size_t(count));
+    for (SQLUSMALLINT number = 1; number <= SQLUSMALLINT(count); ++number) {
+        m_fields.append(describeColumn(number, m_columns[number - 1]));
+        sizes.push_back(SQLULEN(m_fields.back().definedSize));
+    }
+    planColumns(sizes);
+}
+
+FieldInfo OdbcCursor::describeColumn(SQLUSMALLINT number, Column& column) const
+{
+    QByteArray name(256, '\0');
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT scale = 0;
+    SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+    const auto read = [&] {
+        return SQLDescribeCol(handle(), number, reinterpret_cast<SQLCHAR*>(name.data()), SQLSMALLINT(name.size()),
+                              &nameLength, &sqlType, &size, &scale, &nullable);
+    };
+    SQLRETURN rc = read();
+    if (rc == SQL_SUCCESS_WITH_INFO && nameLength >= name.size()) {
+        name.resize(qsizetype(nameLength) + 1);
+        rc = read();
+    }
+    if (!succeeded(rc))
+        fail("SQLDescribeCol");
+
+    FieldInfo field;
+    field.name = QString::fromUtf8(name.constData(), std::clamp<qsizetype>(nameLength, 0, name.size() - 1));
+    field.type = dataTypeOf(sqlType);
+    field.nullable = nullable != SQL_NO_NULLS;
+    column.kind = columnKind(field.type, size, scale);
+    if (isTextType(field.type) || column.kind == Kind::Binary) {
+        field.definedSize = qint64(size);
+    } else {
+        SQLLEN displaySize = 0;
+        if (!succeeded(SQLColAttribute(handle(), number, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &displaySize)))
+            fail("SQLColAttribute");
+        field.definedSize = displaySize;
+        field.precision = int(size);
+        field.scale = scale;
+    }
+    return field;
+}
+
+// Binds what can be bound: fixed-width columns, and text and binary columns of a known
+// short size when the driver lets SQLGetData re-read a bound column that overflowed.
+// Without SQL_GD_ANY_COLUMN nothing after the first unbound column can be bound.
+void OdbcCursor::planColumns(const std::vector<SQLULEN>& sizes)
+{
+    const bool anyColumn = m_link->getDataExtensions & SQL_GD_ANY_COLUMN;
+    const bool rereadBound = m_link->getDataExtensions & SQL_GD_BOUND;
+    bool contiguous = true;
+    bool everyFixed = !m_columns.empty();
+    for (std::size_t index = 0; index < m_columns.size(); ++index) {
+        Column& column = m_columns[index];
+        const bool fixed = isFixedWidth(column.kind);
+        const bool isLong = !fixed
+            && (isLongType(m_fields[qsizetype(index)].type) || sizes[index] == 0 || sizes[index] > longColumnSize);
+        column.bound = !isLong && (fixed || rereadBound) && (contiguous || anyColumn);
+        contiguous = contiguous && column.bound;
+        everyFixed = everyFixed && fixed && column.bound;
+        if (fixed)
+            column.width = fixedWidthOf(column.kind);
+        else if (column.kind == Kind::Text)   // a character may take two UTF-16 units; decimals a sign and a point
+            column.width = SQLLEN(sizes[index] * 2 + 8) * SQLLEN(sizeof(SQLWCHAR));
+        else
+            column.width = SQLLEN(std::max<SQLULEN>(sizes[index], 1));
+    }
+    setRowsetSize(everyFixed ? blockRows : 1);
+    for (std::size_t index = 0; index < m_columns.size(); ++index) {
+        Column& column = m_columns[index];
+        if (!column.bound)
+            continue;
+        column.buffer.resize(std::size_t(column.width) * m_rowsetSize);
+        column.indicators.resize(m_rowsetSize);
+        if (!succeeded(SQLBindCol(handle(), SQLUSMALLINT(index + 1), cTypeOf(column.kind), column.buffer.data(),
+                                  column.width, column.indicators.data())))
+            fail("SQLBindCol");
+    }
+}
+
+void OdbcCursor::setRowsetSize(SQLULEN rows)
+{
+    if (rows == m_rowsetSize)
+        return;
+    SQLRETURN rc = SQLSetStmtAttr(handle(), SQL_ATTR_ROW_ARRAY_SIZE, integerAttribute(rows), 0);
+    if (rc == SQL_SUCCESS_WITH_INFO)   // the driver chose another size
+        rc = SQLGetStmtAttr(handle(), SQL_ATTR_ROW_ARRAY_SIZE, &rows, 0, nullptr);
+    if (!succeeded(rc) || rows < 1) {
+        if (m_rowsetSize == 1)
+            return;   // a driver without row arrays reads a row at a time
+        fail("SQLSetStmtAttr");
+    }
+    m_rowsetSize = rows;
+    m_rowStatus.assign(rows, SQL_ROW_SUCCESS);
+    const bool block = rows > 1;
+    if (!succeeded(SQLSetStmtAttr(handle(), SQL_ATTR_ROWS_FETCHED_PTR, block ? &m_rowsFetched : nullptr, 0))
+        || !succeeded(SQLSetStmtAttr(handle(), SQL_ATTR_ROW_STATUS_PTR, block ? m_rowStatus.data() : nullptr, 0)))
+        fail("SQLSetStmtAttr");
+}
+
+void OdbcCursor::unbind()
+{
+    if (std::any_of(m_columns.begin(), m_columns.end(), [](const Column& c) { return c.bound; })
+        && !succeeded(SQLFreeStmt(handle(), SQL_UNBIND)))
+        fail("SQLFreeStmt");
+}
+
+void OdbcCursor::updateRowsAffected()
+{
+    SQLLEN count = -1;
+    if (!m_fields.isEmpty() || !succeeded(SQLRowCount(handle(), &count)))
+        count = -1;
+    m_rowsAffected = count;
+}
+
+qsizetype OdbcCursor::fetch(qsizetype maxRows, std::vector<QVariant>& out)
+{
+    const SQLHSTMT stmt = statement();
+    if (m_columns.empty() || maxRows <= 0)
+        return 0;
+    const RunningScope running(*m_link, stmt);
+    qsizetype appended = 0;
+    while (appended < maxRows) {
+        if (m_nextRow >= m_rowsFetched && (m_resultEnded || !fetchRowset()))
+            break;
+        appendRow(m_nextRow++, out);
+        ++appended;
+    }
+    return appended;
+}
+
+bool OdbcCursor::fetchRowset()
+{
+    m_rowsFetched = m_nextRow = 0;
+    const SQLRETURN rc = SQLFetch(handle());
+    if (rc == SQL_NO_DATA) {
+        m_resultEnded = true;
+        return false;
+    }
+    if (!succeeded(rc))
+        fail("SQLFetch");
+    if (m_rowsetSize == 1)
+        m_rowsFetched = 1;
+    const auto rowStatus = m_rowStatus.begin();
+    if (m_rowsetSize > 1 && std::find(rowStatus, rowStatus + qsizetype(m_rowsFetched), SQLUSMALLINT(SQL_ROW_ERROR))
+            != rowStatus + qsizetype(m_rowsFetched))
+        fail("SQLFetch");
+    return m_rowsFetched > 0;
+}
+
+void OdbcCursor::appendRow(SQLULEN row, std::vector<QVariant>& out)
+{
+    for (std::size_t index = 0; index < m_columns.size(); ++index) {
+        const Column& column = m_columns[index];
+        const auto number = SQLUSMALLINT(index + 1);
+        if (!column.bound) {
+            out.push_back(readValue(number, column.kind));
+            continue;
+        }
+        const SQLLEN indicator = column.indicators[row];
+        const char* data = column.buffer.data() + row * SQLULEN(column.width);
+        if (indicator == SQL_NULL_DATA)
+            out.emplace_back();
+        else if (column.overflowed(indicator))
+            out.push_back(readValue(number, column.kind));
+        else if (column.kind == Kind::Text)
+            out.emplace_back(textFrom(data, indicator / qsizetype(sizeof(SQLWCHAR))));
+        else if (column.kind == Kind::Binary)
+            out.emplace_back(QByteArray(data, indicator));
+        else
+            out.push_back(fixedValue(column.kind, data));
+    }
+}
+
+QVariant OdbcCursor::readValue(SQLUSMALLINT number, Kind kind)
+{
+    if (kind == Kind::Text)
+        return readText(number);
+    if (kind == Kind::Binary)
+        return readBinary(number);
+    alignas(SQL_TIMESTAMP_STRUCT) char data[sizeof(SQL_TIMESTAMP_STRUCT)] = {};
+    SQLLEN indicator = 0;
+    const SQLRETURN rc = SQLGetData(handle(), number, cTypeOf(kind), data, sizeof data, &indicator);
+    if (rc == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+        return {};
+    if (!succeeded(rc))
+        fail("SQLGetData");
+    return fixedValue(kind, data);
+}
+
+// Long values in pieces: the first into a buffer here, so a short value costs one exact
+// allocation; once the driver tells the whole length, the rest in one more call.
+QVariant OdbcCursor::readText(SQLUSMALLINT number)
+{
+    constexpr auto unit = qsizetype(sizeof(SQLWCHAR));
+    SQLWCHAR piece[firstPieceBytes / unit];
+    constexpr auto pieceUnits = qsizetype(std::size(piece)) - 1;   // and the terminator
+    SQLLEN indicator = 0;
+    SQLRETURN rc = SQLGetData(handle(), number, SQL_C_WCHAR, piece, sizeof piece, &indicator);
+    if (rc == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+        return {};
+    if (!succeeded(rc))
+        fail("SQLGetData");
+    const auto complete = [&](qsizetype room) {
+        return rc == SQL_SUCCESS || (indicator != SQL_NO_TOTAL && indicator / unit <= room);
+    };
+    if (complete(pieceUnits))
+        return textFrom(piece, indicator / unit);
+
+    QString text = textFrom(piece, pieceUnits);
+    qsizetype want = indicator == SQL_NO_TOTAL ? pieceUnits : indicator / unit - pieceUnits;
+    for (;;) {
+        const qsizetype used = text.size();
+        text.resize(used + want);   // a QString keeps room for the terminator
+        rc = SQLGetData(handle(), number, SQL_C_WCHAR, text.data() + used, SQLLEN(want + 1) * unit, &indicator);
+        if (rc == SQL_NO_DATA) {
+            text.resize(used);
+            break;
+        }
+        if (!succeeded(rc))
+            fail("SQLGetData");
+        if (complete(want)) {
+            text.resize(used + indicator / unit);
+            break;
+        }
+        want = indicator == SQL_NO_TOTAL ? want * 2 : std::max<qsizetype>(indicator / unit - want, 1);
+    }
+    text.squeeze();
+    return text;
+}
+
+QVariant OdbcCursor::readBinary(SQLUSMALLINT number)
+{
+    char piece[firstPieceBytes];
+    SQLLEN indicator = 0;
+    SQLRETURN rc = SQLGetData(handle(), number, SQL_C_BINARY, piece, sizeof piece, &indicator);
+    if (rc == SQL_NO_DATA || indicator == SQL_NULL_DATA)
+        return {};
+    if (!succeeded(rc))
+        fail("SQLGetData");
+    const auto complete = [&](qsizetype room) {
+        return rc == SQL_SUCCESS || (indicator != SQL_NO_TOTAL && indicator <= room);
+    };
+    if (complete(qsizetype(sizeof piece)))
+        return QByteArray(piece, indicator);
+
+    QByteArray bytes(piece, sizeof piece);
+    qsizetype want = indicator == SQL_NO_TOTAL ? qsizetype(sizeof piece) : indicator - qsizetype(sizeof piece);
+    for (;;) {
+        const qsizetype used = bytes.size();
+        bytes.resize(used + want);
+        rc = SQLGetData(handle(), number, SQL_C_BINARY, bytes.data() + used, SQLLEN(want), &indicator);
+        if (rc == SQL_NO_DATA) {
+            bytes.resize(used);
+            break;
+        }
+        if (!succeeded(rc))
+            fail("SQLGetData");
+        if (complete(want)) {
+            bytes.resize(used + indicator);
+            break;
+        }
+        want = indicator == SQL_NO_TOTAL ? want * 2 : std::max<qsizetype>(indicator - want, 1);
+    }
+    bytes.squeeze();
+    return bytes;
+}
+
+bool OdbcCursor::nextResult()
+{
+    if (m_streamEnded)
+        return false;
+    const SQLHSTMT stmt = statement();
+    SQLRETURN rc;
+    {
+        const RunningScope running(*m_link, stmt);
+        rc = SQLMoreResults(stmt);
+    }
+    if (rc == SQL_NO_DATA) {
+        m_streamEnded = true;
+        unbind();
+        m_columns.clear();
+        m_fields.clear();
+        m_resultEnded = true;
+        return false;
+    }
+    if (!succeeded(rc))
+        fail("SQLMoreResults");
+    describe();
+    updateRowsAffected();
+    return true;
+}
+
+QList<QVariant> OdbcCursor::outputValues()
+{
+    statement();
+    // Drivers fill output buffers once the last result set has been passed.
+    while (nextResult()) {
+    }
+    QList<QVariant> values;
+    for (const Parameter& p : m_parameters) {
+        if (isOutput(p.direction))
+            values.append(p.output());
+    }
+    return values;
+}
+
+class OdbcSession final : public Session {
+public:
+    OdbcSession(std::shared_ptr<OdbcEnvironment> environment, const QString& connectionString);
+    ~OdbcSession() override;
+    OdbcSession(const OdbcSession&) = delete;
+    OdbcSession& operator=(const OdbcSession&) = delete;
+
+    void setAutoCommit(bool on) override;
+    void commit() override { endTransaction(SQL_COMMIT); }
+    void rollback() override { endTransaction(SQL_ROLLBACK); }
+    std::unique_ptr<Cursor> execute(const QString& sql, const std::vector<BoundValue>& binds) override;
+    QString dbmsVersion() const override { return info(SQL_DBMS_VER); }
+    QString dbmsName() const override { return info(SQL_DBMS_NAME); }
+    void cancel() override;
+
+private:
+    SQLHDBC dbc() const { return m_link->dbc.get(); }
+    void endTransaction(SQLSMALLINT completion);
+    QString info(SQLUSMALLINT type) const;
+
+    std::shared_ptr<SessionLink> m_link;
+};
+
+} // namespace
+
+// The one ODBC 3 environment the sessions of a driver share.
+class OdbcEnvironment {
+public:
+    OdbcEnvironment()
+        : m_handle(Handle<SQL_HANDLE_ENV>::allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE))
+    {
+        check(SQLSetEnvAttr(handle(), SQL_ATTR_ODBC_VERSION, integerAttribute(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
+              handle(), "SQLSetEnvAttr");
+    }
+
+    SQLHENV handle() const { return m_handle.get(); }
+
+private:
+    Handle<SQL_HANDLE_ENV> m_handle;
+};
+
+namespace {
+
+OdbcSession::OdbcSession(std::shared_ptr<OdbcEnvironment> environment, const QString& connectionString)
+    : m_link(std::make_shared<SessionLink>())
+{
+    m_link->environment = std::move(environment);
+    auto dbc = Handle<SQL_HANDLE_DBC>::allocate(SQL_HANDLE_ENV, m_link->environment->handle());
+    QByteArray text = connectionString.toUtf8();
+    if (!succeeded(SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0,
+                                    nullptr, SQL_DRIVER_NOPROMPT)))
+        throwDiagnostics(SQL_HANDLE_DBC, dbc.get(), "SQLDriverConnect");
+    SQLUINTEGER extensions = 0;
+    if (succeeded(SQLGetInfo(dbc.get(), SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
+        m_link->getDataExtensions = extensions;
+    m_link->dbc = std::move(dbc);
+}
+
+OdbcSession::~OdbcSession()
+{
+    const std::lock_guard lock(m_link->mutex);
+    for (OdbcCursor* cursor : m_link->cursors)
+        cursor->detach();
+    m_link->cursors.clear();
+    // Work the user did not commit is not committed by closing.
+    SQLEndTran(SQL_HANDLE_DBC, dbc(), SQL_ROLLBACK);
+    SQLDisconnect(dbc());
+    m_link->dbc.reset();
+}
+
+void OdbcSession::setAutoCommit(bool on)
+{
+    const SQLULEN mode = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+    check(SQLSetConnectAttr(dbc(), SQL_ATTR_AUTOCOMMIT, integerAttribute(mode), SQL_IS_UINTEGER), SQL_HANDLE_DBC,
+          dbc(), "SQLSetConnectAttr");
+}
+
+void OdbcSession::endTransaction(SQLSMALLINT completion)
+{
+    check(SQLEndTran(SQL_HANDLE_DBC, dbc(), completion), SQL_HANDLE_DBC, dbc(), "SQLEndTran");
+}
+
+std::unique_ptr<Cursor> OdbcSession::execute(const QString& sql, const std::vector<BoundValue>& binds)
+{
+    auto cursor = std::make_unique<OdbcCursor>(m_link);
+    cursor->execute(sql, binds);
+    return cursor;
+}
+
+QString OdbcSession::info(SQLUSMALLINT type) const
+{
+    char text[256] = {};
+    SQLSMALLINT length = 0;
+    check(SQLGetInfo(dbc(), type, text, sizeof text, &length), SQL_HANDLE_DBC, dbc(), "SQLGetInfo");
+    return QString::fromUtf8(text, std::clamp<qsizetype>(length, 0, qsizetype(sizeof text) - 1));
+}
+
+void OdbcSession::cancel()
+{
+    const std::lock_guard lock(m_link->mutex);
+    if (m_link->running != SQL_NULL_HSTMT)
+        check(SQLCancel(m_link->running), SQL_HANDLE_STMT, m_link->running, "SQLCancel");
+}
+
+} // namespace
+
+QString odbcDriverConnectString(const QString& odbc)
+{
+    QStringList parts;
+    const qsizetype length = odbc.size();
+    qsizetype at = 0;
+    while (at < length) {
+        const qsizetype equals = odbc.indexOf(QLatin1Char('='), at);
+        const qsizetype semicolon = odbc.indexOf(QLatin1Char(';'), at);
+        if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+            if (semicolon < 0)
+                break;
+            at = semicolon + 1;
+            continue;
+        }
+        const QString key = odbc.sliced(at, equals - at).trimmed();
+        QString value;
+        at = equals + 1;
+        if (at < length && odbc[at] == QLatin1Char('{')) {
+            for (++at; at < length; ++at) {
+                if (odbc[at] == QLatin1Char('}')) {
+                    if (at + 1 < length && odbc[at + 1] == QLatin1Char('}')) {
+                        value += QLatin1Char('}');
+                        ++at;
+                        continue;
+                    }
+                    break;
+                }
+                value += odbc[at];
+            }
+            at = odbc.indexOf(QLatin1Char(';'), at);
+        } else {
+            const qsizetype end = odbc.indexOf(QLatin1Char(';'), at);
+            value = odbc.sliced(at, (end < 0 ? length : end) - at);
+            at = end;
+        }
+        at = at < 0 ? length : at + 1;
+        if (key.isEmpty())
+            continue;
+        const bool braced = needsBraces(value) || key.compare(QLatin1StringView("DRIVER"), Qt::CaseInsensitive) == 0;
+        parts << key + QLatin1Char('=') + (braced ? odbcQuote(value) : value);
+    }
+    return parts.join(QLatin1Char(';'));
+}
+
+OdbcDriver::OdbcDriver()
+    : OdbcDriver(ConnectionString::defaultOracleDriverName())
+{
+}
+
+OdbcDriver::OdbcDriver(QString oracleDriverName)
+    : m_oracleDriverName(std::move(oracleDriverName))
+    , m_environment(std::make_shared<OdbcEnvironment>())
+{
+}
+
+OdbcDriver::~OdbcDriver() = default;
+
+std::unique_ptr<Session> OdbcDriver::connect(const ConnectionString& target)
+{
+    return std::make_unique<OdbcSession>(m_environment, odbcDriverConnectString(target.toOdbc(m_oracleDriverName)));
+}
+
+} // namespace db

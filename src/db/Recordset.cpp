@@ -1,1 +1,735 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Recordset.h"
+
+#include "Command.h"
+#include "ValueOrder.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace db {
+
+namespace {
+
+// Rows a move past the last fetched row asks for, as the background fetch does.
+constexpr qsizetype blockRows = 100;
+
+const QString noCurrentRecordMessage = QStringLiteral(
+    "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+    "requires a current record.");
+const QString itemNotFoundMessage = QStringLiteral(
+    "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+const QString insufficientKeyMessage =
+    QStringLiteral("Insufficient key column information for updating or refreshing.");
+const QString rowNotFoundMessage = QStringLiteral(
+    "Row cannot be located for updating. Some values may have been changed since it was last read.");
+const QString closedMessage = QStringLiteral("Operation is not allowed when the object is closed.");
+const QString openMessage = QStringLiteral("Operation is not allowed when the object is open.");
+
+const QVariant nullValue;
+
+QString quoteColumn(QString name)
+{
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// Row-major values in fixed-size chunks: appending never moves earlier rows, so a
+// million-row result grows without the copy and double peak of one large vector.
+class RowStore {
+public:
+    void reset(int width)
+    {
+        m_width = width;
+        m_chunks.clear();
+        m_rows = 0;
+    }
+
+    qsizetype rowCount() const { return m_rows; }
+
+    const QVariant& at(qsizetype row, int field) const
+    {
+        return m_chunks[std::size_t(row >> chunkShift)][std::size_t((row & chunkMask) * m_width + field)];
+    }
+    QVariant& at(qsizetype row, int field)
+    {
+        return m_chunks[std::size_t(row >> chunkShift)][std::size_t((row & chunkMask) * m_width + field)];
+    }
+
+    // Appends up to maxRows rows from the cursor; returns how many arrived, 0 at its end.
+    qsizetype fetch(Cursor& cursor, qsizetype maxRows)
+    {
+        if (m_width == 0)
+            return 0;
+        qsizetype total = 0;
+        while (total < maxRows) {
+            std::vector<QVariant>& chunk = writableChunk();
+            const qsizetype filled = m_rows & chunkMask;
+            const qsizetype wanted = std::min(chunkRows - filled, maxRows - total);
+            qsizetype got = 0;
+            try {
+                got = std::min(cursor.fetch(wanted, chunk), wanted);
+            } catch (...) {
+                // Keep the whole rows that arrived before the failure.
+                got = std::clamp(qsizetype(chunk.size()) / m_width - filled, qsizetype(0), wanted);
+                keepRows(chunk, filled, got);
+                throw;
+            }
+            keepRows(chunk, filled, got);
+            total += got;
+            if (got == 0)
+                break;
+        }
+        return total;
+    }
+
+    void append(std::vector<QVariant> row)
+    {
+        row.resize(std::size_t(m_width));
+        std::vector<QVariant>& chunk = writableChunk();
+        std::move(row.begin(), row.end(), std::back_inserter(chunk));
+        ++m_rows;
+    }
+
+private:
+    void keepRows(std::vector<QVariant>& chunk, qsizetype filled, qsizetype added)
+    {
+        chunk.resize(std::size_t((filled + added) * m_width));
+        m_rows += added;
+    }
+
+    static constexpr int chunkShift = 12;
+    static constexpr qsizetype chunkRows = qsizetype(1) << chunkShift;
+    static constexpr qsizetype chunkMask = chunkRows - 1;
+
+    std::vector<QVariant>& writableChunk()
+    {
+        if ((m_rows & chunkMask) == 0 && std::size_t(m_rows >> chunkShift) == m_chunks.size()) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(std::size_t(chunkRows * m_width));
+        }
+        return m_chunks.back();
+    }
+
+    int m_width = 0;
+    qsizetype m_rows = 0;
+    std::vector<std::vector<QVariant>> m_chunks;
+};
+
+enum class EditMode { None, Edit, AddNew };
+
+} // namespace
+
+struct Recordset::Impl {
+    explicit Impl(Recordset& owner)
+        : q(owner)
+    {
+    }
+
+    Recordset& q;
+    std::shared_ptr<Connection> connection;
+    std::shared_ptr<Cursor> cursor;
+    QList<FieldInfo> fields;
+    RowStore store;
+    qsizetype maxRecords = 0;
+    bool open = false;
+    bool complete = true;
+
+    // The view: source rows in display order. Empty optional: every source row, in order.
+    std::optional<std::vector<qsizetype>> view;
+    std::vector<bool> deleted;
+    std::vector<SortKey> sortKeys;
+    std::function<bool(const Recordset&, qsizetype)> filter;
+    // Index into the view; 0 also when no row has arrived yet, so the first row is current
+    // as soon as it comes.
+    qsizetype position = 0;
+
+    EditMode editMode = EditMode::None;
+    std::vector<std::optional<QVariant>> pending;
+    QString updateTable;
+    QStringList keyFields;
+
+    [[noreturn]] void fail(const Error& error) const
+    {
+        if (connection)
+            connection->fail(error);
+        throw error;
+    }
+    [[noreturn]] void fail(const QString& message) const { fail(Error(message)); }
+
+    void requireOpen() const
+    {
+        if (!open)
+            fail(closedMessage);
+    }
+    void requireField(int field) const
+    {
+        if (field < 0 || field >= fields.size())
+            fail(itemNotFoundMessage);
+    }
+    int requireFieldIndex(const QString& name) const
+    {
+        const int index = q.fieldIndex(name);
+        if (index < 0)
+            fail(itemNotFoundMessage);
+        return index;
+    }
+
+    qsizetype viewCount() const { return view ? qsizetype(view->size()) : store.rowCount(); }
+    qsizetype toSource(qsizetype row) const { return view ? (*view)[std::size_t(row)] : row; }
+    bool isDeleted(qsizetype source) const
+    {
+        return std::size_t(source) < deleted.size() && deleted[std::size_t(source)];
+    }
+    bool hasCurrentRow() const { return position >= 0 && position < viewCount(); }
+    qsizetype currentSource() const
+    {
+        if (!hasCurrentRow())
+            fail(noCurrentRecordMessage);
+        return toSource(position);
+    }
+
+    bool needsView() const { return !sortKeys.empty() || filter || !deleted.empty(); }
+
+    bool accepts(qsizetype source) const
+    {
+        return !isDeleted(source) && (!filter || filter(q, source));
+    }
+
+    void rebuildView()
+    {
+        if (!needsView()) {
+            view.reset();
+            return;
+        }
+        std::vector<qsizetype> rows;
+        rows.reserve(std::size_t(store.rowCount()));
+        for (qsizetype source = 0; source < store.rowCount(); ++source) {
+            if (accepts(source))
+                rows.push_back(source);
+        }
+        if (!sortKeys.empty()) {
+            std::stable_sort(rows.begin(), rows.end(), [this](qsizetype a, qsizetype b) {
+                for (const SortKey& key : sortKeys) {
+                    const int order =
+                        compareValues(store.at(a, key.field), store.at(b, key.field), fields[key.field].type);
+                    if (order != 0)
+                        return key.ascending ? order < 0 : order > 0;
+                }
+                return false;
+            });
+        }
+        view = std::move(rows);
+    }
+
+    // Puts rows that arrived after the view was built into it.
+    void extendView(qsizetype firstNew)
+    {
+        if (!view)
+            return;
+        for (qsizetype source = firstNew; source < store.rowCount(); ++source) {
+            if (accepts(source))
+                view->push_back(source);
+        }
+    }
+
+    qsizetype fetch(qsizetype n)
+    {
+        if (!open || complete || !cursor || n <= 0)
+            return 0;
+        if (maxRecords > 0)
+            n = std::min(n, maxRecords - store.rowCount());
+        const qsizetype before = store.rowCount();
+        qsizetype got = 0;
+        try {
+            got = n > 0 ? store.fetch(*cursor, n) : 0;
+        } catch (const Error& error) {
+            complete = true;
+            extendView(before);
+            fail(error);
+        }
+        if (got < n || (maxRecords > 0 && store.rowCount() >= maxRecords))
+            complete = true;
+        extendView(before);
+        return got;
+    }
+
+    // Fetches until the view has the given row or every row is here.
+    bool ensureRow(qsizetype row)
+    {
+        while (row >= viewCount() && !complete)
+            fetch(std::max(blockRows, row - viewCount() + 1));
+        return row < viewCount();
+    }
+
+    void fetchAll()
+    {
+        while (!complete)
+            fetch(qsizetype(1) << 20);
+    }
+
+    void beginEdit()
+    {
+        if (editMode == EditMode::None) {
+            currentSource();
+            editMode = EditMode::Edit;
+        }
+        pending.resize(std::size_t(fields.size()));
+    }
+
+    void clearPending()
+    {
+        editMode = EditMode::None;
+        pending.clear();
+    }
+
+    // ADO writes a row's edits when the cursor leaves it.
+    void flushPending()
+    {
+        if (editMode != EditMode::None)
+            q.update();
+    }
+
+    int rowidField() const { return q.fieldIndex(QStringLiteral("ROWID")); }
+
+    bool isWritable(int field) const { return field != rowidField(); }
+
+    // "WHERE ..." locating a source row, with its binds appended to the command.
+    QString whereClause(qsizetype source, Command& command) const
+    {
+        if (updateTable.isEmpty())
+            fail(insufficientKeyMessage);
+        if (const int rowid = rowidField(); rowid >= 0) {
+            command.addParameter(QString(), DataType::VarChar, Direction::Input, 0, store.at(source, rowid));
+            return QStringLiteral(" WHERE ROWID = ?");
+        }
+        if (keyFields.isEmpty())
+            fail(insufficientKeyMessage);
+        QStringList conditions;
+        for (const QString& key : keyFields) {
+            const int field = q.fieldIndex(key);
+            if (field < 0)
+                fail(insufficientKeyMessage);
+            const QVariant& value = store.at(source, field);
+            if (isNull(value)) {
+                conditions << quoteColumn(fields[field].name) + QLatin1String(" IS NULL");
+            } else {
+                conditions << quoteColumn(fields[field].name) + QLatin1String(" = ?");
+                command.addParameter(QString(), bindType(field), Direction::Input, 0, value);
+            }
+        }
+        return QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+    }
+
+    DataType bindType(int field) const
+    {
+        const DataType type = fields[field].type;
+        return type == DataType::Empty ? DataType::VarChar : type;
+    }
+
+    // Runs a write and makes sure it reached a row.
+    void runWrite(Command& command) const
+    {
+        command.execute(OpenOptions{0, 0});
+        if (command.rowsAffected() == 0)
+            fail(rowNotFoundMessage);
+    }
+
+    void writeEdit(qsizetype source)
+    {
+        QStringList assignments;
+        Command command(connection);
+        for (int field = 0; field < fields.size(); ++field) {
+            if (pending[std::size_t(field)] && isWritable(field)) {
+                assignments << quoteColumn(fields[field].name) + QLatin1String(" = ?");
+                command.addParameter(QString(), bindType(field), Direction::Input, 0, *pending[std::size_t(field)]);
+            }
+        }
+        if (assignments.isEmpty())
+            return;
+        const QString where = whereClause(source, command);
+        command.setCommandText(QLatin1String("UPDATE ") + updateTable + QLatin1String(" SET ")
+                               + assignments.join(QLatin1String(", ")) + where);
+        runWrite(command);
+    }
+
+    void writeInsert()
+    {
+        if (updateTable.isEmpty())
+            fail(insufficientKeyMessage);
+        QStringList columns;
+        QStringList markers;
+        Command command(connection);
+        for (int field = 0; field < fields.size(); ++field) {
+            if (pending[std::size_t(field)] && isWritable(field)) {
+                columns << quoteColumn(fields[field].name);
+                markers << QStringLiteral("?");
+                command.addParameter(QString(), bindType(field), Direction::Input, 0, *pending[std::size_t(field)]);
+            }
+        }
+        command.setCommandText(QLatin1String("INSERT INTO ") + updateTable + QLatin1String(" (")
+                               + columns.join(QLatin1Char(',')) + QLatin1String(") VALUES (")
+                               + markers.join(QLatin1Char(',')) + QLatin1Char(')'));
+        runWrite(command);
+    }
+
+    void appendPendingRow()
+    {
+        std::vector<QVariant> row(std::size_t(fields.size()));
+        for (std::size_t field = 0; field < row.size(); ++field) {
+            if (pending[field])
+                row[field] = *pending[field];
+        }
+        store.append(std::move(row));
+        if (view)
+            view->push_back(store.rowCount() - 1);
+        position = viewCount() - 1;
+    }
+
+    bool anyPending() const
+    {
+        return std::any_of(pending.begin(), pending.end(), [](const auto& value) { return value.has_value(); });
+    }
+};
+
+Recordset::Recordset()
+    : d(std::make_unique<Impl>(*this))
+{
+}
+
+Recordset::Recordset(std::shared_ptr<Connection> connection, std::shared_ptr<Cursor> cursor, qsizetype maxRecords)
+    : d(std::make_unique<Impl>(*this))
+{
+    d->connection = std::move(connection);
+    d->cursor = std::move(cursor);
+    d->maxRecords = std::max<qsizetype>(maxRecords, 0);
+    if (d->cursor)
+        d->fields = d->cursor->fields();
+    d->store.reset(int(d->fields.size()));
+    d->open = true;
+    d->complete = d->fields.isEmpty();
+}
+
+Recordset::~Recordset() = default;
+
+int Recordset::fieldCount() const
+{
+    return int(d->fields.size());
+}
+
+const FieldInfo& Recordset::field(int index) const
+{
+    d->requireField(index);
+    return d->fields[index];
+}
+
+const QList<FieldInfo>& Recordset::fields() const
+{
+    return d->fields;
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    for (int index = 0; index < d->fields.size(); ++index) {
+        if (d->fields[index].name.compare(name, Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return -1;
+}
+
+void Recordset::appendField(const FieldInfo& field)
+{
+    if (d->open)
+        d->fail(openMessage);
+    d->fields.append(field);
+}
+
+void Recordset::open()
+{
+    if (d->open)
+        d->fail(openMessage);
+    d->store.reset(int(d->fields.size()));
+    d->open = true;
+    d->complete = true;
+    d->position = 0;
+}
+
+bool Recordset::isOpen() const
+{
+    return d->open;
+}
+
+void Recordset::close()
+{
+    d->requireOpen();
+    d->clearPending();
+    d->cursor.reset();
+    d->store.reset(0);
+    d->view.reset();
+    d->deleted.clear();
+    d->sortKeys.clear();
+    d->filter = nullptr;
+    d->position = 0;
+    d->open = false;
+    d->complete = true;
+}
+
+qsizetype Recordset::fetchMore(qsizetype n)
+{
+    return d->fetch(n);
+}
+
+void Recordset::fetchAll()
+{
+    d->fetchAll();
+}
+
+bool Recordset::isComplete() const
+{
+    return d->complete;
+}
+
+qsizetype Recordset::maxRecords() const
+{
+    return d->maxRecords;
+}
+
+qsizetype Recordset::rowCount() const
+{
+    return d->open ? d->viewCount() : 0;
+}
+
+const QVariant& Recordset::value(qsizetype row, int field) const
+{
+    d->requireOpen();
+    d->requireField(field);
+    if (row < 0 || row >= d->viewCount())
+        d->fail(noCurrentRecordMessage);
+    return d->store.at(d->toSource(row), field);
+}
+
+QVariant Recordset::value(qsizetype row, const QString& fieldName) const
+{
+    return value(row, d->requireFieldIndex(fieldName));
+}
+
+qsizetype Recordset::sourceRowCount() const
+{
+    return d->open ? d->store.rowCount() : 0;
+}
+
+qsizetype Recordset::sourceRow(qsizetype row) const
+{
+    d->requireOpen();
+    if (row < 0 || row >= d->viewCount())
+        d->fail(noCurrentRecordMessage);
+    return d->toSource(row);
+}
+
+const QVariant& Recordset::sourceValue(qsizetype sourceRow, int field) const
+{
+    d->requireOpen();
+    d->requireField(field);
+    if (sourceRow < 0 || sourceRow >= d->store.rowCount())
+        d->fail(noCurrentRecordMessage);
+    return d->store.at(sourceRow, field);
+}
+
+qsizetype Recordset::position() const
+{
+    return rowCount() == 0 ? -1 : d->position;
+}
+
+bool Recordset::bof() const
+{
+    return rowCount() == 0 || d->position < 0;
+}
+
+bool Recordset::eof() const
+{
+    return rowCount() == 0 || d->position >= d->viewCount();
+}
+
+void Recordset::moveFirst()
+{
+    d->requireOpen();
+    d->flushPending();
+    d->position = 0;
+    d->ensureRow(0);
+}
+
+void Recordset::moveLast()
+{
+    d->requireOpen();
+    d->flushPending();
+    d->fetchAll();
+    d->position = std::max<qsizetype>(d->viewCount() - 1, 0);
+}
+
+void Recordset::moveNext()
+{
+    d->requireOpen();
+    if (eof())
+        d->fail(noCurrentRecordMessage);
+    d->flushPending();
+    ++d->position;
+    d->ensureRow(d->position);
+}
+
+void Recordset::movePrevious()
+{
+    d->requireOpen();
+    if (bof())
+        d->fail(noCurrentRecordMessage);
+    d->flushPending();
+    --d->position;
+}
+
+void Recordset::move(qsizetype row)
+{
+    d->requireOpen();
+    d->flushPending();
+    if (row < 0) {
+        d->position = -1;
+        return;
+    }
+    d->ensureRow(row);
+    d->position = std::min(row, d->viewCount());
+}
+
+const QVariant& Recordset::value(int field) const
+{
+    d->requireOpen();
+    d->requireField(field);
+    if (d->editMode != EditMode::None && d->pending[std::size_t(field)])
+        return *d->pending[std::size_t(field)];
+    if (d->editMode == EditMode::AddNew)
+        return nullValue;
+    return d->store.at(d->currentSource(), field);
+}
+
+QVariant Recordset::value(const QString& fieldName) const
+{
+    return value(d->requireFieldIndex(fieldName));
+}
+
+void Recordset::setSort(std::vector<SortKey> keys)
+{
+    d->requireOpen();
+    for (const SortKey& key : keys)
+        d->requireField(key.field);
+    d->flushPending();
+    d->fetchAll();
+    d->sortKeys = std::move(keys);
+    d->rebuildView();
+    d->position = 0;
+}
+
+void Recordset::setFilter(std::function<bool(const Recordset&, qsizetype)> accept)
+{
+    d->requireOpen();
+    d->flushPending();
+    d->filter = std::move(accept);
+    d->rebuildView();
+    d->position = 0;
+    d->ensureRow(0);
+}
+
+void Recordset::clearFilter()
+{
+    setFilter(nullptr);
+}
+
+void Recordset::setUpdateTarget(const QString& table, const QStringList& keyFields)
+{
+    d->updateTable = table;
+    d->keyFields = keyFields;
+}
+
+void Recordset::addNew()
+{
+    d->requireOpen();
+    d->flushPending();
+    d->editMode = EditMode::AddNew;
+    d->pending.assign(std::size_t(d->fields.size()), std::nullopt);
+}
+
+void Recordset::setValue(int field, const QVariant& value)
+{
+    d->requireOpen();
+    d->requireField(field);
+    d->beginEdit();
+    d->pending[std::size_t(field)] = value;
+}
+
+void Recordset::setValue(const QString& fieldName, const QVariant& value)
+{
+    setValue(d->requireFieldIndex(fieldName), value);
+}
+
+void Recordset::update()
+{
+    d->requireOpen();
+    switch (d->editMode) {
+    case EditMode::None:
+        return;
+    case EditMode::AddNew:
+        if (d->connection) {
+            // Nothing typed into the new row: there is nothing to insert.
+            if (!d->anyPending()) {
+                d->clearPending();
+                return;
+            }
+            d->writeInsert();
+        }
+        d->appendPendingRow();
+        break;
+    case EditMode::Edit: {
+        const qsizetype source = d->currentSource();
+        if (d->connection)
+            d->writeEdit(source);
+        for (int field = 0; field < d->fields.size(); ++field) {
+            if (d->pending[std::size_t(field)] && (!d->connection || d->isWritable(field)))
+                d->store.at(source, field) = *d->pending[std::size_t(field)];
+        }
+        break;
+    }
+    }
+    d->clearPending();
+}
+
+void Recordset::cancelUpdate()
+{
+    d->clearPending();
+}
+
+bool Recordset::hasPendingChanges() const
+{
+    return d->editMode != EditMode::None;
+}
+
+void Recordset::deleteRow()
+{
+    d->requireOpen();
+    const qsizetype source = d->currentSource();
+    if (d->connection) {
+        Command command(d->connection);
+        const QString where = d->whereClause(source, command);
+        command.setCommandText(QLatin1String("DELETE FROM ") + d->updateTable + where);
+        d->runWrite(command);
+    }
+    d->clearPending();
+    if (!d->view) {
+        std::vector<qsizetype> all(std::size_t(d->store.rowCount()));
+        std::iota(all.begin(), all.end(), qsizetype(0));
+        d->view = std::move(all);
+    }
+    if (d->deleted.size() < std::size_t(d->store.rowCount()))
+        d->deleted.resize(std::size_t(d->store.rowCount()));
+    d->deleted[std::size_t(source)] = true;
+    d->view->erase(d->view->begin() + d->position);
+    d->ensureRow(d->position);
+}
+
+} // namespace db

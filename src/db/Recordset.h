@@ -58,8 +58,14 @@ public:
     const QVariant& value(qsizetype row, int field) const;
     QVariant value(qsizetype row, const QString& fieldName) const;
 
-    // --- current-row cursor
-    qsizetype position() const;        // -1 before the first row
+    // --- rows in fetch order, deleted ones included (for filters and models)
+    qsizetype sourceRowCount() const;
+    qsizetype sourceRow(qsizetype row) const;      // the fetch-order index of a view row
+    const QVariant& sourceValue(qsizetype sourceRow, int field) const;
+
+    // --- current-row cursor. Moves away from a row with pending edits write them first.
+    // Moving past EOF or BOF throws, as does reading the current row while there is none.
+    qsizetype position() const;        // -1 before the first row (and when there are no rows)
     bool bof() const;
     bool eof() const;
     void moveFirst();
@@ -70,13 +76,19 @@ public:
     const QVariant& value(int field) const;        // of the current row, pending edits included
     QVariant value(const QString& fieldName) const;
 
-    // --- sort and filter
-    void setSort(std::vector<SortKey> keys);   // empty restores fetch order
+    // --- sort and filter; both move to the first row.
+    // Sorting fetches every remaining row first and is stable; NULL sorts as the smallest
+    // value (first ascending, last descending); see compareValues. Empty keys restore
+    // fetch order.
+    void setSort(std::vector<SortKey> keys);
+    // Rows fetched later pass through the filter as they arrive.
     void setFilter(std::function<bool(const Recordset&, qsizetype sourceRow)> accept);
     void clearFilter();
 
     // --- edits, written back through the connection
     // Rows are found by a ROWID field when the query selected one, else by the key fields.
+    // A write that reaches no row fails, so a row changed or deleted by someone else is
+    // never overwritten silently. A recordset built in memory changes only itself.
     void setUpdateTarget(const QString& table, const QStringList& keyFields = {});
     void addNew();
     void setValue(int field, const QVariant& value);
@@ -86,7 +98,9 @@ public:
     void update();
     void cancelUpdate();
     bool hasPendingChanges() const;
-    void deleteRow();                  // deletes the current row on the server, then here
+    // Deletes the current row on the server, then here; the position then stands on the
+    // row that followed it (EOF when it was the last).
+    void deleteRow();
 
 private:
     struct Impl;

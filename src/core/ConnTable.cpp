@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ConnTable.h"
+
+#include "platform/Ui.h"
+
+#include <exception>
+
+namespace {
+
+// A session whose transaction could not begin is of no use to anyone.
+void closeQuietly(db::Connection& connection)
+{
+    try {
+        if (connection.isOpen())
+            connection.close();
+    } catch (const std::exception&) {
+        // The failure that brought us here is the one to report.
+    }
+}
+
+} // namespace
+
+namespace Module1 {
+
+QString buildConnectionString(const QString& user, const QString& password, const QString& database,
+                              int providerCode, int privilegeMode)
+{
+    // The privileged forms name an ODBC data source, whatever provider was chosen.
+    if (privilegeMode == 1 || privilegeMode == 2) {
+        const QLatin1StringView privilege = privilegeMode == 1 ? QLatin1StringView(" AS SYSDBA")
+                                                               : QLatin1StringView(" AS SYSOPER");
+        return QLatin1String("DSN=") + database + QLatin1String(";Uid=") + user + QLatin1String(";Pwd=")
+            + password + privilege;
+    }
+    switch (providerCode) {
+    case 0:
+        return QLatin1String("Provider=msdaora;Data Source=") + database + QLatin1String(";User ID=") + user
+            + QLatin1String(";Password=") + password;
+    case 1:
+        return QLatin1String("Provider=OraOLEDB.Oracle;ChunkSize=65535;Data Source=") + database
+            + QLatin1String(";User ID=") + user + QLatin1String(";Password=") + password;
+    case 2:
+        return QLatin1String("DSN=") + database + QLatin1String(";ChunkSize=65535;Uid=") + user
+            + QLatin1String(";Pwd=") + password;
+    default:
+        return {};
+    }
+}
+
+bool openConnection(const QString& user, const QString& password, const QString& database,
+                    db::ConnectionPtr& connection, int providerCode, int privilegeMode,
+                    QString& connectionString)
+{
+    connection = db::Connection::create();
+    const QString built = buildConnectionString(user, password, database, providerCode, privilegeMode);
+    try {
+        // The data-access layer turns the built form into a {}-quoted ODBC string.
+        connection->open(built);
+        connectionString = built;
+        connection->beginTrans();
+        return true;
+    } catch (const db::Error& error) {
+        closeQuietly(*connection);
+        platform::ui::msgBox(nullptr, error.description());
+    } catch (const std::exception& error) {
+        closeQuietly(*connection);
+        platform::ui::msgBox(nullptr, QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+} // namespace Module1

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExcelExport.h"
+
+#include "RoutineErrors.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <stdexcept>
+#include <utility>
+
+namespace Module1 {
+
+namespace {
+
+DocumentOpener& opener()
+{
+    static DocumentOpener current;
+    return current;
+}
+
+bool openDocument(const QUrl& url)
+{
+    const DocumentOpener& custom = opener();
+    return custom ? custom(url) : QDesktopServices::openUrl(url);
+}
+
+class WriteError : public std::runtime_error {
+public:
+    explicit WriteError(lxw_error code)
+        : std::runtime_error(std::string("The spreadsheet could not be written: ") + lxw_strerror(code))
+    {
+    }
+};
+
+void check(lxw_error code)
+{
+    if (code != LXW_NO_ERROR)
+        throw WriteError(code);
+}
+
+// A unique, still empty .xlsx path in the temporary directory; the file stays after we end.
+QString newWorkbookPath()
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tavik-export-XXXXXX.xlsx"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw std::runtime_error("The spreadsheet could not be written: " + file.errorString().toStdString());
+    return file.fileName();
+}
+
+void writeWorkbook(const QString& path, db::Recordset& rs)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;   // rows go to disk as they are written
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!workbook)
+        throw std::runtime_error("The spreadsheet could not be written: " + path.toStdString());
+    struct Closer {
+        lxw_workbook* book;
+        ~Closer()
+        {
+            if (book)
+                workbook_close(book);
+        }
+    } closer{workbook};
+
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    if (!sheet)
+        throw WriteError(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    const int c = rs.fieldCount();
+    for (int i = 0; i < c; ++i)
+        check(worksheet_write_string(sheet, 0, lxw_col_t(i), rs.field(i).name.toUtf8().constData(), nullptr));
+    // Every value stays text, as the grids show it.
+    lxw_row_t row = 1;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
+        for (int i = 0; i < c; ++i) {
+            const QByteArray text = valueText(rs.value(i)).toUtf8();
+            check(worksheet_write_string(sheet, row, lxw_col_t(i), text.constData(), nullptr));
+        }
+    }
+    closer.book = nullptr;
+    check(workbook_close(workbook));
+}
+
+} // namespace
+
+DocumentOpener setSpreadsheetOpener(DocumentOpener replacement)
+{
+    return std::exchange(opener(), std::move(replacement));
+}
+
+void exportSqlToExcel(const QString& sql, const db::ConnectionPtr& conn, const BindValues& binds, QWidget* parent)
+{
+    QString path;
+    try {
+        const auto rs = openQuery(sql, conn, binds);
+        if (rs->rowCount() == 0)
+            return;
+        path = newWorkbookPath();
+        writeWorkbook(path, *rs);
+    } catch (const std::exception& e) {
+        if (!path.isEmpty())
+            QFile::remove(path);
+        detail::showError(parent, e);
+        return;
+    }
+    if (!openDocument(QUrl::fromLocalFile(path)))
+        platform::ui::msgBox(parent, QStringLiteral("The spreadsheet could not be opened: ") + QDir::toNativeSeparators(path));
+}
+
+} // namespace Module1

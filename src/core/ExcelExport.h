@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FillRoutines.h"
+
+#include "db/Connection.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace Module1 {
+
+// Runs a query and opens its rows as a new spreadsheet: a header row of the field names, then
+// every value as a text cell (NULL as an empty one). The workbook is written to a file in the
+// temporary directory and left there for the program that shows it. No row: nothing happens.
+// Any failure (query, writing, opening) is shown.
+void exportSqlToExcel(const QString& sql, const db::ConnectionPtr& conn, const BindValues& binds = {},
+                      QWidget* parent = nullptr);
+
+// How a written workbook is opened; by default the desktop's program for the file type.
+using DocumentOpener = std::function<bool(const QUrl&)>;
+// Installs another opener (tests) and returns the one in force; an empty one restores the default.
+DocumentOpener setSpreadsheetOpener(DocumentOpener opener);
+
+} // namespace Module1

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/SqlHistory.h"
+
+#include "core/TextFile.h"
+#include "core/UserFiles.h"
+#include "db/Recordset.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <optional>
+
+namespace Module1 {
+namespace {
+
+enum class Marker { None, Time, End };
+
+Marker markerOf(const QString& line)
+{
+    // Leading blanks and letter case do not matter; a trailing blank makes an ordinary line.
+    qsizetype start = 0;
+    while (start < line.size() && line[start] == QLatin1Char(' '))
+        ++start;
+    const QStringView rest = QStringView(line).mid(start);
+    if (rest.compare(QLatin1String("SQLTIME"), Qt::CaseInsensitive) == 0)
+        return Marker::Time;
+    if (rest.compare(QLatin1String("SQLEND"), Qt::CaseInsensitive) == 0)
+        return Marker::End;
+    return Marker::None;
+}
+
+// The statement without line breaks and blanks; tabs stay.
+QString normalized(const QString& statement)
+{
+    QString text = statement;
+    text.removeIf([](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
+    return text;
+}
+
+} // namespace
+
+QDateTime parseSqlHistoryTime(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    QDateTime time = QDateTime::fromString(trimmed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!time.isValid())
+        time = QLocale::system().toDateTime(trimmed, QLocale::ShortFormat);
+    return time;
+}
+
+std::vector<SqlHistoryEntry> parseSqlHistory(const QStringList& lines)
+{
+    std::vector<SqlHistoryEntry> entries;
+    QString buffer;
+    QString lastLine;
+    // The record that still waits for its SQLEND; none after a skipped or ended record.
+    std::optional<std::size_t> pending;
+
+    for (const QString& line : lines) {
+        switch (markerOf(line)) {
+        case Marker::None:
+            buffer += line + QLatin1Char('\n');
+            lastLine = line;
+            break;
+        case Marker::Time:
+            pending.reset();
+            if (buffer.size() <= sqlHistoryStatementSize) {
+                entries.push_back({buffer, {}});
+                pending = entries.size() - 1;
+            }
+            buffer.clear();
+            break;
+        case Marker::End:
+            if (pending) {
+                entries[*pending].time = parseSqlHistoryTime(lastLine);
+                if (!entries[*pending].time.isValid())
+                    entries.erase(entries.begin() + std::ptrdiff_t(*pending));
+            }
+            pending.reset();
+            buffer.clear();
+            lastLine.clear();
+            break;
+        }
+    }
+    return entries;
+}
+
+std::vector<SqlHistoryEntry> mergeSqlHistory(std::vector<SqlHistoryEntry> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const SqlHistoryEntry& a, const SqlHistoryEntry& b) { return a.statement > b.statement; });
+
+    std::vector<SqlHistoryEntry> merged;
+    QString kept;
+    for (SqlHistoryEntry& entry : entries) {
+        const QString current = normalized(entry.statement);
+        // An empty kept text would "occur" in every statement after it.
+        const bool same = !merged.empty() && (kept.isEmpty() ? current.isEmpty() : current.contains(kept));
+        if (same) {
+            merged.back().time = entry.time;
+            continue;
+        }
+        kept = current;
+        merged.push_back(std::move(entry));
+    }
+
+    // Newest first; records without a time go last.
+    std::stable_sort(merged.begin(), merged.end(), [](const SqlHistoryEntry& a, const SqlHistoryEntry& b) {
+        if (a.time.isValid() != b.time.isValid())
+            return a.time.isValid();
+        return a.time > b.time;
+    });
+    return merged;
+}
+
+void readSqlHistory(const QString& fileName, const QString& directoryKey, db::Recordset& recordset)
+{
+    Q_UNUSED(directoryKey);
+    QStringList lines;
+    try {
+        const QString path = userDirectory + QLatin1Char('/') + fileName;
+        core::textfile::ensureFile(path);
+        lines = core::textfile::readLines(path);
+    } catch (const std::exception&) {
+        // The history window shows an empty grid for an unopened recordset.
+        return;
+    }
+    const std::vector<SqlHistoryEntry> entries = mergeSqlHistory(parseSqlHistory(lines));
+
+    recordset.appendField({.name = QStringLiteral("SQL_Statement"),
+                           .type = db::DataType::VarChar,
+                           .definedSize = sqlHistoryStatementSize});
+    recordset.appendField({.name = QStringLiteral("SQL_Time"), .type = db::DataType::DBTimeStamp, .definedSize = 19});
+    recordset.open();
+    for (const SqlHistoryEntry& entry : entries) {
+        recordset.addNew();
+        recordset.setValue(0, entry.statement);
+        recordset.setValue(1, entry.time.isValid() ? QVariant(entry.time) : QVariant());
+        recordset.update();
+    }
+}
+
+} // namespace Module1

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace db {
+class Recordset;
+}
+
+namespace Module1 {
+
+// The longest statement the history recordset holds, line ends included.
+constexpr qsizetype sqlHistoryStatementSize = 1000;
+
+struct SqlHistoryEntry {
+    QString statement;   // every line followed by "\n"
+    QDateTime time;      // invalid: the record had no time
+};
+
+// The records of a history file in file order. A record whose statement is too long or whose
+// date line cannot be read is skipped; the records after it are kept.
+std::vector<SqlHistoryEntry> parseSqlHistory(const QStringList& lines);
+// One entry per statement (copies that differ only in blanks and line breaks merged), newest first.
+std::vector<SqlHistoryEntry> mergeSqlHistory(std::vector<SqlHistoryEntry> entries);
+// A history date line: "yyyy-MM-dd HH:mm:ss", else the system locale's short date-time form.
+QDateTime parseSqlHistoryTime(const QString& text);
+
+// Fills a new, unopened in-memory recordset (fields SQL_Statement and SQL_Time) from the file
+// fileName in userDirectory, creating the file empty when it is missing. directoryKey is not
+// used. When the file cannot be created or read the recordset stays unopened.
+void readSqlHistory(const QString& fileName, const QString& directoryKey, db::Recordset& recordset);
+
+} // namespace Module1

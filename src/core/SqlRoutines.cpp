@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SqlRoutines.h"
+
+#include "FillRoutines.h"
+#include "RoutineErrors.h"
+#include "StartupSettings.h"
+
+#include "widgets/ListView.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace Module1 {
+
+using detail::showError;
+
+namespace {
+
+// Column list of a table, by owner and name (binds :table_name, :owner).
+const QString dbaColumnsSql = QStringLiteral(
+    "SELECT column_name, data_type from SYS.DBA_TAB_COLUMNS where table_name = :table_name and owner = :owner "
+    "order by column_id asc");
+const QString allColumnsSql = QStringLiteral(
+    "SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where table_name = :table_name and owner = :owner "
+    "order by column_id asc");
+
+// Current compilation errors of an object (binds :name, :owner).
+const QString dbaErrorsSql =
+    QStringLiteral("select text,line,position  from sys.DBA_ERRORS e where e.name = :name and e.owner = :owner");
+const QString allErrorsSql =
+    QStringLiteral("select text,line,position  from sys.ALL_ERRORS e where e.name = :name and e.owner = :owner");
+
+const QString closedMessage = QStringLiteral("Operation is not allowed when the object is closed.");
+
+// Types the data grids show as they are; TIMESTAMP columns are turned into text.
+const QStringList plainTypes = {
+    QStringLiteral("VARCHAR2"), QStringLiteral("CHAR"), QStringLiteral("NUMBER"), QStringLiteral("DATE"),
+    QStringLiteral("REAL"),     QStringLiteral("FLOAT"), QStringLiteral("DOUBLE"), QStringLiteral("LONG"),
+    QStringLiteral("INTEGER"),  QStringLiteral("CLOB"),
+};
+
+bool isAsciiUpper(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+bool isIdentifierChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+// An identifier the server reads without quotes, in any case.
+bool isUnquotedIdentifier(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    return pattern.match(name).hasMatch();
+}
+
+const db::ConnectionPtr& requireOpen(const db::ConnectionPtr& conn)
+{
+    if (!conn)
+        throw db::Error(closedMessage);
+    return conn;
+}
+
+// The alias of a TIMESTAMP column shown as text; quoted only where the server needs it.
+QString timestampAlias(const QString& columnName)
+{
+    const QString alias = columnName.left(27).trimmed() + QStringLiteral("_TS");
+    return isUnquotedIdentifier(alias) ? alias : quoteIdentifier(alias);
+}
+
+// --- package outline
+
+const QString outlineConditionsTemplate = QStringLiteral(" where owner = :owner  ") + QStringLiteral(" and name = :name  ")
+    + QStringLiteral("%1") + QStringLiteral(" and type = :type  ");
+const QString procedureTest = QStringLiteral(" and upper(substr(ltrim(replace(text,chr(9),'')),1,9)) = 'PROCEDURE'  ");
+const QString functionTest = QStringLiteral(" and upper(substr(ltrim(replace(text,chr(9),'')),1,8)) = 'FUNCTION'  ");
+
+// Declaration lines of a unit's procedures and functions: name candidate, line, kind.
+QString packageOutlineSql()
+{
+    const QString procedureConditions = outlineConditionsTemplate.arg(procedureTest);
+    const QString functionConditions = outlineConditionsTemplate.arg(functionTest);
+    const QString proceduresWithParentheses =
+        QStringLiteral("select replace(trim(substr(trim(substr(text,10)),1 , instr(trim(substr(text,10)),'(' )-1)),"
+                       "chr(10),'') text, line, typ ")
+        + QStringLiteral(" from ( ") + QStringLiteral(" select trim(text) text, line, 'PROCEDURE' typ from all_source ")
+        + procedureConditions + QStringLiteral(" )  ") + QStringLiteral(" where instr(trim(substr(text,10)),'(' ) > 0  ");
+    const QString proceduresWithout =
+        QStringLiteral(" select text, line, typ from  ") + QStringLiteral(" (  ")
+        + QStringLiteral(" select replace(trim(substr(trim(text),10)),chr(10),'') text, line, 'PROCEDURE' typ from "
+                         "all_source  ")
+        + procedureConditions + QStringLiteral(" )  ") + QStringLiteral(" where instr(text,'(' ) = 0  ");
+    const QString functionsWithParentheses =
+        QStringLiteral(" select replace(trim(substr(trim(substr(text,9)),1 , instr(trim(substr(text,9)),'(' )-1)),"
+                       "chr(10),'') text, line,typ  ")
+        + QStringLiteral(" from (  ")
+        + QStringLiteral(" select trim(replace(text,chr(9),'')) text, line, 'FUNCTION' typ from all_source  ")
+        + functionConditions + QStringLiteral(" )  ") + QStringLiteral(" where instr(trim(substr(text,9)),'(' ) > 0  ");
+    const QString functionsWithout =
+        QStringLiteral(" select text, line, typ from  ") + QStringLiteral(" (  ")
+        + QStringLiteral(" select replace(trim(substr(trim(replace(text,chr(9),'')),9)),chr(10),'') text, line, "
+                         "'FUNCTION' typ from all_source  ")
+        + functionConditions + QStringLiteral(" )  ") + QStringLiteral(" where instr(text,'(' ) = 0  ");
+    const QString unionSeparator = QStringLiteral(" Union  ");
+    return QStringLiteral("select * from (") + proceduresWithParentheses + unionSeparator + proceduresWithout
+        + unionSeparator + functionsWithParentheses + unionSeparator + functionsWithout
+        + QStringLiteral(") order by line asc ");
+}
+
+// The member name of an outline row: no ";" or tabs, up to the first blank.
+QString memberName(const QString& candidate)
+{
+    QString name = candidate;
+    name.remove(QLatin1Char(';')).remove(QLatin1Char('\t'));
+    name = name.trimmed();
+    const qsizetype blank = name.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    return blank < 0 ? name : name.left(blank);
+}
+
+// --- lexing helpers for stripLineComments
+
+// Finds closing sequences, remembering where a search already failed so that a text full
+// of unclosed openings is still scanned in linear time.
+class ClosingFinder {
+public:
+    explicit ClosingFinder(const QString& text) : m_text(text) {}
+
+    qsizetype find(const QString& closing, qsizetype from)
+    {
+        const auto failed = m_failedFrom.constFind(closing);
+        if (failed != m_failedFrom.cend() && from >= failed.value())
+            return -1;
+        const qsizetype found = m_text.indexOf(closing, from);
+        if (found < 0)
+            m_failedFrom.insert(closing, from);
+        return found;
+    }
+
+private:
+    const QString& m_text;
+    QHash<QString, qsizetype> m_failedFrom;
+};
+
+QChar closingDelimiter(QChar open)
+{
+    switch (open.unicode()) {
+    case '[': return QLatin1Char(']');
+    case '{': return QLatin1Char('}');
+    case '(': return QLatin1Char(')');
+    case '<': return QLatin1Char('>');
+    default: return open;
+    }
+}
+
+// q'[...]' (or nq'...') starts at i.
+bool startsQuoteLiteral(const QString& sql, qsizetype i)
+{
+    const QChar c = sql[i];
+    if ((c != QLatin1Char('q') && c != QLatin1Char('Q')) || i + 2 >= sql.size() || sql[i + 1] != QLatin1Char('\''))
+        return false;
+    if (i == 0 || !isIdentifierChar(sql[i - 1]))
+        return true;
+    const QChar prefix = sql[i - 1];
+    return (prefix == QLatin1Char('n') || prefix == QLatin1Char('N')) && (i == 1 || !isIdentifierChar(sql[i - 2]));
+}
+
+// --- helpers for stripTrailingSemicolon
+
+bool isStatementChar(QChar c)
+{
+    static const QString punctuation = QStringLiteral(".,+-/')([]{}&:!@#$%^*_=|\\?\"");
+    return c.isLetterOrNumber() || punctuation.contains(c);
+}
+
+// The first word of a statement after blanks and comments, upper-cased.
+QString leadingWords(const QString& sql)
+{
+    static const QRegularExpression noise(QStringLiteral("^(\\s+|--[^\\n]*(\\n|$)|/\\*.*?\\*/|<<[^>]*>>)+"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch skipped = noise.match(sql);
+    const qsizetype start = skipped.hasMatch() ? skipped.capturedLength() : 0;
+    return sql.mid(start, 200).toUpper();
+}
+
+// A PL/SQL block or stored unit whose text ends with END or END name.
+bool endsPlsqlBlock(const QString& statement)
+{
+    static const QRegularExpression endWord(
+        QStringLiteral("(^|[^A-Za-z0-9_$#\"])END(\\s+(\"[^\"]*\"|[A-Za-z][A-Za-z0-9_$#]*))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plsqlStart(QStringLiteral(
+        "^(DECLARE|BEGIN)\\b|^CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?EDITIONABLE\\s+)?"
+        "(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b"));
+    return endWord.match(statement).hasMatch() && plsqlStart.match(leadingWords(statement)).hasMatch();
+}
+
+} // namespace
+
+QString getSelectList(const QString& owner, const QString& tableName, const db::ConnectionPtr& conn)
+{
+    const auto rs = openQuery(settings.dba != 0 ? dbaColumnsSql : allColumnsSql, conn,
+                              {{QStringLiteral("table_name"), tableName}, {QStringLiteral("owner"), owner}});
+    QString list;
+    for (qsizetype r = 0; r < rs->rowCount(); ++r) {
+        const QString name = valueText(rs->value(r, 0));
+        const QString type = valueText(rs->value(r, 1));
+        if (plainTypes.contains(type)) {
+            list += quoteIdentifier(name) + QLatin1Char(',');
+            continue;
+        }
+        const qsizetype timestamp = type.indexOf(QStringLiteral("TIMESTAMP"));
+        if (timestamp >= 0 && timestamp < 9) {
+            list += QStringLiteral(" to_char( ") + quoteIdentifier(name) + QStringLiteral(",'DD-MON-YYYY hh24:mi:ssxff') ")
+                + timestampAlias(name) + QStringLiteral(" ,");
+        }
+    }
+    if (list.trimmed().isEmpty())
+        return {};
+    list.chop(1);
+    return list;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    const bool plain = !name.isEmpty() && isAsciiUpper(name[0])
+        && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+               return isAsciiUpper(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_')
+                   || c == QLatin1Char('$') || c == QLatin1Char('#');
+           });
+    if (plain)
+        return name;
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void recompileObject(const QString& objectType, const QString& objectName, const QString& owner,
+                     const db::ConnectionPtr& conn, QWidget* parent)
+{
+    try {
+        requireOpen(conn);
+        const auto answer = platform::ui::msgBox(
+            parent, QStringLiteral("Recompile ") + objectType + QStringLiteral("  ") + owner + QLatin1Char('.') + objectName
+                + QLatin1Char('?'),
+            platform::ui::Buttons::YesNo, platform::ui::Icon::Question);
+        // A qualified name counts from its first dot on.
+        const QString name = objectName.contains(QLatin1Char('.')) ? objectName.section(QLatin1Char('.'), 1) : objectName;
+        if (answer == platform::ui::Answer::Yes) {
+            conn->execute(QStringLiteral("ALTER ") + objectType + QStringLiteral("  ") + quoteIdentifier(owner)
+                          + QLatin1Char('.') + quoteIdentifier(name) + QStringLiteral("  COMPILE"));
+        }
+        const auto errors = openQuery(settings.dba != 0 ? dbaErrorsSql : allErrorsSql, conn,
+                                      {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
+        if (errors->rowCount() == 0)
+            return;
+        QString text;
+        for (qsizetype r = 0; r < errors->rowCount(); ++r) {
+            text += QStringLiteral("Line ") + valueText(errors->value(r, 1)) + QStringLiteral("  Column  ")
+                + valueText(errors->value(r, 2)) + QStringLiteral(" Error:  ") + valueText(errors->value(r, 0))
+                + QLatin1Char('\n');
+        }
+        platform::ui::msgBox(parent, text);
+    } catch (const std::exception& e) {
+        showError(parent, e);
+    }
+}
+
+QString stripLineComments(const QString& sql)
+{
+    const qsizetype n = sql.size();
+    QString out;
+    out.reserve(n);
+    ClosingFinder finder(sql);
+    qsizetype copied = 0;   // text before this position is in `out` or dropped
+    qsizetype i = 0;
+    // Skips a construct that runs to `closing`; an opening without one is plain text.
+    auto skipTo = [&](const QString& closing, qsizetype searchFrom, qsizetype openingLength) {
+        const qsizetype close = finder.find(closing, searchFrom);
+        i = close < 0 ? i + openingLength : close + closing.size();
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            out.append(QStringView(sql).mid(copied, i - copied));
+            qsizetype end = i + 2;
+            while (end < n && sql[end] != QLatin1Char('\r') && sql[end] != QLatin1Char('\n'))
+                ++end;
+            // After a CR LF only the LF stays.
+            if (end + 1 < n && sql[end] == QLatin1Char('\r') && sql[end + 1] == QLatin1Char('\n'))
+                ++end;
+            copied = i = end;
+        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            skipTo(QStringLiteral("*/"), i + 2, 2);
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            skipTo(QString(c), i + 1, 1);
+        } else if (startsQuoteLiteral(sql, i)) {
+            skipTo(QString(closingDelimiter(sql[i + 2])) + QLatin1Char('\''), i + 3, 1);
+        } else {
+            ++i;
+        }
+    }
+    out.append(QStringView(sql).mid(copied));
+    return out;
+}
+
+QString stripTrailingSemicolon(const QString& sql)
+{
+    qsizetype last = sql.size() - 1;
+    bool semicolon = false;
+    for (; last >= 0 && !isStatementChar(sql[last]); --last) {
+        if (sql[last] == QLatin1Char(';'))
+            semicolon = true;
+    }
+    if (!semicolon)
+        return sql;
+    const QString statement = sql.left(last + 1);
+    return endsPlsqlBlock(statement) ? statement + QLatin1Char(';') : statement;
+}
+
+void popPackageOutline(const QString& unitName, const QString& owner, const db::ConnectionPtr& conn,
+                       widgets::ListView& listView, const QString& sourceType, int procedureImage, int functionImage)
+{
+    constexpr int outlineColumnTwips = 2100;
+    try {
+        listView.clearItems();
+        listView.clearColumnHeaders();
+        const auto rs = openQuery(packageOutlineSql(), conn,
+                                  {{QStringLiteral("owner"), owner},
+                                   {QStringLiteral("name"), unitName},
+                                   {QStringLiteral("type"), sourceType}});
+        listView.addColumnHeader(QStringLiteral("Procs/Funcs"), outlineColumnTwips);
+        for (qsizetype r = 0; r < rs->rowCount(); ++r) {
+            const QString name = memberName(valueText(rs->value(r, 0)));
+            if (name.startsWith(QLatin1Char('_')))
+                continue;
+            const bool procedure = valueText(rs->value(r, 2)) == QStringLiteral("PROCEDURE");
+            QTreeWidgetItem* item = listView.addItem(name.toUpper() + QLatin1Char('(') + valueText(rs->value(r, 1))
+                                                     + QLatin1Char(')'));
+            listView.setItemSmallIcon(item, procedure ? procedureImage : functionImage);
+        }
+    } catch (const std::exception& e) {
+        showError(&listView, e);
+    }
+}
+
+} // namespace Module1

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace widgets {
+class ListView;
+} // namespace widgets
+
+namespace Module1 {
+
+// The column list the data grids put between SELECT and FROM: the displayable columns in
+// column order, TIMESTAMP columns as text; empty when there are none. Reads the DBA_ or ALL_
+// dictionary by the dba setting. Errors reach the caller.
+QString getSelectList(const QString& owner, const QString& tableName, const db::ConnectionPtr& conn);
+
+// The name as it must stand in SQL: unchanged when it is a plain upper-case identifier
+// (A-Z, then A-Z, 0-9, _, $, #), otherwise in double quotes with embedded quotes doubled.
+QString quoteIdentifier(const QString& name);
+
+// Asks, compiles on Yes, then shows the object's current compilation errors (if any).
+// Catches and shows its errors.
+void recompileObject(const QString& objectType, const QString& objectName, const QString& owner,
+                     const db::ConnectionPtr& conn, QWidget* parent = nullptr);
+
+// The SQL text without its "--" comments; "--" inside literals, quoted identifiers and block
+// comments stays. Line breaks stay (a CR LF after a comment keeps its LF).
+QString stripLineComments(const QString& sql);
+
+// The statement without its final ";" and what follows it, for running it alone. The ";" that
+// ends a PL/SQL block (END; or END name;) stays.
+QString stripTrailingSemicolon(const QString& sql);
+
+// Lists the procedures and functions of a stored unit as NAME(line), one column
+// "Procs/Funcs", with the given small icons (the list view's icon numbers). Catches and shows
+// its errors.
+void popPackageOutline(const QString& unitName, const QString& owner, const db::ConnectionPtr& conn,
+                       widgets::ListView& listView, const QString& sourceType, int procedureImage,
+                       int functionImage);
+
+} // namespace Module1

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/TextFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace core::textfile {
+namespace {
+
+[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
+{
+    throw std::runtime_error(QStringLiteral("%1 \"%2\": %3").arg(what, path, reason).toStdString());
+}
+
+} // namespace
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot read"), path, file.errorString());
+    return splitLines(QString::fromUtf8(file.readAll()));
+}
+
+void writeLines(const QString& path, const QStringList& lines)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Cannot write"), path, file.errorString());
+    QByteArray content;
+    for (const QString& line : lines) {
+        content += line.toUtf8();
+        content += '\n';
+    }
+    if (file.write(content) != content.size() || !file.commit())
+        fail(QStringLiteral("Cannot write"), path, file.errorString());
+}
+
+void copyFile(const QString& source, const QString& target)
+{
+    QFile file(source);
+    if (!file.copy(target))
+        fail(QStringLiteral("Cannot copy \"%1\" to").arg(source), target, file.errorString());
+    // Installed templates may be read-only; the user's copy must stay writable.
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void ensureFile(const QString& path)
+{
+    if (QFile::exists(path))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Cannot create"), path, file.errorString());
+}
+
+} // namespace core::textfile

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Plain UTF-8 text files of the per-user configuration: read with CR LF or LF line ends,
+// written with LF through a temporary file, so a failed write leaves the old file intact.
+// Every function throws std::runtime_error with a readable text on failure.
+namespace core::textfile {
+
+// The file's lines without their line ends; a final line end adds no empty line.
+QStringList readLines(const QString& path);
+void writeLines(const QString& path, const QStringList& lines);
+// Splits text the way readLines splits a file.
+QStringList splitLines(const QString& text);
+// Copies source to target, which must not exist yet; the copy is writable by its owner.
+void copyFile(const QString& source, const QString& target);
+// Creates an empty file unless one exists.
+void ensureFile(const QString& path);
+
+} // namespace core::textfile

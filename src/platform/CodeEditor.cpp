@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/CodeEditor.h"
+
+#include <Qsci/qscilexersql.h>
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+// Oracle identifiers may contain '$' and '#' (V$SESSION): whole-word search, double-click
+// selection and completion must treat them as part of the word.
+constexpr const char* kWordCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$#";
+
+class OracleSqlLexer final : public QsciLexerSQL {
+public:
+    using QsciLexerSQL::QsciLexerSQL;
+    const char* wordCharacters() const override { return kWordCharacters; }
+};
+
+int searchFlags(bool caseSensitive, bool wholeWord)
+{
+    return (caseSensitive ? QsciScintillaBase::SCFIND_MATCHCASE : 0)
+        | (wholeWord ? QsciScintillaBase::SCFIND_WHOLEWORD : 0);
+}
+
+QString withLineFeeds(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString decodeFileText(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    // Older files were written in the Windows code page; decoding them as UTF-8 would turn
+    // their accented letters into replacement characters, and the next save would lose them.
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    return text;
+}
+
+[[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
+{
+    throw std::runtime_error(QStringLiteral("%1 %2: %3").arg(what, path, reason).toStdString());
+}
+
+} // namespace
+
+CodeEditor::CodeEditor(QWidget* parent)
+    : QsciScintilla(parent)
+{
+    setUtf8(true);
+    setEolMode(EolUnix);
+    // Keeps caretPosition() and setCaretPosition() from scanning the whole document.
+    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, static_cast<unsigned long>(SC_LINECHARACTERINDEX_UTF16));
+
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto* lexer = new OracleSqlLexer(this);
+    lexer->setDefaultFont(fixed);
+    lexer->setFont(fixed);
+    setLexer(lexer);
+    SendScintilla(SCI_SETWORDCHARS, 0UL, kWordCharacters); // the lexer's list only reaches QScintilla
+
+    setMarginType(0, NumberMargin);
+    setMarginLineNumbers(0, true);
+    setMarginsFont(fixed);
+    setMarginWidth(0, QStringLiteral("00000"));
+}
+
+void CodeEditor::insertAtCaret(const QString& text)
+{
+    replaceSelectedText(text);
+}
+
+bool CodeEditor::replaceSelection(const QString& text)
+{
+    if (!hasSelectedText() || isReadOnly())
+        return false;
+    replaceSelectedText(text);
+    return true;
+}
+
+int CodeEditor::caretPosition() const
+{
+    return static_cast<int>(utf16Index(SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+void CodeEditor::setCaretPosition(int position)
+{
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(bytePosition(position)));
+}
+
+int CodeEditor::currentLine() const
+{
+    return static_cast<int>(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+QString CodeEditor::lineText(int line) const
+{
+    QString content = text(line);
+    while (content.endsWith(u'\n') || content.endsWith(u'\r'))
+        content.chop(1);
+    return content;
+}
+
+void CodeEditor::loadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot open the file"), path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(QStringLiteral("Cannot read the file"), path, file.errorString());
+
+    setText(withLineFeeds(decodeFileText(bytes)));
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    setModified(false);
+    setCaretPosition(0);
+}
+
+void CodeEditor::saveFile(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Cannot save the file"), path, file.errorString());
+    const QByteArray bytes = withLineFeeds(text()).toUtf8();
+    // A short write (disk full, file size limit) sets no error: compare the count, and leave
+    // the old file in place by not committing.
+    if (file.write(bytes) != bytes.size())
+        fail(QStringLiteral("Cannot save the file"), path, QStringLiteral("not all of the text could be written"));
+    if (!file.commit())
+        fail(QStringLiteral("Cannot save the file"), path, file.errorString());
+    setModified(false);
+}
+
+bool CodeEditor::findText(const QString& text, bool caseSensitive, bool wholeWord, bool forward)
+{
+    if (text.isEmpty())
+        return false;
+    const long from = SendScintilla(forward ? SCI_GETSELECTIONEND : SCI_GETSELECTIONSTART);
+    const long to = forward ? SendScintilla(SCI_GETLENGTH) : 0;
+    const long found = findInRange(text.toUtf8(), searchFlags(caseSensitive, wholeWord), from, to);
+    if (found < 0)
+        return false;
+    SendScintilla(SCI_ENSUREVISIBLE, SendScintilla(SCI_LINEFROMPOSITION, found));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(found), SendScintilla(SCI_GETTARGETEND));
+    return true;
+}
+
+int CodeEditor::replaceAll(const QString& find, const QString& with, bool caseSensitive, bool wholeWord)
+{
+    if (find.isEmpty() || isReadOnly())
+        return 0;
+    const QByteArray what = find.toUtf8();
+    const QByteArray replacement = with.toUtf8();
+    const int flags = searchFlags(caseSensitive, wholeWord);
+    int count = 0;
+    beginUndoAction();
+    for (long from = 0; findInRange(what, flags, from, SendScintilla(SCI_GETLENGTH)) >= 0; ++count) {
+        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(replacement.size()), replacement.constData());
+        from = SendScintilla(SCI_GETTARGETEND); // continue after the replacement, never inside it
+    }
+    endUndoAction();
+    return count;
+}
+
+// The match's start, its range left as the target; -1 when there is none.
+// A range with from > to searches backwards.
+long CodeEditor::findInRange(const QByteArray& utf8, int flags, long from, long to) const
+{
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    SendScintilla(SCI_SETSEARCHFLAGS, static_cast<unsigned long>(flags));
+    return SendScintilla(SCI_SEARCHINTARGET, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+}
+
+long CodeEditor::utf16Index(long bytePosition) const
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(bytePosition));
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    return SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF16)
+        + SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(lineStart), bytePosition);
+}
+
+long CodeEditor::bytePosition(long utf16Index) const
+{
+    const long index = std::max(0L, utf16Index);
+    const long line =
+        SendScintilla(SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(index), SC_LINECHARACTERINDEX_UTF16);
+    const long lineIndex =
+        SendScintilla(SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), SC_LINECHARACTERINDEX_UTF16);
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long offset = index - lineIndex;
+    const long position =
+        SendScintilla(SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(lineStart), offset);
+    // Scintilla answers 0 for a position beyond the end of the document.
+    return position == 0 && offset > 0 ? SendScintilla(SCI_GETLENGTH) : position;
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QString>
+
+namespace platform {
+
+// The code editor of the SQL and PL/SQL panes. Positions are offsets into text() (UTF-16
+// code units); line numbers are 0-based. Text is kept with LF line ends.
+class CodeEditor : public QsciScintilla {
+    Q_OBJECT
+public:
+    explicit CodeEditor(QWidget* parent = nullptr);
+
+    // Replaces the selection, or inserts at the caret; the caret ends after the text.
+    void insertAtCaret(const QString& text);
+    // Replaces the selection only; false when nothing is selected or the editor is read-only.
+    bool replaceSelection(const QString& text);
+
+    int caretPosition() const;
+    void setCaretPosition(int position);
+    int currentLine() const;
+    QString lineText(int line) const; // without its line end
+
+    // UTF-8 (a file that is not valid UTF-8 is read as Latin-1); CR LF becomes LF.
+    // Throw std::runtime_error with a readable text on failure.
+    void loadFile(const QString& path);
+    // Writes LF line ends through a temporary file, so a failure leaves the old file intact.
+    void saveFile(const QString& path);
+
+    // Searches from the caret (after the selection going forward, before it going back)
+    // without wrapping, and selects the match.
+    bool findText(const QString& text, bool caseSensitive, bool wholeWord, bool forward);
+    // Replaces every match in one undo step; returns how many were replaced.
+    int replaceAll(const QString& find, const QString& with, bool caseSensitive, bool wholeWord);
+
+private:
+    long findInRange(const QByteArray& utf8, int flags, long from, long to) const;
+    long utf16Index(long bytePosition) const;
+    long bytePosition(long utf16Index) const;
+};
+
+} // namespace platform

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+// Message boxes and common dialogs. Every window shows them through these functions, never
+// through QMessageBox and friends directly, so tests can install a handler that answers them.
+namespace platform::ui {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageRequest {
+    QWidget* parent = nullptr;
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+};
+
+struct InputRequest {
+    QWidget* parent = nullptr;
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
+// Open, save and folder dialogs; `filter` uses Qt's form ("SQL files (*.sql);;All files (*)").
+struct FileRequest {
+    QWidget* parent = nullptr;
+    QString caption;
+    QString dir;
+    QString filter;
+};
+
+struct ColorRequest {
+    QWidget* parent = nullptr;
+    QColor initial;
+    QString title;
+};
+
+struct FontRequest {
+    QWidget* parent = nullptr;
+    QFont initial;
+    QString title;
+};
+
+struct PrintRequest {
+    QWidget* parent = nullptr;
+    QPrinter* printer = nullptr;
+};
+
+// Shows the dialogs; an empty optional (or false) means the user cancelled.
+class Handler {
+public:
+    virtual ~Handler() = default;
+    virtual Answer msgBox(const MessageRequest& request) = 0;
+    virtual std::optional<QString> inputBox(const InputRequest& request) = 0;
+    virtual std::optional<QString> getOpenFileName(const FileRequest& request) = 0;
+    virtual std::optional<QString> getSaveFileName(const FileRequest& request) = 0;
+    virtual std::optional<QString> getExistingDirectory(const FileRequest& request) = 0;
+    virtual std::optional<QColor> getColor(const ColorRequest& request) = 0;
+    virtual std::optional<QFont> getFont(const FontRequest& request) = 0;
+    virtual bool printDialog(const PrintRequest& request) = 0;
+};
+
+// Installs `handler` and returns the previous one; nullptr installs the Qt dialogs again.
+std::unique_ptr<Handler> setHandler(std::unique_ptr<Handler> handler);
+
+// An empty title of a message or input box becomes the application's display name.
+Answer msgBox(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+              const QString& title = {});
+std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title = {},
+                                const QString& defaultText = {});
+std::optional<QString> getOpenFileName(QWidget* parent, const QString& caption, const QString& dir = {},
+                                       const QString& filter = {});
+std::optional<QString> getSaveFileName(QWidget* parent, const QString& caption, const QString& dir = {},
+                                       const QString& filter = {});
+std::optional<QString> getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir = {});
+std::optional<QColor> getColor(QWidget* parent, const QColor& initial, const QString& title = {});
+std::optional<QFont> getFont(QWidget* parent, const QFont& initial, const QString& title = {});
+bool printDialog(QWidget* parent, QPrinter& printer); // true = the user chose to print
+
+} // namespace platform::ui

@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FilesFixture.h"
+
+#include "core/SqlHistory.h"
+#include "core/TextFile.h"
+#include "db/Recordset.h"
+
+#include <QLocale>
+
+namespace {
+
+using Module1::SqlHistoryEntry;
+
+QDateTime at(const char* text)
+{
+    return QDateTime::fromString(QLatin1String(text), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString record(const QString& statement, const char* time)
+{
+    return statement + QStringLiteral("\nSQLTIME\n") + QLatin1String(time) + QStringLiteral("\nSQLEND\n");
+}
+
+struct Expected {
+    QString statement;
+    QDateTime time;
+};
+
+struct HistoryCase {
+    const char* name;
+    QString file;
+    QList<Expected> expected;   // newest first
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HistoryReader : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(HistoryReader, ParsesAndMerges)
+{
+    const HistoryCase& c = GetParam();
+    const auto result = Module1::mergeSqlHistory(Module1::parseSqlHistory(core::textfile::splitLines(c.file)));
+    ASSERT_EQ(result.size(), std::size_t(c.expected.size()));
+    for (qsizetype i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(result[std::size_t(i)].statement, c.expected[i].statement) << i;
+        EXPECT_EQ(result[std::size_t(i)].time, c.expected[i].time) << i;
+    }
+}
+
+const QString longStatement = QString(999, QLatin1Char('x'));   // 1000 with its line end
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HistoryReader,
+    ::testing::Values(
+        HistoryCase{"Empty", {}, {}},
+        HistoryCase{"MarkersWithLeadingBlanksAndLowerCase",
+                    "select 1 from dual\r\n  sqltime\r\n2024-03-01 10:00:00\r\n   Sqlend\r\n",
+                    {{"select 1 from dual\n", at("2024-03-01 10:00:00")}}},
+        HistoryCase{"TrailingBlankMakesAnOrdinaryLine",
+                    record("select 1\nSQLTIME ", "2024-03-01 10:00:00"),
+                    {{"select 1\nSQLTIME \n", at("2024-03-01 10:00:00")}}},
+        HistoryCase{"CopiesDifferingInBlanksAndLinesMerge",
+                    record("select a from t", "2024-03-01 10:00:00") + record("select  a from t", "2024-03-02 10:00:00")
+                        + record("select a\nfrom t", "2024-03-03 10:00:00"),
+                    {{"select a from t\n", at("2024-03-02 10:00:00")}}},
+        HistoryCase{"TwoStatementsNewestFirst",
+                    record("select 1", "2024-03-02 10:00:00") + record("select 2", "2024-03-01 10:00:00"),
+                    {{"select 1\n", at("2024-03-02 10:00:00")}, {"select 2\n", at("2024-03-01 10:00:00")}}},
+        HistoryCase{"ExtendedStatementSortingNextIsMerged",
+                    record("select * from t", "2024-03-01 10:00:00")
+                        + record("select *  from t where a = 1", "2024-03-05 10:00:00"),
+                    {{"select * from t\n", at("2024-03-05 10:00:00")}}},
+        HistoryCase{"MissingSqlendLeavesNoTime",
+                    record("select 1", "2024-03-01 10:00:00") + "select 2\nSQLTIME\n2024-03-02 10:00:00\n",
+                    {{"select 1\n", at("2024-03-01 10:00:00")}, {"select 2\n", {}}}},
+        HistoryCase{"BadDateSkipsOnlyThatRecord",
+                    record("select 1", "2024-03-01 10:00:00") + record("select 2", "yesterday")
+                        + record("select 3", "2024-03-03 10:00:00"),
+                    {{"select 3\n", at("2024-03-03 10:00:00")}, {"select 1\n", at("2024-03-01 10:00:00")}}},
+        HistoryCase{"OverLongStatementSkipsOnlyThatRecord",
+                    record(longStatement + "x", "2024-03-01 10:00:00") + record(longStatement, "2024-03-02 10:00:00")
+                        + record("select 3", "2024-03-03 10:00:00"),
+                    {{"select 3\n", at("2024-03-03 10:00:00")}, {longStatement + "\n", at("2024-03-02 10:00:00")}}},
+        HistoryCase{"SqlendBeforeSqltimeIsIgnored",
+                    "stray\nSQLEND\n" + record("select 1", "2024-03-01 10:00:00"),
+                    {{"select 1\n", at("2024-03-01 10:00:00")}}},
+        HistoryCase{"EmptyStatementSwallowsNothing",
+                    record("", "2024-03-01 10:00:00") + record("\tselect 1", "2024-03-02 10:00:00"),
+                    {{"\tselect 1\n", at("2024-03-02 10:00:00")}, {"\n", at("2024-03-01 10:00:00")}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HistoryTime, ReadsIsoAndTheLocaleShortForm)
+{
+    const QDateTime when(QDate(2024, 3, 1), QTime(13, 45, 0));
+    EXPECT_EQ(Module1::parseSqlHistoryTime(QStringLiteral(" 2024-03-01 13:45:00 ")), when);
+    const QString localeForm = QLocale::system().toString(when, QLocale::ShortFormat);
+    EXPECT_EQ(Module1::parseSqlHistoryTime(localeForm).time().minute(), 45) << localeForm.toStdString();
+    EXPECT_FALSE(Module1::parseSqlHistoryTime(QStringLiteral("2024-13-45 99:00:00")).isValid());
+}
+
+TEST_F(FilesFixture, ReadSqlHistoryFillsAnInMemoryRecordset)
+{
+    write(Module1::sqlHistoryFile(),
+          (record("select 1", "2024-03-01 10:00:00") + record("select 2", "2024-03-02 10:00:00")).toUtf8());
+    db::Recordset rs;
+    Module1::readSqlHistory(QStringLiteral("TavikSqlHistorydbuser.txt"), QStringLiteral("UserDirectory"), rs);
+
+    ASSERT_TRUE(rs.isOpen());
+    ASSERT_EQ(rs.fieldCount(), 2);
+    EXPECT_EQ(rs.field(0).name, "SQL_Statement");
+    EXPECT_EQ(rs.field(0).type, db::DataType::VarChar);
+    EXPECT_EQ(rs.field(0).definedSize, 1000);
+    EXPECT_EQ(rs.field(1).name, "SQL_Time");
+    EXPECT_EQ(rs.field(1).type, db::DataType::DBTimeStamp);
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.value(0, 0).toString(), "select 2\n");
+    EXPECT_EQ(rs.value(0, 1).toDateTime(), at("2024-03-02 10:00:00"));
+    EXPECT_EQ(rs.value(1, 0).toString(), "select 1\n");
+}
+
+TEST_F(FilesFixture, ReadSqlHistoryCreatesAMissingFile)
+{
+    db::Recordset rs;
+    Module1::readSqlHistory(QStringLiteral("TavikSqlHistorydbuser.txt"), {}, rs);
+    EXPECT_TRUE(rs.isOpen());
+    EXPECT_EQ(rs.rowCount(), 0);
+    EXPECT_TRUE(QFile::exists(Module1::sqlHistoryFile()));
+}
+
+TEST_F(FilesFixture, ReadSqlHistoryInAMissingDirectoryLeavesTheRecordsetUnopened)
+{
+    Module1::userDirectory = path(QStringLiteral("nowhere"));
+    db::Recordset rs;
+    Module1::readSqlHistory(QStringLiteral("TavikSqlHistorydbuser.txt"), {}, rs);
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DbTestSupport.h"
+#include "db/Command.h"
+
+namespace {
+
+struct MarkerCase {
+    const char* label;
+    QString sql;
+    QString rewritten;
+    QStringList names;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class MarkerRewriterTest : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(MarkerRewriterTest, RewritesOnlyRealMarkers)
+{
+    const MarkerCase& c = GetParam();
+    QStringList names;
+    EXPECT_EQ(db::rewriteNamedMarkers(c.sql, &names), c.rewritten);
+    EXPECT_EQ(names, c.names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MarkerRewriter, MarkerRewriterTest,
+    ::testing::Values(
+        MarkerCase{"Plain", "select * from t where a = :a and b=:b_2$#x", "select * from t where a = ? and b=?",
+                   {"a", "b_2$#x"}},
+        MarkerCase{"LiteralWithColonAndDoubledQuote", "select 'it''s :x', ':y' || :z from dual",
+                   "select 'it''s :x', ':y' || ? from dual", {"z"}},
+        MarkerCase{"LineComment", "select 1 -- :x\nfrom t where a = :y", "select 1 -- :x\nfrom t where a = ?",
+                   {"y"}},
+        MarkerCase{"BlockComment", "select /* :x\n :y */ :z from t", "select /* :x\n :y */ ? from t", {"z"}},
+        MarkerCase{"QuotedIdentifier", "select \"quoted:ident\" from t where \"a\"\":b\" = :v",
+                   "select \"quoted:ident\" from t where \"a\"\":b\" = ?", {"v"}},
+        MarkerCase{"Assignment", "begin :x := 1; v:=:y; w :=2; end;", "begin ? := 1; v:=?; w :=2; end;",
+                   {"x", "y"}},
+        MarkerCase{"RepeatedNameOncePerOccurrence", ":a + :A * :a", "? + ? * ?", {"a", "A", "a"}},
+        MarkerCase{"AtStartAndEnd", ":first,:last", "?,?", {"first", "last"}},
+        MarkerCase{"DoubleColon", "select x::y, a ::b, :c from t", "select x::y, a ::b, ? from t", {"c"}},
+        MarkerCase{"TriggerCorrelationName", "begin :new.id := 1; end;", "begin ?.id := 1; end;", {"new"}},
+        MarkerCase{"NumberAfterColonIsNoMarker", "select :1, :_p from t", "select :1, ? from t", {"_p"}},
+        MarkerCase{"UnterminatedRegionsRunToTheEnd", "select :a, ':b", "select ?, ':b", {"a"}},
+        MarkerCase{"LoneColonAtEnd", "select a:", "select a:", {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+} // namespace

@@ -1,0 +1,403 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DbTestSupport.h"
+#include "db/Recordset.h"
+#include "db/ValueOrder.h"
+
+#include <QDateTime>
+
+namespace {
+
+using db::DataType;
+using db::FieldInfo;
+
+const QString noCurrentText = "Either BOF or EOF is True, or the current record has been deleted. Requested "
+                              "operation requires a current record.";
+
+class RecordsetTest : public test::FakeConnectionTest {
+protected:
+    // A query answering "N" = 1..count.
+    void numbers(int count)
+    {
+        QList<QVariantList> rows;
+        for (int n = 1; n <= count; ++n)
+            rows.append(QVariantList{n});
+        fake.on("select n from numbers").typedColumns({FieldInfo{"N", DataType::Numeric}}).rows(rows);
+    }
+
+    static QList<QVariant> column(const db::Recordset& rs, int field)
+    {
+        QList<QVariant> values;
+        for (qsizetype row = 0; row < rs.rowCount(); ++row)
+            values.append(rs.value(row, field));
+        return values;
+    }
+};
+
+TEST_F(RecordsetTest, FetchesInBlocksUpToTheRowLimit)
+{
+    numbers(250);
+    struct Case {
+        qsizetype maxRecords;
+        qsizetype initialFetch;
+        qsizetype afterOpen;
+        qsizetype afterBlock;   // after one fetchMore(100)
+        qsizetype total;
+        bool completeAfterBlock;
+    };
+    const Case cases[] = {
+        {0, 1, 1, 101, 250, false},
+        {120, 100, 100, 120, 120, true},
+        {0, 200, 200, 250, 250, true},
+        {250, 0, 0, 100, 250, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxRecords);
+        const auto rs = connection->openRecordset("select n from numbers", {c.maxRecords, c.initialFetch});
+        EXPECT_EQ(rs->rowCount(), c.afterOpen);
+        EXPECT_FALSE(rs->isComplete());
+        rs->fetchMore(100);
+        EXPECT_EQ(rs->rowCount(), c.afterBlock);
+        EXPECT_EQ(rs->isComplete(), c.completeAfterBlock);
+        rs->fetchAll();
+        EXPECT_TRUE(rs->isComplete());
+        EXPECT_EQ(rs->rowCount(), c.total);
+        EXPECT_EQ(rs->value(c.total - 1, 0), QVariant(int(c.total)));
+        EXPECT_EQ(rs->fetchMore(100), 0);
+    }
+}
+
+TEST_F(RecordsetTest, MovesLikeAdoAndFetchesAsTheCursorAdvances)
+{
+    numbers(250);
+    auto rs = connection->openRecordset("select n from numbers");
+    EXPECT_EQ(rs->position(), 0);
+    EXPECT_FALSE(rs->bof());
+    int seen = 0;
+    for (; !rs->eof(); rs->moveNext())
+        EXPECT_EQ(rs->value(0), QVariant(++seen));
+    EXPECT_EQ(seen, 250);
+    EXPECT_TRUE(rs->isComplete());
+    EXPECT_EQ(rs->position(), 250);
+    EXPECT_THROW(rs->moveNext(), db::Error);
+    EXPECT_THROW(rs->value(0), db::Error);
+
+    rs->movePrevious();
+    EXPECT_EQ(rs->value(0), QVariant(250));
+    rs->moveFirst();
+    rs->movePrevious();
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(rs->position(), -1);
+    try {
+        rs->movePrevious();
+        FAIL() << "no error";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(error.description(), noCurrentText);
+    }
+    rs->move(41);
+    EXPECT_EQ(rs->value(0), QVariant(42));
+
+    auto limited = connection->openRecordset("select n from numbers", {10, 1});
+    limited->moveLast();
+    EXPECT_EQ(limited->value(0), QVariant(10));
+    EXPECT_EQ(limited->rowCount(), 10);
+
+    fake.on("select n from nothing").columns({"N"});
+    auto empty = connection->openRecordset("select n from nothing");
+    EXPECT_TRUE(empty->bof() && empty->eof());
+    EXPECT_EQ(empty->position(), -1);
+    EXPECT_TRUE(empty->isComplete());
+}
+
+TEST_F(RecordsetTest, KeepsNullAndEmptyTextApartAndTakesFieldMetadata)
+{
+    const FieldInfo name{"ENAME", DataType::VarChar, 10, 0, 0, false};
+    const FieldInfo hired{"HIRED", DataType::DBTimeStamp, 19, 0, 0, true};
+    fake.on("select ename, hired, comm from emp")
+        .typedColumns({name, hired, FieldInfo{"COMM", DataType::Numeric, 0, 7, 2, true}})
+        .row({QString(""), QVariant(), QVariant()})
+        .row({QString("KING")});
+    const auto rs = connection->openRecordset("select ename, hired, comm from emp");
+    rs->fetchAll();
+    ASSERT_EQ(rs->fieldCount(), 3);
+    EXPECT_EQ(rs->field(1).type, DataType::DBTimeStamp);
+    EXPECT_EQ(rs->field(2).precision, 7);
+    EXPECT_FALSE(rs->field(0).nullable);
+    EXPECT_EQ(rs->fieldIndex("comm"), 2);
+    EXPECT_EQ(rs->fieldIndex("missing"), -1);
+    EXPECT_THROW(rs->value(0, "missing"), db::Error);
+
+    EXPECT_TRUE(rs->value(0, 0).isValid());
+    EXPECT_EQ(rs->value(0, 0).toString(), "");
+    EXPECT_TRUE(db::isNull(rs->value(0, 1)));
+}
+
+TEST_F(RecordsetTest, SortsStablyByKindWithNullsAsTheSmallestValue)
+{
+    fake.on("select * from pay")
+        .typedColumns({{"ID", DataType::Integer}, {"DEPT", DataType::VarChar}, {"SAL", DataType::Numeric}})
+        .rows({{1, "B", 100},
+               {2, "A", QString("9")},
+               {3, "B", QVariant()},
+               {4, "A", QString("10.50")},
+               {5, "b", QString("100.000000000000000001")},
+               {6, "A", 9},
+               {7, QVariant(), 1}});
+    auto rs = connection->openRecordset("select * from pay");
+    rs->setSort({{1, true}, {2, false}});
+    EXPECT_TRUE(rs->isComplete());
+    EXPECT_EQ(column(*rs, 0), (QList<QVariant>{7, 4, 2, 6, 1, 3, 5}));
+    EXPECT_EQ(rs->position(), 0);
+
+    rs->setSort({{2, true}});
+    EXPECT_EQ(column(*rs, 0), (QList<QVariant>{3, 7, 2, 6, 4, 1, 5}));
+    rs->setSort({});
+    EXPECT_EQ(column(*rs, 0), (QList<QVariant>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_THROW(rs->setSort({{9, true}}), db::Error);
+}
+
+TEST(ValueOrder, ComparesEachKindAsItself)
+{
+    const QDate day(2024, 3, 1);
+    struct Case {
+        QVariant a;
+        QVariant b;
+        DataType type;
+        int order;
+    };
+    const Case cases[] = {
+        {QVariant(), 0, DataType::Numeric, -1},
+        {QVariant(), QVariant(), DataType::VarChar, 0},
+        {QString("9"), QString("10"), DataType::Numeric, -1},
+        {QString("9"), QString("10"), DataType::VarChar, 1},
+        {QString("-2.5"), QString("-2.25"), DataType::Numeric, -1},
+        {QString("-0"), 0, DataType::Numeric, 0},
+        {QString("12345678901234567890"), QString("12345678901234567891"), DataType::Numeric, -1},
+        {QString("0.10"), QString(".1"), DataType::Decimal, 0},
+        {2.5, QString("3"), DataType::Numeric, -1},
+        {qint64(1) << 53, (qint64(1) << 53) + 1, DataType::BigInt, -1},
+        {QDateTime(day, QTime(23, 0)), QDateTime(day.addDays(1), QTime(1, 0)), DataType::DBTimeStamp, -1},
+        {day, QDateTime(day, QTime(0, 0, 1)), DataType::DBTimeStamp, -1},
+        {QString("a"), QString("B"), DataType::VarChar, 1},
+        {QByteArray("\x01\x02"), QByteArray("\x01\x03"), DataType::VarBinary, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a.toString().toStdString() + " vs " + c.b.toString().toStdString());
+        EXPECT_EQ(db::compareValues(c.a, c.b, c.type), c.order);
+        EXPECT_EQ(db::compareValues(c.b, c.a, c.type), -c.order);
+    }
+}
+
+TEST_F(RecordsetTest, FiltersRowsAlsoWhenTheyArriveLater)
+{
+    numbers(250);
+    auto rs = connection->openRecordset("select n from numbers");
+    rs->setFilter([](const db::Recordset& r, qsizetype source) { return r.sourceValue(source, 0).toInt() % 10 == 0; });
+    EXPECT_EQ(rs->value(0), QVariant(10));
+    rs->fetchAll();
+    EXPECT_EQ(rs->rowCount(), 25);
+    EXPECT_EQ(rs->value(24, 0), QVariant(250));
+    EXPECT_EQ(rs->sourceRow(1), 19);
+
+    rs->setSort({{0, false}});
+    EXPECT_EQ(rs->value(0, 0), QVariant(250));
+    rs->clearFilter();
+    EXPECT_EQ(rs->rowCount(), 250);
+    EXPECT_EQ(rs->value(0, 0), QVariant(250));
+}
+
+class EditTest : public RecordsetTest {
+protected:
+    void SetUp() override
+    {
+        RecordsetTest::SetUp();
+        fake.on("select rowid, ename, \"Sal\"\"x\" from emp")
+            .typedColumns({{"ROWID", DataType::VarChar}, {"ENAME", DataType::VarChar}, {"Sal\"x", DataType::Numeric}})
+            .rows({{"AAA1", "KING", 5000}, {"AAA2", "FORD", 3000}, {"AAA3", "WARD", 1250}});
+        rs = connection->openRecordset("select rowid, ename, \"Sal\"\"x\" from emp");
+        rs->fetchAll();
+        rs->setUpdateTarget("SCOTT.\"EMP\"");
+        fake.clearEvents();
+    }
+
+    std::unique_ptr<db::Recordset> rs;
+};
+
+TEST_F(EditTest, WritesUpdatesInsertsAndDeletesWithBinds)
+{
+    fake.onRegex("^(UPDATE|INSERT|DELETE)").rowsAffected(1);
+    rs->move(1);
+    rs->setValue("Sal\"x", 3100);
+    rs->setValue("ENAME", QVariant());
+    EXPECT_EQ(rs->value(2), QVariant(3100));
+    rs->update();
+
+    rs->addNew();
+    rs->setValue(1, "ADAMS");
+    rs->setValue(2, 1100);
+    rs->update();
+
+    rs->moveFirst();
+    rs->deleteRow();
+
+    const auto statements = takeStatements();
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[0].sql, "UPDATE SCOTT.\"EMP\" SET \"ENAME\" = ?, \"Sal\"\"x\" = ? WHERE ROWID = ?");
+    EXPECT_EQ(statements[0].binds, (QVariantList{QVariant(), 3100, "AAA2"}));
+    EXPECT_EQ(statements[1].sql, "INSERT INTO SCOTT.\"EMP\" (\"ENAME\",\"Sal\"\"x\") VALUES (?,?)");
+    EXPECT_EQ(statements[1].binds, (QVariantList{"ADAMS", 1100}));
+    EXPECT_EQ(statements[2].sql, "DELETE FROM SCOTT.\"EMP\" WHERE ROWID = ?");
+    EXPECT_EQ(statements[2].binds, (QVariantList{"AAA1"}));
+
+    EXPECT_EQ(column(*rs, 1), (QList<QVariant>{QVariant(), "WARD", "ADAMS"}));
+    EXPECT_EQ(rs->value(0, 2), QVariant(3100));
+    EXPECT_EQ(rs->value(1), QVariant()); // the row after the deleted one is current
+    EXPECT_FALSE(rs->hasPendingChanges());
+}
+
+TEST_F(EditTest, KeyFieldsLocateRowsWithoutRowid)
+{
+    fake.on("select deptno, loc from dept")
+        .typedColumns({{"DEPTNO", DataType::Numeric}, {"LOC", DataType::VarChar}})
+        .rows({{10, "NEW YORK"}, {QVariant(), "NOWHERE"}});
+    fake.onRegex("^(UPDATE|DELETE)").rowsAffected(1);
+    auto dept = connection->openRecordset("select deptno, loc from dept");
+    dept->setUpdateTarget("DEPT", {"deptno", "LOC"});
+    dept->setValue("LOC", "BOSTON");
+    dept->update();
+    dept->moveNext();
+    dept->deleteRow();
+
+    const auto statements = takeStatements();
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[1].sql, "UPDATE DEPT SET \"LOC\" = ? WHERE \"DEPTNO\" = ? AND \"LOC\" = ?");
+    EXPECT_EQ(statements[1].binds, (QVariantList{"BOSTON", 10, "NEW YORK"}));
+    EXPECT_EQ(statements[2].sql, "DELETE FROM DEPT WHERE \"DEPTNO\" IS NULL AND \"LOC\" = ?");
+    EXPECT_EQ(statements[2].binds, (QVariantList{"NOWHERE"}));
+}
+
+TEST_F(EditTest, FailedWriteKeepsPendingValuesAndTheRow)
+{
+    fake.onRegex("^UPDATE").times(1).error("ORA-01438: value larger than specified precision allowed for this column");
+    fake.onRegex("^UPDATE").times(1).rowsAffected(0);
+    fake.onRegex("^UPDATE").rowsAffected(1);
+    rs->setValue(2, 123456789);
+    try {
+        rs->update();
+        FAIL() << "no error";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(error.description(), "ORA-01438: value larger than specified precision allowed for this column");
+    }
+    EXPECT_EQ(connection->errors().value(0).nativeError, 1438);
+    EXPECT_TRUE(rs->hasPendingChanges());
+    EXPECT_EQ(rs->value(2), QVariant(123456789));
+    EXPECT_EQ(rs->value(0, 2), QVariant(5000));
+    // Leaving the row tries the write again rather than dropping the edit.
+    EXPECT_THROW(rs->moveNext(), db::Error);
+    EXPECT_EQ(rs->position(), 0);
+
+    // A write that reaches no row (changed or deleted meanwhile) is a failure too.
+    EXPECT_EQ(connection->errors().value(0).message,
+              "Row cannot be located for updating. Some values may have been changed since it was last read.");
+    rs->setValue(2, 5100);
+    rs->update();
+    EXPECT_EQ(rs->value(0, 2), QVariant(5100));
+    EXPECT_EQ(takeStatements().size(), 3);
+}
+
+TEST_F(EditTest, QueryWithoutUpdateTargetRefusesEditsButMemoryRecordsetsKeepThem)
+{
+    auto query = connection->openRecordset("select rowid, ename, \"Sal\"\"x\" from emp");
+    query->setValue(1, "X");
+    try {
+        query->update();
+        FAIL() << "no error";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(error.description(), "Insufficient key column information for updating or refreshing.");
+    }
+    query->cancelUpdate();
+    EXPECT_THROW(query->deleteRow(), db::Error);
+    EXPECT_EQ(query->value(1), QVariant("KING"));
+    EXPECT_EQ(fake.count(test::FakeEvent::Kind::Statement), 1);
+
+    db::Recordset params;
+    params.appendField({"argument_name", DataType::VarChar, 30});
+    params.appendField({"Value In", DataType::VarChar, 1000});
+    params.open();
+    EXPECT_THROW(params.appendField({"late", DataType::VarChar}), db::Error);
+    EXPECT_TRUE(params.bof() && params.eof());
+    for (const char* name : {"P_ID", "P_NAME"}) {
+        params.addNew();
+        params.setValue("argument_name", name);
+        params.update();
+    }
+    params.moveFirst();
+    params.setValue("Value In", "7");
+    params.moveNext(); // writes the pending value
+    EXPECT_EQ(params.rowCount(), 2);
+    EXPECT_EQ(params.value(0, "Value In"), QVariant("7"));
+    EXPECT_TRUE(db::isNull(params.value(1, "Value In")));
+    params.deleteRow();
+    EXPECT_EQ(params.rowCount(), 1);
+    EXPECT_TRUE(params.eof());
+    params.close();
+    EXPECT_THROW(params.moveFirst(), db::Error);
+}
+
+// A cursor that makes rows as asked, in uneven batches, and can fail part-way.
+class GeneratedCursor final : public db::Cursor {
+public:
+    GeneratedCursor(qsizetype rows, qsizetype failAt)
+        : m_rows(rows)
+        , m_failAt(failAt)
+    {
+        for (int column = 0; column < 3; ++column)
+            m_fields.append({QString("C%1").arg(column), DataType::Integer});
+    }
+    const QList<FieldInfo>& fields() const override { return m_fields; }
+    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override
+    {
+        const qsizetype batch = std::min({maxRows, qsizetype(997), m_rows - m_next});
+        for (qsizetype row = 0; row < batch; ++row, ++m_next) {
+            if (m_next == m_failAt) {
+                out.push_back(-1); // half a row, then the failure
+                throw db::Error(QString("ORA-03113: end-of-file on communication channel"));
+            }
+            for (int column = 0; column < 3; ++column)
+                out.push_back(QVariant::fromValue(m_next * 3 + column));
+        }
+        return batch;
+    }
+    bool nextResult() override { return false; }
+    qint64 rowsAffected() const override { return -1; }
+    QList<QVariant> outputValues() override { return {}; }
+
+private:
+    QList<FieldInfo> m_fields;
+    qsizetype m_rows;
+    qsizetype m_failAt;
+    qsizetype m_next = 0;
+};
+
+TEST(RecordsetStorage, KeepsEveryValueInPlaceAcrossStorageBlocks)
+{
+    db::Recordset rs(nullptr, std::make_shared<GeneratedCursor>(20000, -1));
+    EXPECT_EQ(rs.fetchMore(5000), 5000);
+    rs.fetchAll();
+    ASSERT_EQ(rs.rowCount(), 20000);
+    for (const qsizetype row : {qsizetype(0), qsizetype(4095), qsizetype(4096), qsizetype(8191), qsizetype(19999)}) {
+        for (int column = 0; column < 3; ++column)
+            ASSERT_EQ(rs.value(row, column).toLongLong(), row * 3 + column) << row;
+    }
+}
+
+TEST(RecordsetStorage, FetchFailureKeepsWholeRowsAndEndsTheFetch)
+{
+    db::Recordset rs(nullptr, std::make_shared<GeneratedCursor>(10000, 4500));
+    EXPECT_THROW(rs.fetchAll(), db::Error);
+    EXPECT_TRUE(rs.isComplete());
+    ASSERT_EQ(rs.rowCount(), 4500);
+    EXPECT_EQ(rs.value(4499, 2).toLongLong(), 4499 * 3 + 2);
+    EXPECT_EQ(rs.fetchMore(100), 0);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/CodeEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class CodeEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    platform::CodeEditor m_editor;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(CodeEditorTest, CaretPositionsCountCharactersOfTheTextAcrossLines)
+{
+    // Multi-byte UTF-8 and a surrogate pair: offsets must match QString indexes, not bytes.
+    const QString text = QStringLiteral("SELECT 'é' FROM dual;\n-- ü😀x\nBEGIN NULL; END;");
+    m_editor.setText(text);
+
+    for (int i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i).isLowSurrogate())
+            continue;
+        m_editor.setCaretPosition(i);
+        ASSERT_EQ(m_editor.caretPosition(), i) << "offset " << i;
+    }
+    m_editor.setCaretPosition(text.indexOf(u'x'));
+    EXPECT_EQ(m_editor.currentLine(), 1);
+    EXPECT_EQ(m_editor.lineText(1), QStringLiteral("-- ü😀x"));
+    EXPECT_EQ(m_editor.lineText(2), QStringLiteral("BEGIN NULL; END;"));
+    EXPECT_EQ(m_editor.lineText(9), QString());
+
+    m_editor.setCaretPosition(text.size() + 10);
+    EXPECT_EQ(m_editor.caretPosition(), text.size());
+    m_editor.setCaretPosition(-3);
+    EXPECT_EQ(m_editor.caretPosition(), 0);
+}
+
+TEST_F(CodeEditorTest, InsertAtCaretReplacesTheSelectionAndLeavesTheCaretAfterIt)
+{
+    m_editor.setText("SELECT * FROM emp");
+    ASSERT_TRUE(m_editor.findText("*", true, false, true));
+    m_editor.insertAtCaret("ename, é");
+    EXPECT_EQ(m_editor.text(), "SELECT ename, é FROM emp");
+    EXPECT_EQ(m_editor.caretPosition(), QStringLiteral("SELECT ename, é").size());
+    EXPECT_FALSE(m_editor.hasSelectedText());
+
+    m_editor.setCaretPosition(m_editor.text().size());
+    m_editor.insertAtCaret(" e");
+    EXPECT_EQ(m_editor.text(), "SELECT ename, é FROM emp e");
+}
+
+TEST_F(CodeEditorTest, LoadAcceptsCrLfAndSaveWritesLf)
+{
+    const QString source = m_dir.filePath("in.sql");
+    writeBytes(source, "\xEF\xBB\xBFSELECT 'caf\xC3\xA9'\r\nFROM dual;\r\n\nEND;");
+    m_editor.loadFile(source);
+    EXPECT_EQ(m_editor.text(), QStringLiteral("SELECT 'café'\nFROM dual;\n\nEND;"));
+    EXPECT_FALSE(m_editor.isModified());
+    EXPECT_FALSE(m_editor.isUndoAvailable()) << "loading a file is not an edit";
+
+    // Text pasted or set with CR LF is still written with LF.
+    m_editor.setText(QStringLiteral("a\r\nb é\n"));
+    const QString target = m_dir.filePath("out.sql");
+    m_editor.saveFile(target);
+    EXPECT_EQ(readBytes(target), QByteArray("a\nb \xC3\xA9\n"));
+    EXPECT_FALSE(m_editor.isModified());
+}
+
+TEST_F(CodeEditorTest, FilesThatAreNotUtf8KeepTheirLetters)
+{
+    const QString source = m_dir.filePath("latin1.sql");
+    writeBytes(source, "-- r\xE9sum\xE9\r\n");
+    m_editor.loadFile(source);
+    EXPECT_EQ(m_editor.text(), QStringLiteral("-- résumé\n"));
+}
+
+TEST_F(CodeEditorTest, LoadAndSaveFailuresThrowAReadableError)
+{
+    const QString missing = m_dir.filePath("missing.sql");
+    try {
+        m_editor.loadFile(missing);
+        FAIL() << "no error for a missing file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(missing)) << error.what();
+    }
+
+    // A parent that is a regular file blocks the write even for root.
+    const QString blocker = m_dir.filePath("blocker");
+    writeBytes(blocker, "x");
+    m_editor.setText("SELECT 1 FROM dual");
+    EXPECT_THROW(m_editor.saveFile(blocker + "/out.sql"), std::runtime_error);
+    EXPECT_TRUE(m_editor.isModified());
+}
+
+// Limits the size of files this process may write, so a write fails even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN); // report EFBIG instead of killing the process
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+TEST_F(CodeEditorTest, AFailedSaveLeavesTheOldFileIntact)
+{
+    const QString target = m_dir.filePath("keep.sql");
+    writeBytes(target, "SELECT 'old' FROM dual;\n");
+    m_editor.setText(QString(64 * 1024, u'x'));
+    {
+        const FileSizeLimit limit(4096);
+        EXPECT_THROW(m_editor.saveFile(target), std::runtime_error);
+    }
+    EXPECT_EQ(readBytes(target), QByteArray("SELECT 'old' FROM dual;\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.sql"})
+        << "the temporary file is removed";
+}
+
+TEST_F(CodeEditorTest, FindWalksMatchesFromTheCaretWithoutWrapping)
+{
+    m_editor.setText("select v$session.sid, SESSION_ID from v$session where session = 1");
+    m_editor.setCaretPosition(0);
+
+    ASSERT_TRUE(m_editor.findText("SESSION", true, false, true));
+    EXPECT_EQ(m_editor.selectedText(), "SESSION");
+    EXPECT_EQ(m_editor.caretPosition(), m_editor.text().indexOf("SESSION_ID") + 7);
+
+    // Whole words: "v$session" and "SESSION_ID" are words of their own in Oracle SQL.
+    m_editor.setCaretPosition(0);
+    ASSERT_TRUE(m_editor.findText("session", false, true, true));
+    EXPECT_EQ(m_editor.caretPosition(), m_editor.text().indexOf("session =") + 7);
+    EXPECT_FALSE(m_editor.findText("session", false, true, true)) << "no wrap to the top";
+    EXPECT_EQ(m_editor.selectedText(), "session") << "a failed search keeps the selection";
+
+    ASSERT_TRUE(m_editor.findText("V$SESSION", false, true, false));
+    EXPECT_EQ(m_editor.caretPosition(), m_editor.text().lastIndexOf("v$session") + 9);
+    ASSERT_TRUE(m_editor.findText("V$SESSION", false, true, false));
+    EXPECT_EQ(m_editor.caretPosition(), m_editor.text().indexOf("v$session") + 9);
+    EXPECT_FALSE(m_editor.findText("V$SESSION", false, true, false));
+    EXPECT_FALSE(m_editor.findText("", false, false, true));
+}
+
+TEST_F(CodeEditorTest, ReplaceAllCountsReplacementsAndUndoesInOneStep)
+{
+    struct Case {
+        const char* text;
+        const char* find;
+        const char* with;
+        bool caseSensitive;
+        bool wholeWord;
+        int count;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"a a a", "a", "aa", true, false, 3, "aa aa aa"},              // replacement contains the match
+        {"emp EMP Emp", "emp", "dept", false, false, 3, "dept dept dept"},
+        {"emp EMP Emp", "emp", "dept", true, false, 1, "dept EMP Emp"},
+        {"emp employees emp_id emp", "emp", "e", false, true, 2, "e employees emp_id e"},
+        {"x, x, x", ", ", "", true, false, 2, "xxx"},
+        {"é-é-é", "é", "ü😀", true, false, 3, "ü😀-ü😀-ü😀"},
+        {"nothing here", "zzz", "y", false, false, 0, "nothing here"},
+        {"keep", "", "y", false, false, 0, "keep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_editor.setText(QString::fromUtf8(c.text));
+        m_editor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        EXPECT_EQ(m_editor.replaceAll(QString::fromUtf8(c.find), QString::fromUtf8(c.with), c.caseSensitive,
+                                      c.wholeWord),
+                  c.count);
+        EXPECT_EQ(m_editor.text(), QString::fromUtf8(c.result));
+        if (c.count > 0) {
+            m_editor.undo();
+            EXPECT_EQ(m_editor.text(), QString::fromUtf8(c.text));
+        }
+    }
+}
+
+TEST_F(CodeEditorTest, ReplaceSelectionNeedsASelection)
+{
+    m_editor.setText("SELECT 1 FROM dual");
+    m_editor.setCaretPosition(0);
+    EXPECT_FALSE(m_editor.replaceSelection("x"));
+    EXPECT_EQ(m_editor.text(), "SELECT 1 FROM dual");
+
+    ASSERT_TRUE(m_editor.findText("1", true, true, true));
+    EXPECT_TRUE(m_editor.replaceSelection("2"));
+    EXPECT_EQ(m_editor.text(), "SELECT 2 FROM dual");
+}
+
+TEST_F(CodeEditorTest, ReadOnlyRefusesEditsButStillLoadsFiles)
+{
+    m_editor.setText("SELECT 1 FROM dual");
+    m_editor.setReadOnly(true);
+
+    m_editor.setCaretPosition(0);
+    QTest::keyClicks(&m_editor, "typed ");
+    m_editor.insertAtCaret("inserted ");
+    EXPECT_EQ(m_editor.replaceAll("1", "2", false, false), 0);
+    ASSERT_TRUE(m_editor.findText("dual", false, false, true));
+    EXPECT_FALSE(m_editor.replaceSelection("emp"));
+    EXPECT_EQ(m_editor.text(), "SELECT 1 FROM dual");
+
+    const QString source = m_dir.filePath("view.sql");
+    writeBytes(source, "CREATE VIEW v AS SELECT 1 x FROM dual\r\n");
+    m_editor.loadFile(source);
+    EXPECT_EQ(m_editor.text(), "CREATE VIEW v AS SELECT 1 x FROM dual\n");
+    EXPECT_TRUE(m_editor.isReadOnly());
+}
+
+} // namespace

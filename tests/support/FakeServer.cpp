@@ -1,0 +1,421 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "FakeServer.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace test {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A statement waiting for a cancel gives up after this, so a broken test fails instead of hanging.
+constexpr auto cancelDeadline = 60s;
+
+const QStringList ddlWords = {
+    QStringLiteral("CREATE"), QStringLiteral("ALTER"),    QStringLiteral("DROP"),    QStringLiteral("TRUNCATE"),
+    QStringLiteral("GRANT"),  QStringLiteral("REVOKE"),   QStringLiteral("RENAME"),  QStringLiteral("COMMENT"),
+    QStringLiteral("AUDIT"),  QStringLiteral("NOAUDIT"),  QStringLiteral("ANALYZE"), QStringLiteral("PURGE"),
+    QStringLiteral("FLASHBACK"),
+};
+
+db::Error serverError(const QString& oraText)
+{
+    static const QRegularExpression code(QStringLiteral("ORA-(\\d+)"));
+    const QRegularExpressionMatch match = code.match(oraText);
+    const int native = match.hasMatch() ? match.captured(1).toInt() : 0;
+    return db::Error(QList<db::ErrorRecord>{db::ErrorRecord{QStringLiteral("HY000"), native, oraText}});
+}
+
+// The first word of a statement, past blanks and comments.
+QString firstWord(const QString& sql)
+{
+    qsizetype at = 0;
+    const qsizetype length = sql.size();
+    while (at < length) {
+        if (sql[at].isSpace()) {
+            ++at;
+        } else if (sql.mid(at, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), at);
+            at = end < 0 ? length : end + 1;
+        } else if (sql.mid(at, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), at + 2);
+            at = end < 0 ? length : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype end = at;
+    while (end < length && sql[end].isLetter())
+        ++end;
+    return sql.sliced(at, end - at);
+}
+
+bool isDdl(const QString& sql)
+{
+    return ddlWords.contains(firstWord(sql), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+FakeRule& FakeRule::columns(const QStringList& names)
+{
+    QList<db::FieldInfo> fields;
+    for (const QString& name : names)
+        fields.append(db::FieldInfo{name, db::DataType::VarChar, 4000, 0, 0, true});
+    return typedColumns(fields);
+}
+
+FakeRule& FakeRule::typedColumns(const QList<db::FieldInfo>& fields)
+{
+    m_results.last().fields = fields;
+    return *this;
+}
+
+FakeRule& FakeRule::row(const QVariantList& values)
+{
+    m_results.last().rows.append(values);
+    return *this;
+}
+
+FakeRule& FakeRule::rows(const QList<QVariantList>& values)
+{
+    m_results.last().rows.append(values);
+    return *this;
+}
+
+FakeRule& FakeRule::nextResult()
+{
+    m_results.append(ResultSet{});
+    return *this;
+}
+
+FakeRule& FakeRule::outValues(const QVariantList& values)
+{
+    m_outValues = values;
+    return *this;
+}
+
+FakeRule& FakeRule::rowsAffected(qint64 count)
+{
+    m_rowsAffected = count;
+    return *this;
+}
+
+FakeRule& FakeRule::error(const QString& oraText)
+{
+    m_error = oraText;
+    return *this;
+}
+
+FakeRule& FakeRule::times(int n)
+{
+    m_remaining = n;
+    return *this;
+}
+
+FakeRule& FakeRule::waitForCancel()
+{
+    m_waitForCancel = true;
+    return *this;
+}
+
+namespace {
+
+// What a rule hands to one execution.
+struct Answer {
+    QList<QList<db::FieldInfo>> fields;
+    QList<QList<QVariantList>> rows;
+    QVariantList outValues;
+    qint64 rowsAffected = -1;
+    std::optional<QString> error;
+    bool waitForCancel = false;
+};
+
+} // namespace
+
+struct FakeServer::State {
+    mutable std::mutex mutex;
+    std::deque<FakeRule> rules;
+    QList<FakeEvent> events;
+    QString version = QStringLiteral("10.02.0010");
+    QString connectError;
+    int sessionCount = 0;
+    db::ConnectionString lastTarget;
+
+    void record(FakeEvent event)
+    {
+        const std::lock_guard lock(mutex);
+        events.append(std::move(event));
+    }
+
+    static bool matches(const FakeRule& rule, const QString& sql)
+    {
+        if (rule.m_exact)
+            return sql.trimmed() == *rule.m_exact;
+        return rule.m_pattern && rule.m_pattern->match(sql).hasMatch();
+    }
+
+    Answer answer(const QString& sql)
+    {
+        const std::lock_guard lock(mutex);
+        Answer result;
+        for (FakeRule& rule : rules) {
+            if (rule.m_remaining == 0 || !matches(rule, sql))
+                continue;
+            if (rule.m_remaining > 0)
+                --rule.m_remaining;
+            for (const FakeRule::ResultSet& set : rule.m_results) {
+                result.fields.append(set.fields);
+                result.rows.append(set.rows);
+            }
+            result.outValues = rule.m_outValues;
+            result.rowsAffected = rule.m_rowsAffected;
+            result.error = rule.m_error;
+            result.waitForCancel = rule.m_waitForCancel;
+            break;
+        }
+        return result;
+    }
+};
+
+namespace {
+
+class FakeCursor final : public db::Cursor {
+public:
+    explicit FakeCursor(Answer answer)
+        : m_answer(std::move(answer))
+    {
+        if (m_answer.fields.isEmpty()) {
+            m_answer.fields.append(QList<db::FieldInfo>{});
+            m_answer.rows.append(QList<QVariantList>{});
+        }
+    }
+
+    const QList<db::FieldInfo>& fields() const override { return m_answer.fields[m_result]; }
+
+    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override
+    {
+        const qsizetype width = fields().size();
+        const QList<QVariantList>& rows = m_answer.rows[m_result];
+        if (width == 0)
+            return 0;
+        qsizetype appended = 0;
+        for (; appended < maxRows && m_row < rows.size(); ++appended, ++m_row) {
+            const QVariantList& row = rows[m_row];
+            for (qsizetype column = 0; column < width; ++column)
+                out.push_back(column < row.size() ? row[column] : QVariant());
+        }
+        return appended;
+    }
+
+    bool nextResult() override
+    {
+        if (m_result + 1 >= m_answer.fields.size())
+            return false;
+        ++m_result;
+        m_row = 0;
+        return true;
+    }
+
+    qint64 rowsAffected() const override { return m_answer.rowsAffected; }
+    QList<QVariant> outputValues() override { return m_answer.outValues; }
+
+private:
+    Answer m_answer;
+    qsizetype m_result = 0;
+    qsizetype m_row = 0;
+};
+
+} // namespace
+
+class FakeServer::FakeSession final : public db::Session {
+public:
+    FakeSession(std::shared_ptr<FakeServer::State> state, int number)
+        : m_state(std::move(state))
+        , m_number(number)
+    {
+    }
+    ~FakeSession() override { m_state->record(event(FakeEvent::Kind::Disconnect)); }
+
+    void setAutoCommit(bool) override {}
+    void commit() override { m_state->record(event(FakeEvent::Kind::Commit)); }
+    void rollback() override { m_state->record(event(FakeEvent::Kind::Rollback)); }
+
+    std::unique_ptr<db::Cursor> execute(const QString& sql, const std::vector<db::BoundValue>& binds) override
+    {
+        {
+            const std::lock_guard lock(m_cancelMutex);
+            m_cancelled = false;
+        }
+        FakeEvent statement = event(FakeEvent::Kind::Statement);
+        statement.sql = sql;
+        for (const db::BoundValue& bind : binds) {
+            if (bind.direction != db::Direction::Output && bind.direction != db::Direction::ReturnValue)
+                statement.binds.append(bind.value);
+        }
+        m_state->record(std::move(statement));
+        // The server commits before it runs DDL, so even a failing one ends the transaction.
+        if (isDdl(sql))
+            m_state->record(event(FakeEvent::Kind::ImplicitCommit));
+
+        Answer answer = m_state->answer(sql);
+        if (answer.waitForCancel)
+            waitForCancel();
+        if (answer.error)
+            throw serverError(*answer.error);
+        return std::make_unique<FakeCursor>(std::move(answer));
+    }
+
+    QString dbmsVersion() const override
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_state->version;
+    }
+    QString dbmsName() const override { return QStringLiteral("Oracle"); }
+
+    void cancel() override
+    {
+        const std::lock_guard lock(m_cancelMutex);
+        m_cancelled = true;
+        m_cancelSignal.notify_all();
+    }
+
+private:
+    FakeEvent event(FakeEvent::Kind kind) const
+    {
+        FakeEvent result;
+        result.kind = kind;
+        result.session = m_number;
+        return result;
+    }
+
+    void waitForCancel()
+    {
+        std::unique_lock lock(m_cancelMutex);
+        if (!m_cancelSignal.wait_for(lock, cancelDeadline, [this] { return m_cancelled; }))
+            throw serverError(QStringLiteral("ORA-03113: end-of-file on communication channel"));
+        throw serverError(QStringLiteral("ORA-01013: user requested cancel of current operation"));
+    }
+
+    std::shared_ptr<FakeServer::State> m_state;
+    int m_number;
+    std::mutex m_cancelMutex;
+    std::condition_variable m_cancelSignal;
+    bool m_cancelled = false;
+};
+
+class FakeServer::FakeDriver final : public db::Driver {
+public:
+    explicit FakeDriver(std::shared_ptr<FakeServer::State> state)
+        : m_state(std::move(state))
+    {
+    }
+
+    std::unique_ptr<db::Session> connect(const db::ConnectionString& target) override
+    {
+        int number = 0;
+        {
+            const std::lock_guard lock(m_state->mutex);
+            if (!m_state->connectError.isEmpty())
+                throw serverError(m_state->connectError);
+            number = ++m_state->sessionCount;
+            m_state->lastTarget = target;
+            m_state->events.append(FakeEvent{FakeEvent::Kind::Connect, QString(), {}, number});
+        }
+        return std::make_unique<FakeSession>(m_state, number);
+    }
+
+private:
+    std::shared_ptr<FakeServer::State> m_state;
+};
+
+FakeServer::FakeServer()
+    : m_state(std::make_shared<State>())
+    , m_previousDriver(db::setDefaultDriver(std::make_shared<FakeDriver>(m_state)))
+{
+}
+
+FakeServer::~FakeServer()
+{
+    db::setDefaultDriver(m_previousDriver);
+}
+
+FakeRule& FakeServer::on(const QString& exactSql)
+{
+    const std::lock_guard lock(m_state->mutex);
+    FakeRule& rule = m_state->rules.emplace_back();
+    rule.m_exact = exactSql.trimmed();
+    return rule;
+}
+
+FakeRule& FakeServer::onRegex(const QString& pattern)
+{
+    const std::lock_guard lock(m_state->mutex);
+    FakeRule& rule = m_state->rules.emplace_back();
+    rule.m_pattern = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    return rule;
+}
+
+void FakeServer::setVersion(const QString& dbmsVersion)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->version = dbmsVersion;
+}
+
+void FakeServer::failConnects(const QString& oraText)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->connectError = oraText;
+}
+
+const QList<FakeEvent>& FakeServer::events() const
+{
+    return m_state->events;
+}
+
+QStringList FakeServer::statements() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    QStringList texts;
+    for (const FakeEvent& event : m_state->events) {
+        if (event.kind == FakeEvent::Kind::Statement)
+            texts << event.sql;
+    }
+    return texts;
+}
+
+const FakeEvent* FakeServer::lastMatching(const QString& pattern) const
+{
+    const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+    const std::lock_guard lock(m_state->mutex);
+    for (auto it = m_state->events.crbegin(); it != m_state->events.crend(); ++it) {
+        if (it->kind == FakeEvent::Kind::Statement && expression.match(it->sql).hasMatch())
+            return &*it;
+    }
+    return nullptr;
+}
+
+int FakeServer::count(FakeEvent::Kind kind) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return int(std::count_if(m_state->events.cbegin(), m_state->events.cend(),
+                             [kind](const FakeEvent& event) { return event.kind == kind; }));
+}
+
+db::ConnectionString FakeServer::lastTarget() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->lastTarget;
+}
+
+void FakeServer::clearEvents()
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->events.clear();
+}
+
+} // namespace test

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Driver.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace test {
+
+// One scripted answer: columns and rows, output values, or a server error.
+class FakeRule {
+public:
+    // Column names; types default to VarChar unless given with typedColumns.
+    FakeRule& columns(const QStringList& names);
+    FakeRule& typedColumns(const QList<db::FieldInfo>& fields);
+    FakeRule& row(const QVariantList& values);          // QVariant() is NULL
+    FakeRule& rows(const QList<QVariantList>& values);
+    // A further result set (a REF CURSOR); the columns and rows calls that follow fill it.
+    FakeRule& nextResult();
+    FakeRule& outValues(const QVariantList& values);    // in marker order
+    FakeRule& rowsAffected(qint64 count);
+    // The statement fails with this text, for instance "ORA-00942: table or view does not exist".
+    FakeRule& error(const QString& oraText);
+    // The rule answers only its first n matches, then gives way to later rules.
+    FakeRule& times(int n);
+    // The statement runs until its session is cancelled, then fails with ORA-01013
+    // (for tests of cancelling work that runs on another thread).
+    FakeRule& waitForCancel();
+
+private:
+    friend class FakeServer;
+    struct ResultSet {
+        QList<db::FieldInfo> fields;
+        QList<QVariantList> rows;
+    };
+    std::optional<QString> m_exact;
+    std::optional<QRegularExpression> m_pattern;
+    QList<ResultSet> m_results{ResultSet{}};
+    QVariantList m_outValues;
+    qint64 m_rowsAffected = -1;
+    std::optional<QString> m_error;
+    int m_remaining = -1;
+    bool m_waitForCancel = false;
+};
+
+// What the server saw: a statement with its binds, or a transaction event.
+struct FakeEvent {
+    enum class Kind { Connect, Statement, Commit, ImplicitCommit, Rollback, Disconnect };
+    Kind kind = Kind::Statement;
+    QString sql;            // the text as the session received it ('?' markers)
+    QVariantList binds;     // input values in marker order
+    int session = 0;        // 1 for the first session opened, 2 for the next, ...
+};
+
+// A scripted server behind db::Connection. While it lives it is the default driver, so
+// every Connection opened by the code under test talks to it. Rules are tried in the
+// order they were added; the first match answers. A statement no rule matches succeeds
+// with no result set. DDL commits implicitly, as on the real server.
+class FakeServer {
+public:
+    FakeServer();
+    ~FakeServer();
+
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    FakeRule& on(const QString& exactSql);              // exact text, after trimming
+    FakeRule& onRegex(const QString& pattern);          // case-insensitive search
+
+    void setVersion(const QString& dbmsVersion);        // "DBMS VERSION"; default "10.02.0010"
+    // The next connects fail with this text (empty again lets them succeed).
+    void failConnects(const QString& oraText);
+
+    // Read these while no session is running a statement on another thread.
+    const QList<FakeEvent>& events() const;
+    // Statement texts only, in order.
+    QStringList statements() const;
+    // The last statement whose text matches the pattern (case-insensitive), or nullptr.
+    const FakeEvent* lastMatching(const QString& pattern) const;
+    int count(FakeEvent::Kind kind) const;
+    // The connection string of the last connect.
+    db::ConnectionString lastTarget() const;
+    void clearEvents();
+
+private:
+    struct State;
+    class FakeDriver;
+    class FakeSession;
+    std::shared_ptr<State> m_state;
+    std::shared_ptr<db::Driver> m_previousDriver;
+};
+
+} // namespace test

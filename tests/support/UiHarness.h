@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/Ui.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+
+namespace test {
+
+// While it lives, every platform::ui call is recorded and answered from a script instead of
+// opening a dialog. Unscripted: an OK-only message answers Ok; any other message box answers
+// Cancel (No for Yes/No, Abort for Abort/Retry/Ignore) and an input box cancels, both noted in
+// unscripted(); file, colour, font and print dialogs are cancelled.
+class UiHarness {
+public:
+    enum class Kind { Message, Input, OpenFile, SaveFile, Directory, Color, Font, Print };
+
+    struct Shown {
+        Kind kind;
+        QString text;  // message text or input prompt
+        QString title; // title or caption
+        platform::ui::Buttons buttons = platform::ui::Buttons::Ok;
+        platform::ui::Icon icon = platform::ui::Icon::None;
+        QString initial; // input box default text, or a file dialog's dir
+        QString filter;  // file dialog filter
+    };
+
+    UiHarness();
+    ~UiHarness();
+    UiHarness(const UiHarness&) = delete;
+    UiHarness& operator=(const UiHarness&) = delete;
+
+    // Message boxes take scripted answers in order. An OK-only box takes a scripted Ok but
+    // leaves any other answer for the next question; an answer that is not among a question's
+    // buttons is noted in unscripted() and the question is answered as if unscripted.
+    void answerNext(platform::ui::Answer answer);
+    void answerNextInput(std::optional<QString> text);
+    void answerNextFile(std::optional<QString> path); // open, save and folder dialogs
+    void answerNextColor(std::optional<QColor> color);
+    void answerNextFont(std::optional<QFont> font);
+    void answerNextPrint(bool print);
+
+    const QList<Shown>& shown() const { return m_shown; }
+    QStringList messages() const;
+    QStringList unscripted() const { return m_unscripted; }
+    // Forgets what was shown, noted and scripted.
+    void clear();
+
+private:
+    class Recorder;
+
+    platform::ui::Answer answerMessage(const platform::ui::MessageRequest& request);
+    std::optional<QString> answerInput(const platform::ui::InputRequest& request);
+    std::optional<QString> answerFile(Kind kind, const platform::ui::FileRequest& request);
+
+    QList<Shown> m_shown;
+    QStringList m_unscripted;
+    std::deque<platform::ui::Answer> m_answers;
+    std::deque<std::optional<QString>> m_inputs;
+    std::deque<std::optional<QString>> m_files;
+    std::deque<std::optional<QColor>> m_colors;
+    std::deque<std::optional<QFont>> m_fonts;
+    std::deque<std::optional<bool>> m_prints;
+    std::unique_ptr<platform::ui::Handler> m_previous;
+};
+
+} // namespace test
