@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 class QWidget;
@@ -25,6 +26,13 @@ public:
     virtual void showChildWindow(QWidget* window) = 0;
     // Enables the main toolbar again (the options dialog disables it while it has no connection).
     virtual void enableToolbar() = 0;
+    // Pops up one of the main window's hidden object menus ("mnuTable", "viewmenu", ...)
+    // over the active child window, which the menu's items then act on.
+    virtual void popupObjectMenu(const QString& menuName, const QPoint& globalPosition)
+    {
+        Q_UNUSED(menuName);
+        Q_UNUSED(globalPosition);
+    }
 };
 
 namespace Module1 {
