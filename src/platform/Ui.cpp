@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
@@ -201,6 +202,16 @@ std::optional<QFont> getFont(QWidget* parent, const QFont& initial, const QStrin
 bool printDialog(QWidget* parent, QPrinter& printer)
 {
     return handler().printDialog({parent, &printer});
+}
+
+int Handler::showModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+int showModal(QDialog& dialog)
+{
+    return handler().showModal(dialog);
 }
 
 } // namespace platform::ui

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -71,6 +72,8 @@ public:
     virtual std::optional<QColor> getColor(const ColorRequest& request) = 0;
     virtual std::optional<QFont> getFont(const FontRequest& request) = 0;
     virtual bool printDialog(const PrintRequest& request) = 0;
+    // Runs one of the program's own dialogs modally and returns its result code.
+    virtual int showModal(QDialog& dialog);
 };
 
 // Installs `handler` and returns the previous one; nullptr installs the Qt dialogs again.
@@ -89,5 +92,8 @@ std::optional<QString> getExistingDirectory(QWidget* parent, const QString& capt
 std::optional<QColor> getColor(QWidget* parent, const QColor& initial, const QString& title = {});
 std::optional<QFont> getFont(QWidget* parent, const QFont& initial, const QString& title = {});
 bool printDialog(QWidget* parent, QPrinter& printer); // true = the user chose to print
+// Shows a dialog of the program modally (QDialog::exec) and returns its result code; tests
+// answer it without an event loop of its own.
+int showModal(QDialog& dialog);
 
 } // namespace platform::ui

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/ProgramVersion.h"
+#include "widgets/Named.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -13,12 +14,7 @@
 
 namespace {
 
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using widgets::named;
 
 } // namespace
 

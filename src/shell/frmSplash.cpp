@@ -3,6 +3,7 @@
 
 #include "platform/Paths.h"
 #include "shell/ProgramVersion.h"
+#include "widgets/Named.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -16,16 +17,10 @@
 
 namespace {
 
+using widgets::named;
+
 constexpr int margin = 6;
 constexpr QSize splashSize(492, 293); // 7380 x 4395 twips
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 frmSplash::frmSplash(QWidget* parent)

@@ -3,6 +3,7 @@
 
 #include "core/StartupSettings.h"
 #include "platform/Paths.h"
+#include "widgets/Named.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -18,16 +19,10 @@
 
 namespace {
 
+using widgets::named;
+
 const QString tipsFileName = QStringLiteral("TIPOFDAY.TXT");
 constexpr QSize tipSize(359, 195); // 5385 x 2925 twips
-
-template <typename T>
-T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 frmTip::frmTip(QWidget* parent)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/UiHarness.h"
 
+#include <QDialog>
+
 namespace test {
 namespace {
 
@@ -90,6 +92,16 @@ public:
         return takeNext(m_harness.m_prints).value_or(false);
     }
 
+    int showModal(QDialog& dialog) override
+    {
+        m_harness.m_shown.append({Kind::Modal, dialog.objectName(), dialog.windowTitle(), Buttons::Ok, {}, {}, {}});
+        if (m_harness.m_modals.empty())
+            return QDialog::Rejected;
+        auto answer = std::move(m_harness.m_modals.front());
+        m_harness.m_modals.pop_front();
+        return answer(dialog);
+    }
+
 private:
     UiHarness& m_harness;
 };
@@ -129,6 +141,11 @@ void UiHarness::answerNextFont(std::optional<QFont> font)
     m_fonts.push_back(std::move(font));
 }
 
+void UiHarness::answerNextModal(std::function<int(QDialog&)> answer)
+{
+    m_modals.push_back(std::move(answer));
+}
+
 void UiHarness::answerNextPrint(bool print)
 {
     m_prints.push_back(print);
@@ -154,6 +171,7 @@ void UiHarness::clear()
     m_colors.clear();
     m_fonts.clear();
     m_prints.clear();
+    m_modals.clear();
 }
 
 Answer UiHarness::answerMessage(const platform::ui::MessageRequest& request)

@@ -10,8 +10,11 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QDialog;
 
 namespace test {
 
@@ -21,7 +24,7 @@ namespace test {
 // unscripted(); file, colour, font and print dialogs are cancelled.
 class UiHarness {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Directory, Color, Font, Print };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Directory, Color, Font, Print, Modal };
 
     struct Shown {
         Kind kind;
@@ -47,6 +50,10 @@ public:
     void answerNextColor(std::optional<QColor> color);
     void answerNextFont(std::optional<QFont> font);
     void answerNextPrint(bool print);
+    // A modal dialog of the program is recorded (kind Modal, text = its objectName, title =
+    // its window title) and handed to the next scripted function, which may fill it in and
+    // returns the result code; unscripted, it is rejected without being shown.
+    void answerNextModal(std::function<int(QDialog&)> answer);
 
     const QList<Shown>& shown() const { return m_shown; }
     QStringList messages() const;
@@ -69,6 +76,7 @@ private:
     std::deque<std::optional<QColor>> m_colors;
     std::deque<std::optional<QFont>> m_fonts;
     std::deque<std::optional<bool>> m_prints;
+    std::deque<std::function<int(QDialog&)>> m_modals;
     std::unique_ptr<platform::ui::Handler> m_previous;
 };
 
