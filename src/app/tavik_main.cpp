@@ -1,6 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "browser/RegisterBrowser.h"
+#include "core/StandInWindows.h"
+#include "core/WindowRegistry.h"
+#include "core/frmApplicationOptions.h"
+#include "shell/OutsidePrograms.h"
+#include "shell/startMDIForm.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
@@ -8,9 +14,16 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("tavik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavik"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tavik"));
-    window.resize(1024, 700);
-    window.show();
+
+    // Stand-ins first: each real window registered after them replaces its stand-in.
+    WindowRegistry windows;
+    registerStandInWindows(windows);
+    windows.registerWindow(QStringLiteral("frmApplicationOptions"),
+                           [](QWidget* parent) { return new frmApplicationOptions(parent); });
+    registerSchemaBrowser(windows);
+
+    shell::DesktopProgramStarter programs;
+    startMDIForm mainWindow(windows, programs);
+    mainWindow.start();
     return app.exec();
 }

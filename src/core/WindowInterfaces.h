@@ -3,6 +3,12 @@
 
 #include <QString>
 
+class QTextEdit;
+
+namespace platform {
+class CodeEditor;
+} // namespace platform
+
 // Typed faces of the child windows that the main window's menus and toolbar drive.
 // The main window finds them on its active child with dynamic_cast; a window that
 // does not implement one is left alone.
@@ -24,4 +30,59 @@ public:
     // Presses button `buttonIndex` (1-based) of an object-type toolbar ("tbrFunc", "tbrIdx", ...),
     // exactly as a click on it would.
     virtual void pressTypeToolbarButton(const QString& toolbarName, int buttonIndex) = 0;
+    // Sets panel `panel` (1-based) of the status bar StatusBar1 (panel 6 shows the row limit).
+    virtual void setStatusPanelText(int panel, const QString& text)
+    {
+        Q_UNUSED(panel);
+        Q_UNUSED(text);
+    }
+};
+
+// The SQL window and the PL/SQL editors (frmSql, frmProcedureBC, frmProcedureBC2,
+// frmProcedure), as the Edit and SQL and PL/SQL menus see them.
+class EditorWindow {
+public:
+    virtual ~EditorWindow() = default;
+
+    // The code editor the commands act on: txtSql, in the tabbed editor the shown tab's,
+    // read anew at each call; nullptr in the rich-text editor.
+    virtual platform::CodeEditor* codeEditor() const = 0;
+    // The rich-text editor txtSql of frmProcedure; nullptr in the code-editor windows.
+    virtual QTextEdit* richTextEditor() const { return nullptr; }
+    // Presses button `buttonIndex` (1-based) of the window's toolbar (tbrSqlW, tbrProcW),
+    // exactly as a click on it would.
+    virtual void pressToolbarButton(int buttonIndex) = 0;
+    // Runs the editor's text as a script; the reports of failed statements are appended to
+    // errorText. Only the SQL window runs scripts.
+    virtual void execScript(QString& errorText) { Q_UNUSED(errorText); }
+    // The word at the caret; empty when there is none.
+    virtual QString GetCurrentWord2() = 0;
+    // Describes the object that `word` names.
+    virtual void getObjType(QString& word) = 0;
+    // The rich-text editor's own undo list.
+    virtual void Undo() {}
+    virtual void Redo() {}
+};
+
+// The PL/SQL debugger window frmPLSQLDebugger, as the Debug menu sees it.
+class DebuggerWindow {
+public:
+    virtual ~DebuggerWindow() = default;
+
+    // Presses button `buttonIndex` (1-based) of the toolbar tbrProfiler, exactly as a click would.
+    virtual void tbrProfiler_ButtonClick(int buttonIndex) = 0;
+};
+
+// What the connection combo needs of a re-targeted window beyond the child-window protocol:
+// its schema combo and, for windows without refreshScreen, the reload it runs after the
+// switch (displaySessions, displaySGA "All SQL", RefreshUser, popObjectSpace; the schema
+// browser's RefreshObjects).
+class ConnectionSwitchWindow {
+public:
+    virtual ~ConnectionSwitchWindow() = default;
+
+    // Puts `schema` into the schema combo; throws std::runtime_error when its list has no such entry.
+    virtual void setSchemaComboText(const QString& schema) = 0;
+    // Reloads the window on its new connection and user.
+    virtual void refreshAfterSwitch() = 0;
 };

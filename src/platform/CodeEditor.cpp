@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CodeEditor.h"
 
+#include "platform/Ui.h"
+
 #include <Qsci/qscilexersql.h>
 
 #include <QFile>
@@ -46,12 +48,43 @@ QString decodeFileText(const QByteArray& bytes)
     return text;
 }
 
+QString swappedCase(QString text)
+{
+    for (QChar& c : text)
+        c = c.isUpper() ? c.toLower() : c.toUpper();
+    return text;
+}
+
 [[noreturn]] void fail(const QString& what, const QString& path, const QString& reason)
 {
     throw std::runtime_error(QStringLiteral("%1 %2: %3").arg(what, path, reason).toStdString());
 }
 
 } // namespace
+
+std::optional<EditorCommand> editorCommandFromCode(int code)
+{
+    switch (static_cast<EditorCommand>(code)) {
+    case EditorCommand::Undo:
+    case EditorCommand::Redo:
+    case EditorCommand::DeleteToLineEnd:
+    case EditorCommand::DeleteLine:
+    case EditorCommand::SplitLine:
+    case EditorCommand::UpperCase:
+    case EditorCommand::SwapWordCase:
+    case EditorCommand::CopyLine:
+    case EditorCommand::DeleteWord:
+    case EditorCommand::DeleteToWordEnd:
+    case EditorCommand::DeleteToWordStart:
+    case EditorCommand::SwapLines:
+    case EditorCommand::MarkWord:
+    case EditorCommand::MarkLine:
+    case EditorCommand::CutLine:
+    case EditorCommand::GotoLine:
+        return static_cast<EditorCommand>(code);
+    }
+    return std::nullopt;
+}
 
 CodeEditor::CodeEditor(QWidget* parent)
     : QsciScintilla(parent)
@@ -169,6 +202,114 @@ int CodeEditor::replaceAll(const QString& find, const QString& with, bool caseSe
     }
     endUndoAction();
     return count;
+}
+
+void CodeEditor::executeCommand(EditorCommand command)
+{
+    switch (command) {
+    case EditorCommand::Undo:
+        undo();
+        return;
+    case EditorCommand::Redo:
+        redo();
+        return;
+    case EditorCommand::DeleteToLineEnd:
+        SendScintilla(SCI_DELLINERIGHT);
+        return;
+    case EditorCommand::DeleteLine:
+        SendScintilla(SCI_LINEDELETE);
+        return;
+    case EditorCommand::SplitLine:
+        SendScintilla(SCI_NEWLINE);
+        return;
+    case EditorCommand::UpperCase:
+        SendScintilla(SCI_UPPERCASE);
+        return;
+    case EditorCommand::SwapWordCase:
+        swapWordCase();
+        return;
+    case EditorCommand::CopyLine:
+        SendScintilla(SCI_LINECOPY);
+        return;
+    case EditorCommand::DeleteWord:
+        deleteWord();
+        return;
+    case EditorCommand::DeleteToWordEnd:
+        SendScintilla(SCI_DELWORDRIGHTEND);
+        return;
+    case EditorCommand::DeleteToWordStart:
+        SendScintilla(SCI_DELWORDLEFT);
+        return;
+    case EditorCommand::SwapLines:
+        SendScintilla(SCI_LINETRANSPOSE);
+        return;
+    case EditorCommand::MarkWord: {
+        const auto [start, end] = wordAtCaret();
+        if (start < end)
+            SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+        return;
+    }
+    case EditorCommand::MarkLine:
+        markLine();
+        return;
+    case EditorCommand::CutLine:
+        SendScintilla(SCI_LINECUT);
+        return;
+    case EditorCommand::GotoLine:
+        gotoLine();
+        return;
+    }
+}
+
+std::pair<long, long> CodeEditor::wordAtCaret() const
+{
+    const auto caret = static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS));
+    return {SendScintilla(SCI_WORDSTARTPOSITION, caret, 1L), SendScintilla(SCI_WORDENDPOSITION, caret, 1L)};
+}
+
+void CodeEditor::swapWordCase()
+{
+    const auto [start, end] = wordAtCaret();
+    if (start == end || isReadOnly())
+        return;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const QByteArray swapped = swappedCase(text(static_cast<int>(start), static_cast<int>(end))).toUtf8();
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(start), end);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(swapped.size()), swapped.constData());
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(caret));
+}
+
+void CodeEditor::deleteWord()
+{
+    const auto [start, end] = wordAtCaret();
+    if (start < end && !isReadOnly())
+        SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+}
+
+void CodeEditor::markLine()
+{
+    const auto line = static_cast<unsigned long>(currentLine());
+    // The whole line with its line end, so a following cut or copy takes the line as a unit.
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long end = static_cast<long>(line) + 1 < lines() ? SendScintilla(SCI_POSITIONFROMLINE, line + 1)
+                                                           : SendScintilla(SCI_GETLENGTH);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+}
+
+void CodeEditor::gotoLine()
+{
+    const std::optional<QString> answer =
+        ui::inputBox(this, QStringLiteral("Line number:"), QStringLiteral("GoTo Line"),
+                     QString::number(currentLine() + 1));
+    if (!answer)
+        return;
+    bool ok = false;
+    const int line = answer->trimmed().toInt(&ok);
+    if (!ok || line < 1)
+        return;
+    const int target = std::min(line, lines()) - 1;
+    setCursorPosition(target, 0);
+    ensureLineVisible(target);
 }
 
 // The match's start, its range left as the target; -1 when there is none.

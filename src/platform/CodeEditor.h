@@ -5,7 +5,33 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 namespace platform {
+
+// The editor's own editing commands, by the numbers the menus send them with.
+enum class EditorCommand {
+    Undo = 100,
+    Redo = 101,
+    DeleteToLineEnd = 103,
+    DeleteLine = 106,
+    SplitLine = 107,
+    UpperCase = 108,
+    SwapWordCase = 110,
+    CopyLine = 111,
+    DeleteWord = 112,
+    DeleteToWordEnd = 113,
+    DeleteToWordStart = 114,
+    SwapLines = 117,
+    MarkWord = 200,
+    MarkLine = 203,
+    CutLine = 230,
+    GotoLine = 300,
+};
+
+// The command a number stands for; empty for numbers that name none.
+std::optional<EditorCommand> editorCommandFromCode(int code);
 
 // The code editor of the SQL and PL/SQL panes. Positions are offsets into text() (UTF-16
 // code units); line numbers are 0-based. Text is kept with LF line ends.
@@ -36,7 +62,17 @@ public:
     // Replaces every match in one undo step; returns how many were replaced.
     int replaceAll(const QString& find, const QString& with, bool caseSensitive, bool wholeWord);
 
+    // Runs one of the editor's own commands at the caret. A read-only editor runs only
+    // those that leave the text alone. GotoLine asks for the line number.
+    void executeCommand(EditorCommand command);
+
 private:
+    // The word around the caret as a byte range; empty when the caret touches no word.
+    std::pair<long, long> wordAtCaret() const;
+    void swapWordCase();
+    void deleteWord();
+    void markLine();
+    void gotoLine();
     long findInRange(const QByteArray& utf8, int flags, long from, long to) const;
     long utf16Index(long bytePosition) const;
     long bytePosition(long utf16Index) const;

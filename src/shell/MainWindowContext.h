@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/DialogRegistry.h"
+
+#include <QApplication>
 #include <QString>
 
 class QWidget;
@@ -31,6 +34,10 @@ public:
     virtual ToolWindow* openToolWindowOnActive(const QString& windowName, const QString& captionSuffix,
                                                const QString& barCaption, const QString& barTooltipPrefix,
                                                int imageNumber) = 0;
+    // The dialogs the menus open by name (create dialogs, find, favourites ...).
+    virtual const DialogRegistry& dialogs() const { return Module1::dialogRegistry(); }
+    // The control with the keyboard focus, which the Edit menu's clipboard commands act on.
+    virtual QWidget* focusedControl() const { return QApplication::focusWidget(); }
 };
 
 } // namespace shell

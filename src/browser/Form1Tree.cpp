@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Form1.h"
+
+#include "browser/DetailLoader.h"
+#include "browser/DetailPanes.h"
+#include "browser/ImageList4.h"
+#include "core/FillRoutines.h"
+#include "core/SqlRoutines.h"
+#include "core/StartupSettings.h"
+#include "platform/Paths.h"
+#include "platform/Ui.h"
+#include "widgets/ListView.h"
+#include "widgets/Named.h"
+
+#include <QHash>
+#include <QListWidget>
+#include <QSet>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using browser::ObjectType;
+using widgets::named;
+
+namespace browser {
+
+QString treeQuery(int dba)
+{
+    // Names keep the dictionary's case, so mixed-case objects can be looked up again.
+    if (dba == 0)
+        return QStringLiteral(
+            "SELECT DISTINCT UPPER(object_type) object_type, object_name FROM SYS.ALL_OBJECTS "
+            "WHERE owner = :schema "
+            "UNION ALL "
+            "SELECT DISTINCT 'CONSTRAINT' object_type, constraint_name object_name FROM SYS.ALL_CONSTRAINTS "
+            "WHERE owner = :schema "
+            "UNION "
+            "SELECT DISTINCT UPPER(object_type) object_type, object_name FROM SYS.ALL_OBJECTS "
+            "WHERE object_type IN ('ROLLBACK SEGMENT', 'PROFILE', 'OPERATOR') "
+            "UNION "
+            "SELECT DISTINCT UPPER(object_type) object_type, object_name FROM SYS.ALL_OBJECTS "
+            "WHERE object_type = 'DATABASE LINK' AND owner IN ('PUBLIC', :schema) "
+            "ORDER BY 1, 2");
+    return QStringLiteral(
+        "SELECT DISTINCT UPPER(object_type) object_type, object_name FROM SYS.DBA_OBJECTS "
+        "WHERE owner = :schema "
+        "UNION "
+        "SELECT DISTINCT UPPER(object_type) object_type, object_name FROM SYS.DBA_OBJECTS "
+        "WHERE object_type = 'OPERATOR' "
+        "UNION "
+        "SELECT DISTINCT UPPER(object_type) object_type, object_name FROM SYS.DBA_OBJECTS "
+        "WHERE object_type = 'DATABASE LINK' AND owner = 'PUBLIC' "
+        "UNION "
+        "SELECT DISTINCT 'ROLLBACK SEGMENT' object_type, segment_name object_name FROM DBA_ROLLBACK_SEGS "
+        "UNION "
+        "SELECT DISTINCT 'TABLESPACE' object_type, tablespace_name object_name FROM DBA_TABLESPACES "
+        "UNION "
+        "SELECT DISTINCT 'PROFILE' object_type, profile object_name FROM DBA_PROFILES "
+        "ORDER BY 1, 2");
+}
+
+namespace {
+
+struct TreeCategory {
+    const char* objectType; // as the tree query returns it
+    const char* caption;
+    ObjectType type;
+    const char* picture;    // tree picture under icons/browser, or none
+};
+
+constexpr TreeCategory treeCategories[] = {
+    {"TABLE", "Table", ObjectType::Table, "tree-table.svg"},
+    {"VIEW", "View", ObjectType::View, "tree-view.svg"},
+    {"SYNONYM", "Synonym", ObjectType::Synonym, nullptr},
+    {"FUNCTION", "Function", ObjectType::Function, nullptr},
+    {"INDEX", "Index", ObjectType::Index, "tree-index.svg"},
+    {"SEQUENCE", "Sequence", ObjectType::Sequence, "tree-sequence.svg"},
+    {"TRIGGER", "Trigger", ObjectType::Trigger, nullptr},
+    {"CONSTRAINT", "Constraint", ObjectType::Constraint, "tree-constraint.svg"},
+    {"PROCEDURE", "Procedure", ObjectType::Procedure, nullptr},
+    {"PACKAGE", "Package", ObjectType::Package, nullptr},
+    {"TYPE", "Type", ObjectType::Type, nullptr},
+    {"ROLLBACK SEGMENT", "Rollback Segment", ObjectType::RollbackSegment, nullptr},
+    {"DATABASE LINK", "Database Link", ObjectType::DbLink, nullptr},
+    {"QUEUE", "Queue", ObjectType::Queue, nullptr},
+};
+
+const TreeCategory* categoryByCaption(const QString& caption)
+{
+    for (const auto& category : treeCategories)
+        if (caption == QLatin1String(category.caption))
+            return &category;
+    return nullptr;
+}
+
+} // namespace
+
+QString treeCategoryOf(const QString& objectType)
+{
+    for (const auto& category : treeCategories)
+        if (objectType == QLatin1String(category.objectType))
+            return QString::fromLatin1(category.caption);
+    return {};
+}
+
+const char* treePictureOf(const QString& category)
+{
+    const TreeCategory* found = categoryByCaption(category);
+    return found ? found->picture : nullptr;
+}
+
+ObjectType objectTypeOfCategory(const QString& category)
+{
+    const TreeCategory* found = categoryByCaption(category);
+    return found ? found->type : ObjectType::Table;
+}
+
+} // namespace browser
+
+void Form1::buildTree()
+{
+    tvMain = named(new QTreeWidget(this), "tvMain");
+    tvMain->setHeaderHidden(true);
+    tvMain->setColumnCount(1);
+    tvMain->viewport()->installEventFilter(this);
+    connect(tvMain, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem*, int) {
+        try {
+            RefreshObjectsTreeView();
+        } catch (const std::exception& error) {
+            platform::ui::msgBox(this, QString::fromUtf8(error.what()), platform::ui::Buttons::Ok,
+                                 platform::ui::Icon::Critical, windowTitle());
+        }
+    });
+}
+
+void Form1::poptvMain()
+{
+    tvMain->clear();
+    const QString iconDir = platform::resourceDirectory() + QStringLiteral("/icons/browser/");
+    QHash<QString, QTreeWidgetItem*> categories;
+    QHash<QString, QIcon> pictures;
+    for (const char* caption : browser::kTreeCategories) {
+        auto* node = new QTreeWidgetItem(tvMain, {QString::fromLatin1(caption)});
+        categories.insert(node->text(0), node);
+        if (const char* picture = browser::treePictureOf(node->text(0)))
+            pictures.insert(node->text(0), QIcon(iconDir + QLatin1String(picture)));
+    }
+    std::unique_ptr<db::Recordset> rs;
+    try {
+        rs = Module1::openQuery(browser::treeQuery(Module1::settings.dba), connection(),
+                                {{QStringLiteral("schema"), cmbUser->currentText()}});
+    } catch (const std::exception&) {
+        return; // the empty categories stay
+    }
+    const int typeColumn = rs->fieldIndex(QStringLiteral("object_type"));
+    const int nameColumn = rs->fieldIndex(QStringLiteral("object_name"));
+    if (typeColumn < 0 || nameColumn < 0)
+        return;
+    QSet<QString> seen;
+    for (qsizetype row = 0; row < rs->rowCount(); ++row) {
+        const QString caption =
+            browser::treeCategoryOf(Module1::valueText(rs->value(row, typeColumn)).toUpper());
+        if (caption.isEmpty())
+            continue;
+        const QString name = Module1::valueText(rs->value(row, nameColumn));
+        // One node per object of a type; objects of different types may share a name.
+        const QString key = caption + QLatin1Char('\n') + name;
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        auto* node = new QTreeWidgetItem(categories.value(caption), {name});
+        node->setIcon(0, pictures.value(caption));
+    }
+}
+
+void Form1::RefreshObjectsTreeView()
+{
+    QTreeWidgetItem* node = tvMain->currentItem();
+    if (!node)
+        return;
+    buildSqlCatalogueFor(node->text(0));
+    hideObjects();
+    QTreeWidgetItem* parent = node->parent();
+    const QString caption = parent ? parent->text(0) : node->text(0);
+    const ObjectType type = browser::objectTypeOfCategory(caption);
+    m_panes->showStripFor(type);
+    clearStatusBar();
+    const QString sql = listStatement(type);
+    if (auto* view = objectListView(type))
+        view->clearItems();
+    else if (auto* box = objectListBox(type))
+        box->clear();
+    fillObjectList(type, sql);
+    if (!parent || type == ObjectType::RollbackSegment)
+        return;
+
+    const QString name = node->text(0);
+    getDDLDate(name);
+    if (type == ObjectType::Table) {
+        tableDataFilter.clear();
+        tableDataColumns.clear();
+    } else if (type == ObjectType::Package) {
+        packageOutline(name);
+    }
+    m_loader->loadDetail(type, name, currentDetailTab(type));
+}
+
+void Form1::packageOutline(const QString& packageName)
+{
+    lstProcedurePackage->clearItems();
+    const QTabWidget* specOrBody = m_panes->strip(QStringLiteral("tbPkgSpecDetail"));
+    const bool body = specOrBody && specOrBody->currentIndex() > 0;
+    Module1::popPackageOutline(packageName, cmbUser->currentText(), connection(), *lstProcedurePackage,
+                               body ? QStringLiteral("PACKAGE BODY") : QStringLiteral("PACKAGE"),
+                               browser::ImageList4::procedureImage, browser::ImageList4::functionImage);
+}
+
+void Form1::treeRightClicked(const QPoint& viewportPos)
+{
+    // The menu acts on the tree's selected node, so the node under the pointer becomes it
+    // first: a Drop or Truncate never reaches an object other than the one clicked.
+    QTreeWidgetItem* node = tvMain->itemAt(viewportPos);
+    if (!node)
+        return;
+    tvMain->setCurrentItem(node);
+    const QTreeWidgetItem* parent = node->parent();
+    if (!parent)
+        return;
+    popupObjectMenu(browser::objectMenuFor(browser::objectTypeOfCategory(parent->text(0)), true),
+                    tvMain->viewport()->mapToGlobal(viewportPos));
+}

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/startMDIForm.h"
+
+#include "core/ConnTable.h"
+#include "core/RoutineErrors.h"
+#include "core/ToolWindow.h"
+#include "core/WindowInterfaces.h"
+#include "platform/CodeEditor.h"
+#include "platform/Ui.h"
+
+#include <Qsci/qsciprinter.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <stdexcept>
+
+namespace {
+
+const QString openFilter = QStringLiteral("All Files (*)");
+const QString saveFilter = QStringLiteral(
+    "All Files (*);;Package Body (*.bod);;Package Spec (*.spc);;SQL File (*.sql)");
+
+EditorWindow* editorWindowOf(ToolWindow* window)
+{
+    return dynamic_cast<EditorWindow*>(window);
+}
+
+// The text the editor window's File commands work on: its code editor, else its rich-text editor.
+QString editorText(const EditorWindow& editor)
+{
+    if (const platform::CodeEditor* code = editor.codeEditor())
+        return code->text();
+    if (const QTextEdit* rich = editor.richTextEditor())
+        return rich->toPlainText();
+    throw std::runtime_error("The editor window has no editor");
+}
+
+// Writes the text and one line break through a temporary file, so a failure leaves any
+// earlier file of that name as it was.
+void writeTextFile(const QString& path, QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(QStringLiteral("Cannot save the file %1: %2").arg(path, file.errorString()).toStdString());
+    if (file.write(bytes) != bytes.size())
+        throw std::runtime_error(
+            QStringLiteral("Cannot save the file %1: not all of the text could be written").arg(path).toStdString());
+    if (!file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot save the file %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+QString connectionLabel(int slot)
+{
+    const ConnEntry& entry = Module1::connTable[std::size_t(slot)];
+    return entry.userName.toUpper() + QLatin1Char('@') + entry.database.toUpper();
+}
+
+} // namespace
+
+void startMDIForm::file_AboutToShow()
+{
+    const bool editor = editorWindowOf(activeToolWindow()) != nullptr;
+    for (int index : {5, 7, 10})
+        if (QAction* action = menuItem(QStringLiteral("fileop(%1)").arg(index)))
+            action->setEnabled(editor);
+}
+
+void startMDIForm::fileop_Click(int index)
+{
+    try {
+        switch (index) {
+        case 1:
+            showLoginDialog();
+            return;
+        case 2:
+            closeConnection();
+            return;
+        case 3:
+            closeAllConnections();
+            return;
+        case 5:
+            openFileIntoEditor();
+            return;
+        case 7:
+            if (activeToolWindow())
+                saveEditorAs();
+            return;
+        case 10:
+            printEditor();
+            return;
+        case 12:
+            exitApplication(QStringLiteral("Close Application"));
+            return;
+        default:
+            return;
+        }
+    } catch (const std::exception& error) {
+        showError(error);
+    }
+}
+
+platform::CodeEditor* startMDIForm::activeEditor() const
+{
+    const EditorWindow* editor = editorWindowOf(activeToolWindow());
+    return editor ? editor->codeEditor() : nullptr;
+}
+
+void startMDIForm::openFileIntoEditor()
+{
+    EditorWindow* editor = editorWindowOf(activeToolWindow());
+    if (!editor)
+        return;
+    const auto chosen = platform::ui::getOpenFileName(this, QStringLiteral("Open File"), {}, openFilter);
+    if (!chosen || chosen->trimmed().isEmpty())
+        return;
+    try {
+        if (platform::CodeEditor* code = editor->codeEditor()) {
+            code->loadFile(*chosen);
+        } else if (QTextEdit* rich = editor->richTextEditor()) {
+            QFile file(*chosen);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error(
+                    QStringLiteral("Cannot open the file %1: %2").arg(*chosen, file.errorString()).toStdString());
+            rich->setPlainText(QString::fromUtf8(file.readAll()));
+        }
+    } catch (const std::exception& error) {
+        showError(error);
+    }
+}
+
+void startMDIForm::saveEditorAs()
+{
+    const EditorWindow* editor = editorWindowOf(activeToolWindow());
+    if (!editor)
+        return;
+    try {
+        const auto chosen = platform::ui::getSaveFileName(this, QStringLiteral("Save As"), {}, saveFilter);
+        if (!chosen || chosen->isEmpty())
+            return;
+        if (QFile::exists(*chosen)
+            && platform::ui::msgBox(this, QStringLiteral("File Exists - Do you want to overwrite the file?"),
+                                    platform::ui::Buttons::YesNo, platform::ui::Icon::Information)
+                != platform::ui::Answer::Yes)
+            return;
+        writeTextFile(*chosen, editorText(*editor));
+    } catch (const std::exception& error) {
+        showError(error);
+    }
+}
+
+void startMDIForm::printEditor()
+{
+    EditorWindow* editor = editorWindowOf(activeToolWindow());
+    if (!editor)
+        return;
+    try {
+        QsciPrinter printer;
+        if (QTextEdit* rich = editor->richTextEditor(); rich && !editor->codeEditor()) {
+            if (!platform::ui::printDialog(this, printer))
+                return;
+            rich->print(&printer);
+            return;
+        }
+        platform::CodeEditor* code = editor->codeEditor();
+        if (!code)
+            throw std::runtime_error("The editor window has no editor");
+        if (!platform::ui::printDialog(this, printer))
+            return;
+        if (!printer.printRange(code))
+            throw std::runtime_error("The text could not be printed");
+    } catch (const std::exception& error) {
+        showError(error);
+    }
+}
+
+void startMDIForm::exitApplication(const QString& title)
+{
+    if (platform::ui::msgBox(this, QStringLiteral("Are you sure you want to close the Application?"),
+                             platform::ui::Buttons::YesNo, platform::ui::Icon::Question, title)
+        == platform::ui::Answer::Yes)
+        close();
+}
+
+void startMDIForm::closeConnection()
+{
+    const ToolWindow* active = activeToolWindow();
+    if (!active || !connectionButton(1))
+        return;
+    const auto slot = active->slot();
+    if (slot && *slot >= 1 && *slot <= Module1::connCount) {
+        closeSlots({*slot}, QStringLiteral("Do you want to commit transactions on this connection?"),
+                   ClosePurpose::Menu);
+        return;
+    }
+    // A window without a slot holds no connection of its own: only the slotless windows go.
+    unloadWindows([](const ToolWindow* window) { return !window->slot(); });
+}
+
+void startMDIForm::closeAllConnections()
+{
+    QList<int> targets;
+    for (int slot = 1; slot <= Module1::connCount; ++slot)
+        targets << slot;
+    closeSlots(targets, QStringLiteral("Do you want to commit transactions on active connections?"), ClosePurpose::Menu);
+}
+
+// Whatever window is active, an open connection is never closed before its transaction is
+// committed or rolled back as the user answers; every failure is shown.
+void startMDIForm::closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose)
+{
+    QList<int> open;
+    for (int slot : targets) {
+        const ConnEntry& entry = Module1::connTable[std::size_t(slot)];
+        if (entry.conn && entry.conn->isOpen())
+            open << slot;
+    }
+    QStringList failures;
+    QList<int> unresolved;
+    if (!open.isEmpty()) {
+        const bool commit = platform::ui::msgBox(this, question, platform::ui::Buttons::YesNo,
+                                                 platform::ui::Icon::Question, QStringLiteral("Close Connection"))
+            == platform::ui::Answer::Yes;
+        for (int slot : open) {
+            const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
+            try {
+                if (commit)
+                    connection->commitTrans();
+                else
+                    connection->rollbackTrans();
+            } catch (const std::exception& error) {
+                failures << QStringLiteral("%1 on %2: %3")
+                                .arg(commit ? QStringLiteral("Commit") : QStringLiteral("Rollback"), connectionLabel(slot),
+                                     Module1::detail::errorText(error));
+                unresolved << slot;
+            }
+        }
+    }
+    // While the program goes on, a connection whose transaction is still open stays open with
+    // its windows, so the user can deal with it.
+    const bool keepUnresolved = purpose == ClosePurpose::Menu;
+    QList<int> closed;
+    for (int slot : targets) {
+        if (keepUnresolved && unresolved.contains(slot))
+            continue;
+        if (QAction* button = connectionButton(slot))
+            button->setEnabled(false);
+        const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
+        try {
+            if (connection && connection->isOpen())
+                connection->close();
+        } catch (const std::exception& error) {
+            failures << QStringLiteral("Close of %1: %2").arg(connectionLabel(slot), Module1::detail::errorText(error));
+        }
+        closed << slot;
+    }
+    if (!closed.isEmpty() || targets.isEmpty())
+        unloadWindows([&closed](const ToolWindow* window) {
+            const auto slot = window->slot();
+            return !slot || closed.contains(*slot);
+        });
+    if (!failures.isEmpty()) {
+        const QString tail = keepUnresolved && !unresolved.isEmpty()
+            ? QStringLiteral("\n\nA connection whose transaction could not be ended stays open.")
+            : QString();
+        platform::ui::msgBox(this, failures.join(QLatin1Char('\n')) + tail, platform::ui::Buttons::Ok,
+                             platform::ui::Icon::Critical, QStringLiteral("Close Connection"));
+    }
+}
+
+// Unloads the tool windows `belongs` picks, hidden ones too; the login dialog stays.
+void startMDIForm::unloadWindows(const std::function<bool(const ToolWindow*)>& belongs)
+{
+    for (QWidget* window : loadedWindows()) {
+        const auto* tool = qobject_cast<const ToolWindow*>(window);
+        if (!tool || !belongs(tool))
+            continue;
+        if (QWidget* frame = window->parentWidget())
+            frame->close();
+        else
+            window->close();
+    }
+}

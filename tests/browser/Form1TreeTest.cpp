@@ -1,0 +1,216 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BrowserWindowFixture.h"
+
+#include "browser/DetailPanes.h"
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+using browser::ObjectType;
+
+namespace {
+
+class TreeMode : public test::BrowserWindowFixture {
+protected:
+    void SetUp() override
+    {
+        BrowserWindowFixture::SetUp();
+        Module1::settings.tv = 1;
+        const auto cat = catalogue();
+        serveUsers({QStringLiteral("SCOTT")});
+        server.on(cat.directoryList).columns({QStringLiteral("OBJECT_NAME")});
+        server.on(cat.tableList)
+            .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("PARTITIONED"), QStringLiteral("IOT_TYPE")})
+            .rows({{QStringLiteral("EMP"), QStringLiteral("NO"), QStringLiteral("NO")},
+                   {QStringLiteral("MixedCase"), QStringLiteral("NO"), QStringLiteral("NO")}});
+        server.on(cat.viewList)
+            .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("STATUS")})
+            .row({QStringLiteral("EMP_V"), QStringLiteral("VALID")});
+        server.onRegex(QStringLiteral("FROM SYS.ALL_OBJECTS WHERE owner = \\?.*UNION ALL"))
+            .columns({QStringLiteral("OBJECT_TYPE"), QStringLiteral("OBJECT_NAME")})
+            .rows({{QStringLiteral("CONSTRAINT"), QStringLiteral("PK_EMP")},
+                   {QStringLiteral("DATABASE LINK"), QStringLiteral("REMOTE")},
+                   {QStringLiteral("INDEX"), QStringLiteral("PK_EMP")},
+                   {QStringLiteral("PACKAGE BODY"), QStringLiteral("PKG")},
+                   {QStringLiteral("PROFILE"), QStringLiteral("DEFAULT")},
+                   {QStringLiteral("TABLE"), QStringLiteral("EMP")},
+                   {QStringLiteral("TABLE"), QStringLiteral("MixedCase")},
+                   {QStringLiteral("VIEW"), QStringLiteral("EMP_V")}});
+    }
+
+    QTreeWidgetItem* category(const QString& caption) const
+    {
+        const auto found = browser->tvMain->findItems(caption, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    QTreeWidgetItem* node(const QString& caption, const QString& name) const
+    {
+        QTreeWidgetItem* parent = category(caption);
+        for (int i = 0; parent && i < parent->childCount(); ++i)
+            if (parent->child(i)->text(0) == name)
+                return parent->child(i);
+        return nullptr;
+    }
+
+    QStringList children(const QString& caption) const
+    {
+        QStringList names;
+        const QTreeWidgetItem* parent = category(caption);
+        for (int i = 0; parent && i < parent->childCount(); ++i)
+            names << parent->child(i)->text(0);
+        return names;
+    }
+
+    // A real press of the mouse on a node, as the user gives it.
+    void press(QTreeWidgetItem* item, Qt::MouseButton button)
+    {
+        browser->tvMain->scrollToItem(item);
+        const QPoint at = browser->tvMain->visualItemRect(item).center();
+        if (button == Qt::LeftButton)
+            QTest::mouseClick(browser->tvMain->viewport(), button, {}, at);
+        else
+            QTest::mousePress(browser->tvMain->viewport(), button, {}, at);
+    }
+
+    Form1& openShown()
+    {
+        Form1& window = openBrowser();
+        window.show();
+        browser->tvMain->expandAll();
+        drainEvents();
+        return window;
+    }
+};
+
+TEST_F(TreeMode, LoadFillsFourteenCategoriesWithTheSchemasObjects)
+{
+    Form1& window = openShown();
+    EXPECT_FALSE(window.tvMain->isHidden());
+    EXPECT_TRUE(window.tbMain->isHidden());
+    EXPECT_TRUE(window.tbMain2->isHidden());
+    EXPECT_FALSE(window.toolbarButton(Form1::MoreObjectsButton)->isVisible());
+    EXPECT_EQ(window.lstTab->itemCount(), 2) << "the table list is filled in tree mode too";
+
+    ASSERT_EQ(window.tvMain->topLevelItemCount(), 14);
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(window.tvMain->topLevelItem(i)->text(0), QLatin1String(browser::kTreeCategories[std::size_t(i)]));
+    EXPECT_EQ(children(QStringLiteral("Table")), (QStringList{QStringLiteral("EMP"), QStringLiteral("MixedCase")}));
+    EXPECT_EQ(children(QStringLiteral("View")), QStringList{QStringLiteral("EMP_V")});
+    // A key and its index share a name; each keeps its node.
+    EXPECT_EQ(children(QStringLiteral("Constraint")), QStringList{QStringLiteral("PK_EMP")});
+    EXPECT_EQ(children(QStringLiteral("Index")), QStringList{QStringLiteral("PK_EMP")});
+    EXPECT_EQ(children(QStringLiteral("Database Link")), QStringList{QStringLiteral("REMOTE")});
+    EXPECT_TRUE(children(QStringLiteral("Package")).isEmpty());
+
+    const test::FakeEvent* tree = server.lastMatching(QStringLiteral("UNION ALL"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("SCOTT"), QStringLiteral("SCOTT")}));
+    EXPECT_FALSE(tree->sql.contains(QStringLiteral("SCOTT"))) << "the schema travels as a bind";
+}
+
+TEST_F(TreeMode, ClickOnAnObjectNodeShowsItsStripAndLoadsItUnderItsOwnName)
+{
+    openShown();
+    press(node(QStringLiteral("Table"), QStringLiteral("MixedCase")), Qt::LeftButton);
+
+    ASSERT_NE(browser->detailPanes()->shownStrip(), nullptr);
+    EXPECT_EQ(browser->detailPanes()->shownStrip()->objectName(), QStringLiteral("tbTable"));
+    EXPECT_EQ(browser->statusPanelText(1), QStringLiteral("Total = 2"));
+    ASSERT_EQ(calls->detailCalls().size(), 1);
+    EXPECT_EQ(calls->detailCalls().front().type, ObjectType::Table);
+    EXPECT_EQ(calls->detailCalls().front().objectName, QStringLiteral("MixedCase"));
+    const test::FakeEvent* times = server.lastMatching(QStringLiteral("last_ddl_time"));
+    ASSERT_NE(times, nullptr);
+    EXPECT_EQ(times->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("MixedCase")}));
+
+    // A category click shows the strip and the count but loads nothing.
+    press(category(QStringLiteral("View")), Qt::LeftButton);
+    EXPECT_EQ(browser->detailPanes()->shownStrip()->objectName(), QStringLiteral("tbView"));
+    EXPECT_EQ(browser->statusPanelText(1), QStringLiteral("Total = 1"));
+    EXPECT_EQ(calls->detailCalls().size(), 1);
+}
+
+TEST_F(TreeMode, RightClickSelectsTheNodeUnderThePointerAndAsksForItsMenu)
+{
+    Form1& window = openShown();
+    press(node(QStringLiteral("Table"), QStringLiteral("EMP")), Qt::LeftButton);
+
+    // A right click on another node acts on that node, never on the one selected before.
+    press(node(QStringLiteral("View"), QStringLiteral("EMP_V")), Qt::RightButton);
+    EXPECT_EQ(window.tvMain->currentItem(), node(QStringLiteral("View"), QStringLiteral("EMP_V")));
+    EXPECT_EQ(mainWindow.menus, QStringList{QStringLiteral("viewmenu")});
+
+    press(node(QStringLiteral("Table"), QStringLiteral("MixedCase")), Qt::RightButton);
+    EXPECT_EQ(window.selectedTableName(), QStringLiteral("MixedCase"));
+    EXPECT_EQ(mainWindow.menus.last(), QStringLiteral("mnuTable"));
+
+    // Categories and types without a menu pop up nothing.
+    mainWindow.menus.clear();
+    press(category(QStringLiteral("Table")), Qt::RightButton);
+    press(node(QStringLiteral("Index"), QStringLiteral("PK_EMP")), Qt::RightButton);
+    EXPECT_EQ(window.tvMain->currentItem(), node(QStringLiteral("Index"), QStringLiteral("PK_EMP")));
+    EXPECT_TRUE(mainWindow.menus.isEmpty());
+}
+
+TEST_F(TreeMode, ObjectMenusFollowTheTypeTable)
+{
+    struct Case {
+        ObjectType type;
+        const char* list;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {ObjectType::Table, "mnuTable", "mnuTable"},
+        {ObjectType::Type, "typetypemenu", "typetypemenu"},
+        {ObjectType::Index, "indexmenu", ""},
+        {ObjectType::RollbackSegment, "rollbacksegmentmenu", ""},
+        {ObjectType::Queue, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(browser::objectMenuFor(c.type, false), QLatin1String(c.list));
+        EXPECT_EQ(browser::objectMenuFor(c.type, true), QLatin1String(c.tree));
+    }
+}
+
+// Renders a logged-in browser in tabbed mode for a person to look at.
+class BrowserPicture : public test::BrowserWindowFixture {};
+
+TEST_F(BrowserPicture, RendersTheViewListWithStatusPictures)
+{
+    const auto cat = catalogue();
+    serveUsers({QStringLiteral("HR"), QStringLiteral("SCOTT"), QStringLiteral("SYS")});
+    server.on(cat.directoryList).columns({QStringLiteral("OBJECT_NAME")});
+    server.on(cat.tableList)
+        .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("PARTITIONED"), QStringLiteral("IOT_TYPE")})
+        .rows({{QStringLiteral("BONUS"), QStringLiteral("NO"), QStringLiteral("NO")},
+               {QStringLiteral("DEPT"), QStringLiteral("NO"), QStringLiteral("NO")},
+               {QStringLiteral("EMP"), QStringLiteral("YES"), QStringLiteral("NO")},
+               {QStringLiteral("SALGRADE"), QStringLiteral("NO"), QStringLiteral("IOT")}});
+    server.on(cat.viewList)
+        .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("STATUS")})
+        .rows({{QStringLiteral("DEPT_SUMMARY"), QStringLiteral("VALID")},
+               {QStringLiteral("EMP_DETAILS"), QStringLiteral("VALID")},
+               {QStringLiteral("OLD_PAYROLL"), QStringLiteral("INVALID")}});
+    Form1& window = openBrowser({1280, 800});
+    window.show();
+    emit window.tbMain->tabBarClicked(browser::tabOf(ObjectType::View));
+    auto* views = window.objectListView(ObjectType::View);
+    views->setCurrentItem(views->item(1));
+    drainEvents();
+
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("browser-window.png"));
+    ASSERT_TRUE(window.grab().save(path));
+    EXPECT_FALSE(QImage(path).isNull());
+    std::printf("Browser window picture: %s\n", qPrintable(path));
+}
+
+} // namespace

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MainWindowFixture.h"
+
+#include "db/Driver.h"
+
+#include <QComboBox>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolBar>
+
+using shelltest::FakeSwitchWindow;
+using shelltest::MainWindowFixture;
+using platform::ui::Answer;
+using Event = test::FakeEvent::Kind;
+
+namespace {
+
+class ConnectionsTest : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        fillSlot(1, QStringLiteral("scott"), QStringLiteral("orcl"));
+        fillSlot(2, QStringLiteral("hr"), QStringLiteral("test"));
+        server.clearEvents();
+    }
+
+    QComboBox* combo() const { return form->findChild<QComboBox*>(QStringLiteral("cmbConnection")); }
+
+    // Chooses the combo item of `slot` the way the user does: button 40, then the item.
+    void chooseSlot(int slot)
+    {
+        form->Toolbar1_ButtonClick(40);
+        shelltest::settle();
+        ASSERT_TRUE(combo()->isVisible());
+        combo()->setCurrentIndex(slot - 1);
+        emit combo()->activated(slot - 1);
+        shelltest::settle();
+    }
+
+    QString barTooltipOf(QWidget* window) const
+    {
+        const QList<QAction*> buttons = form->findChild<QToolBar*>(QStringLiteral("tbrwin"))->actions();
+        for (int i = 1; i <= Module1::windowBarCount; ++i)
+            if (Module1::windowBarHandles[std::size_t(i)] == window)
+                return buttons[i - 1]->toolTip();
+        return {};
+    }
+};
+
+TEST_F(ConnectionsTest, ComboRetargetsTheActiveWindowAndReloadsIt)
+{
+    auto* window = openOn<FakeSwitchWindow>(1, new FakeSwitchWindow(QStringLiteral("frmInvalidObjects")));
+    ToolWindow* other = openOn(1, QStringLiteral("frmLockManager"));
+    form->showChildWindow(window);
+
+    chooseSlot(2);
+
+    db::ConnectionPtr connection;
+    window->setExtDbC(connection);
+    EXPECT_EQ(connection, Module1::connTable[2].conn);
+    EXPECT_EQ(window->tag(), QStringLiteral("2"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("HR@TEST - Invalid Objects"));
+    EXPECT_EQ(window->calls, (QStringList{QStringLiteral("schema HR"), QStringLiteral("refresh 2")}));
+    EXPECT_EQ(barTooltipOf(window), QStringLiteral("HR@TEST - Invalid Objects"));
+    EXPECT_FALSE(combo()->isVisible());
+    // Only the active window moves.
+    EXPECT_EQ(other->tag(), QStringLiteral("1"));
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(ConnectionsTest, WindowsOutsideTheSwitchKeepTheirConnectionAndTheComboStays)
+{
+    ToolWindow* monitor = openOn(1, QStringLiteral("frmLatchMonitor"));
+    const QString caption = monitor->windowTitle();
+    chooseSlot(2);
+    EXPECT_EQ(monitor->tag(), QStringLiteral("1"));
+    EXPECT_EQ(monitor->windowTitle(), caption);
+    EXPECT_TRUE(combo()->isVisible());
+}
+
+TEST_F(ConnectionsTest, ChoosingWithoutAWindowReportsItAndHidesTheCombo)
+{
+    chooseSlot(2);
+    EXPECT_EQ(ui.messages().size(), 1);
+    EXPECT_FALSE(combo()->isVisible());
+}
+
+TEST_F(ConnectionsTest, FailedReloadPutsTheWindowBackOnItsOldConnection)
+{
+    auto* window = openOn<FakeSwitchWindow>(1, new FakeSwitchWindow(QStringLiteral("frmSessions")));
+    const QString caption = window->windowTitle();
+    window->failRefresh = true;
+
+    chooseSlot(2);
+
+    db::ConnectionPtr connection;
+    window->setExtDbC(connection);
+    EXPECT_EQ(connection, Module1::connTable[1].conn);
+    QString user;
+    QString alias;
+    window->setExtUnameTns(user, alias);
+    EXPECT_EQ(user, QStringLiteral("scott"));
+    EXPECT_EQ(window->tag(), QStringLiteral("1"));
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_EQ(window->calls, (QStringList{QStringLiteral("refresh 2"), QStringLiteral("refresh 1")}));
+    EXPECT_EQ(ui.messages().value(0), QStringLiteral("ORA-00942: table or view does not exist"));
+    EXPECT_FALSE(combo()->isVisible());
+}
+
+TEST_F(ConnectionsTest, ClosedConnectionIsOfferedForReconnectBeforeAnySwitch)
+{
+    ToolWindow* window = openOn(1, QStringLiteral("frmLockManager"));
+    Module1::connTable[2].conn->close();
+    server.clearEvents();
+
+    ui.answerNext(Answer::No);
+    chooseSlot(2);
+    EXPECT_EQ(window->tag(), QStringLiteral("1"));
+    EXPECT_EQ(server.count(Event::Connect), 0);
+
+    ui.answerNext(Answer::Yes);
+    chooseSlot(2);
+    EXPECT_EQ(window->tag(), QStringLiteral("2"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("HR@TEST - Lock Manager"));
+    EXPECT_TRUE(Module1::connTable[2].conn->isOpen());
+    EXPECT_EQ(server.count(Event::Connect), 1);
+    ASSERT_EQ(ui.shown().size(), 2);
+    EXPECT_EQ(ui.shown()[0].text, QStringLiteral("The connection HR@TEST is closed. Do you want to reconnect?"));
+}
+
+TEST_F(ConnectionsTest, ConnectionButtonBringsForwardTheFirstWindowOfItsSlot)
+{
+    ToolWindow* first = openOn(2, QStringLiteral("frmSessions"));
+    openOn(1, QStringLiteral("Form1"));
+    openOn(2, QStringLiteral("frmLockManager"));
+    form->connectionButton(2)->trigger();
+    EXPECT_EQ(form->activeChild(), first);
+}
+
+TEST_F(ConnectionsTest, ReconnectCommitsReopensAndOpensABrowserOnTheSlot)
+{
+    Module1::connTable[2].conn->execute(QStringLiteral("UPDATE emp SET sal = 1"));
+    shelltest::settle();
+    form->tbrMain_MouseDown(Qt::RightButton, form->findChild<QToolBar*>(QStringLiteral("tbrMain"))
+                                                 ->widgetForAction(form->connectionButton(2))
+                                                 ->geometry()
+                                                 .center());
+    ASSERT_EQ(form->buttonMenuSlot(), 2);
+    form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"))->hide();
+    form->mnuReconnect_Click();
+
+    EXPECT_EQ(server.count(Event::Commit), 1);
+    EXPECT_EQ(server.count(Event::Connect), 1);
+    ASSERT_TRUE(form->activeToolWindow());
+    EXPECT_EQ(form->activeToolWindow()->objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(form->activeToolWindow()->tag(), QStringLiteral("2"));
+    EXPECT_EQ(barTooltipOf(form->activeToolWindow()), QStringLiteral("Schema Browser: hr@test"));
+}
+
+struct CloseAllCase {
+    const char* name;
+    Answer answer;
+    Event resolved;
+};
+
+class CloseAllTest : public ConnectionsTest, public ::testing::WithParamInterface<CloseAllCase> {};
+
+// Whatever window is active (here: none, the other window is hidden), every open connection
+// is committed or rolled back as answered before it is closed; hidden windows go too.
+TEST_P(CloseAllTest, ResolvesEveryOpenTransactionThenClosesAndUnloads)
+{
+    ToolWindow* first = openOn(1, QStringLiteral("frmSessions"));
+    ToolWindow* hidden = openOn(2, QStringLiteral("frmLockManager"));
+    QPointer<QWidget> guard(hidden);
+    first->parentWidget()->hide();
+    hidden->parentWidget()->hide();
+    ASSERT_EQ(form->activeChild(), nullptr);
+
+    ui.answerNext(GetParam().answer);
+    form->fileop_Click(3);
+    shelltest::settle();
+
+    EXPECT_EQ(ui.shown().value(0).text, QStringLiteral("Do you want to commit transactions on active connections?"));
+    EXPECT_EQ(ui.shown().value(0).title, QStringLiteral("Close Connection"));
+    EXPECT_EQ(server.count(GetParam().resolved), 2);
+    EXPECT_EQ(server.count(Event::Disconnect), 2);
+    const QList<test::FakeEvent>& events = server.events();
+    ASSERT_EQ(events.size(), 4);
+    EXPECT_EQ(events[0].kind, GetParam().resolved);
+    EXPECT_EQ(events[1].kind, GetParam().resolved);
+    EXPECT_FALSE(form->connectionButton(1)->isEnabled());
+    EXPECT_FALSE(form->connectionButton(2)->isEnabled());
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(windowNames().isEmpty());
+    EXPECT_EQ(Module1::windowBarCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseAllTest,
+                         ::testing::Values(CloseAllCase{"Yes", Answer::Yes, Event::Commit},
+                                           CloseAllCase{"No", Answer::No, Event::Rollback}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectionsTest, CloseConnectionClosesOnlyItsSlotAndTheWindowsWithoutOne)
+{
+    ToolWindow* kept = openOn(1, QStringLiteral("frmSessions"));
+    ToolWindow* slotless = windows.create(QStringLiteral("frmIO"));
+    form->addChildWindow(slotless);
+    form->showChildWindow(slotless);
+    QPointer<QWidget> slotlessGuard(slotless);
+    QPointer<QWidget> closing(openOn(2, QStringLiteral("frmLockManager")));
+
+    ui.answerNext(Answer::No);
+    form->fileop_Click(2);
+    shelltest::settle();
+
+    EXPECT_EQ(ui.shown().value(0).text, QStringLiteral("Do you want to commit transactions on this connection?"));
+    EXPECT_EQ(server.count(Event::Rollback), 1);
+    EXPECT_FALSE(Module1::connTable[2].conn->isOpen());
+    EXPECT_TRUE(Module1::connTable[1].conn->isOpen());
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_TRUE(slotlessGuard.isNull());
+    EXPECT_EQ(windowNames(), QStringList{kept->objectName()});
+    EXPECT_TRUE(form->connectionButton(1)->isEnabled());
+    EXPECT_FALSE(form->connectionButton(2)->isEnabled());
+}
+
+TEST_F(ConnectionsTest, ClosingTheMainWindowAsksAndRollsBackAsAnswered)
+{
+    ui.answerNext(Answer::No);
+    form->close();
+    EXPECT_EQ(server.count(Event::Rollback), 2);
+    EXPECT_FALSE(Module1::connTable[1].conn->isOpen());
+    EXPECT_FALSE(Module1::connTable[2].conn->isOpen());
+}
+
+// A session whose commit the server refuses.
+class RefusingCommitDriver final : public db::Driver {
+public:
+    std::unique_ptr<db::Session> connect(const db::ConnectionString&) override
+    {
+        return std::make_unique<Session>();
+    }
+
+private:
+    class Session final : public db::Session {
+    public:
+        void setAutoCommit(bool) override {}
+        void commit() override { throw db::Error(QStringLiteral("ORA-02091: transaction rolled back")); }
+        void rollback() override {}
+        std::unique_ptr<db::Cursor> execute(const QString&, const std::vector<db::BoundValue>&) override
+        {
+            throw db::Error(QStringLiteral("not supported"));
+        }
+        QString dbmsVersion() const override { return QStringLiteral("10.02.0010"); }
+        QString dbmsName() const override { return QStringLiteral("Oracle"); }
+        void cancel() override {}
+    };
+};
+
+TEST_F(ConnectionsTest, FailedCommitIsShownAndItsConnectionStaysOpen)
+{
+    ConnEntry& refusing = Module1::connTable[2];
+    refusing.conn = db::Connection::create(std::make_shared<RefusingCommitDriver>());
+    refusing.conn->open(refusing.connStr);
+    refusing.conn->beginTrans();
+    QPointer<QWidget> window(openOn(2, QStringLiteral("frmLockManager")));
+
+    ui.answerNext(Answer::Yes);
+    form->closeAllConnections();
+    shelltest::settle();
+
+    EXPECT_FALSE(Module1::connTable[1].conn->isOpen());
+    EXPECT_TRUE(refusing.conn->isOpen());
+    EXPECT_FALSE(window.isNull());
+    EXPECT_TRUE(form->connectionButton(2)->isEnabled());
+    const QStringList messages = ui.messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Commit on HR@TEST: ORA-02091: transaction rolled back")))
+        << messages[1].toStdString();
+}
+
+} // namespace
