@@ -13,7 +13,7 @@ using T = ObjectType;
 constexpr unsigned S = Sorting;
 constexpr unsigned NV = NameValue;
 
-constexpr std::array<StripSpec, kObjectTypeCount> strips{{
+constexpr std::array<StripEntry, kObjectTypeCount> strips{{
     {T::Table, "Column|Index|Constraint|Data|DDL|Partition|Subpart|Ref Integ|Trigger|Grant|Detail|Objects Depend On|Histogr"},
     {T::View, "Columns|DDL|Data|Grants|Objects Used|Objects Depend On"},
     {T::Synonym, "Detail|Data|Code"},
@@ -48,7 +48,7 @@ constexpr std::array<StripSpec, kObjectTypeCount> strips{{
     {T::QueueTable, "Detail"},
 }};
 
-constexpr ControlSpec controls[] = {
+constexpr ControlEntry controls[] = {
     // tbTable
     {"tbTable", 0, "msfgTabCol", Grid, S},
     {"tbTable", 1, "msfgIndex", Grid, S},
@@ -167,12 +167,12 @@ constexpr ControlSpec controls[] = {
 
 } // namespace
 
-std::span<const StripSpec> detailStrips()
+std::span<const StripEntry> detailStrips()
 {
     return strips;
 }
 
-std::span<const ControlSpec> detailControls()
+std::span<const ControlEntry> detailControls()
 {
     return controls;
 }

@@ -30,12 +30,12 @@ enum Flag : unsigned {
     SideBySide = 1u << 3,  // the controls of this page share its width instead of its height
 };
 
-struct StripSpec {
+struct StripEntry {
     ObjectType type;  // the strip's name is objectTypeInfo(type).detailStrip
     const char* tabs; // captions in order, separated by '|'
 };
 
-struct ControlSpec {
+struct ControlEntry {
     const char* parent; // a detail strip, an inner strip or a frame
     int page;           // tab of the parent strip (0 for a frame)
     const char* name;
@@ -46,9 +46,9 @@ struct ControlSpec {
 };
 
 // In strip order: the first strip's sixteen types, then the second's.
-std::span<const StripSpec> detailStrips();
+std::span<const StripEntry> detailStrips();
 // Parents come before their children; on each page in placing order.
-std::span<const ControlSpec> detailControls();
+std::span<const ControlEntry> detailControls();
 
 QStringList tabCaptions(const char* tabs);
 const char* stripName(ObjectType type);

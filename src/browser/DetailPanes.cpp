@@ -25,7 +25,7 @@ namespace browser {
 
 namespace {
 
-using panes::ControlSpec;
+using panes::ControlEntry;
 using panes::Kind;
 
 QString pageKey(const QString& parent, int page)
@@ -82,15 +82,15 @@ DetailPanes::~DetailPanes() = default;
 
 void DetailPanes::buildStrips()
 {
-    for (const panes::StripSpec& spec : panes::detailStrips()) {
-        const char* name = panes::stripName(spec.type);
-        QTabWidget* tabs = newStrip(name, panes::tabCaptions(spec.tabs), this);
+    for (const panes::StripEntry& definition : panes::detailStrips()) {
+        const char* name = panes::stripName(definition.type);
+        QTabWidget* tabs = newStrip(name, panes::tabCaptions(definition.tabs), this);
         layout()->addWidget(tabs);
-        m_strips[std::size_t(indexOf(spec.type))] = tabs;
+        m_strips[std::size_t(indexOf(definition.type))] = tabs;
         m_byName.insert(QLatin1String(name), tabs);
         for (int i = 0; i < tabs->count(); ++i)
             m_pages.insert(pageKey(QLatin1String(name), i), tabs->widget(i));
-        const ObjectType type = spec.type;
+        const ObjectType type = definition.type;
         connect(tabs, &QTabWidget::tabBarClicked, this, [this, type](int tab) {
             if (tab >= 0)
                 emit detailTabClicked(type, tab);
@@ -100,33 +100,33 @@ void DetailPanes::buildStrips()
 
 void DetailPanes::buildControls()
 {
-    for (const ControlSpec& spec : panes::detailControls()) {
-        QWidget* page = pageOf(spec);
+    for (const ControlEntry& definition : panes::detailControls()) {
+        QWidget* page = pageOf(definition);
         Q_ASSERT(page);
-        QWidget* control = createControl(spec);
-        pageLayout(*page, spec.flags & panes::SideBySide)->addWidget(control, spec.stretch);
-        m_byName.insert(QLatin1String(spec.name), control);
+        QWidget* control = createControl(definition);
+        pageLayout(*page, definition.flags & panes::SideBySide)->addWidget(control, definition.stretch);
+        m_byName.insert(QLatin1String(definition.name), control);
     }
     connect(grid(QStringLiteral("msfgIndex")), &widgets::FlexGrid::cellClicked, this, &DetailPanes::on_msfgIndex_clicked);
     connect(grid(QStringLiteral("msfgTTrig")), &widgets::FlexGrid::cellClicked, this, &DetailPanes::on_msfgTTrig_clicked);
 }
 
-QWidget* DetailPanes::pageOf(const ControlSpec& spec) const
+QWidget* DetailPanes::pageOf(const ControlEntry& definition) const
 {
-    return m_pages.value(pageKey(QLatin1String(spec.parent), spec.page));
+    return m_pages.value(pageKey(QLatin1String(definition.parent), definition.page));
 }
 
-QWidget* DetailPanes::createControl(const ControlSpec& spec)
+QWidget* DetailPanes::createControl(const ControlEntry& definition)
 {
-    switch (spec.kind) {
+    switch (definition.kind) {
     case Kind::Grid: {
-        auto* grid = widgets::named(new widgets::FlexGrid, spec.name);
-        if (spec.flags & panes::NameValue) {
+        auto* grid = widgets::named(new widgets::FlexGrid, definition.name);
+        if (definition.flags & panes::NameValue) {
             grid->setCols(2);
             grid->setFixedRows(1);
-            grid->setFixedCols(spec.flags & panes::NoFixedCol ? 0 : 1);
+            grid->setFixedCols(definition.flags & panes::NoFixedCol ? 0 : 1);
         }
-        if (spec.flags & panes::Sorting) {
+        if (definition.flags & panes::Sorting) {
             connect(grid, &widgets::FlexGrid::mouseDown, grid,
                     [grid](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
                         Module1::sortGridOnHeaderClick(*grid, Module1::gridSortOrder, x, y);
@@ -136,33 +136,33 @@ QWidget* DetailPanes::createControl(const ControlSpec& spec)
         return grid;
     }
     case Kind::CodePane: {
-        auto* pane = widgets::named(new platform::CodeEditor, spec.name);
+        auto* pane = widgets::named(new platform::CodeEditor, definition.name);
         m_codePanes.append(pane);
         return pane;
     }
     case Kind::RichText:
-        return widgets::named(new QTextEdit, spec.name);
+        return widgets::named(new QTextEdit, definition.name);
     case Kind::DataGrid:
-        return widgets::named(new QTableView, spec.name);
+        return widgets::named(new QTableView, definition.name);
     case Kind::Chart: {
-        auto* chart = widgets::named(new QFrame, spec.name);
+        auto* chart = widgets::named(new QFrame, definition.name);
         chart->setFrameShape(QFrame::StyledPanel);
         return chart;
     }
     case Kind::ListView: {
-        auto* list = widgets::named(new widgets::ListView, spec.name);
+        auto* list = widgets::named(new widgets::ListView, definition.name);
         ImageList4().installInto(*list);
         return list;
     }
     case Kind::InnerStrip: {
-        QTabWidget* inner = newStrip(spec.name, panes::tabCaptions(spec.text), nullptr);
+        QTabWidget* inner = newStrip(definition.name, panes::tabCaptions(definition.text), nullptr);
         for (int i = 0; i < inner->count(); ++i)
-            m_pages.insert(pageKey(QLatin1String(spec.name), i), inner->widget(i));
+            m_pages.insert(pageKey(QLatin1String(definition.name), i), inner->widget(i));
         return inner;
     }
     case Kind::Frame: {
-        auto* frame = widgets::named(new QGroupBox(QLatin1String(spec.text)), spec.name);
-        m_pages.insert(pageKey(QLatin1String(spec.name), 0), frame);
+        auto* frame = widgets::named(new QGroupBox(QLatin1String(definition.text)), definition.name);
+        m_pages.insert(pageKey(QLatin1String(definition.name), 0), frame);
         return frame;
     }
     }

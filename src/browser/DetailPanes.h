@@ -82,8 +82,8 @@ signals:
 private:
     void buildStrips();
     void buildControls();
-    QWidget* createControl(const panes::ControlSpec& spec);
-    QWidget* pageOf(const panes::ControlSpec& spec) const;
+    QWidget* createControl(const panes::ControlEntry& definition);
+    QWidget* pageOf(const panes::ControlEntry& definition) const;
     template <typename T>
     T* find(const QString& name) const;
 

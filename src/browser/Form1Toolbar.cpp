@@ -28,13 +28,13 @@ using widgets::named;
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonEntry {
     int index;
     const char* tooltip; // nullptr: separator
     const char* picture;
 };
 
-constexpr ButtonSpec toolbarButtons[] = {
+constexpr ButtonEntry toolbarButtons[] = {
     {Form1::RefreshButton, "Refresh objects", "tb-refresh.svg"},
     {Form1::MoreObjectsButton, "View more objects", "tb-more.svg"},
     {3, nullptr, nullptr},
@@ -74,18 +74,18 @@ void Form1::buildToolbar()
     tbrMain = named(new QToolBar(this), "tbrMain");
     tbrMain->setIconSize(QSize(16, 16));
     const QString iconDir = platform::resourceDirectory() + QStringLiteral("/icons/browser/");
-    for (const ButtonSpec& spec : toolbarButtons) {
+    for (const ButtonEntry& definition : toolbarButtons) {
         QAction* action = nullptr;
-        if (!spec.tooltip) {
+        if (!definition.tooltip) {
             action = tbrMain->addSeparator();
         } else {
-            action = tbrMain->addAction(QIcon(iconDir + QLatin1String(spec.picture)), QString());
-            action->setToolTip(QLatin1String(spec.tooltip));
-            const int index = spec.index;
+            action = tbrMain->addAction(QIcon(iconDir + QLatin1String(definition.picture)), QString());
+            action->setToolTip(QLatin1String(definition.tooltip));
+            const int index = definition.index;
             connect(action, &QAction::triggered, this, [this, index] { tbrMain_ButtonClick(index); });
         }
-        action->setObjectName(QStringLiteral("tbrMainButton%1").arg(spec.index));
-        m_buttons[std::size_t(spec.index)] = action;
+        action->setObjectName(QStringLiteral("tbrMainButton%1").arg(definition.index));
+        m_buttons[std::size_t(definition.index)] = action;
     }
     toolbarButton(SplitButton)->setEnabled(false);
     for (int index : {WiderLeftButton, NarrowerLeftButton}) {

@@ -13,7 +13,7 @@ namespace {
 using enum BarTooltip;
 using enum LaunchSpecial;
 
-constexpr LauncherSpec launcherTable[] = {
+constexpr LauncherEntry launcherTable[] = {
     // Tools menu
     {"SchemaBrowser", "Form1", "", "SB", "Schema Browser: ", AsTyped, 9, false},
     {"quillet", "frmSql", "", "", "", AsTyped, 0, false, EnablesSqlMenu},
@@ -72,7 +72,7 @@ constexpr std::pair<int, const char*> toolbarLaunchers[] = {
 };
 
 
-constexpr SwitchSpec switchTable[] = {
+constexpr SwitchEntry switchTable[] = {
     {"Form1", SwitchBefore::None, " - Schema Browser", SwitchAfter::SetSchemaComboAndRefresh},
     {"frmSql", SwitchBefore::EnableSqlMenu, " - SQL Editor", SwitchAfter::None},
     {"frmProcedure", SwitchBefore::EnableSqlMenu, " - PL/SQL Editor", SwitchAfter::None},
@@ -102,23 +102,23 @@ constexpr SwitchSpec switchTable[] = {
 
 } // namespace
 
-std::span<const LauncherSpec> launchers()
+std::span<const LauncherEntry> launchers()
 {
     return launcherTable;
 }
 
-const LauncherSpec* findLauncher(QStringView menuItem)
+const LauncherEntry* findLauncher(QStringView menuItem)
 {
-    const auto* found = std::ranges::find_if(launcherTable, [&](const LauncherSpec& spec) {
-        return menuItem == QLatin1StringView(spec.menuItem);
+    const auto* found = std::ranges::find_if(launcherTable, [&](const LauncherEntry& definition) {
+        return menuItem == QLatin1StringView(definition.menuItem);
     });
     return found == std::end(launcherTable) ? nullptr : found;
 }
 
-QString launcherTooltip(const LauncherSpec& spec, const QString& user, const QString& alias, const QString& caption)
+QString launcherTooltip(const LauncherEntry& definition, const QString& user, const QString& alias, const QString& caption)
 {
-    const QString prefix = QLatin1StringView(spec.tooltipPrefix);
-    switch (spec.tooltip) {
+    const QString prefix = QLatin1StringView(definition.tooltipPrefix);
+    switch (definition.tooltip) {
     case BarTooltip::Upper:
         return prefix + user.toUpper() + QLatin1Char('@') + alias.toUpper();
     case BarTooltip::AsTyped:
@@ -135,10 +135,10 @@ const char* toolbarLauncher(int button)
     return found == std::end(toolbarLaunchers) ? nullptr : found->second;
 }
 
-std::optional<SwitchSpec> findSwitchSpec(QStringView window)
+std::optional<SwitchEntry> findSwitchEntry(QStringView window)
 {
-    const auto* found = std::ranges::find_if(switchTable, [&](const SwitchSpec& spec) {
-        return window == QLatin1StringView(spec.window);
+    const auto* found = std::ranges::find_if(switchTable, [&](const SwitchEntry& definition) {
+        return window == QLatin1StringView(definition.window);
     });
     if (found == std::end(switchTable))
         return std::nullopt;

@@ -26,7 +26,7 @@ enum class LaunchSpecial {
 };
 
 // One launcher of a tool window: the menu item that runs it and how the window is opened.
-struct LauncherSpec {
+struct LauncherEntry {
     const char* menuItem;
     const char* window;
     const char* captionSuffix; // empty: the window captions itself
@@ -39,11 +39,11 @@ struct LauncherSpec {
 };
 
 // Every tool-window launcher of the Tools, Database and DBA and Create Object menus.
-std::span<const LauncherSpec> launchers();
-const LauncherSpec* findLauncher(QStringView menuItem);
+std::span<const LauncherEntry> launchers();
+const LauncherEntry* findLauncher(QStringView menuItem);
 
 // The window-bar tooltip of a launched window.
-QString launcherTooltip(const LauncherSpec& spec, const QString& user, const QString& alias,
+QString launcherTooltip(const LauncherEntry& definition, const QString& user, const QString& alias,
                         const QString& caption);
 
 // The main-toolbar buttons that run a launcher of the table (9 to 11, 15, 19 to 30, 32 to 37);
@@ -54,7 +54,7 @@ const char* toolbarLauncher(int button);
 enum class SwitchBefore { None, EnableSqlMenu, SetSchemaCombo };
 enum class SwitchAfter { None, Refresh, SetSchemaComboAndRefresh };
 
-struct SwitchSpec {
+struct SwitchEntry {
     const char* window;
     SwitchBefore before;
     const char* captionSuffix;
@@ -62,6 +62,6 @@ struct SwitchSpec {
 };
 
 // The windows the connection combo re-targets; std::nullopt for every other window.
-std::optional<SwitchSpec> findSwitchSpec(QStringView window);
+std::optional<SwitchEntry> findSwitchEntry(QStringView window);
 
 } // namespace shell

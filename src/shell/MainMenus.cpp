@@ -14,12 +14,12 @@ namespace {
 
 enum class Kind { Item, Separator, Checked, Submenu, FavoriteSubmenu };
 
-struct ItemSpec {
+struct ItemEntry {
     const char* name;
     const char* caption;
     const char* shortcut = "";
     Kind kind = Kind::Item;
-    std::span<const ItemSpec> children = {}; // Submenu
+    std::span<const ItemEntry> children = {}; // Submenu
     const char* array = nullptr;             // FavoriteSubmenu: name of its 25-entry array
 };
 
@@ -27,12 +27,12 @@ struct MenuDefinition {
     const char* name;
     const char* caption;
     bool hidden;
-    std::span<const ItemSpec> items;
+    std::span<const ItemEntry> items;
 };
 
 constexpr Kind Sep = Kind::Separator;
 
-constexpr ItemSpec fileItems[] = {
+constexpr ItemEntry fileItems[] = {
     {"fileop(1)", "New Connection", "Ctrl+N"},
     {"fileop(2)", "Close Connection", "Ctrl+W"},
     {"fileop(3)", "Close All Connections"},
@@ -45,7 +45,7 @@ constexpr ItemSpec fileItems[] = {
     {"fileop(12)", "Exit"},
 };
 
-constexpr ItemSpec editItems[] = {
+constexpr ItemEntry editItems[] = {
     {"mnuUndo", "Undo", "Ctrl+Z"},
     {"mnuRedo", "Redo", "Ctrl+Y"},
     {"sepEdit1", "-", "", Sep},
@@ -58,14 +58,14 @@ constexpr ItemSpec editItems[] = {
     {"mnuReplace", "Replace", "Ctrl+H"},
 };
 
-constexpr ItemSpec viewItems[] = {
+constexpr ItemEntry viewItems[] = {
     {"mnutoolbar", "Toolbar", "", Kind::Checked},
     {"mnurefresh", "Refresh Browser List"},
     {"mnuViewSep1", "-", "", Sep},
     {"mnuAppOptions", "Application Options..."},
 };
 
-constexpr ItemSpec favoriteItems[] = {
+constexpr ItemEntry favoriteItems[] = {
     {"mnuaddfavorite", "Add Favorite SQL"},
     {.name = "mnudeletefavorite", .caption = "Delete Favorite SQL", .kind = Kind::FavoriteSubmenu,
      .array = "mnudelfavsql"},
@@ -74,7 +74,7 @@ constexpr ItemSpec favoriteItems[] = {
      .array = "mnufavsql"},
 };
 
-constexpr ItemSpec sqlItems[] = {
+constexpr ItemEntry sqlItems[] = {
     {"mnuRunSQLPLSQL", "Run", "F9"},
     {"mnuCurrentSQL", "Run Current SQL", "Ctrl+Shift+F9"},
     {"murunscript", "Run as script", "Shift+F9"},
@@ -104,7 +104,7 @@ constexpr ItemSpec sqlItems[] = {
     {"mnuFindColumns", "Display Object Details", "Ctrl+Q"},
 };
 
-constexpr ItemSpec createItems[] = {
+constexpr ItemEntry createItems[] = {
     {"mnuCreateCluster", "Cluster"},
     {"constraint", "Constraint"},
     {"mnuCreateConsumerGroup", "Consumer Group"},
@@ -123,7 +123,7 @@ constexpr ItemSpec createItems[] = {
     {"mucreateTablespace", "Tablespace"},
 };
 
-constexpr ItemSpec debugItems[] = {
+constexpr ItemEntry debugItems[] = {
     {"mnuSetBreakpoint", "Set Breakpoint"},
     {"mnuDeleteBreakpoint", "Delete Breakpoint"},
     {"dbg2", "-", "", Sep},
@@ -138,10 +138,10 @@ constexpr ItemSpec debugItems[] = {
     {"mnuSetValue", "Set Value"},
 };
 
-constexpr ItemSpec advisorItems[] = {{"mnuSQLAdvisor", "SQL Access"}};
-constexpr ItemSpec networkItems[] = {{"mnyNetworkToolFTP", "FTP..."}};
+constexpr ItemEntry advisorItems[] = {{"mnuSQLAdvisor", "SQL Access"}};
+constexpr ItemEntry networkItems[] = {{"mnyNetworkToolFTP", "FTP..."}};
 
-constexpr ItemSpec toolItems[] = {
+constexpr ItemEntry toolItems[] = {
     {"SchemaBrowser", "Schema Browser"},
     {"quillet", "SQL Window"},
     {"mnuprocedureeditor", "Procedure Editor"},
@@ -166,7 +166,7 @@ constexpr ItemSpec toolItems[] = {
     {"mnuTavikSQLEditor", "Tavik SQL Editor Application"},
 };
 
-constexpr ItemSpec dbaItems[] = {
+constexpr ItemEntry dbaItems[] = {
     {"mnuAnalyzeManager", "Analyze Manager"},
     {"mnuBackup", "Backup Statistics..."},
     {"mnuCacheControl", "Cache, Control Files..."},
@@ -187,7 +187,7 @@ constexpr ItemSpec dbaItems[] = {
     {"mnuChangePassword", "Change Password"},
 };
 
-constexpr ItemSpec windowItems[] = {
+constexpr ItemEntry windowItems[] = {
     {"mnuWindowArrangeIcons", "Arrange"},
     {"mnuSeparator", "-", "", Sep},
     {"mnuWindowTileVertical", "Tile Vertical"},
@@ -195,12 +195,12 @@ constexpr ItemSpec windowItems[] = {
     {"mnuWindowCascade", "Window Cascade"},
 };
 
-constexpr ItemSpec helpItems[] = {
+constexpr ItemEntry helpItems[] = {
     {"mnuContent", "User Guide"},
     {"About", "About TAVIK"},
 };
 
-constexpr ItemSpec tableItems[] = {
+constexpr ItemEntry tableItems[] = {
     {"mnuTableConstraint", "Add Constraint"},
     {"mnuTableIndex", "Add Index"},
     {"mnuTableAlter", "Alter Table"},
@@ -212,14 +212,14 @@ constexpr ItemSpec tableItems[] = {
     {"mnuTableRecordCount", "Record Count"},
 };
 
-constexpr ItemSpec buttonItems[] = {
+constexpr ItemEntry buttonItems[] = {
     {"mnuReconnect", "Reconnect"},
     {"sepmnubutton1", "-", "", Sep},
     {"mnuOpenSchemaBrowser", "Open Schema Browser"},
     {"mnuButtonQuillet", "Open SQL Window"},
 };
 
-constexpr ItemSpec viewObjectItems[] = {
+constexpr ItemEntry viewObjectItems[] = {
     {"viewm(0)", "Drop View"},
     {"viewm(1)", "Load View in Editor"},
     {"viewm(2)", "Compile Selected View"},
@@ -227,13 +227,13 @@ constexpr ItemSpec viewObjectItems[] = {
     {"viewm(4)", "Filter View List"},
 };
 
-constexpr ItemSpec synonymItems[] = {
+constexpr ItemEntry synonymItems[] = {
     {"synm(0)", "Create Synonym"},
     {"synm(1)", "Drop Synonym"},
     {"synm(2)", "Filter Synonym List"},
 };
 
-constexpr ItemSpec functionItems[] = {
+constexpr ItemEntry functionItems[] = {
     {"funcm(0)", "Create Function"},
     {"funcm(1)", "Drop Function"},
     {"funcm(2)", "Load Function in PL/SQL Editor"},
@@ -242,14 +242,14 @@ constexpr ItemSpec functionItems[] = {
     {"funcm(5)", "Filter Function List"},
 };
 
-constexpr ItemSpec indexItems[] = {
+constexpr ItemEntry indexItems[] = {
     {"indexm(0)", "Create Index"},
     {"indexm(1)", "Drop Index"},
     {"indexm(2)", "Rebuild Index"},
     {"indexm(3)", "Filter Index List"},
 };
 
-constexpr ItemSpec triggerItems[] = {
+constexpr ItemEntry triggerItems[] = {
     {"trigm(0)", "Drop Trigger"},
     {"trigm(1)", "Load Trigger into PL/SQL Editor"},
     {"trigm(2)", "Enable Trigger"},
@@ -259,13 +259,13 @@ constexpr ItemSpec triggerItems[] = {
     {"trigm(6)", "Filter Trigger List"},
 };
 
-constexpr ItemSpec sequenceItems[] = {
+constexpr ItemEntry sequenceItems[] = {
     {"seqm(0)", "Create Sequence"},
     {"seqm(1)", "Drop Sequence"},
     {"seqm(2)", "Filter Sequence List"},
 };
 
-constexpr ItemSpec tablespaceItems[] = {
+constexpr ItemEntry tablespaceItems[] = {
     {"tblspm(0)", "Drop Tablespace"},
     {"tblspm(1)", "Create Tablespace"},
     {"tblspm(2)", "Rename Tablespace"},
@@ -274,7 +274,7 @@ constexpr ItemSpec tablespaceItems[] = {
     {"tblspm(5)", "Filter Tablespace List"},
 };
 
-constexpr ItemSpec procedureItems[] = {
+constexpr ItemEntry procedureItems[] = {
     {"prcmenu(0)", "Create Procedure"},
     {"prcmenu(1)", "Drop Procedure"},
     {"prcmenu(2)", "Execute Procedure"},
@@ -285,7 +285,7 @@ constexpr ItemSpec procedureItems[] = {
     {"prcmenu(7)", "Filter Procedure List"},
 };
 
-constexpr ItemSpec packageItems[] = {
+constexpr ItemEntry packageItems[] = {
     {"pkgmenu(0)", "Create Package"},
     {"pkgmenu(1)", "Drop Package"},
     {"pkgmenu(2)", "Execute Package"},
@@ -296,7 +296,7 @@ constexpr ItemSpec packageItems[] = {
     {"pkgmenu(7)", "Filter Package List"},
 };
 
-constexpr ItemSpec typeItems[] = {
+constexpr ItemEntry typeItems[] = {
     {"typemenu(0)", "Create Type"},
     {"typemenu(1)", "Drop Type"},
     {"typemenu(2)", "Load Type"},
@@ -304,13 +304,13 @@ constexpr ItemSpec typeItems[] = {
     {"typemenu(4)", "Filter Type List"},
 };
 
-constexpr ItemSpec databaseLinkItems[] = {
+constexpr ItemEntry databaseLinkItems[] = {
     {"dblinkmenu(0)", "Create Database Link"},
     {"dblinkmenu(1)", "Drop Database Link"},
     {"dblinkmenu(2)", "Filter Database Link List"},
 };
 
-constexpr ItemSpec rollbackSegmentItems[] = {
+constexpr ItemEntry rollbackSegmentItems[] = {
     {"rbsmenu(0)", "Create Rollback Segment"},
     {"rbsmenu(1)", "Drop Rollback Segment"},
     {"rbsmenu(2)", "Bring Rollback Segment Online"},
@@ -318,7 +318,7 @@ constexpr ItemSpec rollbackSegmentItems[] = {
     {"rbsmenu(4)", "Filter Rollback Segment List"},
 };
 
-constexpr ItemSpec newTabItems[] = {{"mnuaddproctab", "Add New Tab"}};
+constexpr ItemEntry newTabItems[] = {{"mnuaddproctab", "Add New Tab"}};
 
 constexpr MenuDefinition menus[] = {
     {"file", "File", false, fileItems},
@@ -357,8 +357,8 @@ QString arrayItemName(const char* array, int index)
 // Visits every menu and item name with its caption, in build order.
 void forEachEntry(const std::function<void(const QString& name, const QString& caption)>& visit)
 {
-    const std::function<void(std::span<const ItemSpec>)> visitItems = [&](std::span<const ItemSpec> items) {
-        for (const ItemSpec& item : items) {
+    const std::function<void(std::span<const ItemEntry>)> visitItems = [&](std::span<const ItemEntry> items) {
+        for (const ItemEntry& item : items) {
             visit(QLatin1String(item.name), QLatin1String(item.caption));
             if (item.kind == Kind::Submenu)
                 visitItems(item.children);
@@ -373,7 +373,7 @@ void forEachEntry(const std::function<void(const QString& name, const QString& c
     }
 }
 
-void addItems(QMenu* menu, std::span<const ItemSpec> items);
+void addItems(QMenu* menu, std::span<const ItemEntry> items);
 
 void addFavoriteArray(QMenu* submenu, const char* array)
 {
@@ -385,7 +385,7 @@ void addFavoriteArray(QMenu* submenu, const char* array)
     }
 }
 
-void addItem(QMenu* menu, const ItemSpec& item)
+void addItem(QMenu* menu, const ItemEntry& item)
 {
     const QString name = QLatin1String(item.name);
     const QString caption = QLatin1String(item.caption);
@@ -418,9 +418,9 @@ void addItem(QMenu* menu, const ItemSpec& item)
     }
 }
 
-void addItems(QMenu* menu, std::span<const ItemSpec> items)
+void addItems(QMenu* menu, std::span<const ItemEntry> items)
 {
-    for (const ItemSpec& item : items)
+    for (const ItemEntry& item : items)
         addItem(menu, item);
 }
 

@@ -218,8 +218,8 @@ void startMDIForm::connectMenus()
 
     connectMenuItem(QStringLiteral("mnutoolbar"), &startMDIForm::mnutoolbar_Click);
     connectMenuItem(QStringLiteral("mnuAppOptions"), &startMDIForm::mnuAppOptions_Click);
-    for (const shell::LauncherSpec& spec : shell::launchers()) {
-        const QString name = QLatin1String(spec.menuItem);
+    for (const shell::LauncherEntry& definition : shell::launchers()) {
+        const QString name = QLatin1String(definition.menuItem);
         // The Create Object menu wires its own items.
         if (name == QLatin1String("mnuCreateProcedure"))
             continue;

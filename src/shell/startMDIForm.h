@@ -28,7 +28,7 @@ namespace shell {
 class ObjectPopupMenus;
 class OutsidePrograms;
 class ProgramStarter;
-struct LauncherSpec;
+struct LauncherEntry;
 } // namespace shell
 
 // What the start-up shows modally before handing over to the user. Tests switch the modal
@@ -139,8 +139,8 @@ private:
     void showLoginDialog();
 
     // Launch sequence on the active tool window.
-    ToolWindow* launchOnActive(const shell::LauncherSpec& spec);
-    bool refusedByProvider(const shell::LauncherSpec& spec, const ToolWindow& active) const;
+    ToolWindow* launchOnActive(const shell::LauncherEntry& definition);
+    bool refusedByProvider(const shell::LauncherEntry& definition, const ToolWindow& active) const;
     void openDialogTool(const QString& name, bool modal);
     void openCalculator();
     ToolWindow* openOnSlot(int slot, const QString& windowName);

@@ -215,7 +215,7 @@ void startMDIForm::cmbConnection_Click(int index)
         QWidget* active = activeChild();
         if (!active)
             throw std::runtime_error("There is no active window to switch to another connection");
-        if (!window || !shell::findSwitchSpec(active->objectName())) {
+        if (!window || !shell::findSwitchEntry(active->objectName())) {
             // Windows outside the switch keep their connection; only their bar tooltip follows.
             setBarTooltipOf(active, active->windowTitle());
             return;
@@ -255,7 +255,7 @@ bool startMDIForm::offerReconnect(int slot)
 // over another connection's session.
 void startMDIForm::retarget(ToolWindow& window, int slot)
 {
-    const shell::SwitchSpec spec = *shell::findSwitchSpec(window.objectName());
+    const shell::SwitchEntry definition = *shell::findSwitchEntry(window.objectName());
     const ConnEntry& entry = Module1::connTable[std::size_t(slot)];
     const Binding previous = Binding::of(window);
     bool reloaded = false;
@@ -263,7 +263,7 @@ void startMDIForm::retarget(ToolWindow& window, int slot)
         window.setUserPwd(entry.userName, entry.userName, entry.database);
         window.setDbc(entry.conn);
         window.setTag(QString::number(slot));
-        switch (spec.before) {
+        switch (definition.before) {
         case shell::SwitchBefore::EnableSqlMenu:
             setMenuEnabled(QStringLiteral("sqlwin"), true);
             break;
@@ -273,8 +273,8 @@ void startMDIForm::retarget(ToolWindow& window, int slot)
         case shell::SwitchBefore::None:
             break;
         }
-        window.setWindowTitle(slotLogin(entry) + QLatin1String(spec.captionSuffix));
-        switch (spec.after) {
+        window.setWindowTitle(slotLogin(entry) + QLatin1String(definition.captionSuffix));
+        switch (definition.after) {
         case shell::SwitchAfter::SetSchemaComboAndRefresh:
             setSchemaCombo(window, entry.userName);
             reloaded = true;

@@ -57,11 +57,11 @@ int slotOf(const ToolWindow& window)
 
 bool startMDIForm::launch(const QString& menuItem)
 {
-    const shell::LauncherSpec* spec = shell::findLauncher(menuItem);
-    if (!spec)
+    const shell::LauncherEntry* definition = shell::findLauncher(menuItem);
+    if (!definition)
         return false;
     try {
-        launchOnActive(*spec);
+        launchOnActive(*definition);
     } catch (const std::exception& error) {
         showError(error);
     }
@@ -86,18 +86,18 @@ ToolWindow* startMDIForm::openToolWindowOnActive(const QString& windowName, cons
     const QByteArray suffix = captionSuffix.toUtf8();
     const QByteArray bar = barCaption.toUtf8();
     const QByteArray prefix = barTooltipPrefix.toUtf8();
-    const shell::LauncherSpec spec{"", window.constData(), suffix.constData(), bar.constData(), prefix.constData(),
+    const shell::LauncherEntry definition{"", window.constData(), suffix.constData(), bar.constData(), prefix.constData(),
                                    shell::BarTooltip::AsTyped, imageNumber, false};
-    return launchOnActive(spec);
+    return launchOnActive(definition);
 }
 
-bool startMDIForm::refusedByProvider(const shell::LauncherSpec& spec, const ToolWindow& active) const
+bool startMDIForm::refusedByProvider(const shell::LauncherEntry& definition, const ToolWindow& active) const
 {
-    if (spec.special != shell::LaunchSpecial::UploadCheck && spec.special != shell::LaunchSpecial::DownloadCheck)
+    if (definition.special != shell::LaunchSpecial::UploadCheck && definition.special != shell::LaunchSpecial::DownloadCheck)
         return false;
     if (Module1::connTable[std::size_t(slotOf(active))].driver != 0)
         return false;
-    const QString text = spec.special == shell::LaunchSpecial::UploadCheck
+    const QString text = definition.special == shell::LaunchSpecial::UploadCheck
         ? QStringLiteral("Binary data cannot be uploaded using Microsoft OleDB for Oracle.\n"
                          "Connect to database using Oracle's OleDB for Oracle")
         : QStringLiteral("Images cannot be viewed using Microsoft OleDB for Oracle.\n"
@@ -109,15 +109,15 @@ bool startMDIForm::refusedByProvider(const shell::LauncherSpec& spec, const Tool
 
 // The launch order of the child-window protocol on the active window's binding. A window
 // whose binding or load step fails is closed again, so no half-made window stays behind.
-ToolWindow* startMDIForm::launchOnActive(const shell::LauncherSpec& spec)
+ToolWindow* startMDIForm::launchOnActive(const shell::LauncherEntry& definition)
 {
     ToolWindow* active = activeToolWindow();
     if (!active)
         return nullptr;
-    if (refusedByProvider(spec, *active))
+    if (refusedByProvider(definition, *active))
         return nullptr;
-    const BusyCursor busy(spec.busy);
-    const QString name = QString::fromUtf8(spec.window);
+    const BusyCursor busy(definition.busy);
+    const QString name = QString::fromUtf8(definition.window);
     ToolWindow* window = m_windows.create(name);
     if (!window)
         throw std::runtime_error("No window is registered under the name " + name.toStdString());
@@ -131,16 +131,16 @@ ToolWindow* startMDIForm::launchOnActive(const shell::LauncherSpec& spec)
         window->setUserPwd(user, user, alias);
         window->setDbc(connection);
         window->setTag(active->tag());
-        const QString suffix = QString::fromUtf8(spec.captionSuffix);
+        const QString suffix = QString::fromUtf8(definition.captionSuffix);
         if (!suffix.isEmpty())
             window->setWindowTitle(user.toUpper() + QLatin1Char('@') + alias.toUpper() + suffix);
-        if (spec.special == shell::LaunchSpecial::EnablesDebugMenu)
+        if (definition.special == shell::LaunchSpecial::EnablesDebugMenu)
             setMenuEnabled(QStringLiteral("mnudebug"), true);
-        const QString barText = QString::fromUtf8(spec.barText);
+        const QString barText = QString::fromUtf8(definition.barText);
         if (!barText.isEmpty())
-            Module1::addWindowButton(window, barText, shell::launcherTooltip(spec, user, alias, window->windowTitle()),
-                                     spec.image);
-        if (spec.special == shell::LaunchSpecial::EnablesSqlMenu)
+            Module1::addWindowButton(window, barText, shell::launcherTooltip(definition, user, alias, window->windowTitle()),
+                                     definition.image);
+        if (definition.special == shell::LaunchSpecial::EnablesSqlMenu)
             setMenuEnabled(QStringLiteral("sqlwin"), true);
     } catch (...) {
         window->close();

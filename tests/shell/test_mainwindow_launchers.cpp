@@ -106,8 +106,8 @@ TEST_F(LaunchersTest, NothingOpensWithoutAToolWindowOrWithTheLoginDialogActive)
             form->showChildWindow(login);
         }
         const QStringList before = windowNames();
-        for (const shell::LauncherSpec& spec : shell::launchers())
-            form->launch(QLatin1String(spec.menuItem));
+        for (const shell::LauncherEntry& definition : shell::launchers())
+            form->launch(QLatin1String(definition.menuItem));
         for (int button : {9, 10, 11, 15, 19, 22, 26, 37})
             form->Toolbar1_ButtonClick(button);
         EXPECT_EQ(windowNames(), before) << round;
