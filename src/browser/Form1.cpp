@@ -11,6 +11,7 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
+#include "widgets/ToolTipClass.h"
 #include "widgets/Twips.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -66,6 +66,7 @@ Form1::Form1(QWidget* parent, const WindowRegistry* registry)
     setObjectName(QStringLiteral("Form1"));
     setMouseTracking(true);
     buildUi();
+    m_toolTip = new ToolTipClass(this);
 }
 
 Form1::~Form1()
@@ -387,9 +388,10 @@ void Form1::showSchemaTip()
     if (m_schemaTipShown)
         return;
     m_schemaTipShown = true;
-    QToolTip::showText(cmbUser->mapToGlobal(QPoint(0, cmbUser->height())),
-                       QStringLiteral("<b>Select a schema.</b><br>The objects will be displayed below."),
-                       cmbUser);
+    m_toolTip->setDelayTime(10);
+    m_toolTip->setIconSize(16);
+    m_toolTip->ShowToolTip(cmbUser, QStringLiteral("Select a schema."),
+                           QStringLiteral("The objects will be displayed below."), ToolTipClass::standardIcon(1), 100);
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event)

@@ -22,6 +22,7 @@ class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ToolTipClass;
 class WindowRegistry;
 
 namespace widgets {
@@ -248,6 +249,7 @@ private:
     bool m_treeMode = false;
     bool m_splitScreen = true;
     bool m_schemaTipShown = false;
+    ToolTipClass* m_toolTip = nullptr; // the schema combo's tip
     int m_shownStrip = 0; // 1: tbMain was shown at the last switch to whole screen, 2: tbMain2
     int m_leftPaneExtra = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "platform/UserName.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/ToolTipClass.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -48,15 +48,16 @@ struct BalloonTip {
     const char* control;
     const char* title;
     const char* text;
+    qint32 killTime; // 0: left as the tip object has it
 };
 
 // The button titles end with a blank, the text-box titles do not.
 constexpr BalloonTip balloonTips[] = {
-    {"cmdOK", "Tavik Login: ", "Click to connect to the Oracle instance"},
-    {"cmdCancel", "Tavik Login: ", "Click to close the login window"},
-    {"txtUserName", "Tavik Login:", "Enter database log in name"},
-    {"txtPassword", "Tavik Login:", "Enter Password"},
-    {"txtDb", "Tavik Login:", "Enter database name (TNSNAME if using OleDb.  DSN if using ODBC)"},
+    {"cmdOK", "Tavik Login: ", "Click to connect to the Oracle instance", 0},
+    {"cmdCancel", "Tavik Login: ", "Click to close the login window", 0},
+    {"txtUserName", "Tavik Login:", "Enter database log in name", 0},
+    {"txtPassword", "Tavik Login:", "Enter Password", 150},
+    {"txtDb", "Tavik Login:", "Enter database name (TNSNAME if using OleDb.  DSN if using ODBC)", 150},
 };
 
 QString errorText(const std::exception& error)
@@ -158,6 +159,7 @@ frmLogin::frmLogin(const WindowRegistry& windows, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     createControls();
+    m_toolTip = new ToolTipClass(this);
     load();
 }
 
@@ -560,8 +562,13 @@ void frmLogin::showBalloonTip(QWidget* control)
     for (const BalloonTip& tip : balloonTips) {
         if (control->objectName() == QLatin1String(tip.control)) {
             m_tipRequested = true;
-            QToolTip::showText(QCursor::pos(), QString::fromLatin1(tip.title) + QLatin1Char('\n')
-                                                   + QString::fromLatin1(tip.text), control);
+            m_toolTip->setToolTipStyle(ToolTipClass::BalloonStyle);
+            m_toolTip->setIconSize(16);
+            m_toolTip->setDelayTime(2);
+            if (tip.killTime > 0)
+                m_toolTip->setKillTime(tip.killTime);
+            m_toolTip->ShowToolTip(control, QString::fromLatin1(tip.title), QString::fromLatin1(tip.text),
+                                   ToolTipClass::standardIcon(1), 100);
             return;
         }
     }

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class ToolTipClass;
 class ToolWindow;
 class WindowRegistry;
 
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<db::Recordset> m_history;
     int m_passwordRequest = 0;
     bool m_tipRequested = false;
+    ToolTipClass* m_toolTip = nullptr; // the balloon tips of the dialog's controls
 
     std::array<QLabel*, 2> lblLabels{};
     QLineEdit* txtUserName = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/UserName.h"
 #include "support/FakeServer.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/ToolTipClass.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -398,6 +399,31 @@ TEST_F(LoginDialog, EscapeCancelsAndClosesItsMdiFrame)
     EXPECT_TRUE(guard.isNull());
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Connect), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LoginDialog, PointingAtAControlAsksForItsBalloonTipOnceUntilTheBackgroundIsCrossed)
+{
+    frmLogin* dialog = openDialog();
+    auto* tip = dialog->findChild<ToolTipClass*>();
+    ASSERT_NE(tip, nullptr);
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+    auto* password = edit(dialog, "txtPassword");
+
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(ok, &enter);
+    EXPECT_EQ(tip->owner(), ok);
+    EXPECT_EQ(tip->ToolTipStyle(), ToolTipClass::BalloonStyle);
+
+    QCoreApplication::sendEvent(password, &enter);
+    EXPECT_EQ(tip->owner(), ok) << "a second control asks for no tip before the background is crossed";
+
+    QTest::mouseMove(dialog, QPoint(2, 2));
+    QCoreApplication::sendEvent(password, &enter);
+    EXPECT_EQ(tip->owner(), password);
 }
 
 } // namespace

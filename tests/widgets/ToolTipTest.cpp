@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/TipLayout.h"
-#include "shell/ToolTipClass.h"
+#include "widgets/TipLayout.h"
+#include "widgets/ToolTipClass.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -20,7 +20,7 @@
 
 namespace {
 
-using shell::TipTicker;
+using widgets::TipTicker;
 using Action = TipTicker::Action;
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
@@ -80,7 +80,7 @@ class TipPlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 TEST_P(TipPlacementTest, PlacesTheWindowByTheScreenEdges)
 {
     const PlacementCase& c = GetParam();
-    const shell::TipPlacement placement = shell::placeTip(c.cursor, c.body, c.screen, c.balloon);
+    const widgets::TipPlacement placement = widgets::placeTip(c.cursor, c.body, c.screen, c.balloon);
     EXPECT_EQ(placement.window, c.window);
     EXPECT_EQ(placement.stemX, c.stemX);
     EXPECT_EQ(placement.stemY, c.stemY);
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TipPlacementTest, ::testing::ValuesIn(placementC
 TEST(BalloonRegion, StemBelowOnTheLeftAndRoundedCorners)
 {
     // Body 100 x 60 above a stem band of 17 rows (stem offsets x 17, y -17).
-    const QRegion shape = shell::balloonRegion(100, 77, 17, -17);
+    const QRegion shape = widgets::balloonRegion(100, 77, 17, -17);
     const struct {
         QPoint pixel;
         bool inside;
@@ -119,7 +119,7 @@ TEST(BalloonRegion, StemBelowOnTheLeftAndRoundedCorners)
 
 TEST(BalloonRegion, StemAboveOnTheRight)
 {
-    const QRegion shape = shell::balloonRegion(100, 77, -17, 17);
+    const QRegion shape = widgets::balloonRegion(100, 77, -17, 17);
     const struct {
         QPoint pixel;
         bool inside;
@@ -134,14 +134,14 @@ TEST(BalloonRegion, StemAboveOnTheRight)
 
 TEST(BalloonRegion, FrameRunsAlongTheInsideOfTheOutline)
 {
-    const QRegion frame = shell::frameOf(QRegion(0, 0, 10, 5));
+    const QRegion frame = widgets::frameOf(QRegion(0, 0, 10, 5));
     EXPECT_TRUE(frame.contains(QPoint(0, 0)));
     EXPECT_TRUE(frame.contains(QPoint(9, 4)));
     EXPECT_TRUE(frame.contains(QPoint(5, 0)));
     EXPECT_TRUE(frame.contains(QPoint(0, 2)));
     EXPECT_FALSE(frame.contains(QPoint(5, 2)));
 
-    const QRegion balloonFrame = shell::frameOf(shell::balloonRegion(100, 77, 17, -17));
+    const QRegion balloonFrame = widgets::frameOf(widgets::balloonRegion(100, 77, 17, -17));
     EXPECT_TRUE(balloonFrame.contains(QPoint(18, 76)));
     EXPECT_TRUE(balloonFrame.contains(QPoint(5, 0)));
     EXPECT_FALSE(balloonFrame.contains(QPoint(50, 30)));
@@ -153,21 +153,21 @@ TEST(TipMeasureTest, BlankTitleAddsNoTitleMarginAndTheIconWidensTheContent)
 {
     const QFont font = QGuiApplication::font();
     for (const char* blank : {"", "   "}) {
-        const shell::TipMeasure m = shell::measureTip(font, blank, "Some text", false, 16);
+        const widgets::TipMeasure m = widgets::measureTip(font, blank, "Some text", false, 16);
         EXPECT_EQ(m.body.height(), m.content.height()) << '"' << blank << '"';
         EXPECT_EQ(m.body.width(), m.content.width() + 20);
     }
-    const shell::TipMeasure titled = shell::measureTip(font, "A title", "Some text", false, 16);
+    const widgets::TipMeasure titled = widgets::measureTip(font, "A title", "Some text", false, 16);
     EXPECT_EQ(titled.body.height(), titled.content.height() + 13);
 
     const QString longTitle = QStringLiteral("A title much longer than the text");
-    const shell::TipMeasure plain = shell::measureTip(font, longTitle, "x", false, 16);
-    const shell::TipMeasure withIcon = shell::measureTip(font, longTitle, "x", true, 16);
+    const widgets::TipMeasure plain = widgets::measureTip(font, longTitle, "x", false, 16);
+    const widgets::TipMeasure withIcon = widgets::measureTip(font, longTitle, "x", true, 16);
     EXPECT_EQ(withIcon.content.width() - plain.content.width(), 16 + 25);
     EXPECT_EQ(withIcon.content.height() - plain.content.height(), 16);
 
-    const shell::TipMeasure twoLines = shell::measureTip(font, "T", "one\ntwo", false, 16);
-    const shell::TipMeasure oneLine = shell::measureTip(font, "T", "one", false, 16);
+    const widgets::TipMeasure twoLines = widgets::measureTip(font, "T", "one\ntwo", false, 16);
+    const widgets::TipMeasure oneLine = widgets::measureTip(font, "T", "one", false, 16);
     EXPECT_EQ(twoLines.content.height() - oneLine.content.height(), QFontMetrics(font).lineSpacing());
 }
 
@@ -180,22 +180,22 @@ TEST(TipPositionsTest, TitleAndTextFollowIconAndStem)
     // Blank title, no icon: the text starts th / 2 below the body's top row.
     for (int stemY : {-17, 0, 17}) {
         const int top = stemY > 0 ? stemY : 0;
-        const shell::TipPositions p = shell::tipPositions(font, "", false, 16, stemY);
+        const widgets::TipPositions p = widgets::tipPositions(font, "", false, 16, stemY);
         EXPECT_EQ(p.text, QPoint(10, even(top + th / 2.0))) << stemY;
         EXPECT_EQ(p.title, QPoint(10, top + 6));
         EXPECT_TRUE(p.icon.isEmpty());
     }
-    const shell::TipPositions titled = shell::tipPositions(font, "Title", false, 16, -17);
+    const widgets::TipPositions titled = widgets::tipPositions(font, "Title", false, 16, -17);
     EXPECT_EQ(titled.text.y(), QFontMetrics(font).size(Qt::TextExpandTabs, "Title").height() + 3 + 5);
 
     // With an icon, the title starts beside it; 17 further right when the stem is on top.
-    const shell::TipPositions below = shell::tipPositions(font, "Title", true, 16, -17);
-    const shell::TipPositions above = shell::tipPositions(font, "Title", true, 16, 17);
+    const widgets::TipPositions below = widgets::tipPositions(font, "Title", true, 16, -17);
+    const widgets::TipPositions above = widgets::tipPositions(font, "Title", true, 16, 17);
     EXPECT_EQ(below.icon, QRect(12, 8, 16, 16));
     EXPECT_EQ(above.icon, QRect(12, 25, 16, 16));
     EXPECT_EQ(below.title, QPoint(36, 9));
     EXPECT_EQ(above.title, QPoint(53, 26));
-    EXPECT_EQ(shell::tipPositions(font, "Title", true, 5, 0).title.y(), 1 + 2); // 2.5 rounds to even
+    EXPECT_EQ(widgets::tipPositions(font, "Title", true, 5, 0).title.y(), 1 + 2); // 2.5 rounds to even
 }
 
 // --- timing ----------------------------------------------------------------------------------

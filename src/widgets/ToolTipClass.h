@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "shell/TipLayout.h"
+#include "widgets/TipLayout.h"
 
 #include <QColor>
 #include <QFont>
@@ -88,7 +88,7 @@ private:
     bool isOverOwner(QPoint cursor) const;
     void createTipWindow(QPoint cursor);
     void destroyTipWindow();
-    QImage paintTip(const shell::TipPlacement& placement, const QRegion& shape) const;
+    QImage paintTip(const widgets::TipPlacement& placement, const QRegion& shape) const;
     void paintBackground(QPainter& painter, const QRect& area) const;
 
     bool m_shadow = false;
@@ -109,8 +109,8 @@ private:
     QString m_text;
     QIcon m_icon;
     int m_opacity = 100;
-    shell::TipMeasure m_measure;
-    shell::TipTicker m_ticker;
+    widgets::TipMeasure m_measure;
+    widgets::TipTicker m_ticker;
     QTimer m_timer;
     std::unique_ptr<QWidget> m_tipWindow;
 };

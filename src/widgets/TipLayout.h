@@ -11,7 +11,7 @@
 #include <optional>
 
 // The geometry and timing rules of ToolTipClass, free of windows so they can be tested alone.
-namespace shell {
+namespace widgets {
 
 // Rows of the balloon's stem band, and the stem's distance from the window's side.
 inline constexpr int stemSize = 17;
@@ -84,4 +84,4 @@ private:
     std::optional<QPoint> m_current;
 };
 
-} // namespace shell
+} // namespace widgets

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/ToolTipClass.h"
+#include "widgets/ToolTipClass.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -101,7 +101,7 @@ void ToolTipClass::ShowToolTip(QWidget* owner, const QString& title, const QStri
     m_text = withLineFeeds(text);
     m_opacity = std::clamp(opacity, 0, 100);
     m_icon = icon;
-    m_measure = shell::measureTip(m_font, m_title, m_text, !m_icon.isNull(), m_iconSize);
+    m_measure = widgets::measureTip(m_font, m_title, m_text, !m_icon.isNull(), m_iconSize);
 
     if (m_tipWindow) {
         m_timer.stop();
@@ -141,7 +141,7 @@ bool ToolTipClass::eventFilter(QObject* watched, QEvent* event)
 
 void ToolTipClass::onMouseMove()
 {
-    if (m_ticker.mouseMove(isOverOwner(QCursor::pos())) == shell::TipTicker::Action::StartTimer)
+    if (m_ticker.mouseMove(isOverOwner(QCursor::pos())) == widgets::TipTicker::Action::StartTimer)
         m_timer.start();
 }
 
@@ -149,20 +149,20 @@ void ToolTipClass::onTick()
 {
     const QPoint cursor = QCursor::pos();
     switch (m_ticker.tick(cursor, isOverOwner(cursor), m_tipWindow != nullptr, m_delayTime, m_killTime)) {
-    case shell::TipTicker::Action::Show:
+    case widgets::TipTicker::Action::Show:
         createTipWindow(cursor);
         break;
-    case shell::TipTicker::Action::EndStay:
+    case widgets::TipTicker::Action::EndStay:
         m_timer.stop();
         destroyTipWindow();
         restoreDefaults();
         break;
-    case shell::TipTicker::Action::Expire:
+    case widgets::TipTicker::Action::Expire:
         destroyTipWindow();
         restoreDefaults();
         break;
-    case shell::TipTicker::Action::None:
-    case shell::TipTicker::Action::StartTimer:
+    case widgets::TipTicker::Action::None:
+    case widgets::TipTicker::Action::StartTimer:
         break;
     }
 }
@@ -184,8 +184,8 @@ void ToolTipClass::createTipWindow(QPoint cursor)
         return;
 
     const bool balloon = m_toolTipStyle != RectangleStyle;
-    const shell::TipPlacement placement = shell::placeTip(cursor, m_measure.body, screen->geometry(), balloon);
-    const QRegion shape = balloon ? shell::balloonRegion(m_measure.body.width(), placement.window.height(),
+    const widgets::TipPlacement placement = widgets::placeTip(cursor, m_measure.body, screen->geometry(), balloon);
+    const QRegion shape = balloon ? widgets::balloonRegion(m_measure.body.width(), placement.window.height(),
                                                          placement.stemX, placement.stemY)
                                   : QRegion(QRect(QPoint(0, 0), placement.window.size()));
 
@@ -204,7 +204,7 @@ void ToolTipClass::destroyTipWindow()
     m_tipWindow.reset();
 }
 
-QImage ToolTipClass::paintTip(const shell::TipPlacement& placement, const QRegion& shape) const
+QImage ToolTipClass::paintTip(const widgets::TipPlacement& placement, const QRegion& shape) const
 {
     QImage image(placement.window.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -212,12 +212,12 @@ QImage ToolTipClass::paintTip(const shell::TipPlacement& placement, const QRegio
     painter.setClipRegion(shape);
 
     paintBackground(painter, image.rect());
-    for (const QRect& part : shell::frameOf(shape))
+    for (const QRect& part : widgets::frameOf(shape))
         painter.fillRect(part, m_textColor);
 
     const bool hasIcon = !m_icon.isNull();
-    const shell::TipPositions positions =
-        shell::tipPositions(m_font, m_title, hasIcon, m_iconSize, placement.stemY);
+    const widgets::TipPositions positions =
+        widgets::tipPositions(m_font, m_title, hasIcon, m_iconSize, placement.stemY);
     if (hasIcon)
         painter.drawPixmap(positions.icon, m_icon.pixmap(QSize(m_iconSize, m_iconSize)));
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "shell/TipLayout.h"
+#include "widgets/TipLayout.h"
 
 #include <QFontMetrics>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace shell {
+namespace widgets {
 namespace {
 
 // Pixels cut from the body's corners, row by row from the edge inward.
@@ -183,4 +183,4 @@ void TipTicker::reset()
     *this = TipTicker();
 }
 
-} // namespace shell
+} // namespace widgets
