@@ -8,6 +8,7 @@
 #include "core/StartupSettings.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
+#include "support/EventLoop.h"
 #include "support/FakeServer.h"
 #include "support/UiHarness.h"
 
@@ -92,11 +93,7 @@ protected:
         return *browser;
     }
 
-    static void drainEvents()
-    {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-    }
+    static void drainEvents() { test::drainEvents(); }
 
     FakeServer server;
     UiHarness ui;

@@ -9,6 +9,7 @@
 
 #include "platform/PasswordStore.h"
 #include "platform/Paths.h"
+#include "support/EventLoop.h"
 #include "support/UiHarness.h"
 
 #include <QCoreApplication>
@@ -22,31 +23,6 @@
 #include <functional>
 
 namespace test {
-
-// Runs the event loop until `done` holds or five seconds have passed.
-inline bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-// Delivers what is already queued (answers that arrive "later" from the event loop).
-inline void drainEvents()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
-// Lets windows closed with WA_DeleteOnClose go.
-inline void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A main window that records what the shared code asks of it and owns the child windows.
 class RecordingMainWindow final : public MainWindowServices {

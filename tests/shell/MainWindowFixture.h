@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
+#include "support/EventLoop.h"
 #include "support/FakeServer.h"
 #include "support/UiHarness.h"
 
@@ -33,24 +34,8 @@
 
 namespace shelltest {
 
-inline bool waitFor(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-inline void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
+using test::settle;
+using test::waitFor;
 
 class RecordingStarter final : public shell::ProgramStarter {
 public:

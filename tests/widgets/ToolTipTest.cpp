@@ -2,6 +2,8 @@
 #include "widgets/TipLayout.h"
 #include "widgets/ToolTipClass.h"
 
+#include "support/EventLoop.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -23,16 +25,7 @@ namespace {
 using widgets::TipTicker;
 using Action = TipTicker::Action;
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 5000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test::waitFor;
 
 // --- placement -------------------------------------------------------------------------
 
