@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "browser/RegisterBrowser.h"
+#include "compare/RegisterCompare.h"
+#include "core/DialogRegistry.h"
 #include "core/StandInWindows.h"
 #include "core/WindowRegistry.h"
 #include "core/frmApplicationOptions.h"
+#include "ddl/RegisterDdl.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
+#include "utilities/RegisterUtilities.h"
 
 #include <QApplication>
 
@@ -21,6 +25,9 @@ int main(int argc, char* argv[])
     windows.registerWindow(QStringLiteral("frmApplicationOptions"),
                            [](QWidget* parent) { return new frmApplicationOptions(parent); });
     registerSchemaBrowser(windows);
+    registerDdlDialogs(Module1::dialogRegistry());
+    registerCompareWindows(windows);
+    registerUtilityDialogs(Module1::dialogRegistry());
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);

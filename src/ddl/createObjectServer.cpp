@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DdlSupport.h"
+#include "createObject.h"
+
+using namespace ddl::detail;
+
+namespace {
+
+// The server's text and ";", or " " when the server has none or fails in any way (unknown
+// type, missing object or privilege, no DBMS_METADATA): these panes never report.
+QString serverTextOrBlank(const db::ConnectionPtr& conn, const QString& objType, const QString& name,
+                          const std::optional<QString>& schema)
+{
+    try {
+        if (const auto ddl = serverDdl(conn, objType, name, schema))
+            return *ddl + u';';
+    } catch (const std::exception&) {
+        // A failure is the same as no text.
+    }
+    return QStringLiteral(" ");
+}
+
+} // namespace
+
+void createObject::crRBS(const QString& /*tabschema*/, const QString& tabName, QString& str,
+                         const db::ConnectionPtr& dbdatabase) const
+{
+    str = serverTextOrBlank(dbdatabase, QStringLiteral("ROLLBACK_SEGMENT"), tabName, std::nullopt);
+}
+
+void createObject::crMDObjectSchema(const QString& objType, const QString& tabschema, const QString& tabName,
+                                    QString& str, const db::ConnectionPtr& dbdatabase) const
+{
+    str = serverTextOrBlank(dbdatabase, objType, tabName, tabschema);
+}
+
+void createObject::crMDObjectNoSchema(const QString& objType, const QString& /*tabschema*/, const QString& tabName,
+                                      QString& str, const db::ConnectionPtr& dbdatabase) const
+{
+    str = serverTextOrBlank(dbdatabase, objType, tabName, std::nullopt);
+}

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "utilities/RegisterUtilities.h"
+
+#include "core/DialogRegistry.h"
+#include "utilities/frmCalculator.h"
+
+#include <memory>
+
+void registerUtilityDialogs(DialogRegistry& registry)
+{
+    registry.registerDialog(QStringLiteral("frmCalculator"),
+                            [](QWidget* parent) { return std::make_unique<frmCalculator>(parent); });
+}

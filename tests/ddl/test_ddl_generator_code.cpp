@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DdlGeneratorFixture.h"
+
+using test::DdlGeneratorTest;
+
+namespace {
+
+const QString viewColumnsPattern = QStringLiteral("ALL_TAB_COLUMNS");
+const QString viewPattern = QStringLiteral("ALL_VIEWS");
+const QString sourcePattern = QStringLiteral("all_source");
+
+} // namespace
+
+TEST_F(DdlGeneratorTest, ViewsGetAPlainOrAnObjectHead)
+{
+    server.onRegex(viewColumnsPattern).columns({"COLUMN_NAME"}).rows({{"EMPNO"}, {"ENAME"}});
+    server.onRegex(viewPattern)
+        .columns({"TEXT", "OID_TEXT", "VIEW_TYPE_OWNER", "VIEW_TYPE"})
+        .row({"select empno, ename\nfrom emp", QVariant(), QVariant(), QVariant()});
+    QString str = "old";
+    gen.crViewStr("scott", "EMP_V", str, conn);
+    EXPECT_EQ(str, "CREATE OR REPLACE VIEW  EMP_V\r\n(\r\n   EMPNO,\r\n   ENAME\r\n)\r\n\r\nAS \r\n"
+                   "select empno, ename\nfrom emp;");
+    EXPECT_EQ(bindsOf(viewColumnsPattern), (QVariantList{"EMP_V", "SCOTT"}));
+    EXPECT_EQ(bindsOf(viewPattern), (QVariantList{"EMP_V", "SCOTT"}));
+
+    test::FakeServer objectView;
+    objectView.onRegex(viewColumnsPattern).columns({"COLUMN_NAME"}).row({"ID"});
+    objectView.onRegex(viewPattern)
+        .columns({"TEXT", "OID_TEXT", "VIEW_TYPE_OWNER", "VIEW_TYPE"})
+        .row({"select id from t", "ID", "SCOTT", "T_OBJ"});
+    auto objectConn = db::Connection::create();
+    objectConn->open("DSN=TEST;Uid=scott;Pwd=tiger");
+    gen.crViewStr("SCOTT", "OV", str, objectConn);
+    EXPECT_EQ(str, "CREATE OR REPLACE VIEW  OV OF SCOTT.T_OBJ WITH OBJECT IDENTIFIER (ID)\r\n  (\r\n   ID\r\n)\r\n\r\n"
+                   "AS \r\nselect id from t;");
+}
+
+TEST_F(DdlGeneratorTest, MissingObjectsKeepTheCallersText)
+{
+    server.onRegex("sys\\.all_").columns({"TEXT"});
+    server.onRegex(viewPattern).columns({"TEXT"});
+    server.onRegex("ALL_TRIGGERS").columns({"TEXT"});
+    QString str = "kept";
+    gen.crViewStr("SCOTT", "emp_v", str, conn);
+    gen.crFunctionStr("SCOTT", "F", str, conn);
+    gen.crProcedureStr("SCOTT", "P", str, conn);
+    gen.crTypeStr("SCOTT", "T", str, conn);
+    gen.crPackageStr("SCOTT", "PK", str, conn);
+    gen.crTriggerStr("SCOTT", "trg", str, conn);
+    gen.crSequenceStr("SCOTT", "S", str, conn);
+    gen.crExtTabStr("SCOTT", "X", str, conn);
+    gen.crTableComment("SCOTT", "T", str, conn);
+    EXPECT_EQ(str, "kept");
+}
+
+TEST_F(DdlGeneratorTest, StoredCodeIsFoundByUpperCasedNamesWithLineBreaksMadeCrLf)
+{
+    const QList<QPair<QString, void (createObject::*)(const QString&, const QString&, QString&,
+                                                      const db::ConnectionPtr&) const>>
+        kinds{{"FUNCTION", &createObject::crFunctionStr},
+              {"PROCEDURE", &createObject::crProcedureStr},
+              {"TYPE", &createObject::crTypeStr}};
+    server.onRegex(sourcePattern).columns({"TEXT"}).rows({{"x get_it return number\n"}, {"is begin return 1; end;"}});
+    for (const auto& [type, operation] : kinds) {
+        QString str;
+        (gen.*operation)("scott", "get_it", str, conn);
+        EXPECT_EQ(str, "CREATE OR REPLACE x get_it return number\r\nis begin return 1; end;");
+        EXPECT_EQ(bindsOf(sourcePattern), (QVariantList{"GET_IT", "SCOTT", type}));
+    }
+}
+
+TEST_F(DdlGeneratorTest, PackagesJoinSpecificationAndBody)
+{
+    server.onRegex(sourcePattern).columns({"TEXT"}).row({"package p is\nend;"}).times(1);
+    server.onRegex(sourcePattern).columns({"TEXT"}).row({"package body p is\nend;"}).times(1);
+    server.onRegex(sourcePattern).columns({"TEXT"}).row({"package p is end;"}).times(1);
+    server.onRegex(sourcePattern).columns({"TEXT"}).times(1);
+    server.onRegex(sourcePattern).columns({"TEXT"}).times(1);
+    server.onRegex(sourcePattern).columns({"TEXT"}).row({"package body p is end;"}).times(1);
+    QString str;
+    gen.crPackageStr("scott", "p", str, conn);
+    EXPECT_EQ(str, "CREATE OR REPLACE package p is\r\nend;\r\n\r\nCREATE OR REPLACE package body p is\r\nend;");
+    EXPECT_EQ(bindsOf(sourcePattern), (QVariantList{"P", "SCOTT", "PACKAGE BODY"}));
+    gen.crPackageStr("scott", "p", str, conn);
+    EXPECT_EQ(str, "CREATE OR REPLACE package p is end;\r\n\r\n");
+    str = "kept";
+    gen.crPackageStr("scott", "p", str, conn);
+    EXPECT_EQ(str, "kept");
+}
+
+TEST_F(DdlGeneratorTest, TriggersCarryTheirWhenClauseOnlyWhenTheyHaveOne)
+{
+    server.onRegex("ALL_TRIGGERS")
+        .columns({"TEXT", "WHEN_CLAUSE", "DESCRIPTION"})
+        .row({"begin\n  null;\nend;", QVariant(), "TRG before insert on T\n"})
+        .times(1);
+    server.onRegex("ALL_TRIGGERS")
+        .columns({"TEXT", "WHEN_CLAUSE", "DESCRIPTION"})
+        .row({"begin null; end;", "new.x > 0", "TRG before insert on T for each row\n"});
+    QString str;
+    gen.crTriggerStr("scott", "TRG", str, conn);
+    EXPECT_EQ(str, "CREATE OR REPLACE TRIGGER \r\n TRG before insert on T\n  begin\r\n  null;\r\nend;");
+    EXPECT_EQ(bindsOf("ALL_TRIGGERS"), (QVariantList{"TRG", "SCOTT"}));
+    gen.crTriggerStr("scott", "TRG", str, conn);
+    EXPECT_EQ(str, "CREATE OR REPLACE TRIGGER \r\n TRG before insert on T for each row\n  WHEN (new.x > 0) \r\n"
+                   " begin null; end;");
+}
+
+TEST_F(DdlGeneratorTest, CommentsDoubleTheirQuotesAndMatchNamesExactly)
+{
+    server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({"Staff's list", "TABLE"}).times(1);
+    server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({QVariant(), "VIEW"});
+    QString str;
+    gen.crTableComment("scott", "Emp", str, conn);
+    EXPECT_EQ(str, "Comment on TABLE  Emp is 'Staff''s list';");
+    EXPECT_EQ(bindsOf("all_tab_comments"), (QVariantList{"scott", "Emp"}));
+    gen.crTableComment("scott", "Emp", str, conn);
+    EXPECT_EQ(str, "Comment on VIEW  Emp is '';");
+
+    server.onRegex("all_col_comments")
+        .columns({"COMMENTS", "COLUMN_NAME"})
+        .rows({{"it's the key", "ID"}, {QVariant(), "NAME"}})
+        .times(1);
+    server.onRegex("all_col_comments").columns({"COMMENTS", "COLUMN_NAME"});
+    gen.crTableColComment("scott", "Emp", str, conn);
+    EXPECT_EQ(str, "\nComment on Column Emp.ID is 'it''s the key';\nComment on Column Emp.NAME is '';");
+    EXPECT_EQ(bindsOf("all_col_comments"), (QVariantList{"scott", "Emp"}));
+    gen.crTableColComment("scott", "Emp", str, conn);
+    EXPECT_EQ(str, " ");
+}
+
+TEST_F(DdlGeneratorTest, GrantsReadTheViewTheDbaSettingChooses)
+{
+    server.onRegex("_tab_privs").columns({"PRIVILEGE", "TABLE_NAME", "GRANTEE"}).rows({{"SELECT", "T", "HR"},
+                                                                                         {"UPDATE", "T", "PUBLIC"}});
+    QString str;
+    gen.crTableGrant("scott", "T", str, conn);
+    EXPECT_EQ(str, "\nGrant SELECT ON T to HR;\nGrant UPDATE ON T to PUBLIC;");
+    const test::FakeEvent* all = server.lastMatching("_tab_privs");
+    EXPECT_TRUE(all->sql.contains("from all_tab_privs where table_schema = ?"));
+    EXPECT_EQ(all->binds, (QVariantList{"scott", "T"}));
+
+    Module1::settings.dba = 1;
+    gen.crTableGrant("scott", "T", str, conn);
+    EXPECT_EQ(str, "\nGrant SELECT ON T to HR;\nGrant UPDATE ON T to PUBLIC;");
+    const test::FakeEvent* dba = server.lastMatching("_tab_privs");
+    EXPECT_TRUE(dba->sql.contains("from dba_tab_privs where owner = ?"));
+    EXPECT_EQ(dba->binds, (QVariantList{"scott", "T"}));
+
+    test::FakeServer none;
+    none.onRegex("_tab_privs").columns({"PRIVILEGE", "TABLE_NAME", "GRANTEE"});
+    auto noneConn = db::Connection::create();
+    noneConn->open("DSN=TEST;Uid=scott;Pwd=tiger");
+    gen.crTableGrant("scott", "T", str, noneConn);
+    EXPECT_EQ(str, " ");
+}
+
+TEST_F(DdlGeneratorTest, ServerGeneratedTextBindsItsArgumentsAndNeverReports)
+{
+    server.onRegex("get_ddl").columns({"DDL"}).row({"\n  CREATE SEQUENCE \"SCOTT\".\"S\""}).times(3);
+    QString str;
+    gen.crMDObjectSchema("SEQUENCE", "SCOTT", "S", str, conn);
+    EXPECT_EQ(str, "\n  CREATE SEQUENCE \"SCOTT\".\"S\";");
+    EXPECT_EQ(bindsOf("get_ddl"), (QVariantList{"SEQUENCE", "S", "SCOTT"}));
+    gen.crMDObjectNoSchema("DIRECTORY", "SCOTT", "D", str, conn);
+    EXPECT_EQ(bindsOf("get_ddl"), (QVariantList{"DIRECTORY", "D"}));
+    gen.crRBS("SCOTT", "RBS1", str, conn);
+    EXPECT_EQ(bindsOf("get_ddl"), (QVariantList{"ROLLBACK_SEGMENT", "RBS1"}));
+    for (const QString& sql : server.statements())
+        EXPECT_FALSE(sql.contains("SEQUENCE") || sql.contains("SCOTT") || sql.contains("RBS1")) << sql.toStdString();
+
+    server.onRegex("get_ddl").error("ORA-31603: object \"X\" of type SEQUENCE not found in schema \"SCOTT\"").times(1);
+    server.onRegex("get_ddl").columns({"DDL"});
+    str = "old";
+    gen.crMDObjectSchema("SEQUENCE", "SCOTT", "X", str, conn);
+    EXPECT_EQ(str, " ");
+    str = "old";
+    gen.crMDObjectNoSchema("PROFILE", "", "DEFAULT", str, conn);
+    EXPECT_EQ(str, " ");
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(DdlGeneratorTest, SequencesAndExternalTablesAreWrittenFromTheirDictionaryRows)
+{
+    server.onRegex("all_sequences")
+        .columns({"SEQUENCE_OWNER", "SEQUENCE_NAME", "MIN_VALUE", "MAX_VALUE", "INCREMENT_BY", "CYCLE_FLAG",
+                  "ORDER_FLAG", "CACHE_SIZE", "LAST_NUMBER"})
+        .row({"SCOTT", "EMP_SEQ", 1, "9999999999999999999999999999", 1, "N", "N", 20, 41});
+    QString str;
+    gen.crSequenceStr("scott", "emp_seq", str, conn);
+    EXPECT_EQ(str, "CREATE SEQUENCE EMP_SEQ\r\n START WITH 41\r\n INCREMENT BY 1\r\n MINVALUE 1\r\n"
+                   " MAXVALUE 9999999999999999999999999999\r\n CACHE 20\r\n NOCYCLE\r\n NOORDER;");
+    EXPECT_EQ(bindsOf("all_sequences"), (QVariantList{"EMP_SEQ", "SCOTT"}));
+
+    server.onRegex("all_external_tables")
+        .columns({"OWNER", "TABLE_NAME", "TYPE_NAME", "DEFAULT_DIRECTORY_NAME", "REJECT_LIMIT", "ACCESS_PARAMETERS"})
+        .row({"SCOTT", "EXT", "ORACLE_LOADER", "DATA_DIR", "UNLIMITED", "fields terminated by ','"});
+    server.onRegex("ALL_TAB_COLUMNS")
+        .columns({"COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE"})
+        .rows({{"ID", "NUMBER", 22, 5, 0}, {"NAME", "VARCHAR2", 30, QVariant(), QVariant()}});
+    server.onRegex("all_external_locations").columns({"DIRECTORY_NAME", "LOCATION"}).row({"DATA_DIR", "o'k.csv"});
+    gen.crExtTabStr("scott", "ext", str, conn);
+    EXPECT_EQ(str, expected("external_table.txt"));
+    EXPECT_EQ(bindsOf("all_external_tables"), (QVariantList{"EXT", "SCOTT"}));
+    EXPECT_EQ(bindsOf("all_external_locations"), (QVariantList{"EXT", "SCOTT"}));
+}
+
+TEST_F(DdlGeneratorTest, DictionaryErrorsReachTheCallerWithTheTextKept)
+{
+    server.onRegex(".").error("ORA-00942: table or view does not exist");
+    QString str = "kept";
+    EXPECT_THROW(gen.crViewStr("SCOTT", "V", str, conn), db::Error);
+    EXPECT_THROW(gen.crPackageStr("SCOTT", "P", str, conn), db::Error);
+    EXPECT_THROW(gen.crTableGrant("SCOTT", "T", str, conn), db::Error);
+    EXPECT_THROW(gen.crSequenceStr("SCOTT", "S", str, conn), db::Error);
+    EXPECT_EQ(str, "kept");
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
