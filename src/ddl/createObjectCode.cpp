@@ -174,11 +174,11 @@ void createObject::crTriggerStr(const QString& tabschema, const QString& tabName
 void createObject::crPackageStr(const QString& tabschema, const QString& tabName, QString& str,
                                 const db::ConnectionPtr& dbdatabase) const
 {
-    const auto spec = sourceLines(dbdatabase, tabschema, tabName, QStringLiteral("PACKAGE"));
+    const auto packageHead = sourceLines(dbdatabase, tabschema, tabName, QStringLiteral("PACKAGE"));
     const auto body = sourceLines(dbdatabase, tabschema, tabName, QStringLiteral("PACKAGE BODY"));
-    if (spec->rowCount() == 0)
+    if (packageHead->rowCount() == 0)
         return;
-    QString out = sourceText(*spec) + crlf + crlf;
+    QString out = sourceText(*packageHead) + crlf + crlf;
     if (body->rowCount() > 0)
         out += sourceText(*body);
     str = out;

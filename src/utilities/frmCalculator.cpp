@@ -20,7 +20,7 @@ namespace {
 
 constexpr int keyColumns = 8;
 
-struct KeySpec {
+struct KeyEntry {
     const char* name;
     const char* caption;
     const char* toolTip;
@@ -28,7 +28,7 @@ struct KeySpec {
 };
 
 // Function and operator keys in reading order, keyColumns to a row; the digits follow.
-constexpr KeySpec functionKeys[] = {
+constexpr KeyEntry functionKeys[] = {
     {"cmd2ndHalf", "2ndf", "Second Half Function key", CalcKey::SecondFunction},
     {"cmdShift", "Shift", "Shift key is used to calculate inverse functions", CalcKey::Shift},
     {"cmdSin", "Sin", "Sin", CalcKey::Sin},
@@ -67,7 +67,7 @@ constexpr KeySpec functionKeys[] = {
 };
 
 // The number pad: four rows of digits and operators beside the clearing and memory keys.
-constexpr KeySpec padKeys[] = {
+constexpr KeyEntry padKeys[] = {
     {"ButtonNum(6)", "7", "", CalcKey::Digit7},
     {"ButtonNum(7)", "8", "", CalcKey::Digit8},
     {"ButtonNum(8)", "9", "", CalcKey::Digit9},
@@ -127,17 +127,17 @@ QGridLayout* frmCalculator::buildKeys()
 {
     auto* grid = new QGridLayout;
     int position = 0;
-    auto place = [&](const KeySpec& spec) {
-        QPushButton* button = addKey(spec.name, QString::fromLatin1(spec.caption),
-                                     QString::fromLatin1(spec.toolTip), spec.key);
+    auto place = [&](const KeyEntry& key) {
+        QPushButton* button = addKey(key.name, QString::fromLatin1(key.caption),
+                                     QString::fromLatin1(key.toolTip), key.key);
         grid->addWidget(button, position / keyColumns, position % keyColumns);
         ++position;
         return button;
     };
-    for (const KeySpec& spec : functionKeys)
-        place(spec);
-    for (const KeySpec& spec : padKeys)
-        place(spec);
+    for (const KeyEntry& key : functionKeys)
+        place(key);
+    for (const KeyEntry& key : padKeys)
+        place(key);
 
     cmd2ndHalf = findChild<QPushButton*>(QStringLiteral("cmd2ndHalf"));
     cmdShift = findChild<QPushButton*>(QStringLiteral("cmdShift"));
