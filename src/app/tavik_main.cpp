@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "admin/RegisterAdmin.h"
 #include "browser/RegisterBrowser.h"
 #include "compare/RegisterCompare.h"
 #include "core/DialogRegistry.h"
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     registerDdlDialogs(Module1::dialogRegistry());
     registerCompareWindows(windows);
     registerUtilityDialogs(Module1::dialogRegistry());
+    registerAdminWindows(windows, Module1::dialogRegistry());
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);
