@@ -26,9 +26,11 @@ int main(int argc, char* argv[])
     windows.registerWindow(QStringLiteral("frmApplicationOptions"),
                            [](QWidget* parent) { return new frmApplicationOptions(parent); });
     registerSchemaBrowser(windows);
+    registerDdlWindows(windows);
     registerDdlDialogs(Module1::dialogRegistry());
     registerCompareWindows(windows);
     registerUtilityDialogs(Module1::dialogRegistry());
+    registerUtilityWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
 
     shell::DesktopProgramStarter programs;

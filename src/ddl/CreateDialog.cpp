@@ -64,7 +64,7 @@ bool CreateDialog::runOk()
             throw db::Error(tr("The dialog has no connection."));
         {
             const WaitCursor wait;
-            connection()->execute(*statement);
+            execute(*connection(), *statement);
         }
         accept();
         return true;
@@ -72,6 +72,11 @@ bool CreateDialog::runOk()
         showMessage(errorText(error));
         return false;
     }
+}
+
+void CreateDialog::execute(db::Connection& connection, const QString& statement)
+{
+    connection.execute(statement);
 }
 
 void DdlDialog::showEvent(QShowEvent* event)

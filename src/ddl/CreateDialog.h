@@ -68,6 +68,9 @@ protected:
     virtual std::optional<QString> buildStatement() = 0;
     // Whether the statement is shown in a message box before it runs.
     virtual bool showsStatement() const { return false; }
+    // Sends the built statement on the connection; a dialog that sends more than one
+    // statement, or reports its success, overrides it. Errors go to runOk's message.
+    virtual void execute(db::Connection& connection, const QString& statement);
 };
 
 } // namespace ddl

@@ -2,6 +2,9 @@
 #include "RegisterDdl.h"
 
 #include "core/DialogRegistry.h"
+#include "core/WindowRegistry.h"
+#include "Db2TableDialogs.h"
+#include "Db2TablespaceDialogs.h"
 #include "frmConstrName.h"
 #include "frmCrIndex.h"
 #include "frmCrSeq.h"
@@ -9,6 +12,11 @@
 #include "frmCrTable.h"
 #include "frmGrant.h"
 #include "frmTabIndex.h"
+#include "frmrevEngDetail.h"
+#include "frmCreateCluster.h"
+#include "frmRename.h"
+#include "QueueGroupPasswordDialogs.h"
+#include "ServerObjectDialogs.h"
 
 #include <QDialog>
 
@@ -33,4 +41,22 @@ void registerDdlDialogs(DialogRegistry& registry)
     add<ddl::frmGrant>(registry, QStringLiteral("frmGrant"));
     add<ddl::frmCrSeq>(registry, QStringLiteral("frmCrSeq"));
     add<ddl::frmCrSyn>(registry, QStringLiteral("frmCrSyn"));
+    add<ddl::frmRename>(registry, QStringLiteral("frmRename"));
+    add<ddl::frmDBLink>(registry, QStringLiteral("frmDBLink"));
+    add<ddl::frmDirectory>(registry, QStringLiteral("frmDirectory"));
+    add<ddl::frmCreateLibrary>(registry, QStringLiteral("frmCreateLibrary"));
+    add<ddl::frmCreateCluster>(registry, QStringLiteral("frmCreateCluster"));
+    add<ddl::frmCreateQueue>(registry, QStringLiteral("frmCreateQueue"));
+    add<ddl::frmCreateCG>(registry, QStringLiteral("frmCreateCG"));
+    add<ddl::frmChangePwd>(registry, QStringLiteral("frmChangePwd"));
+    add<ddl::frmAddTabCol>(registry, QStringLiteral("frmAddTabCol"));
+    add<ddl::frmSetIntegrity>(registry, QStringLiteral("frmSetIntegrity"));
+    add<ddl::frmTableSpace>(registry, QStringLiteral("frmTableSpace"));
+    add<ddl::frmAlterTbsp>(registry, QStringLiteral("frmAlterTbsp"));
+}
+
+void registerDdlWindows(WindowRegistry& registry)
+{
+    registry.registerWindow(QStringLiteral("frmRevEngDetail"),
+                            [](QWidget* parent) { return new frmrevEngDetail(parent); });
 }

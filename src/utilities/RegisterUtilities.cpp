@@ -2,7 +2,9 @@
 #include "utilities/RegisterUtilities.h"
 
 #include "core/DialogRegistry.h"
+#include "core/WindowRegistry.h"
 #include "utilities/frmCalculator.h"
+#include "utilities/frmFTP.h"
 
 #include <memory>
 
@@ -10,4 +12,9 @@ void registerUtilityDialogs(DialogRegistry& registry)
 {
     registry.registerDialog(QStringLiteral("frmCalculator"),
                             [](QWidget* parent) { return std::make_unique<frmCalculator>(parent); });
+}
+
+void registerUtilityWindows(WindowRegistry& registry)
+{
+    registry.registerWindow(QStringLiteral("frmFTP"), [](QWidget* parent) { return new frmFTP(parent); });
 }

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+
+#include <exception>
+
+class QWidget;
+
+namespace admin {
+
+// Holds the hourglass for a scope, so every way out restores the pointer.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The error box: the failure's description, OK, the program's title.
+void showErrorBox(QWidget* parent, const std::exception& error);
+
+// Asks, then ends the session with ALTER SYSTEM KILL SESSION built from the two numbers only,
+// and reports the outcome. Catches and shows its errors.
+void killSession(qint32 sid, qint32 serial, const db::ConnectionPtr& conn, QWidget* parent);
+
+// An Oracle identifier as typed into an administration statement: a letter, then letters,
+// digits, "_", "$" or "#", at most 30 characters; or one in double quotes without a quote inside.
+bool isOracleIdentifier(const QString& name);
+// A whole number without sign, blanks or decimals.
+bool isWholeNumber(const QString& text);
+
+} // namespace admin

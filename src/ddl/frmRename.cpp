@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmRename.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace ddl {
+
+frmRename::frmRename(QWidget* parent)
+    : CreateDialog(QStringLiteral("frmRename"), tr("Rename Table"), parent)
+    , txtRename(named(new QLineEdit(this), QStringLiteral("txtRename")))
+{
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    auto* row = new QHBoxLayout;
+    row->addWidget(named(new QLabel(tr("Rename Table To"), this), QStringLiteral("lblRename")));
+    row->addWidget(txtRename);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(okCancelRow(QStringLiteral("cmdRenOK"), QStringLiteral("cmdRenCancel")));
+}
+
+void frmRename::reject()
+{
+    txtRename->clear();
+    CreateDialog::reject();
+}
+
+std::optional<QString> frmRename::buildStatement()
+{
+    if (txtRename->text().isEmpty()) {
+        reject();
+        return std::nullopt;
+    }
+    const QString& qualified = str();
+    const qsizetype dot = qualified.indexOf(u'.');
+    const QString table = dot < 0 ? qualified : qualified.mid(dot + 1);
+    return QStringLiteral("Rename ") + table + QStringLiteral(" to ") + txtRename->text();
+}
+
+} // namespace ddl

@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "admin/RegisterAdmin.h"
+#include "admin/frmUserSchemaManager.h"
+#include "core/DialogRegistry.h"
+#include "core/WindowRegistry.h"
+#include "support/FakeServer.h"
+#include "support/UiHarness.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString tablespaceQuery = QStringLiteral("Select tablespace_name from SYS.dba_tablespaces order by tablespace_name ASC");
+const QString quotaGridPattern = QStringLiteral("^SELECT  t\\.tablespace_name, .*to_char\\(max_bytes/1024\\)\\) quota");
+const QString quotaComparePattern = QStringLiteral("^SELECT  t\\.tablespace_name, .*NVL\\(decode");
+
+QStringList col(std::initializer_list<const char*> names)
+{
+    QStringList list;
+    for (const char* name : names)
+        list << QString::fromLatin1(name);
+    return list;
+}
+
+// One window on a fake server that knows the user SCOTT, the role APP_ROLE, three
+// tablespaces and a handful of privileges and roles.
+class UserManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server.on(tablespaceQuery).columns(col({"TABLESPACE_NAME"})).rows({{"SYSTEM"}, {"TEMP"}, {"USERS"}});
+        server.on(QStringLiteral("Select distinct profile from SYS.DBA_PROFILES order by profile ASC"))
+            .columns(col({"PROFILE"}))
+            .rows({{"APP"}, {"DEFAULT"}});
+        server.on(QStringLiteral("SELECT username from SYS.ALL_USERS order by username ASC"))
+            .columns(col({"USERNAME"}))
+            .rows({{"HR"}, {"SCOTT"}});
+        server.on(QStringLiteral("SELECT role from SYS.DBA_ROLES order by role ASC"))
+            .columns(col({"ROLE"}))
+            .rows({{"APP_ROLE"}, {"CONNECT"}, {"DBA"}, {"RESOURCE"}});
+        server.on(QStringLiteral("SELECT name from SYS.SYSTEM_PRIVILEGE_MAP ORDER by name asc"))
+            .columns(col({"NAME"}))
+            .rows({{"ALTER SESSION"}, {"CREATE SESSION"}, {"CREATE TABLE"}});
+        server.onRegex(QStringLiteral("^SELECT privilege, admin_option from SYS\\.DBA_SYS_PRIVS where grantee = \\?$"))
+            .columns(col({"PRIVILEGE", "ADMIN_OPTION"}))
+            .rows({{"CREATE TABLE", "NO"}, {"CREATE SESSION", "NO"}});
+        server.onRegex(QStringLiteral("^SELECT granted_role, admin_option, default_role from SYS\\.DBA_ROLE_PRIVS"))
+            .columns(col({"GRANTED_ROLE", "ADMIN_OPTION", "DEFAULT_ROLE"}))
+            .rows({{"CONNECT", "NO", "YES"}, {"RESOURCE", "YES", "NO"}});
+        server.onRegex(QStringLiteral("^SELECT  \\* FROM SYS\\.DBA_USERS where username = \\?$"))
+            .columns(col({"USERNAME", "ACCOUNT_STATUS", "EXPIRY_DATE", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE",
+                          "PROFILE"}))
+            .row({"SCOTT", "EXPIRED", "2027-01-01", "USERS", "TEMP", "APP"});
+        server.onRegex(QStringLiteral("^select count\\(\\*\\) cnt from \\( SELECT  t\\.tablespace_name"))
+            .columns(col({"CNT"}))
+            .row({3});
+        const QList<QVariantList> quotas{{"SYSTEM", QVariant(), QVariant()},
+                                         {"TEMP", QVariant(), QVariant()},
+                                         {"USERS", 10, "1024"}};
+        server.onRegex(quotaGridPattern).columns(col({"TABLESPACE_NAME", "USED_SPACE", "QUOTA"})).rows(quotas);
+        server.onRegex(quotaComparePattern)
+            .columns(col({"TABLESPACE_NAME", "USED_SPACE", "QUOTA"}))
+            .rows({{"SYSTEM", QVariant(), "NULL"}, {"TEMP", QVariant(), "NULL"}, {"USERS", 10, "1024"}});
+
+        conn = db::Connection::create();
+        conn->open(QStringLiteral("Provider=msdaora;Data Source=orcl;User ID=scott;Password=tiger"));
+        window = std::make_unique<frmUserSchemaManager>();
+        window->setUserPwd(QStringLiteral("scott"), QStringLiteral("scott"), QStringLiteral("orcl"));
+        window->setDbc(conn);
+    }
+
+    void load()
+    {
+        server.clearEvents();
+        window->setTag(QStringLiteral("1"));
+    }
+
+    template <typename T>
+    T* child(const QString& name) const
+    {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    QListWidgetItem* item(const char* list, const char* text) const
+    {
+        const auto found = child<QListWidget>(QLatin1String(list))->findItems(QLatin1String(text), Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << list << " " << text;
+        return found.value(0);
+    }
+
+    bool checked(const char* list, const char* text) const { return item(list, text)->checkState() == Qt::Checked; }
+    void setChecked(const char* list, const char* text, bool on) const
+    {
+        item(list, text)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+
+    void pickKind(const QString& kind)
+    {
+        auto* combo = child<QComboBox>(QStringLiteral("cmbSchemaRole"));
+        combo->setCurrentIndex(combo->findText(kind));
+        emit combo->activated(combo->currentIndex());
+    }
+
+    void pickName(const char* name)
+    {
+        auto* list = child<QListWidget>(QStringLiteral("lstUserRole"));
+        QListWidgetItem* entry = item("lstUserRole", name);
+        list->setCurrentItem(entry);
+        emit list->itemClicked(entry);
+    }
+
+    void type(const char* box, const QString& text)
+    {
+        auto* edit = child<QLineEdit>(QLatin1String(box));
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+
+    // The statements the window ran that change something on the server.
+    QStringList changes() const
+    {
+        QStringList out;
+        for (const QString& sql : server.statements()) {
+            if (!sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+                out << sql;
+        }
+        return out;
+    }
+
+    test::FakeServer server;
+    test::UiHarness ui;
+    db::ConnectionPtr conn;
+    std::unique_ptr<frmUserSchemaManager> window;
+};
+
+TEST_F(UserManager, LoadFillsListsAndSelectsTheConnectedUser)
+{
+    load();
+    const QStringList sent = server.statements();
+    ASSERT_GE(sent.size(), 8);
+    EXPECT_EQ(sent.mid(0, 6), (QStringList{tablespaceQuery, tablespaceQuery,
+                                            QStringLiteral("Select distinct profile from SYS.DBA_PROFILES order by profile ASC"),
+                                            QStringLiteral("SELECT username from SYS.ALL_USERS order by username ASC"),
+                                            QStringLiteral("SELECT name from SYS.SYSTEM_PRIVILEGE_MAP ORDER by name asc"),
+                                            QStringLiteral("SELECT role from SYS.DBA_ROLES order by role ASC")}));
+    for (const char* pattern : {"DBA_SYS_PRIVS", "DBA_ROLE_PRIVS", "DBA_USERS", "DBA_TS_QUOTAS"}) {
+        const test::FakeEvent* event = server.lastMatching(QLatin1String(pattern));
+        ASSERT_NE(event, nullptr) << pattern;
+        EXPECT_EQ(event->binds, QVariantList{QStringLiteral("SCOTT")}) << pattern;
+    }
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(child<QListWidget>(QStringLiteral("lstUserRole"))->currentItem()->text(), QStringLiteral("SCOTT"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtUsrname"))->text(), QStringLiteral("SCOTT"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("User Name"));
+    auto* tablespaces = child<QComboBox>(QStringLiteral("cmbDefaultTbsp"));
+    EXPECT_EQ(tablespaces->itemText(0), QStringLiteral(" "));
+    EXPECT_EQ(tablespaces->currentText(), QStringLiteral("USERS"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbTempTbsp"))->currentText(), QStringLiteral("TEMP"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbProfile"))->currentText(), QStringLiteral("APP"));
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("chkAccountLocked"))->isChecked()); // EXPIRED counts as locked
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("chkPwdExpire"))->isChecked());
+
+    EXPECT_TRUE(checked("lstSystem", "CREATE SESSION"));
+    EXPECT_TRUE(checked("lstSystem", "CREATE TABLE"));
+    EXPECT_FALSE(checked("lstSystem", "ALTER SESSION"));
+    EXPECT_TRUE(checked("lstRoleDefault", "CONNECT"));
+    EXPECT_FALSE(checked("lstRoleDefault", "RESOURCE")); // granted, but not as a default role
+    EXPECT_TRUE(checked("lstRoleAdmin", "RESOURCE"));
+    EXPECT_FALSE(checked("lstRoleAdmin", "CONNECT"));
+
+    auto* grid = child<widgets::FlexGrid>(QStringLiteral("msfgQuota"));
+    ASSERT_EQ(grid->rows(), 4);
+    EXPECT_EQ(grid->textMatrix(0, 2), QStringLiteral("Quota"));
+    EXPECT_EQ(grid->textMatrix(1, 2), QStringLiteral("NULL"));
+    EXPECT_EQ(grid->textMatrix(3, 0), QStringLiteral("USERS"));
+    EXPECT_EQ(grid->textMatrix(3, 2), QStringLiteral("1024"));
+}
+
+TEST_F(UserManager, ApplyUnchangedUserKeepsLockAndExpiryAndRevokesNonDefaultRole)
+{
+    load();
+    server.clearEvents();
+    window->ButtonClick(1);
+    EXPECT_EQ(changes(), (QStringList{QStringLiteral("ALTER USER SCOTT DEFAULT TABLESPACE USERS  TEMPORARY TABLESPACE "
+                                                     "TEMP   ACCOUNT LOCK   PASSWORD EXPIRE "),
+                                      QStringLiteral(" REVOKE RESOURCE FROM SCOTT")}));
+    const test::FakeEvent* quota = server.lastMatching(QStringLiteral("NVL\\(decode"));
+    ASSERT_NE(quota, nullptr);
+    EXPECT_EQ(quota->binds, QVariantList{QStringLiteral("SCOTT")});
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(UserManager, ApplyRunsEditedSettingsQuotasAndGrants)
+{
+    load();
+    child<QCheckBox>(QStringLiteral("chkAccountLocked"))->setChecked(false);
+    child<QCheckBox>(QStringLiteral("chkPwdExpire"))->setChecked(false);
+    type("txtPwd(0)", QStringLiteral(" n3w "));
+    type("txtPwd(1)", QStringLiteral("n3w"));
+    setChecked("lstRoleDefault", "DBA", true);
+    setChecked("lstRoleDefault", "RESOURCE", true);
+    setChecked("lstRoleDefault", "CONNECT", false);
+    setChecked("lstSystem", "CREATE TABLE", false);
+    setChecked("lstSystem", "ALTER SESSION", true);
+
+    auto* grid = child<widgets::FlexGrid>(QStringLiteral("msfgQuota"));
+    grid->setRow(3); // USERS: typed keystroke by keystroke
+    for (const char* text : {"2", "20", "204", "2048"}) {
+        type("txtQuota", QLatin1String(text));
+        EXPECT_EQ(grid->textMatrix(3, 2), QLatin1String(text));
+    }
+    grid->setRow(1); // SYSTEM: unlimited
+    child<QRadioButton>(QStringLiteral("optQuota(1)"))->click();
+    EXPECT_EQ(grid->textMatrix(1, 2), QStringLiteral("UNLIMITED"));
+    EXPECT_FALSE(child<QLineEdit>(QStringLiteral("txtQuota"))->isEnabled());
+
+    server.clearEvents();
+    window->ButtonClick(1);
+    EXPECT_EQ(changes(),
+              (QStringList{QStringLiteral("ALTER USER SCOTT  IDENTIFIED BY  \"n3w\"   DEFAULT TABLESPACE USERS  TEMPORARY "
+                                          "TABLESPACE TEMP   ACCOUNT UNLOCK   QUOTA UNLIMITED ON SYSTEM  QUOTA 2048 K  ON "
+                                          "USERS "),
+                           QStringLiteral("GRANT DBA TO SCOTT"), QStringLiteral(" REVOKE CONNECT FROM SCOTT"),
+                           QStringLiteral("GRANT ALTER SESSION TO SCOTT"),
+                           QStringLiteral(" REVOKE CREATE TABLE FROM SCOTT")}));
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(UserManager, QuotaBoxRefusesWhatIsNotAWholeNumber)
+{
+    load();
+    auto* grid = child<widgets::FlexGrid>(QStringLiteral("msfgQuota"));
+    grid->setRow(3);
+    type("txtQuota", QStringLiteral("40000")); // beyond 16 bits, still a quota
+    EXPECT_EQ(grid->textMatrix(3, 2), QStringLiteral("40000"));
+    for (const char* bad : {"40000x", "", "-5"}) {
+        ui.clear();
+        type("txtQuota", QLatin1String(bad));
+        EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Quota should be an integer value")}) << bad;
+        EXPECT_EQ(grid->textMatrix(3, 2), QStringLiteral("40000"));
+    }
+}
+
+TEST_F(UserManager, NoneRemovesTheQuota)
+{
+    load();
+    child<widgets::FlexGrid>(QStringLiteral("msfgQuota"))->setRow(3);
+    child<QRadioButton>(QStringLiteral("optQuota(2)"))->click();
+    server.clearEvents();
+    window->ButtonClick(1);
+    ASSERT_FALSE(changes().isEmpty());
+    EXPECT_TRUE(changes().first().endsWith(QStringLiteral("ACCOUNT LOCK   QUOTA 0 ON USERS  PASSWORD EXPIRE ")))
+        << changes().first().toStdString();
+}
+
+TEST_F(UserManager, MismatchedPasswordsRunNoAlterButStillTheGrants)
+{
+    load();
+    type("txtPwd(0)", QStringLiteral("one"));
+    type("txtPwd(1)", QStringLiteral("two"));
+    server.clearEvents();
+    window->ButtonClick(1);
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().first().text, QStringLiteral("Passwords do not match"));
+    EXPECT_EQ(ui.shown().first().icon, platform::ui::Icon::Information);
+    EXPECT_EQ(changes(), QStringList{QStringLiteral(" REVOKE RESOURCE FROM SCOTT")});
+}
+
+TEST_F(UserManager, ServerErrorsEndInTheErrorBox)
+{
+    load();
+    server.onRegex(QStringLiteral("^ALTER USER")).error(QStringLiteral("ORA-00959: tablespace 'X' does not exist"));
+    server.onRegex(QStringLiteral("^GRANT DBA")).error(QStringLiteral("ORA-01031: insufficient privileges"));
+    setChecked("lstRoleDefault", "DBA", true);
+    setChecked("lstSystem", "ALTER SESSION", true);
+    server.clearEvents();
+    window->ButtonClick(1);
+    EXPECT_EQ(ui.messages(), (QStringList{QStringLiteral("ORA-00959: tablespace 'X' does not exist"),
+                                          QStringLiteral("ORA-01031: insufficient privileges")}));
+    // The first refused grant stops every later grant and revoke.
+    EXPECT_EQ(changes().size(), 2);
+    EXPECT_TRUE(changes().last().startsWith(QStringLiteral("GRANT DBA")));
+}
+
+TEST_F(UserManager, RolesHideUserControlsAndRunOnlyAClauseTheyGet)
+{
+    load();
+    pickKind(QStringLiteral("ROLE"));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("Label1"))->text(), QStringLiteral("Role Name"));
+    EXPECT_FALSE(child<QTabWidget>(QStringLiteral("tbUserRole"))->isTabVisible(3));
+    EXPECT_TRUE(child<QComboBox>(QStringLiteral("cmbDefaultTbsp"))->isHidden());
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("txtUsrname"))->text().isEmpty());
+
+    pickName("APP_ROLE");
+    const test::FakeEvent* privs = server.lastMatching(QStringLiteral("DBA_ROLE_PRIVS"));
+    ASSERT_NE(privs, nullptr);
+    EXPECT_EQ(privs->binds, QVariantList{QStringLiteral("APP_ROLE")});
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbDefaultTbsp"))->currentText(), QStringLiteral(" "));
+
+    server.clearEvents();
+    window->ButtonClick(1); // password option with blank boxes: grants only
+    for (const QString& sql : changes())
+        EXPECT_FALSE(sql.startsWith(QStringLiteral("ALTER"))) << sql.toStdString();
+
+    child<QRadioButton>(QStringLiteral("optUsr(1)"))->click();
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("txtPwd(0)"))->isHidden());
+    server.clearEvents();
+    window->ButtonClick(1);
+    ASSERT_FALSE(changes().isEmpty());
+    EXPECT_EQ(changes().first(), QStringLiteral("ALTER ROLE APP_ROLE IDENTIFIED EXTERNALLY "));
+}
+
+TEST_F(UserManager, IdentificationOptionsShowTheirBoxes)
+{
+    load();
+    child<QRadioButton>(QStringLiteral("optUsr(2)"))->click();
+    EXPECT_EQ(child<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("Global Identifier"));
+    EXPECT_FALSE(child<QLineEdit>(QStringLiteral("txtPwd(0)"))->isHidden());
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("txtPwd(1)"))->isHidden());
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("chkPwdExpire"))->isHidden());
+    child<QRadioButton>(QStringLiteral("optUsr(0)"))->click();
+    EXPECT_EQ(child<QLabel>(QStringLiteral("Label3"))->text(), QStringLiteral("Password"));
+    EXPECT_FALSE(child<QLineEdit>(QStringLiteral("txtPwd(1)"))->isHidden());
+    EXPECT_FALSE(child<QCheckBox>(QStringLiteral("chkPwdExpire"))->isHidden());
+}
+
+// The first load query is refused (the rule is in place before the fixture's answers).
+class UserManagerRefused : public UserManager {
+protected:
+    void SetUp() override
+    {
+        server.on(tablespaceQuery).error(QStringLiteral("ORA-00942: table or view does not exist"));
+        UserManager::SetUp();
+    }
+};
+
+TEST_F(UserManagerRefused, LoadStopsAtTheFailingStep)
+{
+    load();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
+    EXPECT_EQ(server.statements(), QStringList{tablespaceQuery});
+}
+
+TEST_F(UserManager, NothingSelectedAppliesNothing)
+{
+    load();
+    pickKind(QStringLiteral("USER / SCHEMA"));
+    server.clearEvents();
+    window->ButtonClick(1);
+    window->ButtonClick(2);
+    EXPECT_TRUE(server.statements().isEmpty());
+}
+
+TEST_F(UserManager, SwitchReloadsOnTheNewUser)
+{
+    load();
+    pickKind(QStringLiteral("ROLE"));
+    window->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("test"));
+    server.clearEvents();
+    window->refreshAfterSwitch();
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbSchemaRole"))->currentText(), QStringLiteral("USER / SCHEMA"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtUsrname"))->text(), QStringLiteral("HR"));
+    const test::FakeEvent* detail = server.lastMatching(QStringLiteral("DBA_USERS"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->binds, QVariantList{QStringLiteral("HR")});
+}
+
+TEST_F(UserManager, SplitterStopsAtThirtyFivePercent)
+{
+    load();
+    window->resize(widgets::twipsToPixels(12000), widgets::twipsToPixels(9000));
+    auto* list = child<QListWidget>(QStringLiteral("lstUserRole"));
+    const int y = list->geometry().center().y();
+    auto send = [&](QEvent::Type type, int x) {
+        QMouseEvent event(type, QPointF(x, y), QPointF(x, y), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+    };
+    send(QEvent::MouseButtonPress, list->geometry().right() + 2);
+    send(QEvent::MouseMove, window->width() * 9 / 10);
+    send(QEvent::MouseButtonRelease, window->width() * 9 / 10);
+    EXPECT_FLOAT_EQ(window->splitRatio(), 0.35F);
+    EXPECT_NEAR(list->width(), window->width() * 0.35, 2);
+    const int left = list->geometry().left() - 1; // left of the list: outside the zone
+    send(QEvent::MouseMove, left);
+    EXPECT_FLOAT_EQ(window->splitRatio(), 0.35F);
+}
+
+TEST(UserManagerRegistration, RegisteredByName)
+{
+    WindowRegistry windows;
+    DialogRegistry dialogs;
+    registerAdminWindows(windows, dialogs);
+    std::unique_ptr<ToolWindow> created(windows.create(QStringLiteral("frmUserSchemaManager"), nullptr));
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(dynamic_cast<frmUserSchemaManager*>(created.get()), nullptr);
+}
+
+} // namespace
