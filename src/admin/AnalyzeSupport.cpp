@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "admin/AnalyzeSupport.h"
 
+#include "core/ErrorText.h"
 #include "db/Types.h"
 #include "platform/Ui.h"
 
@@ -19,20 +20,9 @@ QRegularExpression whole(const QString& pattern)
 
 } // namespace
 
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 void showErrorBox(QWidget* parent, const std::exception& error)
 {
-    const auto* dbError = dynamic_cast<const db::Error*>(&error);
-    platform::ui::msgBox(parent, dbError ? dbError->description() : QString::fromUtf8(error.what()));
+    Module1::showError(parent, error);
 }
 
 bool isOracleIdentifier(QStringView text)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "widgets/WaitCursor.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -12,13 +14,7 @@ namespace admin::analyze {
 
 // Holds the wait cursor for a scope; leaving it, by any path, brings back the pointer that
 // was showing before.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = widgets::WaitCursor;
 
 // The error box: the failure's description alone, OK, the program's title.
 void showErrorBox(QWidget* parent, const std::exception& error);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "admin/UserManagerSupport.h"
 
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "platform/Ui.h"
 
 #include <QApplication>
@@ -9,19 +9,9 @@
 
 namespace admin::detail {
 
-BusyCursor::BusyCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyCursor::~BusyCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 void errorBox(QWidget* parent, const std::exception& error)
 {
-    platform::ui::msgBox(parent, Module1::detail::errorText(error));
+    platform::ui::msgBox(parent, Module1::errorText(error));
 }
 
 void makeCheckList(QListWidget& list)

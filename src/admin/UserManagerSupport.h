@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "widgets/WaitCursor.h"
+
 #include <QStringList>
 
 #include <exception>
@@ -19,13 +21,7 @@ T* named(T* widget, const char* name)
 }
 
 // Holds the busy pointer for a scope, so every way out restores the default one.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
+using BusyCursor = widgets::WaitCursor;
 
 // The window's error box: the failure's description, OK, the program's title.
 void errorBox(QWidget* parent, const std::exception& error);

@@ -44,7 +44,7 @@ void place(QWidget* widget, int left, int top, int width, int height)
                         widgets::twipsToPixels(height));
 }
 
-// A body compiles with its specification.
+// A package body compiles together with its package.
 QString compiledType(const QString& type)
 {
     if (type == QLatin1String("PACKAGE BODY"))

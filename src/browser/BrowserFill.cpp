@@ -4,7 +4,7 @@
 #include "ImageList4.h"
 
 #include "core/FillRoutines.h"
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "db/Recordset.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
@@ -44,7 +44,7 @@ void showListError(QWidget* list, const std::exception& error)
 {
     while (QGuiApplication::overrideCursor())
         QGuiApplication::restoreOverrideCursor();
-    Module1::detail::showError(list, error);
+    Module1::showError(list, error);
 }
 
 // Many rows: repaint once at the end.
@@ -163,7 +163,7 @@ void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql, const d
         if (hasRow)
             grid.setColWidth(1, nameValueWideTwips);
     } catch (const std::exception& e) {
-        Module1::detail::showError(&grid, e);
+        Module1::showError(&grid, e);
     }
 }
 
@@ -190,7 +190,7 @@ void loadMSFlexGrid(widgets::FlexGrid& grid, const QString& sql, const db::Conne
                 grid.setTextMatrix(int(r) + 1, j, Module1::valueText(rs->value(r, j), nullCellText));
         }
     } catch (const std::exception& e) {
-        Module1::detail::showError(&grid, e);
+        Module1::showError(&grid, e);
     }
 }
 

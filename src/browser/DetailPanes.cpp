@@ -5,13 +5,14 @@
 #include "BrowserFill.h"
 #include "ImageList4.h"
 
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "core/Sorting.h"
 #include "core/StartupSettings.h"
 #include "platform/CodeEditor.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
+#include "widgets/WaitCursor.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -37,15 +38,6 @@ QString sqlLiteral(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
-
-// The hourglass for the length of a row click.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QBoxLayout* pageLayout(QWidget& page, bool sideBySide)
 {
@@ -308,11 +300,11 @@ void DetailPanes::on_msfgTTrig_clicked()
     if (!m_loader)
         return;
     try {
-        WaitCursor wait;
+        widgets::WaitCursor wait;
         const QString owner = m_schemaSource ? m_schemaSource() : QString();
         pane->setText(m_loader->triggerText(owner, name));
     } catch (const std::exception& e) {
-        Module1::detail::showError(list, e);
+        Module1::showError(list, e);
     }
 }
 

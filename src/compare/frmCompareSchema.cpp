@@ -3,9 +3,11 @@
 
 #include "compare/SchemaComparison.h"
 #include "core/ConnTable.h"
+#include "core/ErrorText.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
+#include "widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,15 +45,6 @@ QCheckBox* checkBox(const QString& caption, const char* name, QWidget* parent)
     box->setChecked(true);
     return box;
 }
-
-// Holds the busy pointer for a scope, so every way out restores it.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The slot an item text names: the digits before its first colon.
 int slotOf(const QString& itemText)
@@ -227,7 +220,7 @@ void frmCompareSchema::loadDestSchemas()
 // A failed load leaves the tree empty and says why, so an empty tree is never a mystery.
 void frmCompareSchema::loadSchemas(QTreeWidget* tree, const db::ConnectionPtr& connection, bool source)
 {
-    const BusyCursor busy;
+    const widgets::WaitCursor busy;
     tree->clear();
     try {
         if (!connection)
@@ -244,9 +237,8 @@ void frmCompareSchema::loadSchemas(QTreeWidget* tree, const db::ConnectionPtr& c
         root->setExpanded(true);
     } catch (const std::exception& error) {
         tree->clear();
-        const auto* dbError = dynamic_cast<const db::Error*>(&error);
-        platform::ui::msgBox(this, dbError ? dbError->description() : QString::fromLocal8Bit(error.what()),
-                             platform::ui::Buttons::Ok, platform::ui::Icon::Critical, windowTitle());
+        platform::ui::msgBox(this, Module1::errorText(error), platform::ui::Buttons::Ok, platform::ui::Icon::Critical,
+                             windowTitle());
     }
 }
 
@@ -307,7 +299,7 @@ void frmCompareSchema::startCompare()
 
     int failures = 0;
     {
-        const BusyCursor busy;
+        const widgets::WaitCursor busy;
         txtResult->setText(QString());
         QString report;
         for (const auto& [box, kind] : runOrder) {

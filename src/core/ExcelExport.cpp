@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExcelExport.h"
 
-#include "RoutineErrors.h"
+#include "ErrorText.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -106,7 +106,7 @@ void exportSqlToExcel(const QString& sql, const db::ConnectionPtr& conn, const B
     } catch (const std::exception& e) {
         if (!path.isEmpty())
             QFile::remove(path);
-        detail::showError(parent, e);
+        Module1::showError(parent, e);
         return;
     }
     if (!openDocument(QUrl::fromLocalFile(path)))

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FillRoutines.h"
 
-#include "RoutineErrors.h"
+#include "ErrorText.h"
 
 #include "db/Command.h"
 #include "widgets/FlexGrid.h"
@@ -16,7 +16,7 @@
 
 namespace Module1 {
 
-using detail::showError;
+using Module1::showError;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Sorting.h"
 
-#include "RoutineErrors.h"
+#include "ErrorText.h"
 
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
@@ -23,7 +23,7 @@ void sortGridOnHeaderClick(widgets::FlexGrid& grid, qint32& order, float x, floa
             grid.sortRows(grid.col(), order == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
         order = order == 1 ? 2 : 1;
     } catch (const std::exception& e) {
-        detail::showError(&grid, e);
+        Module1::showError(&grid, e);
     }
 }
 
@@ -39,7 +39,7 @@ void sortListViewOnColumnClick(widgets::ListView& listView, int column)
         listView.setSortKey(listViewSortColumns.current);
         listViewSortColumns.previous = listViewSortColumns.current;
     } catch (const std::exception& e) {
-        detail::showError(&listView, e);
+        Module1::showError(&listView, e);
     }
 }
 

@@ -2,7 +2,7 @@
 #include "SqlRoutines.h"
 
 #include "FillRoutines.h"
-#include "RoutineErrors.h"
+#include "ErrorText.h"
 #include "StartupSettings.h"
 
 #include "widgets/ListView.h"
@@ -13,7 +13,7 @@
 
 namespace Module1 {
 
-using detail::showError;
+using Module1::showError;
 
 namespace {
 

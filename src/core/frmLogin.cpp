@@ -2,6 +2,7 @@
 #include "frmLogin.h"
 
 #include "ConnTable.h"
+#include "ErrorText.h"
 #include "FillRoutines.h"
 #include "MainWindowServices.h"
 #include "StartupSettings.h"
@@ -17,6 +18,7 @@
 #include "platform/UserName.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ToolTipClass.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -60,45 +62,19 @@ constexpr BalloonTip balloonTips[] = {
     {"txtDb", "Tavik Login:", "Enter database name (TNSNAME if using OleDb.  DSN if using ODBC)", 150},
 };
 
-QString errorText(const std::exception& error)
-{
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
-        return dbError->description();
-    return QString::fromUtf8(error.what());
-}
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
 // Where no keyring runs the user hears it once per run (once per store, which is the same).
-void tellPasswordsNotRemembered()
-{
-    static QPointer<platform::PasswordStore> toldFor;
-    platform::PasswordStore* store = &platform::passwordStore();
-    if (toldFor == store)
-        return;
-    toldFor = store;
-    platform::ui::msgBox(nullptr, platform::passwordsNotRememberedMessage(), platform::ui::Buttons::Ok,
-                         platform::ui::Icon::Information);
-}
-
 void rememberPassword(const QString& valueName, const QString& password)
 {
     platform::PasswordStore& store = platform::passwordStore();
     if (!store.available()) {
-        tellPasswordsNotRemembered();
+        platform::tellPasswordsNotRememberedOnce();
         return;
     }
     store.write(settingsApplication, valueName, password,
                 [](platform::PasswordStore::Status status, const QString& message) {
                     using Status = platform::PasswordStore::Status;
                     if (status == Status::Unavailable)
-                        tellPasswordsNotRemembered();
+                        platform::tellPasswordsNotRememberedOnce();
                     else if (status == Status::Failed)
                         platform::ui::msgBox(nullptr, QStringLiteral("The password could not be remembered: ")
                                                           + message);
@@ -302,7 +278,7 @@ void frmLogin::load()
     try {
         Module1::popGridFromRs(*msfgLogin, Read_Text_File());
     } catch (const std::exception& error) {
-        platform::ui::msgBox(this, errorText(error));
+        platform::ui::msgBox(this, Module1::errorText(error));
     }
     if (msfgLogin->cols() >= 2 && msfgLogin->rows() >= 1) {
         const char* headers[] = {"LOGIN", "DATABASE"};
@@ -364,7 +340,7 @@ void frmLogin::fillRememberedPassword(const QString& valueName)
     const int request = ++m_passwordRequest;
     platform::PasswordStore& store = platform::passwordStore();
     if (!store.available()) {
-        tellPasswordsNotRemembered();
+        platform::tellPasswordsNotRememberedOnce();
         return;
     }
     store.read(settingsApplication, valueName,
@@ -372,7 +348,7 @@ void frmLogin::fillRememberedPassword(const QString& valueName)
                                                            const QString& password) {
                    using Status = platform::PasswordStore::Status;
                    if (status == Status::Unavailable)
-                       tellPasswordsNotRemembered();
+                       platform::tellPasswordsNotRememberedOnce();
                    else if (status == Status::Ok && self && request == self->m_passwordRequest)
                        self->txtPassword->setText(password);
                });
@@ -399,7 +375,7 @@ void frmLogin::on_cmdOK_clicked()
     }
 
     {
-        const BusyCursor busy;
+        const widgets::WaitCursor busy;
         LoginSucceeded = Module1::openConnection(login.user, login.password, login.database, m_connection,
                                                  login.providerCode, privilegeMode, login.connectionString);
     }
@@ -439,7 +415,7 @@ void frmLogin::completeLogin(const Login& login)
         Module1::connCount = slot - 1;
         closeQuietly(m_connection);
         LoginSucceeded = false;
-        platform::ui::msgBox(this, errorText(error));
+        platform::ui::msgBox(this, Module1::errorText(error));
         return;
     }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CreateDialog.h"
 
+#include "core/ErrorText.h"
 #include "platform/Ui.h"
+#include "widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -10,26 +12,6 @@
 #include <QPushButton>
 
 namespace ddl {
-
-namespace {
-
-// The wait cursor for as long as a statement runs, restored on every way out.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-QString errorText(const std::exception& error)
-{
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
-        return dbError->description();
-    return QString::fromLocal8Bit(error.what());
-}
-
-} // namespace
 
 DdlDialog::DdlDialog(const QString& name, const QString& title, QWidget* parent)
     : ToolDialog(parent)
@@ -63,13 +45,13 @@ bool CreateDialog::runOk()
         if (!connection())
             throw db::Error(tr("The dialog has no connection."));
         {
-            const WaitCursor wait;
+            const widgets::WaitCursor wait;
             execute(*connection(), *statement);
         }
         accept();
         return true;
     } catch (const std::exception& error) {
-        showMessage(errorText(error));
+        showMessage(Module1::errorText(error));
         return false;
     }
 }
@@ -100,7 +82,7 @@ void DdlDialog::fillCombo(QComboBox& combo, const QString& sql, const Module1::B
             throw db::Error(tr("The dialog has no connection."));
         Module1::popCombo(sql, combo, connection(), binds);
     } catch (const std::exception& error) {
-        showMessage(errorText(error));
+        showMessage(Module1::errorText(error));
     }
     combo.setCurrentIndex(-1);
     if (combo.isEditable())
@@ -114,7 +96,7 @@ void DdlDialog::fillList(QListWidget& list, const QString& sql, const Module1::B
             throw db::Error(tr("The dialog has no connection."));
         Module1::popList(sql, list, connection(), binds);
     } catch (const std::exception& error) {
-        showMessage(errorText(error));
+        showMessage(Module1::errorText(error));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Db2TablespaceDialogs.h"
 
 #include "DialogSql.h"
+#include "core/ErrorText.h"
 #include "db/Recordset.h"
 
 #include <QComboBox>
@@ -196,8 +197,7 @@ void frmAlterTbsp::loadTablespace()
         if (fieldText(*rs, QStringLiteral("DATATYPE")) == QLatin1String("A"))
             optTbspType[1]->setChecked(true);
     } catch (const std::exception& error) {
-        const auto* dbError = dynamic_cast<const db::Error*>(&error);
-        showMessage(dbError ? dbError->description() : QString::fromLocal8Bit(error.what()));
+        showMessage(Module1::errorText(error));
     }
 }
 

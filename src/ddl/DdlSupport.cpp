@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DdlSupport.h"
 
+#include "core/ErrorText.h"
 #include "db/Types.h"
 #include "platform/Ui.h"
 
@@ -80,8 +81,7 @@ std::optional<QString> serverDdl(const db::ConnectionPtr& conn, const QString& o
 
 void showError(const std::exception& error)
 {
-    const auto* dbError = dynamic_cast<const db::Error*>(&error);
-    platform::ui::msgBox(nullptr, dbError ? dbError->description() : QString::fromUtf8(error.what()));
+    Module1::showError(nullptr, error);
 }
 
 void appendValueLine(QString& out, const db::Recordset& rs, const QString& prefix, const QString& field,

@@ -3,11 +3,12 @@
 
 #include "core/DialogRegistry.h"
 #include "core/FillRoutines.h"
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "core/ToolDialog.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
+#include "widgets/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,15 +54,6 @@ QString indexed(const char* name, int index)
 {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
-
-// Holds the busy pointer for a scope, so every way out restores it.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // Puts the connection's metadata transform back to DEFAULT when a generation ends. The
 // transform is shared by every window on the connection, so an early end resets it too.
@@ -305,7 +297,7 @@ void frmrevEngDetail::ButtonClick(int index)
         else if (index == 3)
             close();
     } catch (const std::exception& error) {
-        Module1::detail::showError(this, error);
+        Module1::showError(this, error);
     }
 }
 
@@ -322,7 +314,7 @@ void frmrevEngDetail::generate(bool transforms)
 
     QString script;
     {
-        const BusyCursor busy;
+        const widgets::WaitCursor busy;
         for (const char* key : generationOrder())
             generateDdlForType(QLatin1String(key), script);
     }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/PasswordStore.h"
 
+#include "platform/Ui.h"
+
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <qt6keychain/keychain.h>
 
@@ -177,6 +180,16 @@ std::optional<QString> MemoryPasswordStore::stored(const QString& service, const
 {
     const auto found = m_passwords.constFind({service, key});
     return found == m_passwords.cend() ? std::nullopt : std::optional<QString>(*found);
+}
+
+void tellPasswordsNotRememberedOnce()
+{
+    static QPointer<PasswordStore> toldFor;
+    PasswordStore* store = &passwordStore();
+    if (toldFor == store)
+        return;
+    toldFor = store;
+    ui::msgBox(nullptr, passwordsNotRememberedMessage(), ui::Buttons::Ok, ui::Icon::Information);
 }
 
 } // namespace platform

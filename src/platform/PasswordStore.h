@@ -40,6 +40,8 @@ PasswordStore& passwordStore();
 std::unique_ptr<PasswordStore> setPasswordStore(std::unique_ptr<PasswordStore> store);
 
 QString passwordsNotRememberedMessage();
+// Shows that message once per run (once per installed store), as an information box.
+void tellPasswordsNotRememberedOnce();
 
 // The desktop keyring through QtKeychain (Secret Service, KWallet).
 class KeychainPasswordStore final : public PasswordStore {

@@ -2,7 +2,7 @@
 #include "RelaySupport.h"
 
 #include "MainWindowContext.h"
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
 
@@ -35,7 +35,7 @@ void guarded(const MainWindowContext& context, const std::function<void()>& work
     try {
         work();
     } catch (const std::exception& error) {
-        Module1::detail::showError(context.dialogParent(), error);
+        Module1::showError(context.dialogParent(), error);
     }
 }
 
@@ -88,16 +88,6 @@ void enableSqlMenu(const MainWindowContext& context)
         menu->setEnabled(true);
         menu->menuAction()->setEnabled(true);
     }
-}
-
-WaitCursor::WaitCursor()
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace shell::relay

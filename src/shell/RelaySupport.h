@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "widgets/WaitCursor.h"
+
 #include <QObject>
 #include <QString>
 
@@ -48,14 +50,7 @@ QDialog* showModeless(const MainWindowContext& context, std::unique_ptr<QDialog>
 // Enables the SQL and PL/SQL menu, as every opener of an editor window does.
 void enableSqlMenu(const MainWindowContext& context);
 
-// The hourglass pointer while it lives.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = widgets::WaitCursor;
 
 } // namespace relay
 } // namespace shell

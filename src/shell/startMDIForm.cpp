@@ -2,7 +2,7 @@
 #include "shell/startMDIForm.h"
 
 #include "core/ConnTable.h"
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "core/Sorting.h"
 #include "core/StartupSettings.h"
 #include "core/TextFile.h"
@@ -533,5 +533,5 @@ void startMDIForm::popupObjectMenu(const QString& menuName, const QPoint& global
 
 void startMDIForm::showError(const std::exception& error)
 {
-    platform::ui::msgBox(this, Module1::detail::errorText(error));
+    platform::ui::msgBox(this, Module1::errorText(error));
 }

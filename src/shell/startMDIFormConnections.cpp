@@ -2,7 +2,7 @@
 #include "shell/startMDIForm.h"
 
 #include "core/ConnTable.h"
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "core/ToolWindow.h"
 #include "core/WindowBar.h"
 #include "core/WindowInterfaces.h"
@@ -154,7 +154,7 @@ bool startMDIForm::reconnectSlot(int slot)
             button->setEnabled(true);
         return true;
     } catch (const std::exception& error) {
-        platform::ui::msgBox(this, Module1::detail::errorText(error) + QStringLiteral(": Try connecting again"));
+        platform::ui::msgBox(this, Module1::errorText(error) + QStringLiteral(": Try connecting again"));
         return false;
     }
 }

@@ -2,7 +2,7 @@
 #include "shell/startMDIForm.h"
 
 #include "core/ConnTable.h"
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
 #include "platform/CodeEditor.h"
@@ -237,7 +237,7 @@ void startMDIForm::closeSlots(const QList<int>& targets, const QString& question
             } catch (const std::exception& error) {
                 failures << QStringLiteral("%1 on %2: %3")
                                 .arg(commit ? QStringLiteral("Commit") : QStringLiteral("Rollback"), connectionLabel(slot),
-                                     Module1::detail::errorText(error));
+                                     Module1::errorText(error));
                 unresolved << slot;
             }
         }
@@ -256,7 +256,7 @@ void startMDIForm::closeSlots(const QList<int>& targets, const QString& question
             if (connection && connection->isOpen())
                 connection->close();
         } catch (const std::exception& error) {
-            failures << QStringLiteral("Close of %1: %2").arg(connectionLabel(slot), Module1::detail::errorText(error));
+            failures << QStringLiteral("Close of %1: %2").arg(connectionLabel(slot), Module1::errorText(error));
         }
         closed << slot;
     }

@@ -3,7 +3,7 @@
 
 #include "core/ConnTable.h"
 #include "core/DialogRegistry.h"
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
 #include "core/WindowBar.h"
@@ -12,36 +12,17 @@
 #include "shell/Launchers.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/frmAboutNew.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
-
-// The hourglass while a window runs its first queries.
-class BusyCursor {
-public:
-    explicit BusyCursor(bool busy)
-        : m_busy(busy)
-    {
-        if (m_busy)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (m_busy)
-            QApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool m_busy;
-};
 
 // The slot of a window's Tag; throws when the Tag names no usable slot.
 int slotOf(const ToolWindow& window)
@@ -116,7 +97,10 @@ ToolWindow* startMDIForm::launchOnActive(const shell::LauncherEntry& definition)
         return nullptr;
     if (refusedByProvider(definition, *active))
         return nullptr;
-    const BusyCursor busy(definition.busy);
+    // The hourglass while a window runs its first queries.
+    std::optional<widgets::WaitCursor> busy;
+    if (definition.busy)
+        busy.emplace();
     const QString name = QString::fromUtf8(definition.window);
     ToolWindow* window = m_windows.create(name);
     if (!window)
@@ -163,7 +147,7 @@ void startMDIForm::mnuAppOptions_Click()
             showChildWindow(window);
             return;
         }
-        const BusyCursor busy(true);
+        const widgets::WaitCursor busy;
         try {
             db::ConnectionPtr connection;
             active->setExtDbC(connection);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/startMDIForm.h"
 
-#include "core/RoutineErrors.h"
+#include "core/ErrorText.h"
 #include "core/ToolWindow.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"

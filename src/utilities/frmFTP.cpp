@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
 #include "widgets/ListView.h"
+#include "widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,25 +42,6 @@ const QString directoryCaption = QStringLiteral("Current Directory: ");
 const QString parentEntry = QStringLiteral("..");
 constexpr int folderIcon = 1;
 constexpr int fileIcon = 2;
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-void tellPasswordsNotRemembered()
-{
-    static QPointer<platform::PasswordStore> toldFor;
-    platform::PasswordStore* store = &platform::passwordStore();
-    if (toldFor == store)
-        return;
-    toldFor = store;
-    platform::ui::msgBox(nullptr, platform::passwordsNotRememberedMessage(), platform::ui::Buttons::Ok,
-                         platform::ui::Icon::Information);
-}
 
 QString attributeText(const cDirItem& item)
 {
@@ -229,13 +211,13 @@ void frmFTP::rememberConnection()
     platform::saveSetting(settingsApplication, settingsSection, keyUser, txtUser->text());
     platform::PasswordStore& store = platform::passwordStore();
     if (!store.available()) {
-        tellPasswordsNotRemembered();
+        platform::tellPasswordsNotRememberedOnce();
         return;
     }
     store.write(settingsApplication, keyPassword, txtPassword->text(),
                 [](platform::PasswordStore::Status status, const QString& message) {
                     if (status == platform::PasswordStore::Status::Unavailable)
-                        tellPasswordsNotRemembered();
+                        platform::tellPasswordsNotRememberedOnce();
                     else if (status == platform::PasswordStore::Status::Failed)
                         platform::ui::msgBox(nullptr,
                                              QStringLiteral("The password could not be remembered: ") + message);
@@ -247,7 +229,7 @@ void frmFTP::on_cmdConnect_clicked()
     if (m_worker)
         return;
     try {
-        BusyCursor busy;
+        widgets::WaitCursor busy;
         if (!mFTP->OpenConnection(txtServer->text(), txtUser->text(), txtPassword->text())) {
             showClientError();
             return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "admin/storage/StorageSupport.h"
 
+#include "core/ErrorText.h"
 #include "db/Types.h"
 #include "platform/Ui.h"
 
@@ -9,20 +10,9 @@
 
 namespace admin {
 
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
-}
-
 void showErrorBox(QWidget* parent, const std::exception& error)
 {
-    const auto* dbError = dynamic_cast<const db::Error*>(&error);
-    platform::ui::msgBox(parent, dbError ? dbError->description() : QString::fromUtf8(error.what()));
+    Module1::showError(parent, error);
 }
 
 void killSession(qint32 sid, qint32 serial, const db::ConnectionPtr& conn, QWidget* parent)

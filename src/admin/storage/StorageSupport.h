@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "widgets/WaitCursor.h"
+
 #include "db/Connection.h"
 
 #include <QString>
@@ -12,13 +14,7 @@ class QWidget;
 namespace admin {
 
 // Holds the hourglass for a scope, so every way out restores the pointer.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using WaitCursor = widgets::WaitCursor;
 
 // The error box: the failure's description, OK, the program's title.
 void showErrorBox(QWidget* parent, const std::exception& error);
