@@ -315,31 +315,28 @@ bool cFTP::RenameFTPFile(const QString& sExisting, const QString& sNewName)
     return to && runCommands({QStringLiteral("RNFR ") + *from, QStringLiteral("RNTO ") + *to}, operation);
 }
 
-bool cFTP::CreateFTPDirectory(const QString& sDirectory)
+// One command on one remote path, for the operations that need nothing else.
+bool cFTP::runPathCommand(const QString& operation, const QString& verb, const QString& name)
 {
-    const QString operation = QStringLiteral("CreateFTPDirectory");
     if (!requireConnection(operation))
         return false;
-    const auto path = remotePath(sDirectory, operation);
-    return path && runCommands({QStringLiteral("MKD ") + *path}, operation);
+    const auto path = remotePath(name, operation);
+    return path && runCommands({verb + *path}, operation);
+}
+
+bool cFTP::CreateFTPDirectory(const QString& sDirectory)
+{
+    return runPathCommand(QStringLiteral("CreateFTPDirectory"), QStringLiteral("MKD "), sDirectory);
 }
 
 bool cFTP::RemoveFTPDirectory(const QString& sDirectory)
 {
-    const QString operation = QStringLiteral("RemoveFTPDirectory");
-    if (!requireConnection(operation))
-        return false;
-    const auto path = remotePath(sDirectory, operation);
-    return path && runCommands({QStringLiteral("RMD ") + *path}, operation);
+    return runPathCommand(QStringLiteral("RemoveFTPDirectory"), QStringLiteral("RMD "), sDirectory);
 }
 
 bool cFTP::DeleteFTPFile(const QString& sRemote)
 {
-    const QString operation = QStringLiteral("DeleteFTPFile");
-    if (!requireConnection(operation))
-        return false;
-    const auto path = remotePath(sRemote, operation);
-    return path && runCommands({QStringLiteral("DELE ") + *path}, operation);
+    return runPathCommand(QStringLiteral("DeleteFTPFile"), QStringLiteral("DELE "), sRemote);
 }
 
 QString cFTP::GetFTPDirectory()

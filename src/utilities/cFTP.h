@@ -75,6 +75,7 @@ private:
     bool download(const QString& sLocal, const QString& sRemote, const QString& operation, bool progress);
     qint64 remoteSize(const QString& absolutePath, const QString& operation, bool clearsCancel);
     bool runCommands(const QStringList& commands, const QString& operation);
+    bool runPathCommand(const QString& operation, const QString& verb, const QString& name);
     bool requireConnection(const QString& operation);
     std::optional<QString> remotePath(const QString& name, const QString& operation);
     QString urlFor(const QString& absolutePath, bool directory) const;
