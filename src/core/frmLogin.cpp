@@ -132,6 +132,9 @@ frmLogin::frmLogin(const WindowRegistry& windows, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmLogin"));
     setWindowTitle(QStringLiteral("Login"));
+    // A fixed dialog border: title and close button, no minimise or maximise.
+    setWindowFlags((windowFlags() & ~Qt::WindowMinMaxButtonsHint) | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     createControls();

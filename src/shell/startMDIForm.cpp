@@ -453,7 +453,10 @@ void startMDIForm::addChildWindow(QWidget* window)
         return;
     // A window that chose its size keeps it inside the frame; the frame adds its title bar.
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-    QMdiSubWindow* sub = m_mdiArea->addSubWindow(window);
+    // A child that asks for its own frame hints (a fixed dialog border) gets them.
+    const Qt::WindowFlags hints = window->windowFlags() & ~Qt::WindowType_Mask;
+    QMdiSubWindow* sub = m_mdiArea->addSubWindow(
+        window, hints.testFlag(Qt::CustomizeWindowHint) ? (hints | Qt::SubWindow) : Qt::WindowFlags());
     sub->resize(sub->size().expandedTo(wanted + QSize(12, 36)));
     sub->hide();
     // A window that unloads itself leaves no empty frame behind.
