@@ -106,7 +106,7 @@ constexpr ControlEntry controls[] = {
     {"tbProcedure", 1, "msfgProcedureUses", Grid, S},
     {"tbProcedure", 2, "msfgProcedureUsedBy", Grid, S},
     {"tbProcedure", 3, "msfgProcedureGrant", Grid, S},
-    // tbPackage: the member list above the specification and body
+    // tbPackage: the member list above the package header and body
     {"tbPackage", 0, "lstProcedurePackage", ListView, NoFlags, 1},
     {"tbPackage", 0, "tbPkgSpecDetail", InnerStrip, NoFlags, 4, "Package Specification|Package Body"},
     {"tbPkgSpecDetail", 0, "txtPackage", CodePane},

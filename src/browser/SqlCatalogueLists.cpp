@@ -85,7 +85,7 @@ QString procedureList(const Query& q)
 
 QString packageList(const Query& q)
 {
-    // One row per package; "INVALID" sorts before "VALID", so a bad spec or body shows.
+    // One row per package; "INVALID" sorts before "VALID", so a package whose header or body is broken shows it.
     return "select object_name,min(status) status from "
            + q.pick("SYS.dba_OBJECTS", "SYS.ALL_OBJECTS") + " where owner = '" + q.schema
            + "' and object_type IN ( 'PACKAGE','PACKAGE BODY') group by object_name order by "

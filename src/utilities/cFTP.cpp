@@ -442,15 +442,20 @@ bool cFTP::FTPDownloadFile(const QString& sLocal, const QString& sRemote)
     return download(sLocal, sRemote, QStringLiteral("FtpOpenFile:GetFile"), true);
 }
 
+// The remote path of a transfer; nothing when a name is blank, the client is not connected
+// or the remote name is refused.
+std::optional<QString> cFTP::transferPath(const QString& localName, const QString& sRemote, const QString& operation)
+{
+    const QString remoteName = sRemote.trimmed();
+    if (localName.isEmpty() || remoteName.isEmpty() || !requireConnection(operation))
+        return std::nullopt;
+    return remotePath(remoteName, operation);
+}
+
 bool cFTP::upload(const QString& sLocal, const QString& sRemote, const QString& operation, bool progress)
 {
     const QString localName = sLocal.trimmed();
-    const QString remoteName = sRemote.trimmed();
-    if (localName.isEmpty() || remoteName.isEmpty())
-        return false;
-    if (!requireConnection(operation))
-        return false;
-    const auto path = remotePath(remoteName, operation);
+    const auto path = transferPath(localName, sRemote, operation);
     if (!path)
         return false;
     QFile file(localName);
@@ -506,12 +511,7 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, const QString& 
 bool cFTP::download(const QString& sLocal, const QString& sRemote, const QString& operation, bool progress)
 {
     const QString localName = sLocal.trimmed();
-    const QString remoteName = sRemote.trimmed();
-    if (localName.isEmpty() || remoteName.isEmpty())
-        return false;
-    if (!requireConnection(operation))
-        return false;
-    const auto path = remotePath(remoteName, operation);
+    const auto path = transferPath(localName, sRemote, operation);
     if (!path)
         return false;
     // Written aside and put in place at the end: a failed download keeps the old file.

@@ -78,6 +78,7 @@ private:
     bool runPathCommand(const QString& operation, const QString& verb, const QString& name);
     bool requireConnection(const QString& operation);
     std::optional<QString> remotePath(const QString& name, const QString& operation);
+    std::optional<QString> transferPath(const QString& localName, const QString& sRemote, const QString& operation);
     QString urlFor(const QString& absolutePath, bool directory) const;
     void setLastError(int code, const QString& operation);
 
