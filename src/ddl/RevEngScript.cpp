@@ -152,13 +152,9 @@ void ScriptBuilder::appendObject(const ObjectType& type, const Object& object, Q
     // never the text of the object before it.
     QString piece;
     switch (type.recipe) {
-    case Table: {
-        QStringList foreignKeys;
-        appendTable(object, script, foreignKeys);
-        for (const QString& key : std::as_const(foreignKeys))
-            appendPiece(script, key);
+    case Table:
+        appendType(type, {object}, script);
         return;
-    }
     case View:
         appendView(object, script);
         return;

@@ -33,8 +33,8 @@ const QStringList dataTypes = {QStringLiteral("CHAR"),   QStringLiteral("NUMBER"
                                QStringLiteral("FLOAT")};
 const QStringList sortWords = {QStringLiteral("N"), QStringLiteral("Y")};
 
-const QStringList typesWithoutSize = {"bfile",   "blob",  "clob",  "date",      "long",
-                                      "long raw", "nclob", "rowid", "timestamp", "double precision"};
+const QStringList typesWithoutSize = {"bfile",    "blob",  "clob",  "date",      "long",            "long raw",
+                                      "mlslabel", "nclob", "rowid", "timestamp", "double precision"};
 const QStringList typesWithSize = {"char", "float", "raw", "urowid", "varchar2"};
 
 // The data-type and sort cells offer their choices in a combo that also takes typed text.
@@ -54,7 +54,6 @@ public:
     }
 };
 
-// A value box's clause: empty when the trimmed text is empty or the "Default" placeholder.
 // A size in bytes, or with the K or M the server takes.
 QString sqlSize(const QString& text, const QString& what)
 {
@@ -65,6 +64,7 @@ QString sqlSize(const QString& text, const QString& what)
     return sqlInteger(trimmed, what);
 }
 
+// A value box's clause: empty when the trimmed text is empty or the "Default" placeholder.
 QString attributeClause(const QString& keyword, const QLineEdit& box, const QString& tail = {})
 {
     const QString value = box.text().trimmed();

@@ -151,6 +151,13 @@ const StatementCase statementCases[] = {
          DdlDialogFixture::click(d, "Check8");
      },
      "Grant   Select  ON SCOTT.\"Emp\" To HR"},
+    {"grant to public", "frmGrant",
+     [](QWidget& d) {
+         DdlDialogFixture::type(d, "txtTableName", "SCOTT.EMP");
+         DdlDialogFixture::child<QComboBox>(d, "cmbUserGrant").setCurrentText("public");
+         DdlDialogFixture::click(d, "Check8");
+     },
+     "Grant   Select  ON SCOTT.EMP To PUBLIC"},
     {"synonym", "frmCrSyn",
      [](QWidget& d) {
          DdlDialogFixture::child<QComboBox>(d, "cmbSourceSchema").setCurrentText("SCOTT");
