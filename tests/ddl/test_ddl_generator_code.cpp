@@ -202,6 +202,11 @@ TEST_F(DdlGeneratorTest, ServerGeneratedPlsqlUnitsEndWithASlashLineAndSqlWithASe
          "    RETURN 1;\n  END;\nEND;\r\n/"},
         {"AQ_QUEUE", "\n   BEGIN \n   DBMS_AQADM.CREATE_QUEUE(queue_name => '\"SCOTT\".\"Q\"');\n   END;",
          "\n   BEGIN \n   DBMS_AQADM.CREATE_QUEUE(queue_name => '\"SCOTT\".\"Q\"');\n   END;\r\n/"},
+        {"TRIGGER",  // already ended with "/" (the SQLTERMINATOR transform), then SQL
+         "\n  CREATE OR REPLACE EDITIONABLE TRIGGER \"SCOTT\".\"T\" BEFORE INSERT ON \"SCOTT\".\"EMP\"\nBEGIN\n  NULL;\n"
+         "END;\n/\nALTER TRIGGER \"SCOTT\".\"T\" ENABLE",
+         "\n  CREATE OR REPLACE EDITIONABLE TRIGGER \"SCOTT\".\"T\" BEFORE INSERT ON \"SCOTT\".\"EMP\"\nBEGIN\n  NULL;\n"
+         "END;\r\n/\nALTER TRIGGER \"SCOTT\".\"T\" ENABLE;"},
         {"TABLESPACE",
          "\n  CREATE TABLESPACE \"DATA\" DATAFILE 'd.dbf' SIZE 10M\n  ALTER DATABASE DATAFILE 'd.dbf' RESIZE 20M",
          "\n  CREATE TABLESPACE \"DATA\" DATAFILE 'd.dbf' SIZE 10M;\n  ALTER DATABASE DATAFILE 'd.dbf' RESIZE 20M;"},
