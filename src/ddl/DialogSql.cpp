@@ -51,8 +51,8 @@ QString quotedPassword(const QString& password)
 
 QString sqlName(const QString& text, const QString& what, NameCase reading)
 {
-    // A stored name is exact; typed text may carry blanks around it.
-    const QString trimmed = reading == NameCase::Stored ? text : text.trimmed();
+    // Openers hand stored names with the blanks of their lists around them.
+    const QString trimmed = text.trimmed();
     QString name = trimmed;
     if (isQuoted(trimmed))
         name = trimmed.mid(1, trimmed.size() - 2);

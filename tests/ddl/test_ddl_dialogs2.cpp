@@ -263,7 +263,8 @@ TEST_F(MoreCreateDialogs, OkRunsTheBuiltStatementsAndCloses)
 {
     for (const StatementCase& c : statementCases) {
         SCOPED_TRACE(c.label);
-        const auto dialog = open(QString::fromLatin1(c.dialog), [](ToolDialog& d) { d.setStr("SCOTT.EMP"); });
+        // As the main window's table menu hands it: the browser's schema and table, untrimmed.
+        const auto dialog = open(QString::fromLatin1(c.dialog), [](ToolDialog& d) { d.setStr(" SCOTT .EMP "); });
         c.fill(*dialog);
         server.clearEvents();
         click(*dialog, QString::fromLatin1(c.ok));
