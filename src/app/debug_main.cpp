@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/WindowRegistry.h"
+#include "core/frmLogin.h"
 #include "db/Connection.h"
 #include "debugger/DebugHandshake.h"
 #include "debugtarget/DebugTarget.h"
@@ -28,30 +30,48 @@ QString handedOverLine()
     return QString::fromStdString(line);
 }
 
-} // namespace
+void describeProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("debug"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
+}
 
-int main(int argc, char* argv[])
+// Started by the debugger: no window and no dialog, so no display is needed; the debugger
+// shows what went wrong from the error output and ErrorMsg.
+int runAutomatic(int argc, char* argv[], const QString& line)
+{
+    QCoreApplication app(argc, argv);
+    describeProgram();
+    return debugtarget::runAutomatic(db::Connection::create(), line, [](const QString& message) {
+        QTextStream(stderr) << message << Qt::endl;
+    });
+}
+
+// Started by hand: a login, then the window on its connection.
+int runManual(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("debug"));
+    describeProgram();
     QApplication::setApplicationDisplayName(QStringLiteral("Tavik Debugee"));
-    QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
-
-    auto conn = db::Connection::create();
-    const QString line = handedOverLine();
-    if (!debugtarget::cleanConnectionString(line).isEmpty()) {
-        // Started by the debugger: no window and no dialog; the debugger shows what went wrong.
-        return debugtarget::runAutomatic(conn, line, [](const QString& message) {
-            QTextStream(stderr) << message << Qt::endl;
-        });
-    }
-
     if (debugger::readHandshake(debugger::testProgramKey).isEmpty()) {
         platform::ui::msgBox(nullptr, QStringLiteral("No Test Program code  specified"), platform::ui::Buttons::Ok,
                              platform::ui::Icon::Information, QStringLiteral("Tavik Debugee"));
         return 1;
     }
-    frmDebug window(conn);
-    window.show();
+    WindowRegistry windows;
+    for (const QString& name : {QStringLiteral("Form1"), QStringLiteral("frmSql")})
+        windows.registerWindow(name, [](QWidget* parent) { return new frmDebug(parent); });
+    frmLogin login(windows);
+    login.show();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const QString line = handedOverLine();
+    if (!debugtarget::cleanConnectionString(line).isEmpty())
+        return runAutomatic(argc, argv, line);
+    return runManual(argc, argv);
 }

@@ -13,6 +13,7 @@
 #include "widgets/WaitCursor.h"
 
 #include <QAction>
+#include <QColor>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -162,6 +163,9 @@ platform::CodeEditor* frmPLSQLDebugger::newEditor(QWidget* parent, const char* n
 {
     auto* editor = named(new platform::CodeEditor(parent), name);
     editor->setReadOnly(readOnly);
+    // The caret marks where the run stopped; its line stands out.
+    editor->setCaretLineVisible(true);
+    editor->setCaretLineBackgroundColor(QColor(0xFF, 0xF4, 0xC0));
     editor->setContextMenuPolicy(Qt::NoContextMenu);
     editor->viewport()->installEventFilter(this);
     return editor;
@@ -707,7 +711,7 @@ bool frmPLSQLDebugger::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && watched != bcStack->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
             debugger::popupDebugMenu(mouse->globalPosition().toPoint());

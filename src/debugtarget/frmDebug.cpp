@@ -16,12 +16,12 @@
 
 using widgets::named;
 
-frmDebug::frmDebug(db::ConnectionPtr conn, QWidget* parent)
-    : QWidget(parent)
-    , dbConn(std::move(conn))
+frmDebug::frmDebug(QWidget* parent)
+    : ToolWindow(parent)
 {
     setObjectName(QStringLiteral("frmDebug"));
     setWindowTitle(QStringLiteral("Debugger"));
+    setAttribute(Qt::WA_DeleteOnClose);
     resize(widgets::twipsToPixels(10320), widgets::twipsToPixels(8685));
     tbr = named(new QToolBar(this), "tbr");
     QAction* run = tbr->addAction(style()->standardIcon(QStyle::SP_MediaPlay), QString());
@@ -42,7 +42,9 @@ void frmDebug::tbr_ButtonClick(int index)
 void frmDebug::runBkgSQLADO()
 {
     try {
-        if (!debugtarget::runBkgSQLADO(*dbConn, txtsql->text()))
+        if (!connection())
+            throw std::runtime_error("There is no connection to debug on.");
+        if (!debugtarget::runBkgSQLADO(*connection(), txtsql->text()))
             platform::ui::msgBox(this, QStringLiteral("Code to debug not found."), platform::ui::Buttons::Ok,
                                  platform::ui::Icon::Information, QStringLiteral("Tavik: PL/SQL debugger"));
     } catch (const std::exception& error) {

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "db/Connection.h"
-
-#include <QWidget>
+#include "core/ToolWindow.h"
 
 class QToolBar;
 
@@ -11,12 +9,12 @@ namespace platform {
 class CodeEditor;
 }
 
-// The debug program's window, shown only in manual mode: the user writes a block and runs
-// it as a debug target with toolbar button 1.
-class frmDebug : public QWidget {
+// The debug program's window, shown only in manual mode on the connection of a login: the
+// user writes a block and runs it as a debug target with toolbar button 1.
+class frmDebug : public ToolWindow {
     Q_OBJECT
 public:
-    explicit frmDebug(db::ConnectionPtr conn, QWidget* parent = nullptr);
+    explicit frmDebug(QWidget* parent = nullptr);
 
     // Runs the editor's block as a debug target; a failure writes "Error" and is shown.
     void runBkgSQLADO();
@@ -25,5 +23,4 @@ public:
 private:
     platform::CodeEditor* txtsql;
     QToolBar* tbr;
-    db::ConnectionPtr dbConn;
 };

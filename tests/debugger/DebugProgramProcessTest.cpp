@@ -52,4 +52,27 @@ TEST(DebugProgramProcess, AFailingTargetReportsErrorExitsAndLeavesTheDebuggerIdl
         qputenv("XDG_CONFIG_HOME", previous);
 }
 
+TEST(DebugProgramProcess, AMissingProgramIsNamedAndNothingIsEnabled)
+{
+    QTemporaryDir settings;
+    platform::setSettingsDirectory(settings.path());
+    test::UiHarness ui;
+    auto conn = db::Connection::create();
+    conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1").arg(settings.filePath(QStringLiteral("x.db"))));
+    frmPLSQLDebugger window;
+    window.setLauncherFactory([&settings] {
+        return std::make_unique<debugger::ProcessLauncher>(settings.filePath(QStringLiteral("debug")));
+    });
+    window.setUserPwd(QStringLiteral("u"), QStringLiteral("u"), QStringLiteral("db"));
+    window.setDbc(conn);
+    window.setTag(QStringLiteral("1"));
+    window.findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))->setText(QStringLiteral("begin null; end;"));
+    window.tbrProfiler_ButtonClick(1);
+    EXPECT_FALSE(window.isStarting());
+    EXPECT_EQ(ui.messages(),
+              QStringList{QStringLiteral("The debug program was not found: ") + settings.filePath(QStringLiteral("debug"))});
+    EXPECT_FALSE(window.isRunning());
+    platform::setSettingsDirectory({});
+}
+
 } // namespace

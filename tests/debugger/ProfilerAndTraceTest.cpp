@@ -245,7 +245,6 @@ TEST_F(ProfilerTest, ALineClickShowsTheUnitSourceWithTheLineSelected)
     click(1);   // the open tab again, without reloading
     EXPECT_EQ(server.lastMatching(QStringLiteral("all_source")), nullptr);
 
-    tabs->setCurrentIndex(0);
     window->resize(900, 700);
     window->show();
     test::settle();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DebuggerTestSupport.h"
 
+#include "core/MainWindowServices.h"
 #include "debugger/frmDebugSetVar.h"
 #include "debugger/frmPLSQLDebugger.h"
 #include "platform/CodeEditor.h"
@@ -10,6 +11,9 @@
 #include "support/UiHarness.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +28,38 @@ using debugger::writeHandshake;
 using test::FakeEvent;
 
 namespace {
+
+// A main window with the Debug menu, so the window's enabling of its items can be seen.
+class DebugMenuWindow final : public QWidget, public MainWindowServices {
+public:
+    DebugMenuWindow()
+    {
+        auto* bar = new QMenuBar(this);
+        mnudebug = bar->addMenu(QStringLiteral("Debug"));
+        mnudebug->setObjectName(QStringLiteral("mnudebug"));
+        for (const char* name : {"mnuSetBreakpoint", "mnuDeleteBreakpoint", "mnuContinue", "mnuStepInto", "mnuStepOver",
+                                 "mnuStepOut", "mnuRunTillException", "mnuAbortExecution", "mnuGetValue", "mnuSetValue"})
+            mnudebug->addAction(QLatin1String(name))->setObjectName(QLatin1String(name));
+        Module1::setMainWindow(this);
+    }
+    ~DebugMenuWindow() override { Module1::setMainWindow(nullptr); }
+
+    void addConnectionItem(const QString&) override {}
+    void addConnectionButton(int, const QString&, const QString&, int) override {}
+    void tbrMain_ButtonClick(int) override {}
+    void addChildWindow(QWidget*) override {}
+    void showChildWindow(QWidget*) override {}
+    void enableToolbar() override {}
+
+    // How many of the ten items are enabled.
+    int enabledItems() const
+    {
+        const QList<QAction*> items = mnudebug->actions();
+        return int(std::count_if(items.begin(), items.end(), [](const QAction* item) { return item->isEnabled(); }));
+    }
+
+    QMenu* mnudebug;
+};
 
 const QString continuePattern = QStringLiteral("DBMS_DEBUG\\.CONTINUE");
 const QString unitSource = QStringLiteral("^SELECT text FROM sys\\.all_source");
@@ -144,6 +180,7 @@ TEST_F(DebuggerTest, StartAttachesASecondSessionToTheTargetAndStopsInTheUnit)
     EXPECT_EQ(server.lastMatching(QStringLiteral("ORDER BY line"))->binds,
               (QVariantList{QStringLiteral("HR"), QStringLiteral("CALC")}));
     EXPECT_EQ(watch()->item(0, 1)->text(), QStringLiteral("42"));
+    EXPECT_EQ(server.statements().filter(QStringLiteral("get_value")).size(), 1);   // the blank row is skipped
     EXPECT_EQ(stack()->text(), QStringLiteral(" CALC  Line = 3:   total := total + n;\n\n"));
 
     // Mark the stop line with a breakpoint, as the user would, then look at it.
@@ -155,6 +192,45 @@ TEST_F(DebuggerTest, StartAttachesASecondSessionToTheTargetAndStopsInTheUnit)
     window->show();
     test::settle();
     EXPECT_TRUE(debuggertest::renderToFile(*window, QStringLiteral("debugger_stopped_at_breakpoint.png")));
+}
+
+TEST_F(DebuggerTest, TheDebugMenuFollowsTheRunAndExitDisablesIt)
+{
+    DebugMenuWindow main;
+    window = std::make_unique<frmPLSQLDebugger>();
+    window->setLauncherFactory([] { return std::make_unique<debuggertest::InProcessLauncher>(); });
+    window->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
+    window->setDbc(conn);
+    window->setTag(QStringLiteral("1"));
+    main.mnudebug->menuAction()->setEnabled(true);   // as the launcher does
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("HR@ORCL - PL/SQL Debugger"));
+    EXPECT_EQ(main.enabledItems(), 0);
+    txtSql()->setText(QStringLiteral("begin calc(1); end;"));
+    nextStop(1, QVariant(), QVariant());
+    nextStop(1, QVariant(), QVariant());
+    start();
+    EXPECT_EQ(main.enabledItems(), 10);
+    nextStop(QVariant(), QVariant(), QVariant(), QStringLiteral("Normal"));
+    window->tbrProfiler_ButtonClick(3);
+    EXPECT_EQ(main.enabledItems(), 0);
+    EXPECT_TRUE(main.mnudebug->menuAction()->isEnabled());
+    window->tbrProfiler_ButtonClick(16);
+    EXPECT_FALSE(main.mnudebug->menuAction()->isEnabled());
+    window.reset();
+}
+
+TEST_F(DebuggerTest, EnterInTheWatchGridStartsAnEmptyRowAfterTheEditedOne)
+{
+    watch()->setRowCount(2);
+    watch()->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a")));
+    watch()->setItem(1, 0, new QTableWidgetItem(QStringLiteral("b")));
+    watch()->setCurrentCell(0, 0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(watch(), &enter);
+    ASSERT_EQ(watch()->rowCount(), 3);
+    EXPECT_EQ(watch()->item(1, 0), nullptr);
+    EXPECT_EQ(watch()->item(2, 0)->text(), QStringLiteral("b"));
+    EXPECT_EQ(watch()->currentRow(), 1);
 }
 
 TEST_F(DebuggerTest, StartRefusesABlankTestProgramBeforeAnythingStarts)
