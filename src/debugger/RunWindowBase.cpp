@@ -52,6 +52,21 @@ LineSelection lineSelection(const QString& text, int line)
     return {start, end < 0 ? selectionWithoutLineEnd : int(end) - start};
 }
 
+double clampSplitter(QSplitter& splitter, double currentRatio)
+{
+    const QList<int> sizes = splitter.sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0)
+        return currentRatio;
+    const double ratio = double(sizes.value(0)) / total;
+    const double clamped = clampSplitRatio(ratio);
+    if (ratio != clamped) {
+        const int upper = int(total * clamped);
+        splitter.setSizes({upper, total - upper});
+    }
+    return clamped;
+}
+
 RunWindowBase::RunWindowBase(const char* name, const QString& title, const QString& runNameLabel, QWidget* parent)
     : ToolWindow(parent)
 {
@@ -182,16 +197,7 @@ void RunWindowBase::on_tbProfilerResult_Click(int index)
 
 void RunWindowBase::on_splitter_splitterMoved()
 {
-    const QList<int> sizes = splitter->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total <= 0)
-        return;
-    const double ratio = double(sizes.value(0)) / total;
-    m_splitRatio = clampSplitRatio(ratio);
-    if (ratio != m_splitRatio) {
-        const int upper = int(total * m_splitRatio);
-        splitter->setSizes({upper, total - upper});
-    }
+    m_splitRatio = clampSplitter(*splitter, m_splitRatio);
 }
 
 } // namespace debugger

@@ -29,6 +29,9 @@ struct LineSelection {
 };
 LineSelection lineSelection(const QString& text, int line);
 
+// After a drag, keeps the splitter's upper share within the limits and returns that share.
+double clampSplitter(QSplitter& splitter, double currentRatio);
+
 // The profiler's and the trace's common window: a toolbar, the "Test Script" tab with the run
 // name and the block, ten source tabs, and the lists of runs and of one run's lines below a
 // splitter. The derived window fills the lists and answers the toolbar.

@@ -6,6 +6,7 @@
 #include "core/FillRoutines.h"
 #include "db/Command.h"
 #include "debugger/DebugMenu.h"
+#include "debugger/RunWindowBase.h"
 #include "debugger/frmDebugSetVar.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
@@ -119,6 +120,7 @@ void frmPLSQLDebugger::buildControls()
     dgGetValue->horizontalHeader()->setStretchLastSection(true);
     dgGetValue->installEventFilter(this);
     bcStack = newEditor(lower, "bcStack", true);
+    bcStack->setMarginWidth(0, 0);   // a stack is no source: no line numbers
     auto* lowerLayout = new QHBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     lowerLayout->addWidget(dgGetValue, 1);
@@ -313,23 +315,28 @@ void frmPLSQLDebugger::pollHandshake()
         if (m_startDeadline.hasExpired())
             failStart();
     } catch (const std::exception& error) {
-        failStart();
+        abandonStart();
         setStatus(QStringLiteral("Error..."));
         Module1::showError(this, error);
     }
 }
 
-void frmPLSQLDebugger::failStart()
+// The debug program would otherwise wait on the server for a debugger that never comes.
+void frmPLSQLDebugger::abandonStart()
 {
     m_starting = false;
     m_pollTimer->stop();
-    QString text = QStringLiteral("Error Encountered in Debugee");
-    if (m_launcher) {
+    if (m_launcher)
         m_launcher->stop();
-        const QString output = m_launcher->errorOutput().trimmed();
-        if (!output.isEmpty())
-            text += QStringLiteral("\n\n") + output;
-    }
+}
+
+void frmPLSQLDebugger::failStart()
+{
+    abandonStart();
+    QString text = QStringLiteral("Error Encountered in Debugee");
+    const QString output = m_launcher ? m_launcher->errorOutput().trimmed() : QString();
+    if (!output.isEmpty())
+        text += QStringLiteral("\n\n") + output;
     platform::ui::msgBox(this, text, Buttons::Ok, Icon::Information, QStringLiteral("Tavik Debugger Message"));
 }
 
@@ -340,8 +347,7 @@ void frmPLSQLDebugger::attach()
         runBkgSQLADO();
     } catch (const std::exception& error) {
         m_debugConn.reset();
-        if (m_launcher)
-            m_launcher->stop();
+        abandonStart();
         Module1::showError(this, error);
         return;
     }
@@ -350,6 +356,8 @@ void frmPLSQLDebugger::attach()
         setStatus(QStringLiteral("Debugger started."));
         setRunState(true);
     } catch (const std::exception& error) {
+        m_debugConn.reset();
+        abandonStart();
         setStatus(QStringLiteral("Error..."));
         Module1::showError(this, error);
     }
@@ -690,16 +698,7 @@ void frmPLSQLDebugger::addWatchRow()
 
 void frmPLSQLDebugger::on_splitter_splitterMoved()
 {
-    const QList<int> sizes = splitter->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total <= 0)
-        return;
-    const double ratio = double(sizes.value(0)) / total;
-    m_splitRatio = debugger::clampSplitRatio(ratio);
-    if (ratio != m_splitRatio) {
-        const int upper = int(total * m_splitRatio);
-        splitter->setSizes({upper, total - upper});
-    }
+    m_splitRatio = debugger::clampSplitter(*splitter, m_splitRatio);
 }
 
 bool frmPLSQLDebugger::eventFilter(QObject* watched, QEvent* event)

@@ -111,6 +111,7 @@ private:
 
     void startDebugger();
     void pollHandshake();
+    void abandonStart();
     void failStart();
     void attach();
     // Where CONTINUE left the target: line, owner and name of the stop, and the end reason.

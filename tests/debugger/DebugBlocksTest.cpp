@@ -3,6 +3,8 @@
 #include "debugger/RunWindowBase.h"
 #include "platform/CodeEditor.h"
 
+#include <QSplitter>
+
 #include <gtest/gtest.h>
 
 using namespace debugger;
@@ -86,6 +88,21 @@ TEST(SplitRatio, StaysWithinItsLimits)
     EXPECT_DOUBLE_EQ(clampSplitRatio(0.05), 0.1);
     EXPECT_DOUBLE_EQ(clampSplitRatio(0.5), 0.5);
     EXPECT_DOUBLE_EQ(clampSplitRatio(0.95), 0.8);
+}
+
+TEST(SplitRatio, ADragBeyondTheLimitsIsPulledBack)
+{
+    QSplitter splitter(Qt::Vertical);
+    splitter.addWidget(new QWidget);
+    splitter.addWidget(new QWidget);
+    splitter.setChildrenCollapsible(false);
+    splitter.resize(200, 1000);
+    splitter.show();
+    splitter.setSizes({950, 50});
+    EXPECT_NEAR(clampSplitter(splitter, 0.5), 0.8, 1e-9);
+    EXPECT_LE(splitter.sizes()[0], int(0.8 * (splitter.sizes()[0] + splitter.sizes()[1])) + 1);
+    splitter.setSizes({500, 500});
+    EXPECT_NEAR(clampSplitter(splitter, 0.8), 0.5, 0.01);
 }
 
 TEST(LineSelection, SelectsOneLineOrAHundredCharactersWithoutALineEnd)
