@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "core/frmApplicationOptions.h"
 #include "ddl/RegisterDdl.h"
+#include "debugger/RegisterDebugger.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "utilities/RegisterUtilities.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     registerUtilityDialogs(Module1::dialogRegistry());
     registerUtilityWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
+    registerDebuggerWindows(windows);
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);
