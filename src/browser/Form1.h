@@ -240,10 +240,10 @@ public:
     void filterList(browser::ObjectType type);
     // Refills a type's list (filter kept), or the tree in tree mode.
     void refillList(browser::ObjectType type);
-    // The openers of the PL/SQL editor; false when no editor window could be made.
-    bool loadInProcedureEditor(const QString& text, const QString& title, const QString& kind);
-    bool loadPackageInEditor(const QString& spec, const QString& body, const QString& title);
-    bool loadTypeInEditor(const QString& spec, const QString& body, const QString& title);
+    // The openers of a new PL/SQL editor on this connection; they throw when none can be made.
+    void loadInProcedureEditor(const QString& text, const QString& title, const QString& kind);
+    void loadPackageInEditor(const QString& spec, const QString& body, const QString& title);
+    void loadTypeInEditor(const QString& spec, const QString& body, const QString& title);
 
     // The table-data grid's filter and chosen columns, blanked when a table is picked in the tree.
     QString tableDataFilter;

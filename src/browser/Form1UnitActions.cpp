@@ -239,7 +239,8 @@ ToolWindow* Form1::createEditor(const QString& title)
     editor->setUserPwd(userName(), userName(), alias());
     editor->setDbc(connection());
     editor->setTag(tag());
-    editor->setWindowTitle(editor->windowTitle() + QStringLiteral(": ") + title);
+    if (!title.isEmpty())
+        editor->setWindowTitle(editor->windowTitle() + QStringLiteral(": ") + title);
     return editor;
 }
 
@@ -328,7 +329,7 @@ void Form1::loadUnitInEditor(ObjectType type, const QString& name)
     }
 }
 
-bool Form1::loadInProcedureEditor(const QString& text, const QString& title, const QString& kind)
+void Form1::loadInProcedureEditor(const QString& text, const QString& title, const QString& kind)
 {
     Q_UNUSED(kind); // triggers and procedures open alike
     ToolWindow* editor = createEditor(title);
@@ -338,10 +339,9 @@ bool Form1::loadInProcedureEditor(const QString& text, const QString& title, con
         tabs->listUnitMembers(QString(), QString(), QString());
     }
     showEditor(*editor);
-    return true;
 }
 
-bool Form1::loadPackageInEditor(const QString& spec, const QString& body, const QString& title)
+void Form1::loadPackageInEditor(const QString& spec, const QString& body, const QString& title)
 {
     ToolWindow* editor = createEditor(title);
     if (auto* tabs = dynamic_cast<PlsqlEditorWindow*>(editor)) {
@@ -355,10 +355,9 @@ bool Form1::loadPackageInEditor(const QString& spec, const QString& body, const 
         tabs->listUnitMembers(currentObjectName(ObjectType::Package), schemaText(), QStringLiteral("PACKAGE BODY"));
     }
     showEditor(*editor);
-    return true;
 }
 
-bool Form1::loadTypeInEditor(const QString& spec, const QString& body, const QString& title)
+void Form1::loadTypeInEditor(const QString& spec, const QString& body, const QString& title)
 {
     ToolWindow* editor = createEditor(title);
     if (auto* tabs = dynamic_cast<PlsqlEditorWindow*>(editor)) {
@@ -371,7 +370,6 @@ bool Form1::loadTypeInEditor(const QString& spec, const QString& body, const QSt
         tabs->setTabText(1, body);
     }
     showEditor(*editor);
-    return true;
 }
 
 // --- recompilation

@@ -12,6 +12,7 @@
 #include "core/StartupSettings.h"
 #include "core/formatClass.h"
 #include "platform/CodeEditor.h"
+#include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
 
@@ -632,10 +633,14 @@ void PaneLoader::showData(const char* dataGrid, const QString& sql)
 {
     QTableView* view = m_form.detailPanes()->dataGrid(QLatin1String(dataGrid));
     QAbstractItemModel* old = view->model();
-    auto rows = conn()->openRecordset(sql, {.maxRecords = Module1::rowLimit, .initialFetch = 100});
-    view->setModel(new DataTabModel(std::move(rows), view));
+    auto* rows = new DataTabModel(conn(), sql, Module1::rowLimit, view);
+    QObject::connect(rows, &DataTabModel::failed, view, [view](const QString& description) {
+        platform::ui::msgBox(view, description);
+    });
+    view->setModel(rows);
+    // Deleting the old rows stops their fetch if it still runs.
     if (old && old->parent() == view)
-        old->deleteLater();
+        delete old;
 }
 
 void PaneLoader::grid(const char* name, const QString& sql)

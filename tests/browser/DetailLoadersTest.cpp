@@ -238,9 +238,16 @@ TEST_F(DetailLoaders, SynonymDataNamesTheSchemasOwnSynonymWithItsOwner)
     const QString ownCount = QStringLiteral("SELECT count(*) cnt from sys.all_synonyms where synonym_name = ? and owner = ?");
     server.on(ownCount).columns({QStringLiteral("CNT")}).row({1}).times(1);
     server.on(ownCount).columns({QStringLiteral("CNT")}).row({0});
+    server.onRegex(QStringLiteral("^Select \\* from")).columns({QStringLiteral("ID")}).rows({{1}, {2}});
+    auto* data = window.detailPanes()->dataGrid(QStringLiteral("SynDataDataGrid"));
     window.loadDetail(ObjectType::Synonym);
+    // The rows arrive off the window thread.
+    ASSERT_TRUE(test::waitFor([data] { return data->model() && data->model()->rowCount() == 2; }));
     EXPECT_TRUE(server.statements().contains(QStringLiteral("Select * from SCOTT.S1")));
+    EXPECT_EQ(data->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    const QAbstractItemModel* first = data->model();
     window.loadDetail(ObjectType::Synonym);
+    ASSERT_TRUE(test::waitFor([data, first] { return data->model() != first && data->model()->rowCount() == 2; }));
     EXPECT_TRUE(server.statements().contains(QStringLiteral("Select * from S1")));
 }
 
