@@ -6,6 +6,7 @@
 #include "core/StandInWindows.h"
 #include "core/WindowRegistry.h"
 #include "core/frmApplicationOptions.h"
+#include "ddl/BrowserDdlGenerator.h"
 #include "ddl/RegisterDdl.h"
 #include "debugger/RegisterDebugger.h"
 #include "shell/OutsidePrograms.h"
@@ -26,7 +27,7 @@ int main(int argc, char* argv[])
     registerStandInWindows(windows);
     windows.registerWindow(QStringLiteral("frmApplicationOptions"),
                            [](QWidget* parent) { return new frmApplicationOptions(parent); });
-    registerSchemaBrowser(windows);
+    registerSchemaBrowser(windows, ddl::browserDdlGenerator());
     registerDdlWindows(windows);
     registerDdlDialogs(Module1::dialogRegistry());
     registerCompareWindows(windows);
