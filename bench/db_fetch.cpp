@@ -84,10 +84,9 @@ constexpr qsizetype workerBlockRows = 5000;
 
 // The whole result through AsyncQuery: execute and every block on the worker, each block
 // handed to this thread's event loop, as a data grid receives it.
-double workerPass(const QString& file, qsizetype& rows, double* firstRowsMs = nullptr)
+// The connection (and so its worker thread) lives across passes, as a login's does.
+double workerPass(const db::ConnectionPtr& connection, qsizetype& rows, double* firstRowsMs = nullptr)
 {
-    const auto connection = db::Connection::create();
-    connection->open(connectString(file));
     db::AsyncQuery query(connection);
     QEventLoop loop;
     QElapsedTimer clock;
@@ -117,10 +116,8 @@ double workerPass(const QString& file, qsizetype& rows, double* firstRowsMs = nu
 }
 
 // From cancel() to the failed() signal, for a statement that would never end on its own.
-double cancelMs(const QString& file)
+double cancelMs(const db::ConnectionPtr& connection)
 {
-    const auto connection = db::Connection::create();
-    connection->open(connectString(file));
     db::AsyncQuery query(connection);
     QEventLoop loop;
     QElapsedTimer clock;
@@ -252,6 +249,8 @@ int main(int argc, char* argv[])
         const qint64 peakAfter = peakResidentKb();
         const double bytesPerRow = rows ? double(peakAfter - peakBefore) * 1024.0 / double(rows) : 0.0;
 
+        const auto workerConnection = db::Connection::create();
+        workerConnection->open(connectString(file));
         double plain = 1e9;
         double worker = 1e9;
         for (int pass = 0; pass < passes; ++pass) {
@@ -262,7 +261,7 @@ int main(int argc, char* argv[])
             if (pass > 0)
                 srcDb = std::min(srcDb, srcDbPass(file, rows));
             qsizetype workerRows = 0;
-            worker = std::min(worker, workerPass(file, workerRows));
+            worker = std::min(worker, workerPass(workerConnection, workerRows));
             if (workerRows != rows)
                 std::fprintf(stderr, "worker pass read %lld rows\n", static_cast<long long>(workerRows));
         }
@@ -273,9 +272,9 @@ int main(int argc, char* argv[])
             firstRows = std::min(firstRows, firstRowsMs(file));
             double ms = 0;
             qsizetype ignored = 0;
-            workerPass(file, ignored, &ms);
+            workerPass(workerConnection, ignored, &ms);
             firstRowsWorker = std::min(firstRowsWorker, ms);
-            cancel = std::min(cancel, cancelMs(file));
+            cancel = std::min(cancel, cancelMs(workerConnection));
         }
 
         std::printf("db_fetch: %lld rows of 5 columns (integer, varchar(30), decimal(12,2), date, varchar(30) "
