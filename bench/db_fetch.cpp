@@ -6,6 +6,7 @@
 
 #include "db/AsyncQuery.h"
 #include "db/Connection.h"
+#include "db/ConnectionWorker.h"
 #include "db/Recordset.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,7 @@ double srcDbPass(const QString& file, qsizetype& rows)
 }
 
 // Rows per block the window thread asks the worker for.
-constexpr qsizetype workerBlockRows = 5000;
+constexpr qsizetype workerBlockRows = 10000;
 
 // The whole result through AsyncQuery: execute and every block on the worker, each block
 // handed to this thread's event loop, as a data grid receives it.
@@ -228,6 +229,8 @@ double plainPass(const QString& file, qsizetype& rows)
 
 int main(int argc, char* argv[])
 {
+    // As the programs' main() does.
+    db::shareOneAllocatorArena();
     QCoreApplication application(argc, argv);
     // The C library's allocator skips its locks until a process starts a second thread. A
     // desktop program always has several, and the worker passes start more, so every pass
