@@ -13,10 +13,13 @@
 #include "shell/startMDIForm.h"
 #include "utilities/RegisterUtilities.h"
 
+#include "db/ConnectionWorker.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    db::shareOneAllocatorArena();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavik"));

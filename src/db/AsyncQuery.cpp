@@ -71,6 +71,13 @@ public:
     {
         const qsizetype width = m_fields.size();
         std::vector<QVariant> block;
+        {
+            // The buffer of an earlier block, so its room is not allocated and faulted in again.
+            const std::lock_guard lock(m_mutex);
+            block = std::move(m_spare);
+        }
+        block.clear();
+        block.reserve(std::size_t(std::max<qsizetype>(rows, 0) * width));
         std::optional<Error> failure;
         bool ended = width == 0;
         try {
@@ -88,7 +95,15 @@ public:
             failure = cancelledError();
         }
         const std::lock_guard lock(m_mutex);
-        std::move(block.begin(), block.end(), std::back_inserter(m_waiting));
+        if (m_next >= m_waiting.size()) {
+            m_waiting.clear();
+            m_next = 0;
+            std::swap(m_waiting, block);
+        } else {
+            std::move(block.begin(), block.end(), std::back_inserter(m_waiting));
+        }
+        block.clear();
+        m_spare = std::move(block);
         m_ended = ended;
         m_failure = std::move(failure);
     }
@@ -155,10 +170,6 @@ private:
             const auto last = first + std::ptrdiff_t(rows * width);
             out.insert(out.end(), std::make_move_iterator(first), std::make_move_iterator(last));
             m_next += rows * width;
-            if (m_next == m_waiting.size()) {
-                m_waiting.clear();
-                m_next = 0;
-            }
             return qsizetype(rows);
         }
         if (m_failure)
@@ -171,7 +182,8 @@ private:
     QList<FieldInfo> m_fields;
     mutable std::mutex m_mutex;
     std::vector<QVariant> m_waiting;
-    std::size_t m_next = 0;
+    std::size_t m_next = 0;   // the first value of m_waiting not yet taken
+    std::vector<QVariant> m_spare;
     bool m_ended = false;
     std::optional<Error> m_failure;
 };

@@ -6,6 +6,8 @@
 #include "Recordset.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace db {
@@ -62,13 +64,18 @@ std::unique_ptr<GuardedSession> Connection::connectSession(const ConnectionStrin
 
 std::unique_ptr<GuardedSession> Connection::replaceSession(std::unique_ptr<GuardedSession> session)
 {
-    // A statement still running on the worker is stopped, so the swap waits only briefly.
-    {
-        const std::lock_guard lock(m_sessionMutex);
-        if (m_session)
-            m_session->cancel();
+    // A statement still running on the worker is stopped, so the swap waits only briefly. The
+    // cancel is repeated: one sent just before the driver began its call reaches nothing.
+    std::unique_lock use(*m_useMutex, std::try_to_lock);
+    while (!use.owns_lock()) {
+        {
+            const std::lock_guard lock(m_sessionMutex);
+            if (m_session)
+                m_session->cancel();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        use.try_lock();
     }
-    const std::lock_guard use(*m_useMutex);
     const std::lock_guard lock(m_sessionMutex);
     return std::exchange(m_session, std::move(session));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConnectionWorker.h"
 
+#include <malloc.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -60,6 +62,11 @@ void ConnectionWorker::post(std::function<void()> job)
         m_queue->jobs.push_back(std::move(job));
     }
     m_queue->wake.notify_one();
+}
+
+void shareOneAllocatorArena()
+{
+    mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace db

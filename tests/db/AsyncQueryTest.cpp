@@ -208,6 +208,18 @@ TEST_F(AsyncQueryTest, DestroyingTheQueryWhileItRunsStopsItSafely)
     EXPECT_TRUE(test::waitFor([&] { return done; }));
 }
 
+TEST_F(AsyncQueryTest, ClosingTheConnectionStopsItsRunningJobFirst)
+{
+    fake.on("select slow from dual").waitForCancel();
+    query->open("select slow from dual");
+    ASSERT_TRUE(waitForStatement("slow"));
+    connection->close();
+    EXPECT_FALSE(connection->isOpen());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->description(), "ORA-01013: user requested cancel of current operation");
+}
+
 TEST_F(AsyncQueryTest, StartingWhileBusyOrClosedThrows)
 {
     fake.on("select slow from dual").waitForCancel();
