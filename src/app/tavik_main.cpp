@@ -7,6 +7,7 @@
 #include "core/WindowRegistry.h"
 #include "core/frmApplicationOptions.h"
 #include "ddl/RegisterDdl.h"
+#include "monitors/RegisterMonitors.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "utilities/RegisterUtilities.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[])
     registerCompareWindows(windows);
     registerUtilityDialogs(Module1::dialogRegistry());
     registerUtilityWindows(windows);
+    registerMonitorWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
 
     shell::DesktopProgramStarter programs;

@@ -55,6 +55,12 @@ void popNameValueGrid(widgets::FlexGrid& grid, const QString& sql, const db::Con
 void popListViewFromSql(widgets::ListView& listView, const QString& sql, const db::ConnectionPtr& conn,
                         const BindValues& binds = {});
 
+// The same three fills from a result the caller has already read (a monitor's query run off
+// the window thread). Errors reach the caller; nothing is shown.
+void popGridFromResult(widgets::FlexGrid& grid, const db::Recordset& rs);
+void popNameValueGridFromResult(widgets::FlexGrid& grid, const db::Recordset& rs);
+void popListViewFromResult(widgets::ListView& listView, const db::Recordset& rs);
+
 // Fills from column 0 of a query (NULL as empty text). Errors reach the caller.
 void popCombo(const QString& sql, QComboBox& combo, const db::ConnectionPtr& conn, const BindValues& binds = {});
 void popList(const QString& sql, QListWidget& list, const db::ConnectionPtr& conn, const BindValues& binds = {});
