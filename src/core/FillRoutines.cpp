@@ -142,12 +142,17 @@ std::unique_ptr<db::Recordset> openQuery(const QString& sql, const db::Connectio
     } else {
         db::Command command(conn);
         command.setCommandText(sql);
-        for (const BindValue& bind : binds)
-            command.addParameter(bind.name, bindType(bind.value), db::Direction::Input, 0, bind.value);
+        addBindParameters(command, binds);
         rs = command.execute();
     }
     rs->fetchAll();
     return rs;
+}
+
+void addBindParameters(db::Command& command, const BindValues& binds)
+{
+    for (const BindValue& bind : binds)
+        command.addParameter(bind.name, bindType(bind.value), db::Direction::Input, 0, bind.value);
 }
 
 QString valueText(const QVariant& value, const QString& nullText)

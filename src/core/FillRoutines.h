@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 
@@ -33,6 +34,9 @@ using BindValues = QList<BindValue>;
 // written; with binds it runs as a command with named parameters. Throws db::Error.
 std::unique_ptr<db::Recordset> openQuery(const QString& sql, const db::ConnectionPtr& conn,
                                          const BindValues& binds = {});
+
+// Gives a command the binds' parameters, typed from their values.
+void addBindParameters(db::Command& command, const BindValues& binds);
 
 // The text a cell shows for a value; NULL gives nullText.
 QString valueText(const QVariant& value, const QString& nullText = {});

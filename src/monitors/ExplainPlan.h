@@ -1,22 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/FillRoutines.h"
-#include "db/Connection.h"
-
 #include <QDateTime>
 #include <QString>
-
-#include <functional>
-#include <memory>
-
-namespace db {
-class Recordset;
-}
-
-namespace widgets {
-class PlanTree;
-}
 
 namespace monitors {
 
@@ -27,10 +13,11 @@ QString planStatementId(const QString& userName, const QDateTime& now);
 // The plan rows of one statement id, in tree order, with a ':statement_id' bind.
 QString planQuerySql();
 
-// Explains `sqlText` as written into PLAN_TABLE, shows the plan in `tree` and deletes the
-// rows it wrote, by their statement id (never a rollback: the session is shared and may hold
-// the user's work). `runPlanQuery` runs the plan query with its bind. Throws the server's error.
-void explainInto(widgets::PlanTree& tree, const QString& sqlText, const QString& userName, const db::ConnectionPtr& conn,
-                 const std::function<std::unique_ptr<db::Recordset>(const QString&, const Module1::BindValues&)>& runPlanQuery);
+// EXPLAIN PLAN of a statement as the user wrote it, under a statement id of planStatementId
+// (EXPLAIN PLAN takes no bind for it; the id needs no quoting).
+QString explainSql(const QString& statementId, const QString& sqlText);
+// Removes the plan rows of one statement id (':statement_id'): an explain never rolls back,
+// since the session is shared and may hold the user's work.
+QString deletePlanRowsSql();
 
 } // namespace monitors

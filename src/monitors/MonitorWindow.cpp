@@ -3,14 +3,19 @@
 
 #include "core/ErrorText.h"
 #include "core/Sorting.h"
+#include "monitors/ExplainPlan.h"
+#include "widgets/PlanTree.h"
+#include "db/AsyncQuery.h"
+#include "db/Command.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/RecordsetChart.h"
-#include "widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QToolBar>
 
@@ -89,9 +94,31 @@ void BoundedSplitter::applyRatio()
     setSizes({first, std::max(0, length - first)});
 }
 
+struct MonitorWindow::Job {
+    enum class Kind { Query, Statement, Step } kind = Kind::Step;
+    QString sql;
+    Module1::BindValues binds;
+    RowsHandler rows;
+    std::function<void()> done;
+    FailureHandler failure;
+};
+
+namespace {
+
+// Results arrive in blocks of this many rows; a pane is filled once all have arrived.
+constexpr qsizetype fetchBlock = 500;
+
+} // namespace
+
 MonitorWindow::MonitorWindow(QWidget* parent)
     : ToolWindow(parent)
 {
+}
+
+MonitorWindow::~MonitorWindow()
+{
+    if (m_loading)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void MonitorWindow::setDbc(const db::ConnectionPtr& dbd)
@@ -111,70 +138,236 @@ bool MonitorWindow::runLoad(const std::function<void()>& work)
     if (m_loading)
         return false;
     m_loading = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{m_loading};
-    widgets::WaitCursor wait;
-    work();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    deliver(work);
+    startNextJob();
     return true;
 }
 
-std::unique_ptr<db::Recordset> MonitorWindow::runQuery(const QString& sql, const Module1::BindValues& binds)
+void MonitorWindow::enqueue(std::shared_ptr<Job> job)
 {
-    return Module1::openQuery(sql, connection(), binds);
+    if (m_nested)
+        m_nested->push_back(std::move(job));
+    else
+        m_jobs.push_back(std::move(job));
 }
 
-bool MonitorWindow::fillPane(QWidget* pane, const QString& view, const QString& sql,
-                             const Module1::BindValues& binds, const std::function<void(const db::Recordset&)>& fill)
+void MonitorWindow::queueQuery(const QString& sql, const Module1::BindValues& binds, RowsHandler rows,
+                               FailureHandler failure)
 {
+    auto job = std::make_shared<Job>();
+    job->kind = Job::Kind::Query;
+    job->sql = sql;
+    job->binds = binds;
+    job->rows = std::move(rows);
+    job->failure = std::move(failure);
+    enqueue(job);
+}
+
+void MonitorWindow::queueStatement(const QString& sql, const Module1::BindValues& binds, std::function<void()> done,
+                                   FailureHandler failure)
+{
+    auto job = std::make_shared<Job>();
+    job->kind = Job::Kind::Statement;
+    job->sql = sql;
+    job->binds = binds;
+    job->done = std::move(done);
+    job->failure = std::move(failure);
+    enqueue(job);
+}
+
+void MonitorWindow::queueStep(std::function<void()> step)
+{
+    auto job = std::make_shared<Job>();
+    job->done = std::move(step);
+    enqueue(job);
+}
+
+// Runs a handler; whatever it queues runs before the rest of the queue, in the order queued.
+void MonitorWindow::deliver(const std::function<void()>& handler)
+{
+    std::vector<std::shared_ptr<Job>> nested;
+    std::vector<std::shared_ptr<Job>>* outer = m_nested;
+    m_nested = &nested;
     try {
-        const auto rs = runQuery(sql, binds);
-        fill(*rs);
-        setPaneMessage(pane, {});
-        return true;
+        if (handler)
+            handler();
     } catch (const std::exception& e) {
-        setPaneMessage(pane, view + QStringLiteral(": ") + Module1::errorText(e));
-        return false;
+        showErrorBox(e);
     }
+    m_nested = outer;
+    if (m_nested)
+        m_nested->insert(m_nested->begin(), nested.begin(), nested.end());
+    else
+        m_jobs.insert(m_jobs.begin(), nested.begin(), nested.end());
 }
 
-bool MonitorWindow::fillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
-                             const Module1::BindValues& binds)
+void MonitorWindow::startNextJob()
+{
+    while (!m_jobs.empty()) {
+        m_current = m_jobs.front();
+        m_jobs.pop_front();
+        if (m_current->kind == Job::Kind::Step) {
+            deliver(m_current->done);
+            continue;
+        }
+        try {
+            startQuery(*m_current);
+            return; // the query's signals go on from here
+        } catch (const db::Error& e) {
+            const auto job = m_current;
+            deliver([&job, &e] { job->failure(e); });
+        }
+    }
+    finishLoad();
+}
+
+void MonitorWindow::startQuery(const Job& job)
+{
+    if (!connection())
+        throw db::Error(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (!m_query || m_query->connection() != connection()) {
+        delete m_query;
+        m_query = new db::AsyncQuery(connection(), this);
+        connect(m_query, &db::AsyncQuery::opened, this, &MonitorWindow::rowsArrived);
+        connect(m_query, &db::AsyncQuery::fetched, this, &MonitorWindow::rowsArrived);
+        connect(m_query, &db::AsyncQuery::executed, this, [this] {
+            const auto job = m_current;
+            if (job->kind == Job::Kind::Query) {
+                static const db::Recordset none;
+                const auto& results = m_query->results();
+                deliver([&job, &results] { job->rows(results.empty() ? none : *results.front()); });
+            } else {
+                deliver(job->done);
+            }
+            startNextJob();
+        });
+        connect(m_query, &db::AsyncQuery::failed, this, [this](const db::Error& error) {
+            const auto job = m_current;
+            deliver([&job, &error] { job->failure(error); });
+            startNextJob();
+        });
+    }
+    if (job.binds.isEmpty()) {
+        if (job.kind == Job::Kind::Query)
+            m_query->open(job.sql, db::OpenOptions{0, fetchBlock});
+        else
+            m_query->execute(job.sql);
+        return;
+    }
+    auto command = std::make_shared<db::Command>(connection());
+    command->setCommandText(job.sql);
+    Module1::addBindParameters(*command, job.binds);
+    m_query->run(command);
+}
+
+// Fetches on until every row is here, then hands the rows to the pane.
+void MonitorWindow::rowsArrived()
+{
+    if (!m_query->recordset()->isComplete() && m_query->fetchMore(fetchBlock))
+        return;
+    const auto job = m_current;
+    deliver([this, &job] { job->rows(*m_query->recordset()); });
+    startNextJob();
+}
+
+void MonitorWindow::finishLoad()
+{
+    m_current.reset();
+    if (!m_loading)
+        return;
+    m_loading = false;
+    QGuiApplication::restoreOverrideCursor();
+    emit loadFinished();
+}
+
+void MonitorWindow::fillPane(QWidget* pane, const QString& view, const QString& sql, const Module1::BindValues& binds,
+                             RowsHandler fill)
+{
+    queueQuery(
+        sql, binds,
+        [pane, fill = std::move(fill)](const db::Recordset& rs) {
+            setPaneMessage(pane, {});
+            fill(rs);
+        },
+        [pane, view](const db::Error& error) { setPaneMessage(pane, view + QStringLiteral(": ") + error.description()); });
+}
+
+void MonitorWindow::fillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+                             const Module1::BindValues& binds, std::function<void()> then)
 {
     // A failed fill never leaves rows of an earlier query (or connection) under the message.
-    if (fillPane(grid, view, sql, binds, [grid](const db::Recordset& rs) { Module1::popGridFromResult(*grid, rs); }))
-        return true;
-    grid->clear();
-    return false;
+    queueQuery(
+        sql, binds,
+        [grid, then = std::move(then)](const db::Recordset& rs) {
+            setPaneMessage(grid, {});
+            Module1::popGridFromResult(*grid, rs);
+            if (then)
+                then();
+        },
+        [grid, view](const db::Error& error) {
+            grid->clear();
+            setPaneMessage(grid, view + QStringLiteral(": ") + error.description());
+        });
 }
 
-bool MonitorWindow::fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+void MonitorWindow::fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
                                       const Module1::BindValues& binds)
 {
-    if (fillPane(grid, view, sql, binds,
-                 [grid](const db::Recordset& rs) { Module1::popNameValueGridFromResult(*grid, rs); }))
-        return true;
-    grid->clear();
-    return false;
+    queueQuery(
+        sql, binds,
+        [grid, view](const db::Recordset& rs) {
+            setPaneMessage(grid, {});
+            try {
+                Module1::popNameValueGridFromResult(*grid, rs);
+            } catch (const std::exception& e) {
+                setPaneMessage(grid, view + QStringLiteral(": ") + Module1::errorText(e));
+            }
+        },
+        [grid, view](const db::Error& error) {
+            grid->clear();
+            setPaneMessage(grid, view + QStringLiteral(": ") + error.description());
+        });
 }
 
-bool MonitorWindow::fillListView(widgets::ListView* list, const QString& view, const QString& sql,
+void MonitorWindow::fillListView(widgets::ListView* list, const QString& view, const QString& sql,
                                  const Module1::BindValues& binds)
 {
-    if (fillPane(list, view, sql, binds, [list](const db::Recordset& rs) { Module1::popListViewFromResult(*list, rs); }))
-        return true;
-    list->clearItems();
-    return false;
+    queueQuery(
+        sql, binds,
+        [list](const db::Recordset& rs) {
+            setPaneMessage(list, {});
+            Module1::popListViewFromResult(*list, rs);
+        },
+        [list, view](const db::Error& error) {
+            list->clearItems();
+            setPaneMessage(list, view + QStringLiteral(": ") + error.description());
+        });
 }
 
-bool MonitorWindow::fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
+void MonitorWindow::fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
                               const Module1::BindValues& binds)
 {
-    return fillPane(chart, view, sql, binds, [chart](const db::Recordset& rs) {
+    fillPane(chart, view, sql, binds, [chart](const db::Recordset& rs) {
         if (chart->setRecordset(rs))
             chart->show();
     });
+}
+
+void MonitorWindow::queueExplain(widgets::PlanTree* tree, const QString& sqlText)
+{
+    const QString id = planStatementId(userName(), QDateTime::currentDateTime());
+    const Module1::BindValues idBind{{QStringLiteral("statement_id"), id}};
+    auto showFailure = [this](const db::Error& error) { showErrorBox(error); };
+    queueStatement(
+        explainSql(id, sqlText), {},
+        [this, tree, idBind, showFailure] {
+            queueQuery(planQuerySql(), idBind, [tree](const db::Recordset& rs) { tree->showPlan(rs); }, showFailure);
+            // The rows are gone whether or not the plan could be read; a failed delete leaves
+            // them under their own id, where nothing else reads them.
+            queueStatement(deletePlanRowsSql(), idBind, {}, [](const db::Error&) {});
+        },
+        showFailure);
 }
 
 void MonitorWindow::setPaneMessage(QWidget* pane, const QString& text)
@@ -241,8 +434,10 @@ void MonitorWindow::closeEvent(QCloseEvent* event)
 
 void MonitorWindow::stopLoad()
 {
-    if (m_loading && connection())
-        connection()->cancel();
+    // Deleting the query stops its statement and drops what it would still deliver.
+    m_jobs.clear();
+    delete m_query;
+    finishLoad();
 }
 
 } // namespace monitors

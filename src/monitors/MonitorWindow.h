@@ -4,18 +4,26 @@
 #include "core/FillRoutines.h"
 #include "core/ToolWindow.h"
 
+#include <QPointer>
 #include <QSplitter>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QToolBar;
 
+namespace db {
+class AsyncQuery;
+}
+
 namespace widgets {
 class FlexGrid;
 class ListView;
+class PlanTree;
 class RecordsetChart;
 } // namespace widgets
 
@@ -46,13 +54,14 @@ private:
     double m_ratio;
 };
 
-// The frame every monitor window stands on: one load at a time on the window's connection,
-// the wait cursor while it runs, and each pane's query failure shown in that pane (a refused
-// view costs one pane, never a modal box in the middle of a load).
+// The frame every monitor window stands on: its queries run off the window thread, one load
+// at a time, under the wait cursor; each pane's failure shows in that pane (a refused view
+// costs one pane, never a modal box in the middle of a load).
 class MonitorWindow : public ToolWindow {
     Q_OBJECT
 public:
     explicit MonitorWindow(QWidget* parent = nullptr);
+    ~MonitorWindow() override;
 
     // A switch stops a running load before the window takes the new connection.
     void setDbc(const db::ConnectionPtr& dbd) override;
@@ -64,27 +73,46 @@ public:
     // The message a pane shows in place of its rows; empty when it shows rows.
     static QString paneMessage(const QWidget* pane);
 
-protected:
-    // Runs a user-started load under the wait cursor. A load that arrives while one runs is
-    // ignored, never nested; returns whether it ran.
-    bool runLoad(const std::function<void()>& work);
-    // The one place a monitor runs a query: every pane fill and detail read goes through it.
-    std::unique_ptr<db::Recordset> runQuery(const QString& sql, const Module1::BindValues& binds = {});
+signals:
+    // The running load has delivered its last result (or was stopped).
+    void loadFinished();
 
-    // Pane fills: run the query, then fill. A failure shows "<view>: <server text>" in the pane
-    // and returns false.
-    bool fillPane(QWidget* pane, const QString& view, const QString& sql, const Module1::BindValues& binds,
-                  const std::function<void(const db::Recordset&)>& fill);
-    bool fillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
-                  const Module1::BindValues& binds = {});
-    bool fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+protected:
+    // Starts a user-started load: `work` queues the load's steps (the fills and queries
+    // below, and plain steps that run once the queries queued before them have delivered).
+    // A load that arrives while one runs is ignored, never nested; returns whether it started.
+    bool runLoad(const std::function<void()>& work);
+
+    using RowsHandler = std::function<void(const db::Recordset&)>;
+    using FailureHandler = std::function<void(const db::Error&)>;
+    // Queues a query; its rows, or its failure, are handed over in queue order. Steps queued
+    // from inside a handler run next, before the rest of the queue.
+    void queueQuery(const QString& sql, const Module1::BindValues& binds, RowsHandler rows, FailureHandler failure);
+    // Queues a statement that returns no rows.
+    void queueStatement(const QString& sql, const Module1::BindValues& binds, std::function<void()> done,
+                        FailureHandler failure);
+    // Queues window-thread work after what is queued so far.
+    void queueStep(std::function<void()> step);
+
+    // Pane fills: queue the query, then fill. A failure shows "<view>: <server text>" in the
+    // pane instead of its rows; `then` runs after a successful fill.
+    void fillPane(QWidget* pane, const QString& view, const QString& sql, const Module1::BindValues& binds,
+                  RowsHandler fill);
+    void fillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+                  const Module1::BindValues& binds = {}, std::function<void()> then = {});
+    void fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
                            const Module1::BindValues& binds = {});
-    bool fillListView(widgets::ListView* list, const QString& view, const QString& sql,
+    void fillListView(widgets::ListView* list, const QString& view, const QString& sql,
                       const Module1::BindValues& binds = {});
     // A result without rows keeps what the chart showed.
-    bool fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
+    void fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
                    const Module1::BindValues& binds = {});
     static void setPaneMessage(QWidget* pane, const QString& text);
+
+    // Explains a statement as written into PLAN_TABLE, shows the plan in `tree` and deletes the
+    // rows it wrote by their statement id. A refusal shows in the error box; the tree then
+    // keeps its plan.
+    void queueExplain(widgets::PlanTree* tree, const QString& sqlText);
 
     // The error box for commands the user gives (kill, explain).
     void showErrorBox(const std::exception& error);
@@ -101,9 +129,20 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Job;
+    void enqueue(std::shared_ptr<Job> job);
     void stopLoad();
+    void startNextJob();
+    void startQuery(const Job& job);
+    void rowsArrived();
+    void deliver(const std::function<void()>& handler);
+    void finishLoad();
 
     bool m_loading = false;
+    QPointer<db::AsyncQuery> m_query;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+    std::vector<std::shared_ptr<Job>>* m_nested = nullptr;
+    std::shared_ptr<Job> m_current;
 };
 
 } // namespace monitors

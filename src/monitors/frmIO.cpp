@@ -169,8 +169,10 @@ void frmIO::refreshScreen()
         fillPane(chtIO, QStringLiteral("v$datafile"), QStringLiteral("SELECT name from v$datafile order by 1 asc"), {},
                  [this](const db::Recordset& rs) { m_dataFiles = firstColumnTexts(rs); });
         loadIoGrids();
-        fillObjectCombo();
-        loadIoCharts();
+        queueStep([this] {
+            fillObjectCombo();
+            loadIoCharts();
+        });
     });
 }
 
@@ -185,12 +187,12 @@ void frmIO::ButtonClick(int index)
 void frmIO::loadIoGrids()
 {
     fillGrid(msfgFileIO, QStringLiteral("v$filestat"), fileIoSql());
-    if (fillGrid(msfgFileIOX, QStringLiteral("x$kcbfwait"), bufferWaitsSql())) {
+    fillGrid(msfgFileIOX, QStringLiteral("x$kcbfwait"), bufferWaitsSql(), {}, [this] {
         msfgFileIOX->setColWidth(0, 3000);
         msfgFileIOX->setColWidth(1, 5000);
-    }
-    if (fillGrid(msfgSystemEvent, QStringLiteral("v$system_event"), systemEventsSql()))
-        msfgSystemEvent->setColWidth(0, 5000);
+    });
+    fillGrid(msfgSystemEvent, QStringLiteral("v$system_event"), systemEventsSql(), {},
+             [this] { msfgSystemEvent->setColWidth(0, 5000); });
     fillGrid(msfgSessionio, QStringLiteral("v$sess_io"), sessionIoSql());
 }
 

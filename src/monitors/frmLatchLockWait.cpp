@@ -138,7 +138,8 @@ void frmLatchLockWait::loadWindow()
 {
     runLoad([this] {
         loadAllStats();
-        loadSessionStats(std::max(msfgSession->row(), 1)); // the first session until one is picked
+        // The first session until one is picked.
+        queueStep([this] { loadSessionStats(std::max(msfgSession->row(), 1)); });
     });
 }
 
@@ -160,10 +161,9 @@ void frmLatchLockWait::loadAllStats()
     fillGrid(msfgWait, QStringLiteral("v$system_event"), systemWaitsSql());
     fillGrid(msfgLock, QStringLiteral("v$locked_object"), lockedObjectsSql());
     fillNameValueGrid(msfgLatch, QStringLiteral("v$latch"), monitors::latchTotalsSql());
-    if (fillGrid(msfgInststat, QStringLiteral("v$sysstat"), instanceStatsSql()))
-        msfgInststat->setColWidth(0, 3000);
-    if (fillGrid(msfgSGAStat, QStringLiteral("v$sgastat"), sgaStatsSql()))
-        msfgSGAStat->setColWidth(0, 3000);
+    fillGrid(msfgInststat, QStringLiteral("v$sysstat"), instanceStatsSql(), {},
+             [this] { msfgInststat->setColWidth(0, 3000); });
+    fillGrid(msfgSGAStat, QStringLiteral("v$sgastat"), sgaStatsSql(), {}, [this] { msfgSGAStat->setColWidth(0, 3000); });
     fillGrid(msfgSession, QStringLiteral("v$session"), sessionsSql());
 }
 
@@ -174,6 +174,5 @@ void frmLatchLockWait::loadSessionStats(int row)
     const auto sid = monitors::wholeNumber(msfgSession->textMatrix(row, sessionSidColumn));
     if (!sid)
         return;
-    if (fillGrid(msfgSesStat, QStringLiteral("v$sesstat"), sessionStatsSql(*sid)))
-        msfgSesStat->setColWidth(0, 3000);
+    fillGrid(msfgSesStat, QStringLiteral("v$sesstat"), sessionStatsSql(*sid), {}, [this] { msfgSesStat->setColWidth(0, 3000); });
 }

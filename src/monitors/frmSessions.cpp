@@ -2,7 +2,6 @@
 #include "monitors/frmSessions.h"
 
 #include "core/ExcelExport.h"
-#include "monitors/ExplainPlan.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
@@ -13,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -352,15 +350,18 @@ void frmSessions::loadWindow()
 
 void frmSessions::displaySessions()
 {
-    runLoad([this] {
-        try {
-            m_query = sessionQuery(cmbFilter->currentText().trimmed(), txtValue->text(), chkBKGProcess->isChecked());
-        } catch (const std::exception& e) {
-            showErrorBox(e);
-            return;
-        }
-        fillGrid(msfgSession, QStringLiteral("v$session"), m_query.sql, m_query.binds);
-    });
+    runLoad([this] { queueSessions(); });
+}
+
+void frmSessions::queueSessions()
+{
+    try {
+        m_query = sessionQuery(cmbFilter->currentText().trimmed(), txtValue->text(), chkBKGProcess->isChecked());
+    } catch (const std::exception& e) {
+        showErrorBox(e);
+        return;
+    }
+    fillGrid(msfgSession, QStringLiteral("v$session"), m_query.sql, m_query.binds);
 }
 
 void frmSessions::refreshAfterSwitch()
@@ -386,8 +387,10 @@ void frmSessions::ButtonClick(int index)
 {
     switch (index) {
     case 1:
-        displaySessions();
-        loadDetailTab(false);
+        runLoad([this] {
+            queueSessions();
+            queueDetailTab(false);
+        });
         break;
     case 2:
         killSelectedSession();
@@ -419,7 +422,7 @@ void frmSessions::toggleFullScreen()
 
 void frmSessions::on_msfgSession_clicked(int row)
 {
-    if (row < 1)
+    if (row < 1 || isLoading())
         return;
     m_session = monitors::sessionKeyFrom(msfgSession->textMatrix(row, sidColumn),
                                          msfgSession->textMatrix(row, serialColumn));
@@ -434,55 +437,58 @@ void frmSessions::on_tbDetail_currentChanged(int)
 
 void frmSessions::loadDetailTab(bool tabClick)
 {
-    const int tab = tbDetail->currentIndex();
-    if (tab == TabPlan) {
+    if (tbDetail->currentIndex() == TabPlan) {
         if (tabClick)
             explainCurrentSql();
         return;
     }
-    if (!m_session && tab != TabGraphics)
+    runLoad([this, tabClick] { queueDetailTab(tabClick); });
+}
+
+void frmSessions::queueDetailTab(bool tabClick)
+{
+    const int tab = tbDetail->currentIndex();
+    if (tab == TabPlan || (!m_session && tab != TabGraphics))
         return;
-    runLoad([this, tab, tabClick] {
-        lblExec->setText(executingText);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        switch (tab) {
-        case TabDetails:
-        case TabSql:
-            if (!tabClick || tab == TabDetails)
-                loadLongOps();
-            if (!tabClick || tab == TabSql)
-                loadCurrentSql();
-            break;
-        case TabGraphics:
-            loadOverviewCharts();
-            break;
-        case TabCursors:
-            loadOpenCursors();
-            break;
-        case TabWait:
-            loadCurrentWait();
-            loadWaitEventChart();
-            break;
-        case TabIo:
-            loadSessionIoChart();
-            break;
-        case TabStat:
-            loadSessionStats();
-            break;
-        case TabLocks:
-            loadSessionLocks();
-            break;
-        default:
-            break;
-        }
-        lblExec->clear();
-    });
+    lblExec->setText(executingText);
+    switch (tab) {
+    case TabDetails:
+    case TabSql:
+        if (!tabClick || tab == TabDetails)
+            loadLongOps();
+        if (!tabClick || tab == TabSql)
+            loadCurrentSql();
+        break;
+    case TabGraphics:
+        loadOverviewCharts();
+        break;
+    case TabCursors:
+        loadOpenCursors();
+        break;
+    case TabWait:
+        loadCurrentWait();
+        loadWaitEventChart();
+        break;
+    case TabIo:
+        loadSessionIoChart();
+        break;
+    case TabStat:
+        loadSessionStats();
+        break;
+    case TabLocks:
+        loadSessionLocks();
+        break;
+    default:
+        break;
+    }
+    // Runs after the tab's queries, whether they filled or failed.
+    queueStep([this] { lblExec->clear(); });
 }
 
 void frmSessions::loadLongOps()
 {
-    if (fillGrid(msfgSessionDetail, QStringLiteral("v$session_longops"), longOpsSql(m_session->sid)))
-        msfgSessionDetail->setColWidth(1, 6000);
+    fillGrid(msfgSessionDetail, QStringLiteral("v$session_longops"), longOpsSql(m_session->sid), {},
+             [this] { msfgSessionDetail->setColWidth(1, 6000); });
 }
 
 void frmSessions::loadCurrentSql()
@@ -506,8 +512,8 @@ void frmSessions::loadOverviewCharts()
 
 void frmSessions::loadOpenCursors()
 {
-    if (fillGrid(msfgOpenCursor, QStringLiteral("v$open_cursor"), openCursorsSql(m_session->sid)))
-        msfgOpenCursor->setColWidth(0, 15000);
+    fillGrid(msfgOpenCursor, QStringLiteral("v$open_cursor"), openCursorsSql(m_session->sid), {},
+             [this] { msfgOpenCursor->setColWidth(0, 15000); });
 }
 
 void frmSessions::loadCurrentWait()
@@ -552,14 +558,7 @@ void frmSessions::explainCurrentSql()
     const QString text = txtCurrSql->text();
     if (text.trimmed().isEmpty())
         return;
-    runLoad([this, &text] {
-        try {
-            monitors::explainInto(*vbPlan, text, userName(), connection(),
-                                  [this](const QString& sql, const Module1::BindValues& binds) { return runQuery(sql, binds); });
-        } catch (const std::exception& e) {
-            showErrorBox(e);
-        }
-    });
+    runLoad([this, text] { queueExplain(vbPlan, text); });
 }
 
 void frmSessions::killSelectedSession()
@@ -569,15 +568,15 @@ void frmSessions::killSelectedSession()
         msgBox(this, monitors::selectSessionFirstText(), Buttons::Ok, Icon::Information);
         return;
     }
+    if (isLoading())
+        return;
     const monitors::SessionKey key = *m_session;
     const QString question = QStringLiteral("Kill session SID = %1 and Serial# = %2").arg(key.sid).arg(key.serial);
     if (msgBox(this, question, Buttons::YesNoCancel, Icon::Question, QStringLiteral("Kill Selected Session"))
         != Answer::Yes)
         return;
-    try {
-        connection()->execute(monitors::killSessionSql(key));
-    } catch (const std::exception& e) {
-        showErrorBox(e);
-    }
-    displaySessions();
+    runLoad([this, key] {
+        queueStatement(monitors::killSessionSql(key), {}, {}, [this](const db::Error& error) { showErrorBox(error); });
+        queueSessions();
+    });
 }

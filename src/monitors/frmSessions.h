@@ -73,7 +73,9 @@ private:
     QWidget* buildWaitTab();
     void on_msfgSession_clicked(int row);
     void on_tbDetail_currentChanged(int index);
+    void queueSessions();
     void loadDetailTab(bool tabClick);
+    void queueDetailTab(bool tabClick);
     void loadLongOps();
     void loadCurrentSql();
     void loadOverviewCharts();

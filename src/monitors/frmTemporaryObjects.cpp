@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitors/frmTemporaryObjects.h"
 
-#include "monitors/ExplainPlan.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Named.h"
@@ -80,8 +79,8 @@ void frmTemporaryObjects::refreshScreen()
 
 void frmTemporaryObjects::loadTempSegments()
 {
-    if (fillGrid(msfgTempObj, QStringLiteral("v$tempseg_usage"), tempSegmentsSql()))
-        msfgTempObj->setColWidth(sqlTextColumn, 2000);
+    fillGrid(msfgTempObj, QStringLiteral("v$tempseg_usage"), tempSegmentsSql(), {},
+             [this] { msfgTempObj->setColWidth(sqlTextColumn, 2000); });
 }
 
 void frmTemporaryObjects::ButtonClick(int index)
@@ -103,9 +102,11 @@ std::optional<monitors::SessionKey> frmTemporaryObjects::selectedSession() const
 void frmTemporaryObjects::on_msfgTempObj_clicked(int)
 {
     // On the plan tab the clicked row's own statement is explained, not the one shown before.
+    if (isLoading())
+        return;
     runLoad([this] {
-        if (loadCurrentSql() && tbTemp->currentIndex() == TabPlan)
-            explainCurrentSql();
+        if (queueCurrentSql() && tbTemp->currentIndex() == TabPlan)
+            queueStep([this] { explainCurrentSql(); });
     });
 }
 
@@ -113,13 +114,13 @@ void frmTemporaryObjects::on_tbTemp_currentChanged(int index)
 {
     runLoad([this, index] {
         if (index == TabSql)
-            loadCurrentSql();
+            queueCurrentSql();
         else
             explainCurrentSql();
     });
 }
 
-bool frmTemporaryObjects::loadCurrentSql()
+bool frmTemporaryObjects::queueCurrentSql()
 {
     const auto key = selectedSession();
     if (!key) {
@@ -128,23 +129,18 @@ bool frmTemporaryObjects::loadCurrentSql()
         return false;
     }
     rtbSQL->clear();
-    return fillPane(rtbSQL, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), currentSqlSql(*key), {},
-                    [this](const db::Recordset& rs) {
-                        if (rs.rowCount() == 0)
-                            return;
-                        QString text = QStringLiteral(" ");
-                        for (qsizetype row = 0; row < rs.rowCount(); ++row)
-                            text += Module1::valueText(rs.value(row, 0));
-                        rtbSQL->setPlainText(text);
-                    });
+    fillPane(rtbSQL, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), currentSqlSql(*key), {}, [this](const db::Recordset& rs) {
+        if (rs.rowCount() == 0)
+            return;
+        QString text = QStringLiteral(" ");
+        for (qsizetype row = 0; row < rs.rowCount(); ++row)
+            text += Module1::valueText(rs.value(row, 0));
+        rtbSQL->setPlainText(text);
+    });
+    return true;
 }
 
 void frmTemporaryObjects::explainCurrentSql()
 {
-    try {
-        monitors::explainInto(*vbPlan, rtbSQL->toPlainText(), userName(), connection(),
-                              [this](const QString& sql, const Module1::BindValues& binds) { return runQuery(sql, binds); });
-    } catch (const std::exception& e) {
-        showErrorBox(e);
-    }
+    queueExplain(vbPlan, rtbSQL->toPlainText());
 }

@@ -39,7 +39,8 @@ private:
     void loadTempSegments();
     void on_msfgTempObj_clicked(int row);
     void on_tbTemp_currentChanged(int index);
-    bool loadCurrentSql();
+    // Queues the selected row's statement into the SQL tab; false when no session is selected.
+    bool queueCurrentSql();
     void explainCurrentSql();
     std::optional<monitors::SessionKey> selectedSession() const;
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTest>
 
 namespace monitortest {
 
@@ -48,7 +49,14 @@ protected:
         window->setUserPwd(QStringLiteral("system"), QStringLiteral("system"), QStringLiteral("ORCL"));
         window->setDbc(connection);
         window->setTag(QStringLiteral("0"));
+        settle(*window);
         return window;
+    }
+
+    // Waits until the window's queries have delivered.
+    static void settle(const monitors::MonitorWindow& window)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isLoading(); }, 10000));
     }
 
     template <class T>

@@ -85,10 +85,12 @@ TEST_F(frmIOTest, IoChartsReadTheNamePickedFromTheListAsABind)
     EXPECT_EQ(find<widgets::FlexGrid>(*window, "msTiming").textMatrix(1, 1), "30");
 
     find<QRadioButton>(*window, "optDataTbl_1").click();
+    settle(*window);
     auto& combo = find<QComboBox>(*window, "cmbObject");
     EXPECT_EQ(combo.currentText(), "/u01/o'brien.dbf");
     server.clearEvents();
     emit combo.activated(0);
+    settle(*window);
     const test::FakeEvent* file = server.lastMatching("b.name = \\?");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->binds, QVariantList{"/u01/o'brien.dbf"});

@@ -33,6 +33,7 @@ TEST_F(frmLatchLockWaitTest, LatchLockWaitFillsEveryPaneItCanAndFollowsTheSorted
     sessions.sortRows(5, Qt::DescendingOrder);
     sessions.setRow(1);
     emit sessions.cellClicked(1, 0);
+    settle(*window);
     EXPECT_EQ(server.statements().last(), frmLatchLockWait::sessionStatsSql(31));
     EXPECT_EQ(find<widgets::FlexGrid>(*window, "msfgSesStat").textMatrix(1, 1), "31000");
 }

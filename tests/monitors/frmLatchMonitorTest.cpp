@@ -78,11 +78,13 @@ TEST_F(frmLatchMonitorTest, LatchMonitorShowsNoValueAndTheChildrenOfLatchZero)
     auto& detail = find<widgets::ListView>(*window, "lvDetail");
     detail.setCurrentItem(detail.item(0));
     emit detail.itemClicked(detail.item(0), 0);
+    settle(*window);
     EXPECT_EQ(server.statements().last(), frmLatchMonitor::latchChildrenSql(0));
     EXPECT_EQ(find<widgets::FlexGrid>(*window, "msfgChildren").textMatrix(1, 3), "latch wait list");
 
     server.clearEvents();
     detail.setCurrentItem(detail.item(1));
     emit detail.itemClicked(detail.item(1), 0);
+    settle(*window);
     EXPECT_TRUE(server.statements().isEmpty()) << "a latch number that is not a number sends nothing";
 }

@@ -20,6 +20,7 @@ protected:
         auto& g = find<widgets::FlexGrid>(window, grid);
         g.setRow(row);
         emit g.cellClicked(row, 0);
+        settle(window);
     }
 };
 
@@ -56,6 +57,7 @@ TEST_F(frmLockManagerTest, WaitersKillAsksWhichSessionAndCanBeCancelled)
     server.on(frmLockManager::waitersSql()).columns(waiterColumns).row({42, 7, "a", "b", "c", "d", 51, 1203});
     auto window = open<frmLockManager>(conn);
     find<QTabWidget>(*window, "tbLock").setCurrentIndex(frmLockManager::TabWaiters);
+    settle(*window);
     find<widgets::FlexGrid>(*window, "msfgWaiter").setRow(1);
     for (const Case& c : cases) {
         server.clearEvents();
@@ -65,6 +67,7 @@ TEST_F(frmLockManagerTest, WaitersKillAsksWhichSessionAndCanBeCancelled)
             ui.answerNext(c.confirm);
         ui.answerNext(Answer::Ok);
         window->ButtonClick(2);
+        settle(*window);
         EXPECT_EQ(ui.shown().value(0).title, "Holding / Waiting");
         EXPECT_EQ(server.statements(), c.expectedKill.isEmpty() ? QStringList{} : QStringList{c.expectedKill});
         if (!c.expectedKill.isEmpty()) {
@@ -84,6 +87,7 @@ TEST_F(frmLockManagerTest, KillWithoutASessionRowSaysSoAndAFailedKillIsShown)
     grid.setRow(1);
     ui.answerNext(Answer::Ok);
     window->ButtonClick(2);
+    settle(*window);
     EXPECT_EQ(ui.messages(), QStringList{"Select a session first."});
     EXPECT_TRUE(server.statements().isEmpty());
 
@@ -92,6 +96,7 @@ TEST_F(frmLockManagerTest, KillWithoutASessionRowSaysSoAndAFailedKillIsShown)
     ui.answerNext(Answer::Yes);
     ui.answerNext(Answer::Ok);
     window->ButtonClick(2);
+    settle(*window);
     EXPECT_EQ(ui.messages(), QStringList({"Are you sure you want to terminate Session id = 42 Serial# = 7",
                                           "ORA-00031: session marked for kill"}));
 }
@@ -103,6 +108,7 @@ TEST_F(frmLockManagerTest, ARefusedTabShowsTheServersTextInItsGrid)
     auto window = open<frmLockManager>(conn);
     ui.clear();
     find<QTabWidget>(*window, "tbLock").setCurrentIndex(frmLockManager::TabDml);
+    settle(*window);
     EXPECT_EQ(monitors::MonitorWindow::paneMessage(&find<widgets::FlexGrid>(*window, "msfgDMLLock")),
               "dba_dml_locks: ORA-00942: table or view does not exist");
     EXPECT_EQ(monitors::MonitorWindow::paneMessage(&find<widgets::FlexGrid>(*window, "msfgAllLocks")), "");

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTimer>
 
 using monitortest::gridRow;
 using platform::ui::Answer;
@@ -76,6 +75,7 @@ protected:
         auto& grid = find<widgets::FlexGrid>(window, "msfgSession");
         grid.setRow(row);
         emit grid.cellClicked(row, 0);
+        settle(window);
     }
 };
 
@@ -99,12 +99,14 @@ TEST_F(frmSessionsTest, FilterBindsTheValueAndTakesOnlyListedColumns)
     scriptSessions();
     auto window = open<frmSessions>(conn);
     find<QCheckBox>(*window, "chkBKGProcess").click(); // shows background processes too
+    settle(*window);
     auto& column = find<QComboBox>(*window, "cmbFilter");
     auto& value = find<QLineEdit>(*window, "txtValue");
     column.setEditText(QStringLiteral("Status"));
     value.setText(QStringLiteral("active' or '1'='1"));
     server.clearEvents();
     emit value.returnPressed();
+    settle(*window);
     const test::FakeEvent* filtered = server.lastMatching(QStringLiteral("upper\\(\"STATUS\"\\)"));
     ASSERT_NE(filtered, nullptr);
     EXPECT_EQ(filtered->sql, " SELECT * FROM ( " + inner + " ) WHERE upper(\"STATUS\") = upper(?)");
@@ -114,6 +116,7 @@ TEST_F(frmSessionsTest, FilterBindsTheValueAndTakesOnlyListedColumns)
     server.clearEvents();
     ui.answerNext(Answer::Ok);
     emit value.returnPressed();
+    settle(*window);
     EXPECT_TRUE(server.statements().isEmpty());
     EXPECT_EQ(ui.messages(), QStringList{"Pick the filter column from the list."});
 }
@@ -147,6 +150,7 @@ TEST_F(frmSessionsTest, KillTakesTheSessionKeyFromWholeNumbersOnly)
         if (keyed && c.answer == Answer::Yes)
             ui.answerNext(Answer::Ok); // the server's refusal
         window->ButtonClick(2);
+        settle(*window);
 
         const QString label = c.sid.toString() + "/" + QString::number(int(c.answer));
         if (!keyed) {
@@ -173,6 +177,7 @@ TEST_F(frmSessionsTest, ARefusedViewCostsOnlyItsOwnPane)
     scriptWaitTab(42); // its current-wait answer comes after the refusal, so never answers
     auto window = open<frmSessions>(conn);
     find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabWait);
+    settle(*window);
     ui.clear();
     clickRow(*window, 1);
     EXPECT_TRUE(ui.shown().isEmpty()) << "no modal box during a load";
@@ -191,6 +196,7 @@ TEST_F(frmSessionsTest, ADetailQueryThatFailsShowsInItsTabAndClearsTheStatus)
     server.on(frmSessions::openCursorsSql(51)).error(QStringLiteral("ORA-01031: insufficient privileges"));
     auto window = open<frmSessions>(conn);
     find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabCursors);
+    settle(*window);
     ui.clear();
     clickRow(*window, 2);
     auto& grid = find<widgets::FlexGrid>(*window, "msfgOpenCursor");
@@ -204,11 +210,17 @@ TEST_F(frmSessionsTest, ASecondRefreshDuringAFillSendsNothing)
     scriptSessions();
     auto window = open<frmSessions>(conn);
     find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabStat);
+    settle(*window);
     server.clearEvents();
-    // Arrives while the detail load lets the event loop run to repaint its status text.
-    QTimer::singleShot(0, window.get(), [&window] { window->ButtonClick(1); });
-    clickRow(*window, 1);
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+    grid.setRow(1);
+    emit grid.cellClicked(1, 0);
+    ASSERT_TRUE(window->isLoading());
+    window->ButtonClick(1); // arrives while the detail load runs
+    emit grid.cellClicked(1, 0);
+    settle(*window);
     EXPECT_EQ(server.statements(), QStringList{frmSessions::sessionStatsSql(42)});
+    EXPECT_EQ(find<widgets::ListView>(*window, "lvSesStat").itemCount(), 0) << "no rows scripted";
 }
 
 TEST_F(frmSessionsTest, ASwitchNeverShowsTheOldConnectionsRows)
@@ -225,6 +237,7 @@ TEST_F(frmSessionsTest, ASwitchNeverShowsTheOldConnectionsRows)
     window->setDbc(other);
     ui.clear();
     window->refreshAfterSwitch();
+    settle(*window);
     EXPECT_NE(grid.textMatrix(1, 7), "SCOTT");
     EXPECT_EQ(monitors::MonitorWindow::paneMessage(&grid), "v$session: ORA-00942: table or view does not exist");
     EXPECT_FALSE(window->selectedSession().has_value());
@@ -241,11 +254,13 @@ TEST_F(frmSessionsTest, PlanTabExplainsTheShownStatementAndRemovesItsRows)
     auto window = open<frmSessions>(conn);
     auto& tabs = find<QTabWidget>(*window, "tbDetail");
     tabs.setCurrentIndex(frmSessions::TabSql);
+    settle(*window);
     clickRow(*window, 1);
     EXPECT_EQ(find<platform::CodeEditor>(*window, "txtCurrSql").text(), "select ename from emp where empno = :b1");
 
     server.clearEvents();
     tabs.setCurrentIndex(frmSessions::TabPlan);
+    settle(*window);
     const QStringList sent = server.statements();
     ASSERT_EQ(sent.size(), 3);
     EXPECT_TRUE(sent[0].endsWith("' FOR select ename from emp where empno = :b1")) << sent[0].toStdString();
@@ -256,6 +271,48 @@ TEST_F(frmSessionsTest, PlanTabExplainsTheShownStatementAndRemovesItsRows)
     EXPECT_EQ(plan.topLevelItem(0)->child(0)->text(widgets::PlanTree::ObjectNameColumn), "PK_EMP");
 }
 
+TEST_F(frmSessionsTest, ExplainTakesAnyPlanSizeAndARefusalKeepsThePreviousPlan)
+{
+    scriptSessions();
+    server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).row({"select 1 from dual where '12:30' = :b1"});
+    server.onRegex("^EXPLAIN PLAN").times(1);
+    server.onRegex("^EXPLAIN PLAN").error("ORA-02402: PLAN_TABLE not found");
+    // A plan deeper than any fixed node table: a chain of 600 steps.
+    auto& chain = server.onRegex("CONNECT +BY PRIOR ID= PARENT_ID")
+                      .columns({"QUERY_PLAN", "LEVEL", "ID", "PARENT_ID", "OBJECT_NAME", "CARDINALITY", "BYTES", "COST"});
+    for (int id = 0; id < 600; ++id)
+        chain.row({QStringLiteral("STEP %1").arg(id), id + 1, id, id == 0 ? QVariant() : QVariant(id - 1), " ", " ", " ", " "});
+    auto window = open<frmSessions>(conn);
+    auto& tabs = find<QTabWidget>(*window, "tbDetail");
+    tabs.setCurrentIndex(frmSessions::TabSql);
+    settle(*window);
+    clickRow(*window, 1);
+    tabs.setCurrentIndex(frmSessions::TabPlan);
+    settle(*window);
+    const QRegularExpression explain("^EXPLAIN PLAN set statement_id = '(system\\d{17})' FOR (.*)$");
+    const auto match = explain.match(server.lastMatching("^EXPLAIN")->sql);
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(2), "select 1 from dual where '12:30' = :b1") << "colons stay as written";
+    EXPECT_EQ(server.lastMatching("^DELETE FROM PLAN_TABLE")->binds, QVariantList{match.captured(1)});
+    auto& plan = find<widgets::PlanTree>(*window, "vbPlan");
+    const QTreeWidgetItem* deepest = plan.topLevelItem(0);
+    int depth = 1;
+    for (; deepest->childCount() > 0; ++depth)
+        deepest = deepest->child(0);
+    EXPECT_EQ(depth, 600);
+
+    tabs.setCurrentIndex(frmSessions::TabSql);
+    settle(*window);
+    server.clearEvents();
+    ui.answerNext(Answer::Ok);
+    tabs.setCurrentIndex(frmSessions::TabPlan);
+    settle(*window);
+    EXPECT_EQ(ui.messages(), QStringList{"ORA-02402: PLAN_TABLE not found"});
+    EXPECT_EQ(server.statements().size(), 1) << "nothing written, nothing to delete";
+    EXPECT_EQ(plan.topLevelItem(0)->text(0), "STEP 0");
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 0);
+}
+
 TEST_F(frmSessionsTest, RendersTheWaitEventTabOfASelectedSession)
 {
     scriptSessions();
@@ -264,6 +321,7 @@ TEST_F(frmSessionsTest, RendersTheWaitEventTabOfASelectedSession)
     window->resize(1400, 900);
     window->show();
     find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabWait);
+    settle(*window);
     auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
     clickRow(*window, 2);
     grid.selectRow(2);

@@ -27,12 +27,15 @@ TEST_F(frmTemporaryObjectsTest, TemporaryObjectsExplainTheClickedRowsStatement)
 
     grid.setRow(1);
     emit grid.cellClicked(1, 0);
+    settle(*window);
     EXPECT_EQ(find<QTextEdit>(*window, "rtbSQL").toPlainText(), " select * from emp order by 2");
 
     find<QTabWidget>(*window, "tbTemp").setCurrentIndex(frmTemporaryObjects::TabPlan);
+    settle(*window);
     server.clearEvents();
     grid.setRow(2);
     emit grid.cellClicked(2, 0);
+    settle(*window);
     const test::FakeEvent* explain = server.lastMatching("^EXPLAIN PLAN");
     ASSERT_NE(explain, nullptr);
     EXPECT_TRUE(explain->sql.endsWith("' FOR  select *\nfrom dept order by 1")) << explain->sql.toStdString();

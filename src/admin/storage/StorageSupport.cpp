@@ -2,10 +2,7 @@
 #include "admin/storage/StorageSupport.h"
 
 #include "core/ErrorText.h"
-#include "db/Types.h"
-#include "platform/Ui.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 
 namespace admin {
