@@ -5,9 +5,10 @@
 #include "ErrorText.h"
 #include "StartupSettings.h"
 
+#include "db/SqlLexer.h"
+
 #include "widgets/ListView.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -43,11 +44,6 @@ const QStringList plainTypes = {
 bool isAsciiUpper(QChar c)
 {
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
-}
-
-bool isIdentifierChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
 // An identifier the server reads without quotes, in any case.
@@ -118,53 +114,6 @@ QString memberName(const QString& candidate)
     name = name.trimmed();
     const qsizetype blank = name.indexOf(QRegularExpression(QStringLiteral("\\s")));
     return blank < 0 ? name : name.left(blank);
-}
-
-// --- lexing helpers for stripLineComments
-
-// Finds closing sequences, remembering where a search already failed so that a text full
-// of unclosed openings is still scanned in linear time.
-class ClosingFinder {
-public:
-    explicit ClosingFinder(const QString& text) : m_text(text) {}
-
-    qsizetype find(const QString& closing, qsizetype from)
-    {
-        const auto failed = m_failedFrom.constFind(closing);
-        if (failed != m_failedFrom.cend() && from >= failed.value())
-            return -1;
-        const qsizetype found = m_text.indexOf(closing, from);
-        if (found < 0)
-            m_failedFrom.insert(closing, from);
-        return found;
-    }
-
-private:
-    const QString& m_text;
-    QHash<QString, qsizetype> m_failedFrom;
-};
-
-QChar closingDelimiter(QChar open)
-{
-    switch (open.unicode()) {
-    case '[': return QLatin1Char(']');
-    case '{': return QLatin1Char('}');
-    case '(': return QLatin1Char(')');
-    case '<': return QLatin1Char('>');
-    default: return open;
-    }
-}
-
-// q'[...]' (or nq'...') starts at i.
-bool startsQuoteLiteral(const QString& sql, qsizetype i)
-{
-    const QChar c = sql[i];
-    if ((c != QLatin1Char('q') && c != QLatin1Char('Q')) || i + 2 >= sql.size() || sql[i + 1] != QLatin1Char('\''))
-        return false;
-    if (i == 0 || !isIdentifierChar(sql[i - 1]))
-        return true;
-    const QChar prefix = sql[i - 1];
-    return (prefix == QLatin1Char('n') || prefix == QLatin1Char('N')) && (i == 1 || !isIdentifierChar(sql[i - 2]));
 }
 
 // --- helpers for stripTrailingSemicolon
@@ -270,40 +219,23 @@ void recompileObject(const QString& objectType, const QString& objectName, const
 
 QString stripLineComments(const QString& sql)
 {
-    const qsizetype n = sql.size();
     QString out;
-    out.reserve(n);
-    ClosingFinder finder(sql);
-    qsizetype copied = 0;   // text before this position is in `out` or dropped
-    qsizetype i = 0;
-    // Skips a construct that runs to `closing`; an opening without one is plain text.
-    auto skipTo = [&](const QString& closing, qsizetype searchFrom, qsizetype openingLength) {
-        const qsizetype close = finder.find(closing, searchFrom);
-        i = close < 0 ? i + openingLength : close + closing.size();
-    };
-    while (i < n) {
-        const QChar c = sql[i];
-        const QChar next = i + 1 < n ? sql[i + 1] : QChar();
-        if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
-            out.append(QStringView(sql).mid(copied, i - copied));
-            qsizetype end = i + 2;
-            while (end < n && sql[end] != QLatin1Char('\r') && sql[end] != QLatin1Char('\n'))
-                ++end;
-            // After a CR LF only the LF stays.
-            if (end + 1 < n && sql[end] == QLatin1Char('\r') && sql[end + 1] == QLatin1Char('\n'))
-                ++end;
-            copied = i = end;
-        } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            skipTo(QStringLiteral("*/"), i + 2, 2);
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            skipTo(QString(c), i + 1, 1);
-        } else if (startsQuoteLiteral(sql, i)) {
-            skipTo(QString(closingDelimiter(sql[i + 2])) + QLatin1Char('\''), i + 3, 1);
-        } else {
-            ++i;
+    out.reserve(sql.size());
+    db::SqlLexer lexer(sql);
+    db::SqlSpan span;
+    bool afterComment = false;
+    while (lexer.next(span)) {
+        if (span.kind == db::SqlSpan::Kind::LineComment) {
+            afterComment = true;
+            continue;
         }
+        QStringView text = QStringView(sql).sliced(span.start, span.length);
+        // After a CR LF only the LF stays.
+        if (afterComment && text.startsWith(u"\r\n"))
+            text = text.sliced(1);
+        out += text;
+        afterComment = false;
     }
-    out.append(QStringView(sql).mid(copied));
     return out;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "EditorTextTransforms.h"
 
+#include "db/SqlLexer.h"
+
 namespace shell {
 
 QString commentLines(const QString& text)
@@ -20,39 +22,26 @@ QString commentLines(const QString& text)
 
 QString uncommentLines(const QString& text)
 {
-    enum class State { Code, Literal, QuotedName };
-    State state = State::Code;
     QString result;
     result.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || c == u'\r') {
-            state = State::Code;
-            result += c;
-            continue;
+    qsizetype copied = 0;
+    qsizetype lineStart = 0;  // start of the line being read; -1 once it has more than blanks
+    db::SqlLexer lexer(text);
+    db::SqlSpan span;
+    while (lexer.next(span)) {
+        if (span.kind == db::SqlSpan::Kind::LineComment && lineStart >= 0) {
+            result += QStringView(text).sliced(copied, span.start - copied);
+            copied = span.start + 2;
         }
-        switch (state) {
-        case State::Code:
-            if (c == u'-' && i + 1 < text.size() && text.at(i + 1) == u'-') {
-                ++i;
-                continue;
-            }
-            if (c == u'\'')
-                state = State::Literal;
-            else if (c == u'"')
-                state = State::QuotedName;
-            break;
-        case State::Literal:
-            if (c == u'\'')
-                state = State::Code;
-            break;
-        case State::QuotedName:
-            if (c == u'"')
-                state = State::Code;
-            break;
+        for (qsizetype i = span.start; i < span.end(); ++i) {
+            const QChar c = text.at(i);
+            if (c == u'\n' || c == u'\r')
+                lineStart = i + 1;
+            else if (lineStart >= 0 && c != u' ' && c != u'\t')
+                lineStart = -1;
         }
-        result += c;
     }
+    result += QStringView(text).sliced(copied);
     return result;
 }
 

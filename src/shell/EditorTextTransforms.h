@@ -10,9 +10,8 @@ namespace shell {
 // the line after the selection stays as it is. An empty text becomes "--".
 QString commentLines(const QString& text);
 
-// Removes the "--" markers of the text, every one of them outside string literals and
-// quoted identifiers ("---" becomes "-"). A literal ends with its line at the latest, so an
-// apostrophe in comment text cannot hide the markers of the lines below.
+// Removes the "--" that starts a line (after blanks) and opens a comment there; a "--" after
+// code on its line, or inside a literal or block comment, stays.
 QString uncommentLines(const QString& text);
 
 // The first letter of every word upper case, its other letters lower case; words are

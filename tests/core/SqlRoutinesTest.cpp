@@ -78,8 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"select \"a--b\" from t", "select \"a--b\" from t"},
                       TextCase{"select q'[-- kept]' from t --gone", "select q'[-- kept]' from t "},
                       TextCase{"/* -- kept */ select 1", "/* -- kept */ select 1"},
-                      TextCase{"/* unclosed -- gone\nx", "/* unclosed \nx"},
-                      TextCase{"select 'unclosed -- gone\nx", "select 'unclosed \nx"},
+                      // An open literal or comment runs to the end: the text goes to the server as written.
+                      TextCase{"/* unclosed -- kept\nx", "/* unclosed -- kept\nx"},
+                      TextCase{"select 'unclosed -- kept\nx", "select 'unclosed -- kept\nx"},
+                      TextCase{"/*'*/'--' -- gone\nx", "/*'*/'--' \nx"},
+                      TextCase{"select nq'{it's -- kept}' from t", "select nq'{it's -- kept}' from t"},
                       TextCase{"a -- b\rc", "a \rc"}));
 
 TEST(StripLineCommentsLong, HandlesTextsBeyondThirtyTwoThousandCharacters)

@@ -36,20 +36,26 @@ TEST(EditorTextTransforms, CommentPutsMarkersBeforeEveryLineOfTheSelection)
     });
 }
 
-TEST(EditorTextTransforms, UncommentRemovesMarkersOutsideLiterals)
+TEST(EditorTextTransforms, UncommentRemovesOnlyTheMarkerThatStartsALine)
 {
     expectTransform(&shell::uncommentLines, {
         {"--a\n--b", "a\nb"},
         {"  -- indented", "   indented"},
-        {"select 1 -- trailing", "select 1  trailing"},
+        {"\t--x\r\n  --y", "\tx\r\n  y"},
         {"---", "-"},
-        {"----x", "x"},
+        {"----x", "--x"},
         {"-", "-"},
-        // Markers inside literals and quoted names are text.
+        // A marker after code on its line is a comment the user wrote.
+        {"select 1 -- trailing", "select 1 -- trailing"},
+        {"--select 1 -- trailing", "select 1 -- trailing"},
+        // Markers inside literals, quoted names and block comments are text.
         {"--select '--' from dual", "select '--' from dual"},
-        {"--x := 'it''s -- here'; --done", "x := 'it''s -- here'; done"},
-        {"--select \"A--B\" from t", "select \"A--B\" from t"},
-        // An apostrophe in comment text opens no literal beyond its line.
+        {"select 'a\n--b' from dual", "select 'a\n--b' from dual"},
+        {"select q'[it's\n--x]' from dual", "select q'[it's\n--x]' from dual"},
+        {"/*'*/'--'\n--y", "/*'*/'--'\ny"},
+        {"/* a\n-- b */\n--c", "/* a\n-- b */\nc"},
+        {"select \"A\n--B\" from t", "select \"A\n--B\" from t"},
+        // An apostrophe in comment text opens no literal.
         {"-- don't\n--select 1", " don't\nselect 1"},
         {"--a\r\n--b\r\n", "a\r\nb\r\n"},
     });
@@ -57,10 +63,10 @@ TEST(EditorTextTransforms, UncommentRemovesMarkersOutsideLiterals)
 
 TEST(EditorTextTransforms, CommentThenUncommentGivesTheTextBack)
 {
-    for (const char* text : {"select '--' x\nfrom dual\n", "a\r\nb", "begin\n  null; -- x\nend;"}) {
+    for (const char* text : {"select '--' x\nfrom dual\n", "a\r\nb", "begin\n  null; -- x\nend;",
+                             "update t set a=1; -- delete from emp;", "x := 'a\n--b';", "-- note\nselect 1"}) {
         const QString original = QString::fromUtf8(text);
-        EXPECT_EQ(shell::uncommentLines(shell::commentLines(original)),
-                  QString(original).replace(QStringLiteral("-- x"), QStringLiteral(" x")));
+        EXPECT_EQ(shell::uncommentLines(shell::commentLines(original)), original) << text;
     }
 }
 
