@@ -9,6 +9,7 @@
 #include "ddl/BrowserDdlGenerator.h"
 #include "ddl/RegisterDdl.h"
 #include "debugger/RegisterDebugger.h"
+#include "monitors/RegisterMonitors.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "utilities/RegisterUtilities.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     registerCompareWindows(windows);
     registerUtilityDialogs(Module1::dialogRegistry());
     registerUtilityWindows(windows);
+    registerMonitorWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
     registerDebuggerWindows(windows);
 

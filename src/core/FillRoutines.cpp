@@ -142,12 +142,17 @@ std::unique_ptr<db::Recordset> openQuery(const QString& sql, const db::Connectio
     } else {
         db::Command command(conn);
         command.setCommandText(sql);
-        for (const BindValue& bind : binds)
-            command.addParameter(bind.name, bindType(bind.value), db::Direction::Input, 0, bind.value);
+        addBindParameters(command, binds);
         rs = command.execute();
     }
     rs->fetchAll();
     return rs;
+}
+
+void addBindParameters(db::Command& command, const BindValues& binds)
+{
+    for (const BindValue& bind : binds)
+        command.addParameter(bind.name, bindType(bind.value), db::Direction::Input, 0, bind.value);
 }
 
 QString valueText(const QVariant& value, const QString& nullText)
@@ -188,17 +193,23 @@ void popGridFromSql(widgets::FlexGrid& grid, const QString& sql, const db::Conne
         widgets::RedrawPause pause(grid);
         grid.clear();
         // One statement: the grid takes its size from the rows that arrived.
-        const auto rs = openQuery(sql, conn, binds);
-        const qsizetype rows = rs->rowCount();
-        // No row: the header over one empty row.
-        shapeGrid(grid, *rs, rows == 0 ? 1 : rows, 0, true);
-        const int c = rs->fieldCount();
-        for (qsizetype r = 0; r < rows; ++r) {
-            for (int i = 0; i < c; ++i)
-                grid.setTextMatrix(int(r) + 1, i, valueText(rs->value(r, i), nullCellText));
-        }
+        popGridFromResult(grid, *openQuery(sql, conn, binds));
     } catch (const std::exception& e) {
         showError(&grid, e);
+    }
+}
+
+void popGridFromResult(widgets::FlexGrid& grid, const db::Recordset& rs)
+{
+    widgets::RedrawPause pause(grid);
+    grid.clear();
+    const qsizetype rows = rs.rowCount();
+    // No row: the header over one empty row.
+    shapeGrid(grid, rs, rows == 0 ? 1 : rows, 0, true);
+    const int c = rs.fieldCount();
+    for (qsizetype r = 0; r < rows; ++r) {
+        for (int i = 0; i < c; ++i)
+            grid.setTextMatrix(int(r) + 1, i, valueText(rs.value(r, i), nullCellText));
     }
 }
 
@@ -218,29 +229,35 @@ void popNameValueGrid(widgets::FlexGrid& grid, const QString& sql, const db::Con
     try {
         widgets::RedrawPause pause(grid);
         grid.clear();
-        const auto rs = openQuery(sql, conn, binds);
-        const int c = rs->fieldCount();
-        if (grid.cols() < 2)
-            grid.setCols(2);
-        grid.setRows(c + 1);
-        grid.setColWidth(0, nameValueColumnTwips);
-        grid.setColWidth(1, nameValueColumnTwips);
-        grid.setRow(0);
-        for (const auto& [col, caption] : {std::pair{0, QStringLiteral("Name")}, std::pair{1, QStringLiteral("Value")}}) {
-            grid.setCol(col);
-            grid.setText(caption);
-            grid.setCellFontBold(true);
-        }
-        for (int k = 1; k <= c; ++k) {
-            grid.setTextMatrix(k, 0, captionOf(rs->field(k - 1).name));
-            if (rs->rowCount() == 0)
-                throw db::Error(noCurrentRecordMessage);
-            grid.setTextMatrix(k, 1, valueText(rs->value(0, k - 1)));
-            if (k == 1)
-                grid.setColWidth(1, nameValueWideTwips);
-        }
+        popNameValueGridFromResult(grid, *openQuery(sql, conn, binds));
     } catch (const std::exception& e) {
         showError(&grid, e);
+    }
+}
+
+void popNameValueGridFromResult(widgets::FlexGrid& grid, const db::Recordset& rs)
+{
+    widgets::RedrawPause pause(grid);
+    grid.clear();
+    const int c = rs.fieldCount();
+    if (grid.cols() < 2)
+        grid.setCols(2);
+    grid.setRows(c + 1);
+    grid.setColWidth(0, nameValueColumnTwips);
+    grid.setColWidth(1, nameValueColumnTwips);
+    grid.setRow(0);
+    for (const auto& [col, caption] : {std::pair{0, QStringLiteral("Name")}, std::pair{1, QStringLiteral("Value")}}) {
+        grid.setCol(col);
+        grid.setText(caption);
+        grid.setCellFontBold(true);
+    }
+    for (int k = 1; k <= c; ++k) {
+        grid.setTextMatrix(k, 0, captionOf(rs.field(k - 1).name));
+        if (rs.rowCount() == 0)
+            throw db::Error(noCurrentRecordMessage);
+        grid.setTextMatrix(k, 1, valueText(rs.value(0, k - 1)));
+        if (k == 1)
+            grid.setColWidth(1, nameValueWideTwips);
     }
 }
 
@@ -250,21 +267,27 @@ void popListViewFromSql(widgets::ListView& listView, const QString& sql, const d
     try {
         listView.clearItems();
         listView.clearColumnHeaders();
-        const auto rs = openQuery(sql, conn, binds);
-        const int c = rs->fieldCount();
-        for (int i = 0; i < c; ++i)
-            listView.addColumnHeader(rs->field(i).name);
-        for (qsizetype r = 0; c > 0 && r < rs->rowCount(); ++r) {
-            QStringList subItems;
-            subItems.reserve(c - 1);
-            for (int i = 1; i < c; ++i)
-                subItems.append(valueText(rs->value(r, i), nullCellText));
-            listView.addItem(valueText(rs->value(r, 0), nullCellText), subItems);
-        }
-        listView.applySort();
+        popListViewFromResult(listView, *openQuery(sql, conn, binds));
     } catch (const std::exception& e) {
         showError(&listView, e);
     }
+}
+
+void popListViewFromResult(widgets::ListView& listView, const db::Recordset& rs)
+{
+    listView.clearItems();
+    listView.clearColumnHeaders();
+    const int c = rs.fieldCount();
+    for (int i = 0; i < c; ++i)
+        listView.addColumnHeader(rs.field(i).name);
+    for (qsizetype r = 0; c > 0 && r < rs.rowCount(); ++r) {
+        QStringList subItems;
+        subItems.reserve(c - 1);
+        for (int i = 1; i < c; ++i)
+            subItems.append(valueText(rs.value(r, i), nullCellText));
+        listView.addItem(valueText(rs.value(r, 0), nullCellText), subItems);
+    }
+    listView.applySort();
 }
 
 void popCombo(const QString& sql, QComboBox& combo, const db::ConnectionPtr& conn, const BindValues& binds)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "db/Command.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 
@@ -34,6 +35,9 @@ using BindValues = QList<BindValue>;
 std::unique_ptr<db::Recordset> openQuery(const QString& sql, const db::ConnectionPtr& conn,
                                          const BindValues& binds = {});
 
+// Gives a command the binds' parameters, typed from their values.
+void addBindParameters(db::Command& command, const BindValues& binds);
+
 // The text a cell shows for a value; NULL gives nullText.
 QString valueText(const QVariant& value, const QString& nullText = {});
 // "OBJECT_NAME" -> "Object Name": "_" as a blank, each word capitalised.
@@ -54,6 +58,12 @@ void popNameValueGrid(widgets::FlexGrid& grid, const QString& sql, const db::Con
 // One column header per field (its name as the server gives it), one item per row.
 void popListViewFromSql(widgets::ListView& listView, const QString& sql, const db::ConnectionPtr& conn,
                         const BindValues& binds = {});
+
+// The same three fills from a result the caller has already read (a monitor's query run off
+// the window thread). Errors reach the caller; nothing is shown.
+void popGridFromResult(widgets::FlexGrid& grid, const db::Recordset& rs);
+void popNameValueGridFromResult(widgets::FlexGrid& grid, const db::Recordset& rs);
+void popListViewFromResult(widgets::ListView& listView, const db::Recordset& rs);
 
 // Fills from column 0 of a query (NULL as empty text). Errors reach the caller.
 void popCombo(const QString& sql, QComboBox& combo, const db::ConnectionPtr& conn, const BindValues& binds = {});

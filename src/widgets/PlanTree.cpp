@@ -47,6 +47,11 @@ PlanTree::PlanTree(QWidget* parent)
 int PlanTree::showPlan(db::Recordset& rs)
 {
     rs.fetchAll();
+    return showPlan(std::as_const(rs));
+}
+
+int PlanTree::showPlan(const db::Recordset& rs)
+{
     const int id = rs.fieldIndex(QStringLiteral("id"));
     const int parentId = rs.fieldIndex(QStringLiteral("parent_id"));
     if (id < 0 || parentId < 0) {

@@ -37,6 +37,8 @@ public:
     // Returns the number of steps shown. Throws std::runtime_error for a step whose parent
     // is not in the plan; the steps built so far stay shown.
     int showPlan(db::Recordset& rs);
+    // The same from rows already fetched (all of them are used).
+    int showPlan(const db::Recordset& rs);
     int showPlan(const QList<Step>& steps);
 
     // The step of a node (its id), or -1.

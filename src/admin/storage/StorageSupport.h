@@ -19,10 +19,6 @@ using WaitCursor = widgets::WaitCursor;
 // The error box: the failure's description, OK, the program's title.
 void showErrorBox(QWidget* parent, const std::exception& error);
 
-// Asks, then ends the session with ALTER SYSTEM KILL SESSION built from the two numbers only,
-// and reports the outcome. Catches and shows its errors.
-void killSession(qint32 sid, qint32 serial, const db::ConnectionPtr& conn, QWidget* parent);
-
 // An Oracle identifier as typed into an administration statement: a letter, then letters,
 // digits, "_", "$" or "#", at most 30 characters; or one in double quotes without a quote inside.
 bool isOracleIdentifier(const QString& name);

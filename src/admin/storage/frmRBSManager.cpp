@@ -6,6 +6,7 @@
 #include "core/ExcelExport.h"
 #include "core/FillRoutines.h"
 #include "core/Sorting.h"
+#include "monitors/MonitorSupport.h"
 #include "core/ToolDialog.h"
 #include "widgets/FlexGrid.h"
 
@@ -269,7 +270,7 @@ void frmRBSManager::killSelectedSession()
         if (!sidOk || !serialOk)
             throw std::runtime_error("Type mismatch");
         admin::WaitCursor wait;
-        admin::killSession(sid, serial, connection(), this);
+        monitors::killSession(sid, serial, connection(), this);
     } catch (const std::exception& e) {
         admin::showErrorBox(this, e);
     }

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Window-thread cost of the monitors' two biggest fills: a session list of 5,000 sessions with
+// 24 columns into the grid, and a 2,000-step explain plan into the plan tree.
+#include "core/FillRoutines.h"
+#include "db/Recordset.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/PlanTree.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::unique_ptr<db::Recordset> sessionRows(int sessions)
+{
+    auto rs = std::make_unique<db::Recordset>();
+    for (int column = 0; column < 24; ++column)
+        rs->appendField({QStringLiteral("COLUMN_%1").arg(column), db::DataType::VarChar, 64});
+    rs->open();
+    for (int row = 0; row < sessions; ++row) {
+        rs->addNew();
+        for (int column = 0; column < 24; ++column)
+            rs->setValue(column, column == 4 ? QVariant(row + 1) : QVariant(QStringLiteral("value %1.%2").arg(row).arg(column)));
+        rs->update();
+    }
+    return rs;
+}
+
+void BM_SessionGridFill(benchmark::State& state)
+{
+    const auto rs = sessionRows(int(state.range(0)));
+    widgets::FlexGrid grid;
+    grid.resize(1200, 600);
+    grid.show();
+    for (auto _ : state) {
+        Module1::popGridFromResult(grid, *rs);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SessionGridFill)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_PlanTreeBuild(benchmark::State& state)
+{
+    // A bushy plan: every step under one of the ten before it.
+    QList<widgets::PlanTree::Step> steps;
+    for (qint64 id = 0; id < state.range(0); ++id) {
+        widgets::PlanTree::Step step;
+        step.id = id;
+        step.parentId = id == 0 ? -1 : std::max<qint64>(0, id - 1 - id % 10);
+        step.text = QStringLiteral("TABLE ACCESS BY INDEX ROWID");
+        step.objectName = QStringLiteral("OBJECT_%1").arg(id);
+        step.cost = QString::number(id);
+        steps.append(step);
+    }
+    widgets::PlanTree tree;
+    tree.resize(1000, 600);
+    tree.show();
+    for (auto _ : state) {
+        tree.showPlan(steps);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlanTreeBuild)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,443 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitors/MonitorWindow.h"
+
+#include "core/ErrorText.h"
+#include "core/Sorting.h"
+#include "monitors/ExplainPlan.h"
+#include "widgets/PlanTree.h"
+#include "db/AsyncQuery.h"
+#include "db/Command.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/ListView.h"
+#include "widgets/RecordsetChart.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace monitors {
+
+namespace {
+
+const char* const paneMessageName = "paneMessage";
+
+// Keeps a pane's message label over the pane's whole face.
+class PaneMessage final : public QLabel {
+public:
+    explicit PaneMessage(QWidget* pane)
+        : QLabel(pane)
+    {
+        setObjectName(QLatin1String(paneMessageName));
+        setWordWrap(true);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        setMargin(8);
+        setAutoFillBackground(true);
+        setStyleSheet(QStringLiteral("color: #a00000; background: palette(base);"));
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        pane->installEventFilter(this);
+        setGeometry(pane->rect());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && watched == parent())
+            setGeometry(static_cast<QWidget*>(watched)->rect());
+        return false;
+    }
+};
+
+PaneMessage* messageOf(const QWidget* pane)
+{
+    return pane->findChild<PaneMessage*>(QLatin1String(paneMessageName), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+BoundedSplitter::BoundedSplitter(Qt::Orientation orientation, Bounds bounds, QWidget* parent)
+    : QSplitter(orientation, parent)
+    , m_bounds(bounds)
+    , m_ratio(bounds.start)
+{
+    setChildrenCollapsible(false);
+    connect(this, &QSplitter::splitterMoved, this, [this](int pos) {
+        const int length = this->orientation() == Qt::Vertical ? height() : width();
+        if (length > 0)
+            setRatio(double(pos) / length);
+    });
+}
+
+void BoundedSplitter::setRatio(double ratio)
+{
+    m_ratio = std::clamp(ratio, m_bounds.min, m_bounds.max);
+    applyRatio();
+}
+
+void BoundedSplitter::resizeEvent(QResizeEvent* event)
+{
+    QSplitter::resizeEvent(event);
+    applyRatio();
+}
+
+void BoundedSplitter::applyRatio()
+{
+    if (count() != 2)
+        return;
+    const int length = (orientation() == Qt::Vertical ? height() : width()) - handleWidth();
+    const int first = int(length * m_ratio);
+    setSizes({first, std::max(0, length - first)});
+}
+
+struct MonitorWindow::Job {
+    enum class Kind { Query, Statement, Step } kind = Kind::Step;
+    QString sql;
+    Module1::BindValues binds;
+    RowsHandler rows;
+    std::function<void()> done;
+    FailureHandler failure;
+};
+
+namespace {
+
+// Results arrive in blocks of this many rows; a pane is filled once all have arrived.
+constexpr qsizetype fetchBlock = 500;
+
+} // namespace
+
+MonitorWindow::MonitorWindow(QWidget* parent)
+    : ToolWindow(parent)
+{
+}
+
+MonitorWindow::~MonitorWindow()
+{
+    if (m_loading)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void MonitorWindow::setDbc(const db::ConnectionPtr& dbd)
+{
+    stopLoad();
+    ToolWindow::setDbc(dbd);
+}
+
+QString MonitorWindow::paneMessage(const QWidget* pane)
+{
+    const PaneMessage* label = messageOf(pane);
+    return label && !label->isHidden() ? label->text() : QString();
+}
+
+bool MonitorWindow::runLoad(const std::function<void()>& work)
+{
+    if (m_loading)
+        return false;
+    m_loading = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    deliver(work);
+    startNextJob();
+    return true;
+}
+
+void MonitorWindow::enqueue(std::shared_ptr<Job> job)
+{
+    if (m_nested)
+        m_nested->push_back(std::move(job));
+    else
+        m_jobs.push_back(std::move(job));
+}
+
+void MonitorWindow::queueQuery(const QString& sql, const Module1::BindValues& binds, RowsHandler rows,
+                               FailureHandler failure)
+{
+    auto job = std::make_shared<Job>();
+    job->kind = Job::Kind::Query;
+    job->sql = sql;
+    job->binds = binds;
+    job->rows = std::move(rows);
+    job->failure = std::move(failure);
+    enqueue(job);
+}
+
+void MonitorWindow::queueStatement(const QString& sql, const Module1::BindValues& binds, std::function<void()> done,
+                                   FailureHandler failure)
+{
+    auto job = std::make_shared<Job>();
+    job->kind = Job::Kind::Statement;
+    job->sql = sql;
+    job->binds = binds;
+    job->done = std::move(done);
+    job->failure = std::move(failure);
+    enqueue(job);
+}
+
+void MonitorWindow::queueStep(std::function<void()> step)
+{
+    auto job = std::make_shared<Job>();
+    job->done = std::move(step);
+    enqueue(job);
+}
+
+// Runs a handler; whatever it queues runs before the rest of the queue, in the order queued.
+void MonitorWindow::deliver(const std::function<void()>& handler)
+{
+    std::vector<std::shared_ptr<Job>> nested;
+    std::vector<std::shared_ptr<Job>>* outer = m_nested;
+    m_nested = &nested;
+    try {
+        if (handler)
+            handler();
+    } catch (const std::exception& e) {
+        showErrorBox(e);
+    }
+    m_nested = outer;
+    if (m_nested)
+        m_nested->insert(m_nested->begin(), nested.begin(), nested.end());
+    else
+        m_jobs.insert(m_jobs.begin(), nested.begin(), nested.end());
+}
+
+void MonitorWindow::startNextJob()
+{
+    while (!m_jobs.empty()) {
+        m_current = m_jobs.front();
+        m_jobs.pop_front();
+        if (m_current->kind == Job::Kind::Step) {
+            deliver(m_current->done);
+            continue;
+        }
+        try {
+            startQuery(*m_current);
+            return; // the query's signals go on from here
+        } catch (const db::Error& e) {
+            const auto job = m_current;
+            deliver([&job, &e] { job->failure(e); });
+        }
+    }
+    finishLoad();
+}
+
+void MonitorWindow::startQuery(const Job& job)
+{
+    if (!connection())
+        throw db::Error(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (!m_query || m_query->connection() != connection()) {
+        delete m_query;
+        m_query = new db::AsyncQuery(connection(), this);
+        connect(m_query, &db::AsyncQuery::opened, this, &MonitorWindow::rowsArrived);
+        connect(m_query, &db::AsyncQuery::fetched, this, &MonitorWindow::rowsArrived);
+        connect(m_query, &db::AsyncQuery::executed, this, [this] {
+            const auto job = m_current;
+            if (job->kind == Job::Kind::Query) {
+                static const db::Recordset none;
+                const auto& results = m_query->results();
+                deliver([&job, &results] { job->rows(results.empty() ? none : *results.front()); });
+            } else {
+                deliver(job->done);
+            }
+            startNextJob();
+        });
+        connect(m_query, &db::AsyncQuery::failed, this, [this](const db::Error& error) {
+            const auto job = m_current;
+            deliver([&job, &error] { job->failure(error); });
+            startNextJob();
+        });
+    }
+    if (job.binds.isEmpty()) {
+        if (job.kind == Job::Kind::Query)
+            m_query->open(job.sql, db::OpenOptions{0, fetchBlock});
+        else
+            m_query->execute(job.sql);
+        return;
+    }
+    auto command = std::make_shared<db::Command>(connection());
+    command->setCommandText(job.sql);
+    Module1::addBindParameters(*command, job.binds);
+    m_query->run(command);
+}
+
+// Fetches on until every row is here, then hands the rows to the pane.
+void MonitorWindow::rowsArrived()
+{
+    if (!m_query->recordset()->isComplete() && m_query->fetchMore(fetchBlock))
+        return;
+    const auto job = m_current;
+    deliver([this, &job] { job->rows(*m_query->recordset()); });
+    startNextJob();
+}
+
+void MonitorWindow::finishLoad()
+{
+    m_current.reset();
+    if (!m_loading)
+        return;
+    m_loading = false;
+    QGuiApplication::restoreOverrideCursor();
+    emit loadFinished();
+}
+
+void MonitorWindow::fillPane(QWidget* pane, const QString& view, const QString& sql, const Module1::BindValues& binds,
+                             RowsHandler fill)
+{
+    queueQuery(
+        sql, binds,
+        [pane, fill = std::move(fill)](const db::Recordset& rs) {
+            setPaneMessage(pane, {});
+            fill(rs);
+        },
+        [pane, view](const db::Error& error) { setPaneMessage(pane, view + QStringLiteral(": ") + error.description()); });
+}
+
+void MonitorWindow::fillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+                             const Module1::BindValues& binds, std::function<void()> then)
+{
+    // A failed fill never leaves rows of an earlier query (or connection) under the message.
+    queueQuery(
+        sql, binds,
+        [grid, then = std::move(then)](const db::Recordset& rs) {
+            setPaneMessage(grid, {});
+            Module1::popGridFromResult(*grid, rs);
+            if (then)
+                then();
+        },
+        [grid, view](const db::Error& error) {
+            grid->clear();
+            setPaneMessage(grid, view + QStringLiteral(": ") + error.description());
+        });
+}
+
+void MonitorWindow::fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+                                      const Module1::BindValues& binds)
+{
+    queueQuery(
+        sql, binds,
+        [grid, view](const db::Recordset& rs) {
+            setPaneMessage(grid, {});
+            try {
+                Module1::popNameValueGridFromResult(*grid, rs);
+            } catch (const std::exception& e) {
+                setPaneMessage(grid, view + QStringLiteral(": ") + Module1::errorText(e));
+            }
+        },
+        [grid, view](const db::Error& error) {
+            grid->clear();
+            setPaneMessage(grid, view + QStringLiteral(": ") + error.description());
+        });
+}
+
+void MonitorWindow::fillListView(widgets::ListView* list, const QString& view, const QString& sql,
+                                 const Module1::BindValues& binds)
+{
+    queueQuery(
+        sql, binds,
+        [list](const db::Recordset& rs) {
+            setPaneMessage(list, {});
+            Module1::popListViewFromResult(*list, rs);
+        },
+        [list, view](const db::Error& error) {
+            list->clearItems();
+            setPaneMessage(list, view + QStringLiteral(": ") + error.description());
+        });
+}
+
+void MonitorWindow::fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
+                              const Module1::BindValues& binds)
+{
+    fillPane(chart, view, sql, binds, [chart](const db::Recordset& rs) {
+        if (chart->setRecordset(rs))
+            chart->show();
+    });
+}
+
+void MonitorWindow::queueExplain(widgets::PlanTree* tree, const QString& sqlText)
+{
+    const QString id = planStatementId(userName(), QDateTime::currentDateTime());
+    const Module1::BindValues idBind{{QStringLiteral("statement_id"), id}};
+    auto showFailure = [this](const db::Error& error) { showErrorBox(error); };
+    queueStatement(
+        explainSql(id, sqlText), {},
+        [this, tree, idBind, showFailure] {
+            queueQuery(planQuerySql(), idBind, [tree](const db::Recordset& rs) { tree->showPlan(rs); }, showFailure);
+            // The rows are gone whether or not the plan could be read; a failed delete leaves
+            // them under their own id, where nothing else reads them.
+            queueStatement(deletePlanRowsSql(), idBind, {}, [](const db::Error&) {});
+        },
+        showFailure);
+}
+
+void MonitorWindow::setPaneMessage(QWidget* pane, const QString& text)
+{
+    PaneMessage* label = messageOf(pane);
+    if (text.isEmpty()) {
+        if (label)
+            label->hide();
+        return;
+    }
+    if (!label)
+        label = new PaneMessage(pane);
+    label->setText(text);
+    label->setGeometry(pane->rect());
+    label->show();
+    label->raise();
+}
+
+void MonitorWindow::showErrorBox(const std::exception& error)
+{
+    Module1::showError(this, error);
+}
+
+QToolBar* MonitorWindow::makeToolbar(const char* name, const QStringList& tips)
+{
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QLatin1String(name));
+    for (int i = 0; i < tips.size(); ++i) {
+        if (tips[i].isEmpty()) {
+            toolbar->addSeparator();
+            continue;
+        }
+        QAction* action = toolbar->addAction(tips[i]);
+        action->setToolTip(tips[i]);
+        connect(action, &QAction::triggered, this, [this, i] { ButtonClick(i + 1); });
+    }
+    return toolbar;
+}
+
+widgets::FlexGrid* MonitorWindow::makeGrid(QWidget* parent, const char* name)
+{
+    auto* grid = new widgets::FlexGrid(parent);
+    grid->setObjectName(QLatin1String(name));
+    connect(grid, &widgets::FlexGrid::mouseDown, grid, [grid](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
+        Module1::sortGridOnHeaderClick(*grid, Module1::gridSortOrder, x, y);
+    });
+    return grid;
+}
+
+widgets::ListView* MonitorWindow::makeListView(QWidget* parent, const char* name)
+{
+    auto* list = new widgets::ListView(parent);
+    list->setObjectName(QLatin1String(name));
+    connect(list, &widgets::ListView::columnClicked, list,
+            [list](int column) { Module1::sortListViewOnColumnClick(*list, column); });
+    return list;
+}
+
+void MonitorWindow::closeEvent(QCloseEvent* event)
+{
+    stopLoad();
+    ToolWindow::closeEvent(event);
+}
+
+void MonitorWindow::stopLoad()
+{
+    // Deleting the query stops its statement and drops what it would still deliver.
+    m_jobs.clear();
+    delete m_query;
+    finishLoad();
+}
+
+} // namespace monitors

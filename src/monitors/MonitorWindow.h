@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/FillRoutines.h"
+#include "core/ToolWindow.h"
+
+#include <QPointer>
+#include <QSplitter>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QToolBar;
+
+namespace db {
+class AsyncQuery;
+}
+
+namespace widgets {
+class FlexGrid;
+class ListView;
+class PlanTree;
+class RecordsetChart;
+} // namespace widgets
+
+namespace monitors {
+
+// A splitter that keeps the first pane's share of its length between two bounds and holds
+// that share when the window is resized.
+class BoundedSplitter : public QSplitter {
+    Q_OBJECT
+public:
+    struct Bounds {
+        double min;
+        double max;
+        double start;
+    };
+    BoundedSplitter(Qt::Orientation orientation, Bounds bounds, QWidget* parent = nullptr);
+
+    double ratio() const { return m_ratio; }
+    void setRatio(double ratio);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyRatio();
+
+    Bounds m_bounds;
+    double m_ratio;
+};
+
+// The frame every monitor window stands on: its queries run off the window thread, one load
+// at a time, under the wait cursor; each pane's failure shows in that pane (a refused view
+// costs one pane, never a modal box in the middle of a load).
+class MonitorWindow : public ToolWindow {
+    Q_OBJECT
+public:
+    explicit MonitorWindow(QWidget* parent = nullptr);
+    ~MonitorWindow() override;
+
+    // A switch stops a running load before the window takes the new connection.
+    void setDbc(const db::ConnectionPtr& dbd) override;
+
+    // Toolbar buttons by their 1-based index, as a click on them would.
+    virtual void ButtonClick(int index) = 0;
+
+    bool isLoading() const { return m_loading; }
+    // The message a pane shows in place of its rows; empty when it shows rows.
+    static QString paneMessage(const QWidget* pane);
+
+signals:
+    // The running load has delivered its last result (or was stopped).
+    void loadFinished();
+
+protected:
+    // Starts a user-started load: `work` queues the load's steps (the fills and queries
+    // below, and plain steps that run once the queries queued before them have delivered).
+    // A load that arrives while one runs is ignored, never nested; returns whether it started.
+    bool runLoad(const std::function<void()>& work);
+
+    using RowsHandler = std::function<void(const db::Recordset&)>;
+    using FailureHandler = std::function<void(const db::Error&)>;
+    // Queues a query; its rows, or its failure, are handed over in queue order. Steps queued
+    // from inside a handler run next, before the rest of the queue.
+    void queueQuery(const QString& sql, const Module1::BindValues& binds, RowsHandler rows, FailureHandler failure);
+    // Queues a statement that returns no rows.
+    void queueStatement(const QString& sql, const Module1::BindValues& binds, std::function<void()> done,
+                        FailureHandler failure);
+    // Queues window-thread work after what is queued so far.
+    void queueStep(std::function<void()> step);
+
+    // Pane fills: queue the query, then fill. A failure shows "<view>: <server text>" in the
+    // pane instead of its rows; `then` runs after a successful fill.
+    void fillPane(QWidget* pane, const QString& view, const QString& sql, const Module1::BindValues& binds,
+                  RowsHandler fill);
+    void fillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+                  const Module1::BindValues& binds = {}, std::function<void()> then = {});
+    void fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+                           const Module1::BindValues& binds = {});
+    void fillListView(widgets::ListView* list, const QString& view, const QString& sql,
+                      const Module1::BindValues& binds = {});
+    // A result without rows keeps what the chart showed.
+    void fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
+                   const Module1::BindValues& binds = {});
+    static void setPaneMessage(QWidget* pane, const QString& text);
+
+    // Explains a statement as written into PLAN_TABLE, shows the plan in `tree` and deletes the
+    // rows it wrote by their statement id. A refusal shows in the error box; the tree then
+    // keeps its plan.
+    void queueExplain(widgets::PlanTree* tree, const QString& sqlText);
+
+    // The error box for commands the user gives (kill, explain).
+    void showErrorBox(const std::exception& error);
+
+    // A toolbar whose buttons call ButtonClick with their 1-based index; an empty tip is a
+    // separator (it keeps its index).
+    QToolBar* makeToolbar(const char* name, const QStringList& tips);
+
+    // A grid that sorts on a press on its header row, and a report list that sorts on a
+    // header click (the program-wide sort state).
+    static widgets::FlexGrid* makeGrid(QWidget* parent, const char* name);
+    static widgets::ListView* makeListView(QWidget* parent, const char* name);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Job;
+    void enqueue(std::shared_ptr<Job> job);
+    void stopLoad();
+    void startNextJob();
+    void startQuery(const Job& job);
+    void rowsArrived();
+    void deliver(const std::function<void()>& handler);
+    void finishLoad();
+
+    bool m_loading = false;
+    QPointer<db::AsyncQuery> m_query;
+    std::deque<std::shared_ptr<Job>> m_jobs;
+    std::vector<std::shared_ptr<Job>>* m_nested = nullptr;
+    std::shared_ptr<Job> m_current;
+};
+
+} // namespace monitors

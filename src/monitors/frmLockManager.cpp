@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitors/frmLockManager.h"
+
+#include "platform/Ui.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Named.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using widgets::named;
+
+namespace {
+
+constexpr int holdingSidColumn = 0;
+constexpr int waitingSidColumn = 6;
+
+QTextEdit* sqlBox(QWidget* parent, const char* name)
+{
+    auto* box = named(new QTextEdit(parent), name);
+    box->setReadOnly(true);
+    box->setFont(QFont(QStringLiteral("Courier New")));
+    return box;
+}
+
+} // namespace
+
+frmLockManager::frmLockManager(QWidget* parent)
+    : MonitorWindow(parent)
+{
+    setObjectName(QStringLiteral("frmLockManager"));
+    setWindowTitle(QStringLiteral("Lock Manager"));
+    buildControls();
+}
+
+QString frmLockManager::allLocksSql()
+{
+    return QStringLiteral("SELECT ses.sid, ses.serial#, ses.process, dl.lock_type, dl.mode_held, dl.mode_requested,"
+                          " dl.blocking_others, ses.program, ses.osuser, ses.username, ses.schemaname, o.object_name"
+                          " locked_object, ses.terminal, ses.machine from dba_lock dl, sys.v_$session ses, dba_objects o"
+                          " where dl.session_id = ses.sid and dl.lock_id1 = o.object_id");
+}
+
+QString frmLockManager::dmlLocksSql()
+{
+    return QStringLiteral("SELECT   ses.sid, ses.serial#, ses.program, ses.osuser, ses.schemaname session_schema,"
+                          " ses.machine, dml.owner object_owner, dml.name object_name, dml.mode_held, dml.mode_requested,"
+                          " dml.last_convert, dml.blocking_others from dba_dml_locks dml, sys.v_$session ses where"
+                          " dml.session_id = ses.sid");
+}
+
+QString frmLockManager::ddlLocksSql()
+{
+    return QStringLiteral("SELECT  ses.sid, ses.serial#, ses.program, ses.osuser, ses.schemaname session_schema,"
+                          " ses.machine, ddl.owner object_owner, ddl.name object_name,ddl.type, ddl.mode_held,"
+                          " ddl.mode_requested from dba_ddl_locks ddl, sys.v_$session ses where ddl.session_id = ses.sid");
+}
+
+QString frmLockManager::waitersSql()
+{
+    return QStringLiteral(
+        "SELECT  sh.sid Holding_session, sh.serial# holding_serial#, sh.program holding_program, sh.osuser"
+        " holding_osuser, sh.schemaname holding_schema, sh.machine holding_machine, sw.sid waiting_session,sw.serial#"
+        " waiting_serial#, sw.program waiting_program, sw.osuser waiting_osuser, sw.schemaname waiting_schema,"
+        " sw.machine waiting_machine, dw.lock_type, dw.mode_held, dw.mode_requested, dw.lock_id1, o.object_name"
+        " blocked_object,  dw.lock_id2 from dba_waiters dw, sys.v_$session sh, sys.v_$session sw, sys.dba_objects o"
+        " where dw.holding_session = sh.sid and dw.waiting_session = sw.sid and dw.lock_id1 = o.object_id");
+}
+
+QString frmLockManager::sessionSqlSql(monitors::SessionKey key)
+{
+    return QStringLiteral("SELECT txt.sql_text from sys.v_$sqltext txt, sys.v_$session ses where txt.address ="
+                          " ses.sql_address and txt.hash_value = ses.sql_hash_value and ses.sid = ")
+           + QString::number(key.sid) + QStringLiteral(" and ses.serial# = ") + QString::number(key.serial)
+           + QStringLiteral(" order by piece asc");
+}
+
+void frmLockManager::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    tbrLocks = makeToolbar("tbrLocks", {QStringLiteral("Refresh"), QStringLiteral("Kill session"), QString(),
+                                        QStringLiteral("Close Window")});
+    layout->addWidget(tbrLocks);
+    tbLock = named(new QTabWidget(this), "tbLock");
+    layout->addWidget(tbLock, 1);
+
+    m_tabs[TabAll] = {nullptr, QStringLiteral("dba_lock"), allLocksSql()};
+    m_tabs[TabDml] = {nullptr, QStringLiteral("dba_dml_locks"), dmlLocksSql()};
+    m_tabs[TabDdl] = {nullptr, QStringLiteral("dba_ddl_locks"), ddlLocksSql()};
+    m_tabs[TabWaiters] = {nullptr, QStringLiteral("dba_waiters"), waitersSql()};
+    tbLock->addTab(buildTab(TabAll, "msfgAllLocks", "rtbAllLocks"), QStringLiteral("All Locks"));
+    tbLock->addTab(buildTab(TabDml, "msfgDMLLock", "rtbDML"), QStringLiteral("DML Locks"));
+    tbLock->addTab(buildTab(TabDdl, "msfgDDLLocks", "rtbDDL"), QStringLiteral("DDL Locks"));
+    rtbAllLocks = findChild<QTextEdit*>(QStringLiteral("rtbAllLocks"));
+    rtbDML = findChild<QTextEdit*>(QStringLiteral("rtbDML"));
+    rtbDDL = findChild<QTextEdit*>(QStringLiteral("rtbDDL"));
+
+    auto* waiters = new QWidget(tbLock);
+    auto* grid = new QGridLayout(waiters);
+    m_tabs[TabWaiters].grid = makeGrid(waiters, "msfgWaiter");
+    rtbHolding = sqlBox(waiters, "rtbHolding");
+    rtbWaiting = sqlBox(waiters, "rtbWaiting");
+    grid->addWidget(m_tabs[TabWaiters].grid, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Holding Session"), waiters), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Waiting Session"), waiters), 1, 1);
+    grid->addWidget(rtbHolding, 2, 0);
+    grid->addWidget(rtbWaiting, 2, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(2, 1);
+    tbLock->addTab(waiters, QStringLiteral("Waiters"));
+
+    for (int tab = 0; tab < int(m_tabs.size()); ++tab)
+        connect(m_tabs[tab].grid, &widgets::FlexGrid::cellClicked, this,
+                [this, tab](int row, int) { on_grid_clicked(tab, row); });
+    connect(tbLock, &QTabWidget::currentChanged, this, [this] { runLoad([this] { loadLockTab(); }); });
+    resize(1000, 700);
+}
+
+QWidget* frmLockManager::buildTab(int tab, const char* gridName, const char* textName)
+{
+    auto* page = new QWidget(tbLock);
+    auto* layout = new QVBoxLayout(page);
+    m_tabs[tab].grid = makeGrid(page, gridName);
+    layout->addWidget(m_tabs[tab].grid, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Current SQL"), page));
+    layout->addWidget(sqlBox(page, textName), 1);
+    return page;
+}
+
+void frmLockManager::loadWindow()
+{
+    runLoad([this] { loadLockTab(); });
+}
+
+void frmLockManager::refreshScreen()
+{
+    runLoad([this] { loadLockTab(); });
+}
+
+void frmLockManager::loadLockTab()
+{
+    const int tab = tbLock->currentIndex();
+    if (tab < 0 || tab >= int(m_tabs.size()))
+        return;
+    const LockTab& lockTab = m_tabs[tab];
+    fillGrid(lockTab.grid, lockTab.view, lockTab.sql);
+}
+
+std::optional<monitors::SessionKey> frmLockManager::keyAt(int tab, int row, int sidColumn) const
+{
+    const widgets::FlexGrid* grid = m_tabs[tab].grid;
+    if (row < 1 || row >= grid->rows() || grid->cols() <= sidColumn + 1)
+        return std::nullopt;
+    return monitors::sessionKeyFrom(grid->textMatrix(row, sidColumn), grid->textMatrix(row, sidColumn + 1));
+}
+
+void frmLockManager::on_grid_clicked(int tab, int row)
+{
+    runLoad([this, tab, row] {
+        switch (tab) {
+        case TabAll:
+            return showSessionSql(rtbAllLocks, keyAt(tab, row, 0));
+        case TabDml:
+            return showSessionSql(rtbDML, keyAt(tab, row, 0));
+        case TabDdl:
+            return showSessionSql(rtbDDL, keyAt(tab, row, 0));
+        default:
+            if (const auto holder = keyAt(tab, row, holdingSidColumn))
+                showSessionSql(rtbHolding, holder);
+            if (const auto waiter = keyAt(tab, row, waitingSidColumn))
+                showSessionSql(rtbWaiting, waiter);
+        }
+    });
+}
+
+void frmLockManager::showSessionSql(QTextEdit* box, std::optional<monitors::SessionKey> key)
+{
+    if (!key)
+        return;
+    box->clear();
+    fillPane(box, QStringLiteral("v$sqltext"), sessionSqlSql(*key), {}, [box](const db::Recordset& rs) {
+        QString text;
+        for (qsizetype row = 0; row < rs.rowCount(); ++row)
+            text += Module1::valueText(rs.value(row, 0));
+        box->setPlainText(text);
+    });
+}
+
+void frmLockManager::ButtonClick(int index)
+{
+    switch (index) {
+    case 1:
+        refreshScreen();
+        break;
+    case 2:
+        killSelectedSession();
+        break;
+    case 4:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmLockManager::killSelectedSession()
+{
+    using namespace platform::ui;
+    const int tab = tbLock->currentIndex();
+    const int row = m_tabs[tab].grid->row();
+    std::optional<monitors::SessionKey> key;
+    if (tab != TabWaiters) {
+        key = keyAt(tab, row, 0);
+    } else {
+        const Answer answer = msgBox(this, QStringLiteral("Do you want to terminate the holding session?"),
+                                     Buttons::YesNoCancel, Icon::Question, QStringLiteral("Holding / Waiting"));
+        if (answer == Answer::Cancel)
+            return;
+        key = keyAt(tab, row, answer == Answer::Yes ? holdingSidColumn : waitingSidColumn);
+    }
+    if (!key) {
+        msgBox(this, monitors::selectSessionFirstText(), Buttons::Ok, Icon::Information);
+        return;
+    }
+    monitors::killSession(key->sid, key->serial, connection(), this);
+}

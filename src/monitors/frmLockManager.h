@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "monitors/MonitorSupport.h"
+#include "monitors/MonitorWindow.h"
+
+#include <array>
+#include <optional>
+
+class QLabel;
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+
+// The locks of the database in four tabs (all, DML, DDL, holders and waiters), the current
+// statement of a clicked row's session, and kill session.
+class frmLockManager : public monitors::MonitorWindow {
+    Q_OBJECT
+public:
+    enum Tab { TabAll, TabDml, TabDdl, TabWaiters };
+
+    explicit frmLockManager(QWidget* parent = nullptr);
+
+    bool hasRefreshScreen() const override { return true; }
+    void refreshScreen() override;
+    // Buttons: 1 Refresh, 2 Kill session, 4 Close Window.
+    void ButtonClick(int index) override;
+
+    static QString allLocksSql();
+    static QString dmlLocksSql();
+    static QString ddlLocksSql();
+    static QString waitersSql();
+    static QString sessionSqlSql(monitors::SessionKey key);
+
+protected:
+    void loadWindow() override;
+
+private:
+    struct LockTab {
+        widgets::FlexGrid* grid = nullptr;
+        QString view;
+        QString sql;
+    };
+
+    void buildControls();
+    QWidget* buildTab(int tab, const char* gridName, const char* textName);
+    void loadLockTab();
+    void on_grid_clicked(int tab, int row);
+    void showSessionSql(QTextEdit* box, std::optional<monitors::SessionKey> key);
+    std::optional<monitors::SessionKey> keyAt(int tab, int row, int sidColumn) const;
+    void killSelectedSession();
+
+    QToolBar* tbrLocks;
+    QTabWidget* tbLock;
+    std::array<LockTab, 4> m_tabs;
+    QTextEdit* rtbAllLocks;
+    QTextEdit* rtbDML;
+    QTextEdit* rtbDDL;
+    QTextEdit* rtbHolding;
+    QTextEdit* rtbWaiting;
+};

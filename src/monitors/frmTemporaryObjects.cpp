@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitors/frmTemporaryObjects.h"
+
+#include "platform/Ui.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/Named.h"
+#include "widgets/PlanTree.h"
+
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using widgets::named;
+
+namespace {
+
+constexpr monitors::BoundedSplitter::Bounds tempSplit{0.1, 0.8, 0.5};
+constexpr int sqlTextColumn = 5;
+
+} // namespace
+
+frmTemporaryObjects::frmTemporaryObjects(QWidget* parent)
+    : MonitorWindow(parent)
+{
+    setObjectName(QStringLiteral("frmTemporaryObjects"));
+    setWindowTitle(QStringLiteral("Temporary Objects"));
+    buildControls();
+}
+
+QString frmTemporaryObjects::tempSegmentsSql()
+{
+    return QStringLiteral("SELECT s.sid , s.serial# , s.username , u.TABLESPACE , u.segtype segment_Type, "
+                          "substr ( a.sql_text,1,100 ) SQL_Text, round ( u.blocks * p.value/(1024*1024),2) "
+                          "Object_Size_MB  FROM v$tempseg_usage u,    v$session s,    v$sqlarea a,    v$parameter p "
+                          "  Where s.saddr = u.session_addr   AND a.address ( + ) = s.sql_address "
+                          "  AND a.hash_value ( + ) = s.sql_hash_value   AND p.name = 'db_block_size' ");
+}
+
+QString frmTemporaryObjects::currentSqlSql(monitors::SessionKey key)
+{
+    return QStringLiteral("SELECT sql_text from sys.V_$SQLTEXT_WITH_NEWLINES sq, v$session s WHERE s.serial# = ")
+           + QString::number(key.serial) + QStringLiteral(" and s.sid = ") + QString::number(key.sid)
+           + QStringLiteral(" and sq.address = s.sql_address order by piece asc");
+}
+
+void frmTemporaryObjects::buildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    tbr = makeToolbar("tbr", {QStringLiteral("Refresh screen"), QString(), QStringLiteral("Close window")});
+    layout->addWidget(tbr);
+    m_splitter = named(new monitors::BoundedSplitter(Qt::Vertical, tempSplit, this), "splitTemporaryObjects");
+    msfgTempObj = makeGrid(m_splitter, "msfgTempObj");
+    msfgTempObj->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbTemp = named(new QTabWidget(m_splitter), "tbTemp");
+    rtbSQL = named(new QTextEdit(tbTemp), "rtbSQL");
+    rtbSQL->setReadOnly(true);
+    vbPlan = named(new widgets::PlanTree(tbTemp), "vbPlan");
+    tbTemp->addTab(rtbSQL, QStringLiteral("SQL"));
+    tbTemp->addTab(vbPlan, QStringLiteral("Explain Plan"));
+    m_splitter->addWidget(msfgTempObj);
+    m_splitter->addWidget(tbTemp);
+    layout->addWidget(m_splitter, 1);
+
+    connect(msfgTempObj, &widgets::FlexGrid::cellClicked, this, [this](int row, int) { on_msfgTempObj_clicked(row); });
+    connect(tbTemp, &QTabWidget::currentChanged, this, &frmTemporaryObjects::on_tbTemp_currentChanged);
+    resize(1000, 700);
+}
+
+void frmTemporaryObjects::loadWindow()
+{
+    refreshScreen();
+}
+
+void frmTemporaryObjects::refreshScreen()
+{
+    runLoad([this] { loadTempSegments(); });
+}
+
+void frmTemporaryObjects::loadTempSegments()
+{
+    fillGrid(msfgTempObj, QStringLiteral("v$tempseg_usage"), tempSegmentsSql(), {},
+             [this] { msfgTempObj->setColWidth(sqlTextColumn, 2000); });
+}
+
+void frmTemporaryObjects::ButtonClick(int index)
+{
+    if (index == 1)
+        refreshScreen();
+    else if (index == 3)
+        close();
+}
+
+std::optional<monitors::SessionKey> frmTemporaryObjects::selectedSession() const
+{
+    const int row = msfgTempObj->row();
+    if (row < 1 || row >= msfgTempObj->rows() || msfgTempObj->cols() < 2)
+        return std::nullopt;
+    return monitors::sessionKeyFrom(msfgTempObj->textMatrix(row, 0), msfgTempObj->textMatrix(row, 1));
+}
+
+void frmTemporaryObjects::on_msfgTempObj_clicked(int)
+{
+    // On the plan tab the clicked row's own statement is explained, not the one shown before.
+    if (isLoading())
+        return;
+    runLoad([this] {
+        if (queueCurrentSql() && tbTemp->currentIndex() == TabPlan)
+            queueStep([this] { explainCurrentSql(); });
+    });
+}
+
+void frmTemporaryObjects::on_tbTemp_currentChanged(int index)
+{
+    runLoad([this, index] {
+        if (index == TabSql)
+            queueCurrentSql();
+        else
+            explainCurrentSql();
+    });
+}
+
+bool frmTemporaryObjects::queueCurrentSql()
+{
+    const auto key = selectedSession();
+    if (!key) {
+        platform::ui::msgBox(this, monitors::selectSessionFirstText(), platform::ui::Buttons::Ok,
+                             platform::ui::Icon::Information);
+        return false;
+    }
+    rtbSQL->clear();
+    fillPane(rtbSQL, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), currentSqlSql(*key), {}, [this](const db::Recordset& rs) {
+        if (rs.rowCount() == 0)
+            return;
+        QString text = QStringLiteral(" ");
+        for (qsizetype row = 0; row < rs.rowCount(); ++row)
+            text += Module1::valueText(rs.value(row, 0));
+        rtbSQL->setPlainText(text);
+    });
+    return true;
+}
+
+void frmTemporaryObjects::explainCurrentSql()
+{
+    queueExplain(vbPlan, rtbSQL->toPlainText());
+}

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "monitors/MonitorSupport.h"
+#include "monitors/MonitorWindow.h"
+
+#include <optional>
+
+class QTabWidget;
+class QTextEdit;
+class QToolBar;
+
+namespace widgets {
+class PlanTree;
+}
+
+// The sessions that hold temporary segment space, with the full statement of a chosen one
+// and its explain plan.
+class frmTemporaryObjects : public monitors::MonitorWindow {
+    Q_OBJECT
+public:
+    enum Tab { TabSql, TabPlan };
+
+    explicit frmTemporaryObjects(QWidget* parent = nullptr);
+
+    bool hasRefreshScreen() const override { return true; }
+    void refreshScreen() override;
+    // Buttons: 1 Refresh screen, 3 Close window.
+    void ButtonClick(int index) override;
+
+    static QString tempSegmentsSql();
+    static QString currentSqlSql(monitors::SessionKey key);
+
+protected:
+    void loadWindow() override;
+
+private:
+    void buildControls();
+    void loadTempSegments();
+    void on_msfgTempObj_clicked(int row);
+    void on_tbTemp_currentChanged(int index);
+    // Queues the selected row's statement into the SQL tab; false when no session is selected.
+    bool queueCurrentSql();
+    void explainCurrentSql();
+    std::optional<monitors::SessionKey> selectedSession() const;
+
+    QToolBar* tbr;
+    monitors::BoundedSplitter* m_splitter;
+    widgets::FlexGrid* msfgTempObj;
+    QTabWidget* tbTemp;
+    QTextEdit* rtbSQL;
+    widgets::PlanTree* vbPlan;
+};

@@ -1,0 +1,339 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "MonitorTestSupport.h"
+
+#include "monitors/frmSessions.h"
+#include "platform/CodeEditor.h"
+#include "widgets/ListView.h"
+#include "widgets/PlanTree.h"
+#include "widgets/RecordsetChart.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using monitortest::gridRow;
+using platform::ui::Answer;
+
+namespace {
+
+// The session list as written: every session with its process and I/O row, background
+// processes left out, no filter.
+const QString inner = QStringLiteral(
+    "SELECT   /*+ RULE */  s.status Status, s.serial# Serial_No, p.spid, p.pid, si.SID, s.audsid, s.TYPE Type,"
+    "  s.username , s.osuser , s.server Server,  s.machine Machine, s.module Module, s.client_info Client_Info,"
+    "  s.terminal Terminal, s.program Program,  p.program OS_Program , s.logon_time ,  lockwait ,"
+    " si.physical_reads Physical_Reads ,  si.block_gets Block_Gets, si.consistent_gets Consistent_Gets, "
+    " si.block_changes Block_Changes,  si.consistent_changes Consistent_Changes, s.process Process "
+    " FROM v$session s, v$process p, SYS.v_$sess_io si  WHERE s.paddr = p.addr(+) AND si.SID(+) = s.SID"
+    " ORDER BY status asc");
+const QString sessionListSql =
+    " SELECT * FROM (  SELECT * FROM ( " + inner + " )  ) Where upper(Type) <> 'BACKGROUND' ";
+
+const QStringList sessionColumns{"STATUS", "SERIAL_NO", "SPID", "PID", "SID", "AUDSID", "TYPE", "USERNAME",
+                                 "OSUSER", "SERVER", "MACHINE", "MODULE", "CLIENT_INFO", "TERMINAL", "PROGRAM",
+                                 "OS_PROGRAM", "LOGON_TIME", "LOCKWAIT", "PHYSICAL_READS", "BLOCK_GETS",
+                                 "CONSISTENT_GETS", "BLOCK_CHANGES", "CONSISTENT_CHANGES", "PROCESS"};
+
+QVariantList session(const QVariant& sid, const QVariant& serial, const QString& user, const QString& status)
+{
+    return {status, serial, "4711", 17, sid, 9001, "USER", user, "oracle", "DEDICATED", "db01", "SQL*Plus",
+            QVariant(), "pts/1", "sqlplus@db01", "oracle@db01", "2026-12-16 06:00:00", QVariant(), 120, 40, 900, 3, 0,
+            "3344"};
+}
+
+class frmSessionsTest : public monitortest::MonitorTest {
+protected:
+    void scriptSessions()
+    {
+        server.on(sessionListSql)
+            .columns(sessionColumns)
+            .rows({session(42, 7, "SCOTT", "ACTIVE"), session(51, 1203, "HR", "INACTIVE"),
+                   session(63, 88, "SYSTEM", "ACTIVE")});
+    }
+
+    void scriptWaitTab(qint32 sid)
+    {
+        server.on(frmSessions::currentWaitSql(sid))
+            .columns({"EVENT", "WAIT_TIME_SEC"})
+            .row({"db file sequential read", 3});
+        server.on(frmSessions::waitClassGridSql(sid))
+            .columns({"SYSDATE", "CPU", "PARALLEL_EXECUTION", "DB_FILE_WRITE", "WRITE_COMPLETE", "DB_FILE_READ",
+                      "DB_SINGLE_FILE_READ", "CONTROL_FILE_IO", "DIRECT_IO", "LOG_FILE", "SQL_NET", "OTHER"})
+            .row({"2026-12-16 07:00:00", 5200, 0, 0, QVariant(), 8400, 1300, 90, 0, 620, 410, 1750});
+        server.on(frmSessions::waitClassChartSql(sid))
+            .columns({"CPU", "PARALLEL_EXECUTION", "DB_FILE_WRITE", "WRITE_COMPLETE", "DB_FILE_READ",
+                      "DB_SINGLE_FILE_READ", "CONTROL_FILE_IO", "DIRECT_IO", "LOG_FILE", "SQL_NET"})
+            .row({5200, 0, 0, 0, 8400, 1300, 90, 0, 620, 410});
+    }
+
+    void clickRow(frmSessions& window, int row)
+    {
+        auto& grid = find<widgets::FlexGrid>(window, "msfgSession");
+        grid.setRow(row);
+        emit grid.cellClicked(row, 0);
+        settle(window);
+    }
+};
+
+} // namespace
+
+TEST_F(frmSessionsTest, LoadListsTheSessionsWithoutBackgroundProcesses)
+{
+    scriptSessions();
+    auto window = open<frmSessions>(conn);
+    EXPECT_EQ(server.statements(), QStringList{sessionListSql});
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+    EXPECT_EQ(grid.rows(), 4);
+    EXPECT_EQ(grid.textMatrix(0, 1), "Serial No");
+    EXPECT_EQ(grid.textMatrix(0, 4), "Sid");
+    EXPECT_EQ(gridRow(grid, 2).mid(0, 8), QStringList({"INACTIVE", "1203", "4711", "17", "51", "9001", "USER", "HR"}));
+    EXPECT_EQ(grid.textMatrix(1, 12), "NULL");
+}
+
+TEST_F(frmSessionsTest, FilterBindsTheValueAndTakesOnlyListedColumns)
+{
+    scriptSessions();
+    auto window = open<frmSessions>(conn);
+    find<QCheckBox>(*window, "chkBKGProcess").click(); // shows background processes too
+    settle(*window);
+    auto& column = find<QComboBox>(*window, "cmbFilter");
+    auto& value = find<QLineEdit>(*window, "txtValue");
+    column.setEditText(QStringLiteral("Status"));
+    value.setText(QStringLiteral("active' or '1'='1"));
+    server.clearEvents();
+    emit value.returnPressed();
+    settle(*window);
+    const test::FakeEvent* filtered = server.lastMatching(QStringLiteral("upper\\(\"STATUS\"\\)"));
+    ASSERT_NE(filtered, nullptr);
+    EXPECT_EQ(filtered->sql, " SELECT * FROM ( " + inner + " ) WHERE upper(\"STATUS\") = upper(?)");
+    EXPECT_EQ(filtered->binds, QVariantList{"active' or '1'='1"});
+
+    column.setEditText(QStringLiteral("Machine\" --"));
+    server.clearEvents();
+    ui.answerNext(Answer::Ok);
+    emit value.returnPressed();
+    settle(*window);
+    EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList{"Pick the filter column from the list."});
+}
+
+TEST_F(frmSessionsTest, KillTakesTheSessionKeyFromWholeNumbersOnly)
+{
+    struct Case {
+        QVariant sid;
+        QVariant serial;
+        Answer answer;
+        bool keyed;
+    };
+    const Case cases[] = {
+        {42, 7, Answer::Yes, true},        {42, 7, Answer::No, true},           {42, 7, Answer::Cancel, true},
+        {"", 7, Answer::Yes, false},       {QVariant(), 7, Answer::Yes, false}, {" 42", 7, Answer::Yes, false},
+        {"42'--", 7, Answer::Yes, false},  {42, "7 ", Answer::Yes, false},
+    };
+    for (const Case& c : cases) {
+        test::FakeServer fake;
+        conn = db::Connection::create();
+        conn->open(QStringLiteral("DSN=TEST;Uid=system;Pwd=manager"));
+        fake.on(sessionListSql).columns(sessionColumns).row(session(c.sid, c.serial, "SCOTT", "ACTIVE"));
+        fake.onRegex(QStringLiteral("^Alter system kill")).error(QStringLiteral("ORA-00030: User session ID does not exist."));
+        auto window = open<frmSessions>(conn);
+        find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabPlan); // loads nothing
+        clickRow(*window, 1);
+        fake.clearEvents();
+        ui.clear();
+        const bool keyed = c.keyed;
+        ui.answerNext(keyed ? c.answer : Answer::Ok);
+        if (keyed && c.answer == Answer::Yes)
+            ui.answerNext(Answer::Ok); // the server's refusal
+        window->ButtonClick(2);
+        settle(*window);
+
+        const QString label = c.sid.toString() + "/" + QString::number(int(c.answer));
+        if (!keyed) {
+            EXPECT_EQ(ui.messages(), QStringList{"Select a session first."}) << label.toStdString();
+            EXPECT_TRUE(fake.statements().isEmpty()) << label.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(ui.shown().isEmpty());
+        EXPECT_EQ(ui.shown()[0].text, "Kill session SID = 42 and Serial# = 7");
+        EXPECT_EQ(ui.shown()[0].title, "Kill Selected Session");
+        if (c.answer == Answer::Yes) {
+            EXPECT_EQ(fake.statements(), QStringList({"Alter system kill session '42,7'", sessionListSql}));
+            EXPECT_EQ(ui.messages().value(1), "ORA-00030: User session ID does not exist.") << "a failed kill is shown";
+        } else {
+            EXPECT_TRUE(fake.statements().isEmpty()) << label.toStdString();
+        }
+    }
+}
+
+TEST_F(frmSessionsTest, ARefusedViewCostsOnlyItsOwnPane)
+{
+    scriptSessions();
+    server.on(frmSessions::currentWaitSql(42)).error(QStringLiteral("ORA-00942: table or view does not exist"));
+    scriptWaitTab(42); // its current-wait answer comes after the refusal, so never answers
+    auto window = open<frmSessions>(conn);
+    find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabWait);
+    settle(*window);
+    ui.clear();
+    clickRow(*window, 1);
+    EXPECT_TRUE(ui.shown().isEmpty()) << "no modal box during a load";
+    auto& frame = find<QGroupBox>(*window, "frameSesWait");
+    EXPECT_EQ(monitors::MonitorWindow::paneMessage(&frame), "v$session_wait: ORA-00942: table or view does not exist");
+    EXPECT_EQ(find<QLineEdit>(*window, "txtWaitEvent").text(), "");
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSesWait");
+    EXPECT_EQ(grid.textMatrix(12, 0), "Other");
+    EXPECT_EQ(grid.textMatrix(12, 1), "1750");
+    EXPECT_EQ(grid.textMatrix(5, 1), "") << "a class never waited on shows empty";
+}
+
+TEST_F(frmSessionsTest, ADetailQueryThatFailsShowsInItsTabAndClearsTheStatus)
+{
+    scriptSessions();
+    server.on(frmSessions::openCursorsSql(51)).error(QStringLiteral("ORA-01031: insufficient privileges"));
+    auto window = open<frmSessions>(conn);
+    find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabCursors);
+    settle(*window);
+    ui.clear();
+    clickRow(*window, 2);
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgOpenCursor");
+    EXPECT_EQ(monitors::MonitorWindow::paneMessage(&grid), "v$open_cursor: ORA-01031: insufficient privileges");
+    EXPECT_EQ(find<QLabel>(*window, "lblExec").text(), "");
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(frmSessionsTest, ASecondRefreshDuringAFillSendsNothing)
+{
+    scriptSessions();
+    auto window = open<frmSessions>(conn);
+    find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabStat);
+    settle(*window);
+    server.clearEvents();
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+    grid.setRow(1);
+    emit grid.cellClicked(1, 0);
+    ASSERT_TRUE(window->isLoading());
+    window->ButtonClick(1); // arrives while the detail load runs
+    emit grid.cellClicked(1, 0);
+    settle(*window);
+    EXPECT_EQ(server.statements(), QStringList{frmSessions::sessionStatsSql(42)});
+    EXPECT_EQ(find<widgets::ListView>(*window, "lvSesStat").itemCount(), 0) << "no rows scripted";
+}
+
+TEST_F(frmSessionsTest, ASwitchNeverShowsTheOldConnectionsRows)
+{
+    server.on(sessionListSql).times(1).columns(sessionColumns).row(session(42, 7, "SCOTT", "ACTIVE"));
+    server.on(sessionListSql).error(QStringLiteral("ORA-00942: table or view does not exist"));
+    auto window = open<frmSessions>(conn);
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+    ASSERT_EQ(grid.textMatrix(1, 7), "SCOTT");
+
+    auto other = db::Connection::create();
+    other->open(QStringLiteral("DSN=TEST;Uid=hr;Pwd=hr"));
+    window->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("ORCL"));
+    window->setDbc(other);
+    ui.clear();
+    window->refreshAfterSwitch();
+    settle(*window);
+    EXPECT_NE(grid.textMatrix(1, 7), "SCOTT");
+    EXPECT_EQ(monitors::MonitorWindow::paneMessage(&grid), "v$session: ORA-00942: table or view does not exist");
+    EXPECT_FALSE(window->selectedSession().has_value());
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(frmSessionsTest, PlanTabExplainsTheShownStatementAndRemovesItsRows)
+{
+    scriptSessions();
+    server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).rows({{"select ename from emp "}, {"where empno = :b1"}});
+    server.onRegex(QStringLiteral("CONNECT +BY PRIOR ID= PARENT_ID"))
+        .columns({"QUERY_PLAN", "LEVEL", "ID", "PARENT_ID", "OBJECT_NAME", "CARDINALITY", "BYTES", "COST"})
+        .rows({{"SELECT STATEMENT", 1, 0, QVariant(), " ", " ", " ", "1"}, {"INDEX UNIQUE SCAN", 2, 1, 0, "PK_EMP", "1", "13", "1"}});
+    auto window = open<frmSessions>(conn);
+    auto& tabs = find<QTabWidget>(*window, "tbDetail");
+    tabs.setCurrentIndex(frmSessions::TabSql);
+    settle(*window);
+    clickRow(*window, 1);
+    EXPECT_EQ(find<platform::CodeEditor>(*window, "txtCurrSql").text(), "select ename from emp where empno = :b1");
+
+    server.clearEvents();
+    tabs.setCurrentIndex(frmSessions::TabPlan);
+    settle(*window);
+    const QStringList sent = server.statements();
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_TRUE(sent[0].endsWith("' FOR select ename from emp where empno = :b1")) << sent[0].toStdString();
+    EXPECT_EQ(sent[2], "DELETE FROM PLAN_TABLE WHERE statement_id = ?");
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 0);
+    auto& plan = find<widgets::PlanTree>(*window, "vbPlan");
+    ASSERT_EQ(plan.topLevelItemCount(), 1);
+    EXPECT_EQ(plan.topLevelItem(0)->child(0)->text(widgets::PlanTree::ObjectNameColumn), "PK_EMP");
+}
+
+TEST_F(frmSessionsTest, ExplainTakesAnyPlanSizeAndARefusalKeepsThePreviousPlan)
+{
+    scriptSessions();
+    server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).row({"select 1 from dual where '12:30' = :b1"});
+    server.onRegex("^EXPLAIN PLAN").times(1);
+    server.onRegex("^EXPLAIN PLAN").error("ORA-02402: PLAN_TABLE not found");
+    // A plan deeper than any fixed node table: a chain of 600 steps.
+    auto& chain = server.onRegex("CONNECT +BY PRIOR ID= PARENT_ID")
+                      .columns({"QUERY_PLAN", "LEVEL", "ID", "PARENT_ID", "OBJECT_NAME", "CARDINALITY", "BYTES", "COST"});
+    for (int id = 0; id < 600; ++id)
+        chain.row({QStringLiteral("STEP %1").arg(id), id + 1, id, id == 0 ? QVariant() : QVariant(id - 1), " ", " ", " ", " "});
+    auto window = open<frmSessions>(conn);
+    auto& tabs = find<QTabWidget>(*window, "tbDetail");
+    tabs.setCurrentIndex(frmSessions::TabSql);
+    settle(*window);
+    clickRow(*window, 1);
+    tabs.setCurrentIndex(frmSessions::TabPlan);
+    settle(*window);
+    const QRegularExpression explain("^EXPLAIN PLAN set statement_id = '(system\\d{17})' FOR (.*)$");
+    const auto match = explain.match(server.lastMatching("^EXPLAIN")->sql);
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(2), "select 1 from dual where '12:30' = :b1") << "colons stay as written";
+    EXPECT_EQ(server.lastMatching("^DELETE FROM PLAN_TABLE")->binds, QVariantList{match.captured(1)});
+    auto& plan = find<widgets::PlanTree>(*window, "vbPlan");
+    const QTreeWidgetItem* deepest = plan.topLevelItem(0);
+    int depth = 1;
+    for (; deepest->childCount() > 0; ++depth)
+        deepest = deepest->child(0);
+    EXPECT_EQ(depth, 600);
+
+    tabs.setCurrentIndex(frmSessions::TabSql);
+    settle(*window);
+    server.clearEvents();
+    ui.answerNext(Answer::Ok);
+    tabs.setCurrentIndex(frmSessions::TabPlan);
+    settle(*window);
+    EXPECT_EQ(ui.messages(), QStringList{"ORA-02402: PLAN_TABLE not found"});
+    EXPECT_EQ(server.statements().size(), 1) << "nothing written, nothing to delete";
+    EXPECT_EQ(plan.topLevelItem(0)->text(0), "STEP 0");
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 0);
+}
+
+TEST_F(frmSessionsTest, RendersTheWaitEventTabOfASelectedSession)
+{
+    scriptSessions();
+    scriptWaitTab(51);
+    auto window = open<frmSessions>(conn);
+    window->resize(1400, 900);
+    window->show();
+    find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabWait);
+    settle(*window);
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+    clickRow(*window, 2);
+    grid.selectRow(2);
+
+    EXPECT_EQ(find<QLineEdit>(*window, "txtWaitEvent").text(), "db file sequential read");
+    EXPECT_EQ(find<QLineEdit>(*window, "txtWaitTime").text(), "3");
+    auto& pie = find<widgets::RecordsetChart>(*window, "chtWaitEvent");
+    EXPECT_TRUE(pie.isVisible());
+    EXPECT_EQ(pie.seriesNames().size(), 10);
+    EXPECT_EQ(pie.seriesNames().value(4), "DB_FILE_READ");
+
+    const QString path = QDir::temp().filePath(QStringLiteral("frmSessions-wait-event.png"));
+    ASSERT_TRUE(window->grab().save(path));
+    std::cout << "rendered " << path.toStdString() << std::endl;
+}
