@@ -9,6 +9,7 @@
 #include "ddl/RegisterDdl.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
+#include "sqleditor/RegisterSqlEditor.h"
 #include "utilities/RegisterUtilities.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     registerUtilityDialogs(Module1::dialogRegistry());
     registerUtilityWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
+    registerSqlEditor(windows, Module1::dialogRegistry());
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);
