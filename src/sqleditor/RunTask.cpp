@@ -8,40 +8,28 @@ RunTask::RunTask(QObject* parent)
 {
 }
 
-RunTask::~RunTask()
-{
-    if (m_thread.joinable()) {
-        if (m_connection)
-            m_connection->cancel();
-        m_thread.join();
-    }
-}
+RunTask::~RunTask() = default;
 
-bool RunTask::start(db::ConnectionPtr connection, Work work, Done done)
+bool RunTask::start(const db::ConnectionPtr& connection, std::deque<Step> steps, Done done)
 {
     if (m_running)
         return false;
-    if (m_thread.joinable())
-        m_thread.join();
-    m_connection = std::move(connection);
+    m_query = std::make_unique<db::AsyncQuery>(connection);
+    connect(m_query.get(), &db::AsyncQuery::opened, this, &RunTask::stepDone);
+    connect(m_query.get(), &db::AsyncQuery::executed, this, &RunTask::stepDone);
+    connect(m_query.get(), &db::AsyncQuery::failed, this, &RunTask::stepFailed);
+    m_steps = std::move(steps);
     m_done = std::move(done);
-    m_error = nullptr;
     m_stopRequested = false;
     m_running = true;
     emit runningChanged(true);
-    m_thread = std::thread([this, work = std::move(work)] {
-        std::exception_ptr error;
-        try {
-            work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        m_error = error;
-        // The destructor joins this thread, so `this` outlives the post; Qt drops the posted
-        // report of a task destroyed before it arrives.
-        QMetaObject::invokeMethod(this, &RunTask::report, Qt::QueuedConnection);
-    });
+    startNext();
     return true;
+}
+
+void RunTask::insertNext(Step step)
+{
+    m_steps.push_front(std::move(step));
 }
 
 void RunTask::stop()
@@ -49,30 +37,66 @@ void RunTask::stop()
     if (!m_running)
         return;
     m_stopRequested = true;
-    if (m_connection)
-        m_connection->cancel();
+    m_query->cancel();
 }
 
-void RunTask::finishNow()
+std::unique_ptr<db::AsyncQuery> RunTask::takeQuery()
 {
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_running)
-        report();
+    if (m_query)
+        m_query->disconnect(this);
+    return std::move(m_query);
 }
 
-void RunTask::report()
+void RunTask::startNext()
 {
-    if (!m_running)
+    if (m_stopRequested) {
+        finish(std::make_exception_ptr(db::Error(QStringLiteral("The statement was cancelled."))));
         return;
-    if (m_thread.joinable())
-        m_thread.join();
+    }
+    if (m_steps.empty()) {
+        finish(nullptr);
+        return;
+    }
+    m_current = std::move(m_steps.front());
+    m_steps.pop_front();
+    try {
+        m_current.start(*m_query);
+    } catch (...) {
+        finish(std::current_exception());
+    }
+}
+
+void RunTask::stepDone()
+{
+    try {
+        if (m_current.done)
+            m_current.done(*m_query);
+    } catch (...) {
+        finish(std::current_exception());
+        return;
+    }
+    startNext();
+}
+
+void RunTask::stepFailed(const db::Error& error)
+{
+    if (!m_stopRequested && m_current.failed && m_current.failed(error)) {
+        startNext();
+        return;
+    }
+    finish(std::make_exception_ptr(error));
+}
+
+void RunTask::finish(std::exception_ptr error)
+{
+    m_steps.clear();
+    m_current = {};
     m_running = false;
     Done done = std::move(m_done);
     m_done = nullptr;
     emit runningChanged(false);
     if (done)
-        done(m_error);
+        done(error);
 }
 
 } // namespace sqleditor

@@ -1,52 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "db/AsyncQuery.h"
 #include "db/Connection.h"
 
 #include <QObject>
 
-#include <atomic>
+#include <deque>
 #include <exception>
 #include <functional>
-#include <thread>
+#include <memory>
 
 namespace sqleditor {
 
-// The one place where the SQL window's statements leave the window thread: one piece of
-// work at a time runs on a worker thread, and its end is reported on the window thread.
-// stop() cancels the statement on the server through the connection.
+// The one place where the SQL window's statements meet the server: a run is a list of steps,
+// each one job of the data-access layer's asynchronous query (open, execute or run), done one
+// after the other on the connection's worker while the window stays live. stop() cancels the
+// running statement on the server.
 class RunTask : public QObject {
     Q_OBJECT
 public:
-    using Work = std::function<void()>;
-    // Called on the window thread; error is null when the work succeeded.
+    struct Step {
+        // Starts one job on the query.
+        std::function<void(db::AsyncQuery&)> start;
+        // After the job delivered (opened or executed); may add steps with insertNext.
+        std::function<void(db::AsyncQuery&)> done;
+        // After the job failed; true lets the run go on with the next step.
+        std::function<bool(const db::Error&)> failed;
+    };
+    // Called on the window thread when the run has ended; error is null when every step succeeded.
     using Done = std::function<void(std::exception_ptr error)>;
 
     explicit RunTask(QObject* parent = nullptr);
-    // Cancels and waits for work still running; its Done is not called.
     ~RunTask() override;
 
     bool isRunning() const { return m_running; }
-    // Starts `work` for `connection`; false (and nothing started) while other work runs.
-    bool start(db::ConnectionPtr connection, Work work, Done done);
+    bool stopRequested() const { return m_stopRequested; }
+    // Starts the steps on a new query over `connection`; false (nothing started) while a run goes on.
+    bool start(const db::ConnectionPtr& connection, std::deque<Step> steps, Done done);
+    // Adds a step to run right after the current one (from a step's done).
+    void insertNext(Step step);
     void stop();
-    // Whether stop() was called for the running work (readable from the worker thread).
-    bool stopRequested() const { return m_stopRequested.load(); }
-    // Blocks until the running work ends, then reports it (for a window that must end now).
-    void finishNow();
+    // The query of the last run, which owns the rows of its last open; the caller keeps it
+    // alive as long as it shows them.
+    std::unique_ptr<db::AsyncQuery> takeQuery();
 
 signals:
     void runningChanged(bool running);
 
 private:
-    void report();
+    void startNext();
+    void stepDone();
+    void stepFailed(const db::Error& error);
+    void finish(std::exception_ptr error);
 
-    std::thread m_thread;
-    db::ConnectionPtr m_connection;
+    std::unique_ptr<db::AsyncQuery> m_query;
+    std::deque<Step> m_steps;
+    Step m_current;
     Done m_done;
-    std::exception_ptr m_error;
     bool m_running = false;
-    std::atomic<bool> m_stopRequested{false};
+    bool m_stopRequested = false;
 };
 
 } // namespace sqleditor

@@ -31,7 +31,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -119,12 +118,9 @@ int dataButtonForKey(const QKeyEvent& event)
 frmSql::frmSql(QWidget* parent)
     : ToolWindow(parent)
     , m_run(new sqleditor::RunTask(this))
-    , m_fetchTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("frmSql"));
     buildControls();
-    m_fetchTimer->setInterval(0);
-    connect(m_fetchTimer, &QTimer::timeout, this, &frmSql::fetchAllStep);
     connect(m_run, &sqleditor::RunTask::runningChanged, this, [this](bool running) {
         button(stopButton)->setEnabled(running || m_fetchingAll);
     });
@@ -301,7 +297,7 @@ void frmSql::setMaxRec(qint16 value)
 
 bool frmSql::isBusy() const
 {
-    return m_run->isRunning() || m_fetchingAll;
+    return m_run->isRunning() || m_fetchingAll || (m_resultQuery && m_resultQuery->isBusy());
 }
 
 void frmSql::keyPressEvent(QKeyEvent* event)
@@ -327,6 +323,8 @@ void frmSql::closeEvent(QCloseEvent* event)
         m_closePending = true;
         m_run->stop();
         stopFetching();
+        if (m_resultQuery)
+            m_resultQuery->cancel();
         event->ignore();
         return;
     }

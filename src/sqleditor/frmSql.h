@@ -5,6 +5,7 @@
 #include "core/WindowInterfaces.h"
 #include "db/Command.h"
 #include "db/Recordset.h"
+#include "sqleditor/RunTask.h"
 #include "sqleditor/StatementPrep.h"
 
 #include <QElapsedTimer>
@@ -22,7 +23,6 @@ class QStatusBar;
 class QTabWidget;
 class QTableView;
 class QTextEdit;
-class QTimer;
 class QToolBar;
 
 namespace platform {
@@ -31,9 +31,6 @@ class CodeEditor;
 namespace widgets {
 class PlanTree;
 class RecordsetModel;
-}
-namespace sqleditor {
-class RunTask;
 }
 
 // The SQL editor: statements written in txtSql run on the window's connection into the shown
@@ -117,8 +114,8 @@ private:
     // Whether the user lets a statement that ends the shared transaction go ahead.
     bool confirmImplicitCommit(const QString& sql);
     std::unique_ptr<db::Command> makeCommand(const QString& sql, const std::vector<db::Parameter>& binds) const;
-    // Starts work off the window thread; the status shows that it runs.
-    void startRun(std::function<void()> work, std::function<void()> onSuccess);
+    // Starts the steps of a run on the connection's worker; onSuccess runs when all succeeded.
+    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess);
     void failRun(const std::exception& error);
     void endRun();
     void startClock();
@@ -126,13 +123,16 @@ private:
     void setPanel(int panel, const QString& text);
 
     // --- results
-    void showResult(std::shared_ptr<db::Command> command, std::unique_ptr<db::Recordset> rs);
+    // Shows the rows of the run's query, which then stays with the window for further fetches.
+    void showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs);
     void showRowCount();
-    void copyRowBlock(qsizetype rows);
+    // Asks the server cursor for more rows; they arrive in rowsFetched.
+    void fetchRows(qsizetype rows);
+    void rowsFetched();
     void startFetchAll(bool textOutput);
-    void fetchAllStep();
     void stopFetching();
     void updateFetchButtons();
+    // Writes the next page to the text output, fetching its rows first when needed.
     void writeTextPage(const QString& caption);
     void writeTextRows(qsizetype upTo);
     void clearResult();
@@ -163,14 +163,15 @@ private:
     std::array<QLabel*, 6> m_panels{};
 
     sqleditor::RunTask* m_run;
-    QTimer* m_fetchTimer;
     QElapsedTimer m_clock;
 
-    // The last query: its command (which owns the cursor) and its rows.
-    std::shared_ptr<db::Command> m_serverCommand;
-    std::unique_ptr<db::Recordset> m_serverRs;
-    std::unique_ptr<db::Recordset> m_planRs;
+    // The last query, which owns its rows and fetches more of them.
+    std::unique_ptr<db::AsyncQuery> m_resultQuery;
+    db::Recordset* m_serverRs = nullptr;
+    std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
+    db::Recordset* m_planRs = nullptr;
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output
+    qsizetype m_textTarget = 0;        // the text output waits for rows up to here
     bool m_fetchingAll = false;
     bool m_fetchAllIntoText = false;
     bool m_closePending = false;

@@ -13,11 +13,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTableView>
-#include <QTimer>
 #include <QToolBar>
+
+#include <limits>
 
 namespace {
 
@@ -26,9 +26,8 @@ qsizetype blockSize()
     return Module1::settings.sqlrecords > 0 ? Module1::settings.sqlrecords : 100;
 }
 
-// Rows fetched per step of "all records", and the longest a step may keep the window busy.
-constexpr qsizetype fetchStepRows = 500;
-constexpr qint64 fetchStepMilliseconds = 20;
+// Rows asked for per round trip of "all records"; each block is taken in on the window thread.
+constexpr qsizetype fetchAllRows = 2000;
 
 } // namespace
 
@@ -36,18 +35,28 @@ void frmSql::clearResult()
 {
     stopFetching();
     m_gridModel->setRecordset(nullptr);
-    m_serverRs.reset();
-    m_serverCommand.reset();
+    m_serverRs = nullptr;
+    m_resultQuery.reset();
     m_textRowsWritten = 0;
+    m_textTarget = 0;
     tbrData->actions().at(1)->setEnabled(true);
     tbrData->actions().at(2)->setEnabled(true);
 }
 
-void frmSql::showResult(std::shared_ptr<db::Command> command, std::unique_ptr<db::Recordset> rs)
+void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs)
 {
-    m_serverCommand = std::move(command);
-    m_serverRs = std::move(rs);
-    m_gridModel->setRecordset(m_serverRs && m_serverRs->fieldCount() > 0 ? m_serverRs.get() : nullptr);
+    m_resultQuery = std::move(query);
+    m_serverRs = rs && rs->fieldCount() > 0 ? rs : nullptr;
+    connect(m_resultQuery.get(), &db::AsyncQuery::fetched, this, &frmSql::rowsFetched);
+    connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
+        stopFetching();
+        m_textTarget = 0;
+        // A fetch stopped because the window closes needs no report.
+        if (!m_closePending)
+            failRun(error);
+        endRun();
+    });
+    m_gridModel->setRecordset(m_serverRs);
     updateFetchButtons();
 }
 
@@ -68,72 +77,74 @@ void frmSql::updateFetchButtons()
     }
 }
 
-void frmSql::copyRowBlock(qsizetype rows)
+void frmSql::fetchRows(qsizetype rows)
 {
-    if (!m_serverRs || m_serverRs->fieldCount() == 0)
+    if (!m_serverRs || m_resultQuery->isBusy())
         return;
-    m_serverRs->fetchMore(rows);
+    if (!m_resultQuery->fetchMore(rows)) {
+        // Nothing more will come: the rows are complete or the cursor ended with an error.
+        stopFetching();
+        rowsFetched();
+    }
+    button(stopButton)->setEnabled(isBusy());
+}
+
+void frmSql::rowsFetched()
+{
     m_gridModel->rowsArrived();
+    if (m_textTarget > m_textRowsWritten)
+        writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
+    showRowCount();
     updateFetchButtons();
+    if (m_fetchingAll && !m_serverRs->isComplete()) {
+        fetchRows(fetchAllRows);
+        return;
+    }
+    if (m_fetchingAll) {
+        stopFetching();
+        setPanel(2, QStringLiteral("Query Complete."));
+    }
+    if (m_textTarget <= m_serverRs->rowCount() || m_serverRs->isComplete())
+        m_textTarget = 0;
+    endRun();
 }
 
 void frmSql::startFetchAll(bool textOutput)
 {
-    if (!m_serverRs || m_serverRs->fieldCount() == 0 || m_fetchingAll)
+    if (!m_serverRs || m_fetchingAll)
         return;
     m_fetchingAll = true;
     m_fetchAllIntoText = textOutput;
-    button(stopButton)->setEnabled(true);
+    if (textOutput)
+        m_textTarget = std::numeric_limits<qsizetype>::max();
     setPanel(2, QStringLiteral("Fetching..."));
-    m_fetchTimer->start();
-}
-
-void frmSql::fetchAllStep()
-{
-    QElapsedTimer step;
-    step.start();
-    try {
-        while (!m_serverRs->isComplete() && step.elapsed() < fetchStepMilliseconds)
-            if (m_serverRs->fetchMore(fetchStepRows) == 0)
-                break;
-    } catch (const std::exception& error) {
-        stopFetching();
-        failRun(error);
-        return;
-    }
-    m_gridModel->rowsArrived();
-    if (m_fetchAllIntoText)
-        writeTextRows(m_serverRs->rowCount());
-    showRowCount();
-    if (m_serverRs->isComplete()) {
-        stopFetching();
-        setPanel(2, QStringLiteral("Query Complete."));
-    }
+    fetchRows(fetchAllRows);
 }
 
 void frmSql::stopFetching()
 {
     if (!m_fetchingAll)
         return;
-    m_fetchTimer->stop();
     m_fetchingAll = false;
+    m_textTarget = 0;
     updateFetchButtons();
-    endRun();
+    button(stopButton)->setEnabled(isBusy());
 }
 
 void frmSql::writeTextPage(const QString& caption)
 {
-    if (!m_serverRs || m_serverRs->fieldCount() == 0)
+    if (!m_serverRs)
         return;
     const qsizetype upTo = m_textRowsWritten + blockSize();
-    if (m_serverRs->rowCount() < upTo && !m_serverRs->isComplete())
-        m_serverRs->fetchMore(upTo - m_serverRs->rowCount());
-    if (m_textRowsWritten >= m_serverRs->rowCount())
+    if (m_textRowsWritten >= m_serverRs->rowCount() && m_serverRs->isComplete())
         return;
     txtTextOutput->appendText(QLatin1Char('\n') + caption + QLatin1Char('\n')
                               + sqleditor::textOutputHeader(m_serverRs->fields()));
     writeTextRows(std::min(upTo, m_serverRs->rowCount()));
-    m_gridModel->rowsArrived();
+    if (m_textRowsWritten < upTo && !m_serverRs->isComplete()) {
+        m_textTarget = upTo;
+        fetchRows(upTo - m_serverRs->rowCount());
+    }
 }
 
 void frmSql::writeTextRows(qsizetype upTo)
@@ -156,7 +167,7 @@ void frmSql::tbrData_ButtonClick(int index)
         switch (index) {
         case 1:
         case 5:
-            if (m_serverRs && m_serverRs->fieldCount() > 0) {
+            if (m_serverRs) {
                 const QString name = index == 1 ? QStringLiteral("frmSRV") : QStringLiteral("frmSaveText");
                 if (auto dialog = Module1::dialogRegistry().create(name, this))
                     platform::ui::showModal(*dialog);
@@ -164,12 +175,11 @@ void frmSql::tbrData_ButtonClick(int index)
             break;
         case 2:
             if (!m_fetchingAll)
-                copyRowBlock(blockSize());
+                fetchRows(blockSize());
             showRowCount();
             break;
         case 3:
             startFetchAll(false);
-            showRowCount();
             break;
         case 4:
             stopFetching();
@@ -184,7 +194,7 @@ void frmSql::tbrData_ButtonClick(int index)
 
 void frmSql::tbrTextOut_ButtonClick(int index)
 {
-    if (index != 3 && (m_run->isRunning() || m_fetchingAll))
+    if (index != 3 && isBusy())
         return;
     try {
         switch (index) {
@@ -193,8 +203,7 @@ void frmSql::tbrTextOut_ButtonClick(int index)
             showRowCount();
             break;
         case 2:
-            if (m_serverRs && m_serverRs->fieldCount() > 0
-                && (m_textRowsWritten < m_serverRs->rowCount() || !m_serverRs->isComplete())) {
+            if (m_serverRs && (m_textRowsWritten < m_serverRs->rowCount() || !m_serverRs->isComplete())) {
                 txtTextOutput->appendText(QStringLiteral("\n\n") + sqleditor::textOutputHeader(m_serverRs->fields()));
                 writeTextRows(m_serverRs->rowCount());
                 startFetchAll(true);

@@ -166,18 +166,19 @@ std::unique_ptr<db::Command> frmSql::makeCommand(const QString& sql, const std::
 
 // --- running off the window thread
 
-void frmSql::startRun(std::function<void()> work, std::function<void()> onSuccess)
+void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess)
 {
-    m_run->start(connection(), std::move(work), [this, onSuccess = std::move(onSuccess)](std::exception_ptr error) {
-        try {
-            if (error)
-                std::rethrow_exception(error);
-            onSuccess();
-        } catch (const std::exception& failure) {
-            failRun(failure);
-        }
-        endRun();
-    });
+    m_run->start(connection(), std::move(steps),
+                 [this, onSuccess = std::move(onSuccess)](std::exception_ptr error) {
+                     try {
+                         if (error)
+                             std::rethrow_exception(error);
+                         onSuccess();
+                     } catch (const std::exception& failure) {
+                         failRun(failure);
+                     }
+                     endRun();
+                 });
 }
 
 void frmSql::endRun()
@@ -204,6 +205,36 @@ QString frmSql::stopClock()
     return sqleditor::elapsedText(m_clock.elapsed());
 }
 
+namespace {
+
+using Step = sqleditor::RunTask::Step;
+
+Step executeStep(const QString& sql)
+{
+    return Step{[sql](db::AsyncQuery& query) { query.execute(sql); }, {}, {}};
+}
+
+Step commandStep(std::shared_ptr<db::Command> command, const db::OpenOptions& options = {})
+{
+    return Step{[command = std::move(command), options](db::AsyncQuery& query) { query.run(command, options); }, {}, {}};
+}
+
+std::shared_ptr<db::Command> boundCommand(const db::ConnectionPtr& conn, const QString& sql, const QString& name,
+                                          const QVariant& value)
+{
+    auto command = std::make_shared<db::Command>(conn);
+    command->setCommandText(sql);
+    command->addParameter(name, db::DataType::VarChar, db::Direction::Input, 0, value);
+    return command;
+}
+
+QString executedAt()
+{
+    return QStringLiteral("Query executed at ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+} // namespace
+
 // --- the ways of a run
 
 void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
@@ -214,44 +245,55 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
         showRowCount();
         return;
     }
-    setPanel(5, QStringLiteral("Query executed at ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    setPanel(5, executedAt());
     setPanel(2, buttonIndex == 1 && tab == DataTab ? QStringLiteral("Executing ...") : QStringLiteral("Executing..."));
     if (tab == TextTab) {
         tbrTextOut->actions().at(0)->setEnabled(true);
         tbrTextOut->actions().at(1)->setEnabled(true);
     }
-    auto command = std::shared_ptr<db::Command>(makeCommand(statement.run, statement.binds));
-    auto result = std::make_shared<std::unique_ptr<db::Recordset>>();
     const db::OpenOptions options{Module1::rowLimit, blockSize()};
+    Step open;
+    if (statement.binds.empty()) {
+        open.start = [sql = statement.run, options](db::AsyncQuery& query) { query.open(sql, options); };
+    } else {
+        // A query with binds runs as a command, which brings its rows up to the row limit.
+        auto command = std::shared_ptr<db::Command>(makeCommand(statement.run, statement.binds));
+        open.start = [command, options](db::AsyncQuery& query) { query.run(command, options); };
+    }
     startClock();
-    startRun([command, result, options] { *result = command->execute(options); },
-             [this, command, result, tab, caption = QStringLiteral("SQL> ") + statement.source]() mutable {
-                 setPanel(3, stopClock());
-                 setPanel(2, QStringLiteral("Query Complete."));
-                 showResult(command, std::move(*result));
-                 if (tab == TextTab)
-                     writeTextPage(caption);
-                 showRowCount();
-             });
+    startRun({std::move(open)}, [this, tab, caption = QStringLiteral("SQL> ") + statement.source] {
+        setPanel(3, stopClock());
+        setPanel(2, QStringLiteral("Query Complete."));
+        std::unique_ptr<db::AsyncQuery> query = m_run->takeQuery();
+        db::Recordset* rs = query->recordset();
+        if (!rs && !query->results().empty())
+            rs = query->results().front().get();
+        showResult(std::move(query), rs);
+        if (tab == TextTab)
+            writeTextPage(caption);
+        showRowCount();
+    });
 }
 
 void frmSql::runChange(const Statement& statement, int tab, bool dml)
 {
     clearResult();
-    setPanel(5, QStringLiteral("Query executed at ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    setPanel(5, executedAt());
     setPanel(2, QStringLiteral("Executing..."));
     auto command = std::shared_ptr<db::Command>(makeCommand(statement.source, statement.binds));
+    auto rows = std::make_shared<qint64>(-1);
+    Step change = commandStep(command);
+    change.done = [rows](db::AsyncQuery& query) { *rows = query.rowsAffected(); };
     startClock();
-    startRun([command] { command->execute(); },
-             [this, command, tab, dml, verb = sqleditor::dmlVerb(statement.run)] {
-                 setPanel(2, QStringLiteral("Query Complete."));
-                 if (dml && tab == DataTab) {
-                     setPanel(4, QStringLiteral("Records %1: %2").arg(verb).arg(command->rowsAffected()));
-                 } else if (!dml) {
-                     setPanel(3, stopClock());
-                     showRowCount();
-                 }
-             });
+    startRun({std::move(change)}, [this, rows, tab, dml, verb = sqleditor::dmlVerb(statement.run)] {
+        setPanel(2, QStringLiteral("Query Complete."));
+        if (dml && tab == DataTab) {
+            setPanel(4, QStringLiteral("Records %1: %2").arg(verb).arg(*rows));
+        } else if (!dml) {
+            setPanel(3, stopClock());
+            showRowCount();
+        }
+    });
 }
 
 void frmSql::openBackgroundWindow(const QString& sql)
@@ -267,33 +309,24 @@ void frmSql::runExplain(const QString& sql)
     const sqleditor::ExplainStatements statements =
         sqleditor::explainStatements(sqleditor::explainStatementId(QDateTime::currentDateTime()),
                                      Module1::stripTrailingSemicolon(sql));
-    setPanel(5, QStringLiteral("Query executed at ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    setPanel(5, executedAt());
     tvwColumns->clear();
-    auto plan = std::make_shared<std::unique_ptr<db::Recordset>>();
-    startRun(
-        [conn = connection(), statements, plan] {
-            db::Command remove(conn);
-            remove.setCommandText(statements.deletePlan);
-            remove.addParameter(QStringLiteral("id"), db::DataType::VarChar, db::Direction::Input, 0,
-                                statements.statementId);
-            remove.execute();
-            conn->execute(statements.explain);
-            db::Command query(conn);
-            query.setCommandText(statements.planQuery);
-            query.addParameter(QStringLiteral("id"), db::DataType::VarChar, db::Direction::Input, 0,
-                               statements.statementId);
-            *plan = query.execute();
-            (*plan)->fetchAll();
-        },
-        [this, plan] {
-            m_planRs = std::move(*plan);
-            try {
-                tvwColumns->showPlan(*m_planRs);
-            } catch (const std::exception& error) {
-                Module1::showError(this, error);
-            }
-            tvwColumns->expandAll();
-        });
+    const db::ConnectionPtr& conn = connection();
+    std::deque<Step> steps;
+    steps.push_back(commandStep(boundCommand(conn, statements.deletePlan, QStringLiteral("id"), statements.statementId)));
+    steps.push_back(executeStep(statements.explain));
+    steps.push_back(commandStep(boundCommand(conn, statements.planQuery, QStringLiteral("id"), statements.statementId)));
+    startRun(std::move(steps), [this] {
+        m_planQuery = m_run->takeQuery();
+        m_planRs = m_planQuery->results().empty() ? nullptr : m_planQuery->results().front().get();
+        if (!m_planRs)
+            return;
+        try {
+            tvwColumns->showPlan(*m_planRs);
+        } catch (const std::exception& error) {
+            Module1::showError(this, error);
+        }
+    });
 }
 
 void frmSql::runServerOutput(const QString& sql, int buttonIndex)
@@ -303,41 +336,51 @@ void frmSql::runServerOutput(const QString& sql, int buttonIndex)
     if (!ok || bufferSize < 0)
         throw std::runtime_error("The buffer size must be a whole number.");
     rtbdbms->clear();
-    setPanel(5, QStringLiteral("Query executed at ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    setPanel(5, executedAt());
     setPanel(2, QStringLiteral("Executing..."));
-    auto lines = std::make_shared<QStringList>();
+
     auto elapsed = std::make_shared<qint64>(0);
-    startRun(
-        [conn = connection(), sql, bufferSize, lines, elapsed] {
-            conn->execute(QStringLiteral("BEGIN dbms_output.disable; END;"));
-            conn->execute(QStringLiteral("BEGIN dbms_output.enable(%1); END;").arg(bufferSize));
-            QElapsedTimer clock;
-            clock.start();
-            conn->execute(sql);
-            *elapsed = clock.elapsed();
-            db::Command getLine(conn);
-            getLine.setCommandText(QStringLiteral("BEGIN dbms_output.get_line(:lines, :status); END;"));
-            db::Parameter& line = getLine.addParameter(QStringLiteral("lines"), db::DataType::VarChar,
-                                                       db::Direction::Output, 32767);
-            db::Parameter& status = getLine.addParameter(QStringLiteral("status"), db::DataType::Integer,
-                                                         db::Direction::Output);
-            for (;;) {
-                getLine.execute();
-                if (status.value.toInt() != 0 || !status.value.isValid())
-                    break;
-                lines->append(line.value.toString());
-            }
-            conn->execute(QStringLiteral("BEGIN dbms_output.disable; END;"));
-        },
-        [this, lines, elapsed, buttonIndex] {
-            if (buttonIndex == 1)
-                setPanel(3, sqleditor::elapsedText(*elapsed));
-            setPanel(2, QStringLiteral("Query Complete."));
-            QString text;
-            for (const QString& line : std::as_const(*lines))
-                text += QStringLiteral("  ") + line + QLatin1Char('\n');
-            rtbdbms->setPlainText(text);
-        });
+    auto getLine = std::make_shared<db::Command>(connection());
+    getLine->setCommandText(QStringLiteral("BEGIN dbms_output.get_line(:lines, :status); END;"));
+    getLine->addParameter(QStringLiteral("lines"), db::DataType::VarChar, db::Direction::Output, 32767);
+    getLine->addParameter(QStringLiteral("status"), db::DataType::Integer, db::Direction::Output);
+    // Reads one line and, while the server has more, asks for the next.
+    auto readLine = std::make_shared<std::function<Step()>>();
+    // The run's end callback holds the reader; its steps only point to it.
+    *readLine = [this, getLine, weakReader = std::weak_ptr(readLine)] {
+        Step step = commandStep(getLine);
+        step.done = [this, getLine, weakReader](db::AsyncQuery&) {
+            const QVariant status = getLine->parameter(1).value;
+            if (!status.isValid() || status.toInt() != 0)
+                return;
+            // Each line is appended; the box is never rebuilt.
+            rtbdbms->append(QStringLiteral("  ") + getLine->parameter(0).value.toString());
+            if (const auto reader = weakReader.lock())
+                m_run->insertNext((*reader)());
+        };
+        return step;
+    };
+
+    std::deque<Step> steps;
+    steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.disable; END;")));
+    steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.enable(%1); END;").arg(bufferSize)));
+    Step statement = executeStep(sql);
+    statement.start = [this, sql](db::AsyncQuery& query) {
+        startClock();
+        query.execute(sql);
+    };
+    statement.done = [this, elapsed](db::AsyncQuery&) {
+        *elapsed = m_clock.elapsed();
+        setPanel(2, QStringLiteral("Query Complete."));
+    };
+    steps.push_back(std::move(statement));
+    steps.push_back((*readLine)());
+    steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.disable; END;")));
+    startRun(std::move(steps), [this, elapsed, buttonIndex, readLine] {
+        if (buttonIndex == 1)
+            setPanel(3, sqleditor::elapsedText(*elapsed));
+        setPanel(2, QStringLiteral("Query Complete."));
+    });
 }
 
 // --- scripts
@@ -353,30 +396,26 @@ void frmSql::execScript(QString& errorText)
                                     [](const sqleditor::ScriptStatement& s) { return isDdl(s.text); });
     if (hasDdl && !Module1::confirmPendingWork(connection(), QStringLiteral("this script"), this))
         return;
-    auto errors = std::make_shared<QString>();
+    std::deque<Step> steps;
+    for (const sqleditor::ScriptStatement& statement : statements) {
+        Step step = executeStep(statement.text);
+        // A failed statement is reported and the script goes on with the next one.
+        step.failed = [&errorText, statement](const db::Error& error) {
+            errorText += QStringLiteral("Sql Statement # %1: %2\n\n%3\n")
+                             .arg(statement.number)
+                             .arg(statement.text, error.description());
+            return true;
+        };
+        steps.push_back(std::move(step));
+    }
     QEventLoop wait;
     setPanel(2, QStringLiteral("Executing..."));
-    startRun(
-        [conn = connection(), statements, errors, this] {
-            for (const sqleditor::ScriptStatement& statement : statements) {
-                try {
-                    conn->execute(statement.text);
-                } catch (const std::exception& error) {
-                    *errors += QStringLiteral("Sql Statement # %1: %2\n\n%3\n")
-                                   .arg(statement.number)
-                                   .arg(statement.text, Module1::errorText(error));
-                    // A stopped script ends here; the statements after it never ran.
-                    if (m_run->stopRequested())
-                        break;
-                }
-            }
-        },
-        [this] { setPanel(2, QStringLiteral("Script Complete.")); });
+    startRun(std::move(steps), [this] { setPanel(2, QStringLiteral("Script Complete.")); });
     // The window stays live while the script runs; Stop ends it.
     connect(m_run, &sqleditor::RunTask::runningChanged, &wait, [&wait](bool running) {
         if (!running)
             wait.quit();
     });
-    wait.exec();
-    errorText += *errors;
+    if (m_run->isRunning())
+        wait.exec();
 }

@@ -104,7 +104,9 @@ TEST_F(SqlWindow, GridShowsTheFirstBlockAndFetchesTheRestOnRequest)
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
     EXPECT_TRUE(toolButton("tbrData", 2)->isEnabled());
 
+    // Rows arrive from the server cursor after the press.
     window->tbrData_ButtonClick(2);
+    waitIdle();
     EXPECT_EQ(gridRows(), 6);
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 6"));
 
@@ -137,6 +139,7 @@ TEST_F(SqlWindow, TextOutputAppendsPagesWithTheirHeaders)
     EXPECT_EQ(text->text(), firstPage);
 
     window->tbrTextOut_ButtonClick(1);
+    waitIdle();
     EXPECT_EQ(text->text(), firstPage + "\n\n" + header + row(4) + row(5) + row(6));
     window->tbrTextOut_ButtonClick(2);
     waitIdle();
@@ -232,7 +235,7 @@ TEST_F(SqlWindow, ServerOutputShowsTheLinesAndValidatesTheBufferSize)
     server.onRegex(QStringLiteral("get_line")).outValues({QStringLiteral("b"), 0}).times(1);
     server.onRegex(QStringLiteral("get_line")).outValues({QVariant(), 1});
     run(QStringLiteral("begin dbms_output.put_line('a'); dbms_output.put_line('b'); end;"), frmSql::OutputTab);
-    EXPECT_EQ(child<QTextEdit>("rtbdbms")->toPlainText(), QStringLiteral("  a\n  b\n"));
+    EXPECT_EQ(child<QTextEdit>("rtbdbms")->toPlainText(), QStringLiteral("  a\n  b"));
     render(QStringLiteral("dbms-output"));
 
     server.clearEvents();
