@@ -101,6 +101,13 @@ void BM_GridFill(benchmark::State& state)
 {
     auto conn = database().open();
     for (auto _ : state) {
+        // The data layer's own time to its first rows, for comparison.
+        QElapsedTimer layerClock;
+        layerClock.start();
+        auto first = conn->openRecordset(QStringLiteral("select n, label, amount from big"), db::OpenOptions{0, 100});
+        state.counters["layer_first_rows_ms"] = double(layerClock.nsecsElapsed()) / 1e6;
+        first.reset();
+
         frmSql* window = openWindow(conn);
         auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
         window->codeEditor()->setText(QStringLiteral("select n, label, amount from big"));

@@ -154,7 +154,12 @@ QString captionExcerpt(const QString& text)
         ++from;
     while (to > from && text.at(to - 1) == QLatin1Char(' '))
         --to;
-    return text.mid(from, std::min<qsizetype>(to - from, 30)) + QStringLiteral("...");
+    QString excerpt = text.mid(from, std::min<qsizetype>(to - from, 30));
+    // A caption is one line.
+    for (QChar& c : excerpt)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+    return excerpt + QStringLiteral("...");
 }
 
 } // namespace sqleditor

@@ -44,7 +44,8 @@ QString doubleQuotes(const QString& text);
 // date types the marker inside to_date with the type's format ("to_date(:d,'YYYY-MM-DD')").
 QString bindExpression(const QString& name, const QString& datatype);
 
-// The first 30 characters of the text with surrounding spaces removed, then "...".
+// The first 30 characters of the text with surrounding spaces removed, then "..."; line
+// breaks and tabs show as blanks.
 QString captionExcerpt(const QString& text);
 
 } // namespace sqleditor

@@ -114,6 +114,7 @@ TEST(StatementPrep, BindExpressionsAndCaption)
 
     EXPECT_EQ(captionExcerpt(""), "...");
     EXPECT_EQ(captionExcerpt("   select 1 from dual  "), "select 1 from dual...");
+    EXPECT_EQ(captionExcerpt("select 1\n\tfrom dual"), "select 1  from dual...");
     EXPECT_EQ(captionExcerpt("select empno, ename, job, mgr, hiredate from emp"), "select empno, ename, job, mgr,...");
 }
 

@@ -262,6 +262,26 @@ TEST_F(SqlWindow, EveryRunIsRecordedInTheHistoryFileWithPasswordsMasked)
     EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("s3cret")));
 }
 
+TEST_F(SqlWindow, TheSecondButtonRunsTheParagraphAtTheCaret)
+{
+    const QString text = QStringLiteral("select 1 from dual\n\nselect * from emp\n  \nselect 3 from dual");
+    editor()->setText(text);
+    editor()->setCaretPosition(int(text.indexOf(QStringLiteral("emp"))));
+    window->tbrSqlW_ButtonClick(2);
+    waitIdle();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("select * from emp")});
+    EXPECT_EQ(gridRows(), 2);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SCOTT@ORCL - SQL Editor: select 1 from dual  select * f..."));
+
+    // A blank line holds no statement: nothing runs and nothing is recorded.
+    server.clearEvents();
+    editor()->setCaretPosition(int(text.indexOf(QStringLiteral("  \n"))));
+    window->tbrSqlW_ButtonClick(2);
+    waitIdle();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(window->history().size(), 1);
+}
+
 TEST_F(SqlWindow, PreviousAndNextStepThroughTheWindowsHistory)
 {
     for (const char* sql : {"select 1 from dual", "select 2 from dual", "select 3 from dual"})
