@@ -123,6 +123,8 @@ private:
     void setPanel(int panel, const QString& text);
 
     // --- results
+    // Rows per block of the grid and per page of the text output (the setting sqlrecords).
+    static qsizetype blockSize();
     // Shows the rows of the run's query, which then stays with the window for further fetches.
     void showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs);
     void showRowCount();

@@ -21,15 +21,15 @@
 
 namespace {
 
-qsizetype blockSize()
-{
-    return Module1::settings.sqlrecords > 0 ? Module1::settings.sqlrecords : 100;
-}
-
 // Rows asked for per round trip of "all records"; each block is taken in on the window thread.
 constexpr qsizetype fetchAllRows = 2000;
 
 } // namespace
+
+qsizetype frmSql::blockSize()
+{
+    return Module1::settings.sqlrecords > 0 ? Module1::settings.sqlrecords : 100;
+}
 
 void frmSql::clearResult()
 {

@@ -29,11 +29,6 @@
 
 namespace {
 
-qsizetype blockSize()
-{
-    return Module1::settings.sqlrecords > 0 ? Module1::settings.sqlrecords : 100;
-}
-
 // Statements after which Oracle has committed the transaction on its own.
 bool isDdl(const QString& sql)
 {
