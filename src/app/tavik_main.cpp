@@ -6,7 +6,9 @@
 #include "core/StandInWindows.h"
 #include "core/WindowRegistry.h"
 #include "core/frmApplicationOptions.h"
+#include "ddl/BrowserDdlGenerator.h"
 #include "ddl/RegisterDdl.h"
+#include "debugger/RegisterDebugger.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "sqleditor/RegisterSqlEditor.h"
@@ -26,7 +28,7 @@ int main(int argc, char* argv[])
     registerStandInWindows(windows);
     windows.registerWindow(QStringLiteral("frmApplicationOptions"),
                            [](QWidget* parent) { return new frmApplicationOptions(parent); });
-    registerSchemaBrowser(windows);
+    registerSchemaBrowser(windows, ddl::browserDdlGenerator());
     registerDdlWindows(windows);
     registerDdlDialogs(Module1::dialogRegistry());
     registerCompareWindows(windows);
@@ -34,6 +36,7 @@ int main(int argc, char* argv[])
     registerUtilityWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
     registerSqlEditor(windows, Module1::dialogRegistry());
+    registerDebuggerWindows(windows);
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);

@@ -3,6 +3,7 @@
 
 #include "MainWindowContext.h"
 #include "RelaySupport.h"
+#include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
@@ -125,7 +126,9 @@ void ObjectPopupMenus::addConstraint(const SelectedTable& selected)
     ToolDialog& tool = relay::toolDialog(*dialog);
     tool.setDbc(selected.connection);
     tool.setBoxText(QStringLiteral("txtTabName"),
-                    selected.schema.trimmed() + u'.' + selected.table.trimmed(), true);
+                    Module1::quoteIdentifier(selected.schema.trimmed()) + u'.'
+                        + Module1::quoteIdentifier(selected.table.trimmed()),
+                    true);
     platform::ui::showModal(*dialog);
 }
 
