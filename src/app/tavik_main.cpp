@@ -12,6 +12,7 @@
 #include "monitors/RegisterMonitors.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
+#include "sqleditor/RegisterSqlEditor.h"
 #include "utilities/RegisterUtilities.h"
 
 #include "db/ConnectionWorker.h"
@@ -39,6 +40,7 @@ int main(int argc, char* argv[])
     registerUtilityWindows(windows);
     registerMonitorWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
+    registerSqlEditor(windows, Module1::dialogRegistry());
     registerDebuggerWindows(windows);
 
     shell::DesktopProgramStarter programs;

@@ -5,10 +5,13 @@
 #include "core/UserFiles.h"
 #include "db/Recordset.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 namespace Module1 {
 namespace {
@@ -138,6 +141,57 @@ void readSqlHistory(const QString& fileName, const QString& directoryKey, db::Re
         recordset.setValue(1, entry.time.isValid() ? QVariant(entry.time) : QVariant());
         recordset.update();
     }
+}
+
+} // namespace Module1
+
+namespace Module1 {
+
+namespace {
+
+// A password must never reach the history file in clear.
+QString maskPasswords(const QString& sql)
+{
+    static const QRegularExpression identifiedBy(
+        QStringLiteral("(\\bIDENTIFIED\\s+BY\\s+(?:VALUES\\s+)?)(\"[^\"]*\"?|'[^']*'?|[^\\s;]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString masked = sql;
+    return masked.replace(identifiedBy, QStringLiteral("\\1********"));
+}
+
+QString trimSpaces(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+} // namespace
+
+QString sqlHistoryRecord(const QString& statement, const QDateTime& time)
+{
+    QString text = maskPasswords(trimSpaces(statement));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text + QStringLiteral("\nSQLTIME\n") + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        + QStringLiteral("\nSQLEND\n");
+}
+
+void appendSqlHistory(const QString& path, const QString& statement, const QDateTime& time)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw std::runtime_error(QStringLiteral("Cannot write the SQL history file %1: %2")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
+    const QByteArray record = sqlHistoryRecord(statement, time).toUtf8();
+    if (file.write(record) != record.size())
+        throw std::runtime_error(QStringLiteral("Cannot write the SQL history file %1: %2")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
 }
 
 } // namespace Module1

@@ -34,4 +34,12 @@ QDateTime parseSqlHistoryTime(const QString& text);
 // used. When the file cannot be created or read the recordset stays unopened.
 void readSqlHistory(const QString& fileName, const QString& directoryKey, db::Recordset& recordset);
 
+// The record of one statement run: the statement (surrounding spaces removed, the password
+// of every IDENTIFIED BY clause masked), "SQLTIME", the time as "yyyy-MM-dd HH:mm:ss",
+// "SQLEND"; every line ends with LF.
+QString sqlHistoryRecord(const QString& statement, const QDateTime& time);
+// Appends one record to the history file at `path`, creating it when missing. Throws
+// std::runtime_error with a readable text when the file cannot be opened or written.
+void appendSqlHistory(const QString& path, const QString& statement, const QDateTime& time);
+
 } // namespace Module1

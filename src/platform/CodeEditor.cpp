@@ -262,6 +262,39 @@ void CodeEditor::executeCommand(EditorCommand command)
     }
 }
 
+// --- SQL editor operations
+
+QString CodeEditor::currentWord() const
+{
+    const int line = currentLine();
+    const QString content = lineText(line);
+    const long lineStart = utf16Index(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    auto isWordChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.';
+    };
+    qsizetype start = std::clamp<qsizetype>(caretPosition() - lineStart, 0, content.size());
+    qsizetype end = start;
+    while (start > 0 && isWordChar(content.at(start - 1)))
+        --start;
+    while (end < content.size() && isWordChar(content.at(end)))
+        ++end;
+    return content.mid(start, end - start);
+}
+
+void CodeEditor::selectInLine(int line, int first, int last)
+{
+    const long lineStart = utf16Index(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(bytePosition(lineStart + first)),
+                  bytePosition(lineStart + last + 1));
+}
+
+void CodeEditor::appendText(const QString& text)
+{
+    append(text);
+}
+
+// --- end SQL editor operations
+
 std::pair<long, long> CodeEditor::wordAtCaret() const
 {
     const auto caret = static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS));

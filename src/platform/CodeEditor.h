@@ -66,6 +66,15 @@ public:
     // those that leave the text alone. GotoLine asks for the line number.
     void executeCommand(EditorCommand command);
 
+    // --- SQL editor operations
+    // The word at the caret, running through dots so that an owner-qualified name is one word.
+    QString currentWord() const;
+    // Selects columns first to last (0-based, last included) of one line.
+    void selectInLine(int line, int first, int last);
+    // Appends text at the end without moving the caret or scrolling the whole text anew.
+    void appendText(const QString& text);
+    // --- end SQL editor operations
+
     // --- line marks and the word at the caret (debugger views)
     // The line-mark commands by their codes: 250 marks the caret line, 251 removes the caret
     // line's mark, 253 removes every mark. Other codes do nothing; false for them.

@@ -139,4 +139,32 @@ TEST_F(FilesFixture, ReadSqlHistoryInAMissingDirectoryLeavesTheRecordsetUnopened
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
+TEST_F(FilesFixture, AppendedRecordsReadBackWithPasswordsMasked)
+{
+    const QString file = Module1::sqlHistoryFile();
+    Module1::appendSqlHistory(file, QStringLiteral("  select *\n  from emp  "), at("2024-03-01 10:00:00"));
+    Module1::appendSqlHistory(file, QStringLiteral("create user u Identified By \"p w\" default tablespace users"),
+                              at("2024-03-02 11:30:00"));
+    Module1::appendSqlHistory(file, QStringLiteral("alter user u identified by secret;"), at("2024-03-03 12:00:00"));
+    Module1::appendSqlHistory(file, QString(), at("2024-03-04 12:00:00"));
+
+    const QStringList lines = core::textfile::readLines(file);
+    EXPECT_EQ(lines, (QStringList{"select *", "  from emp", "SQLTIME", "2024-03-01 10:00:00", "SQLEND",
+                                  "create user u Identified By ******** default tablespace users", "SQLTIME",
+                                  "2024-03-02 11:30:00", "SQLEND", "alter user u identified by ********;",
+                                  "SQLTIME", "2024-03-03 12:00:00", "SQLEND", "", "SQLTIME", "2024-03-04 12:00:00",
+                                  "SQLEND"}));
+    const auto entries = Module1::parseSqlHistory(lines);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].statement, "select *\n  from emp\n");
+    EXPECT_EQ(entries[0].time, at("2024-03-01 10:00:00"));
+}
+
+TEST_F(FilesFixture, AppendingToAnUnwritableHistoryFileFails)
+{
+    EXPECT_THROW(Module1::appendSqlHistory(path("nowhere/history.txt"), QStringLiteral("select 1"),
+                                           at("2024-03-01 10:00:00")),
+                 std::runtime_error);
+}
+
 } // namespace

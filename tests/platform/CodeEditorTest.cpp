@@ -60,6 +60,22 @@ TEST_F(CodeEditorTest, CaretPositionsCountCharactersOfTheTextAcrossLines)
     EXPECT_EQ(m_editor.caretPosition(), 0);
 }
 
+TEST_F(CodeEditorTest, CurrentWordRunsThroughDotsAndSelectInLineTakesColumns)
+{
+    m_editor.setText(QStringLiteral("select é.x from scott.emp_2 e\nwhere 1 = 1"));
+    m_editor.setCaretPosition(QStringLiteral("select é.x from sco").size());
+    EXPECT_EQ(m_editor.currentWord(), QStringLiteral("scott.emp_2"));
+    m_editor.setCaretPosition(QStringLiteral("select é").size());
+    EXPECT_EQ(m_editor.currentWord(), QStringLiteral("é.x"));
+    m_editor.setCaretPosition(QStringLiteral("select é.x from scott.emp_2 e\nwhere 1 ").size());
+    EXPECT_EQ(m_editor.currentWord(), QString());
+
+    m_editor.selectInLine(0, 7, 9);
+    EXPECT_EQ(m_editor.selectedText(), QStringLiteral("é.x"));
+    m_editor.appendText(QStringLiteral(";"));
+    EXPECT_EQ(m_editor.lineText(1), QStringLiteral("where 1 = 1;"));
+}
+
 TEST_F(CodeEditorTest, InsertAtCaretReplacesTheSelectionAndLeavesTheCaretAfterIt)
 {
     m_editor.setText("SELECT * FROM emp");

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sqleditor/RegisterSqlEditor.h"
+
+#include "core/DialogRegistry.h"
+#include "core/WindowRegistry.h"
+#include "sqleditor/frmCaptureError.h"
+#include "sqleditor/frmSql.h"
+
+void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
+{
+    windows.registerWindow(QStringLiteral("frmSql"), [](QWidget* parent) { return new frmSql(parent); });
+    dialogs.registerDialog(QStringLiteral("frmCaptureError"),
+                           [](QWidget* parent) { return std::make_unique<frmCaptureError>(parent); });
+}

@@ -1,0 +1,220 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sqleditor/frmBkgSQL.h"
+
+#include "core/ErrorText.h"
+#include "platform/Ui.h"
+#include "widgets/Named.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <array>
+
+using widgets::named;
+
+namespace {
+
+constexpr int pollMilliseconds = 200;
+
+} // namespace
+
+frmBkgSQL::frmBkgSQL(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_poll(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmBkgSQL"));
+    setWindowTitle(QStringLiteral("Background SQL"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    tbrBkgSQL = named(new QToolBar(this), "tbrBkgSQL");
+    const std::array<std::pair<QStyle::StandardPixmap, const char*>, 5> buttons{{
+        {QStyle::SP_MediaPlay, "Execute DML"},
+        {QStyle::SP_MediaStop, "Cancel DML Operation"},
+        {QStyle::SP_DialogResetButton, "Rollback data"},
+        {QStyle::SP_DialogSaveButton, "Commit data"},
+        {QStyle::SP_DialogCloseButton, "Exit"},
+    }};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const int index = int(i) + 1;
+        QAction* action = tbrBkgSQL->addAction(style()->standardIcon(buttons[i].first), QString());
+        action->setToolTip(QLatin1String(buttons[i].second));
+        action->setObjectName(QStringLiteral("Button%1").arg(index));
+        connect(action, &QAction::triggered, this, [this, index] { tbrBkgSQL_ButtonClick(index); });
+    }
+    rtbSQL = named(new QTextEdit(this), "rtbSQL");
+    rtbSQL->setAcceptRichText(false);
+    auto* sbBkgSql = named(new QStatusBar(this), "sbBkgSql");
+    sbBkgSql->setSizeGripEnabled(false);
+    panel1 = named(new QLabel(sbBkgSql), "Panel1");
+    panel2 = named(new QLabel(sbBkgSql), "Panel2");
+    sbBkgSql->addWidget(panel1, 1);
+    sbBkgSql->addWidget(panel2, 3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tbrBkgSQL);
+    layout->addWidget(rtbSQL, 1);
+    layout->addWidget(sbBkgSql);
+    resize(520, 300);
+
+    setButtons(true, false, false, false);
+    connect(m_poll, &QTimer::timeout, this, &frmBkgSQL::pollWorker);
+}
+
+frmBkgSQL::~frmBkgSQL()
+{
+    if (m_worker.joinable()) {
+        m_session->cancel();
+        m_worker.join();
+    }
+}
+
+void frmBkgSQL::setStr(const QString& sql)
+{
+    rtbSQL->setPlainText(sql);
+}
+
+void frmBkgSQL::setDbc(const db::ConnectionPtr& dbc)
+{
+    m_dbc = dbc;
+}
+
+void frmBkgSQL::setButtons(bool execute, bool cancel, bool rollback, bool commit)
+{
+    const QList<QAction*> actions = tbrBkgSQL->actions();
+    const std::array<bool, 4> enabled{execute, cancel, rollback, commit};
+    for (std::size_t i = 0; i < enabled.size(); ++i)
+        actions.at(int(i))->setEnabled(enabled[i]);
+}
+
+void frmBkgSQL::tbrBkgSQL_ButtonClick(int index)
+{
+    try {
+        switch (index) {
+        case 1:
+            if (!m_worker.joinable() && m_dbc)
+                runBkgSQL(rtbSQL->toPlainText());
+            break;
+        case 2:
+            if (isRunning()) {
+                m_keepRunning = false;
+                m_session->cancel();
+            }
+            break;
+        case 3:
+        case 4:
+            if (!isRunning() && m_workPending)
+                endSession(index == 4);
+            break;
+        case 5:
+            close();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+void frmBkgSQL::runBkgSQL(const QString& sql)
+{
+    setButtons(false, true, false, false);
+    panel1->clear();
+    panel2->clear();
+    m_keepRunning = true;
+    m_finished = false;
+    m_error = nullptr;
+    m_rowsAffected = -1;
+    m_session = db::Connection::create();
+    m_clock.start();
+    m_worker = std::thread([this, sql, target = m_dbc->connectionString()] {
+        try {
+            m_session->open(target);
+            m_session->beginTrans();
+            m_rowsAffected = m_session->execute(sql);
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+        m_finished.store(true);
+    });
+    m_poll->start(pollMilliseconds);
+}
+
+void frmBkgSQL::pollWorker()
+{
+    panel1->setText(QStringLiteral("%1 sec").arg(qRound(m_clock.elapsed() / 1000.0)));
+    if (!m_finished.load())
+        return;
+    m_poll->stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    m_workPending = m_session->isOpen();
+    setButtons(false, false, m_workPending, m_workPending);
+    if (!m_keepRunning.load()) {
+        panel2->setText(QStringLiteral("Operation cancelled"));
+    } else if (m_error) {
+        panel2->setText(QStringLiteral("Error..."));
+        try {
+            std::rethrow_exception(m_error);
+        } catch (const std::exception& error) {
+            Module1::showError(this, error);
+        }
+    } else {
+        panel2->setText(QStringLiteral("Records affected: %1").arg(m_rowsAffected));
+    }
+}
+
+void frmBkgSQL::endSession(bool commit)
+{
+    if (commit)
+        m_session->commitTrans();
+    else
+        m_session->rollbackTrans();
+    m_session->close();
+    m_workPending = false;
+    setButtons(false, false, false, false);
+}
+
+bool frmBkgSQL::resolveSession()
+{
+    if (!m_workPending)
+        return true;
+    const auto answer = platform::ui::msgBox(
+        this, QStringLiteral("Commit the changes of this statement? No rolls them back."),
+        platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
+    if (answer == platform::ui::Answer::Cancel)
+        return false;
+    try {
+        endSession(answer == platform::ui::Answer::Yes);
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+        return false;
+    }
+    return true;
+}
+
+void frmBkgSQL::closeEvent(QCloseEvent* event)
+{
+    if (isRunning()) {
+        // The statement is stopped on the server before the window decides about its session.
+        m_keepRunning = false;
+        m_session->cancel();
+        m_worker.join();
+        pollWorker();
+    }
+    if (!resolveSession()) {
+        event->ignore();
+        return;
+    }
+    if (m_session && m_session->isOpen())
+        m_session->close();
+    event->accept();
+}

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/ToolWindow.h"
+#include "core/WindowInterfaces.h"
+#include "db/Command.h"
+#include "db/Recordset.h"
+#include "sqleditor/RunTask.h"
+#include "sqleditor/StatementPrep.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+class QToolBar;
+
+namespace platform {
+class CodeEditor;
+}
+namespace widgets {
+class PlanTree;
+class RecordsetModel;
+}
+
+// The SQL editor: statements written in txtSql run on the window's connection into the shown
+// result tab: a data grid, an explain-plan tree, the server output or fixed-width text. Every
+// statement runs off the window thread and can be stopped (toolbar or Esc); while a run or a
+// fetch goes on the window refuses to start another and defers its close until it ends.
+class frmSql : public ToolWindow, public EditorWindow {
+    Q_OBJECT
+public:
+    // Result tabs, by index.
+    enum Tab { DataTab = 0, PlanTab = 1, OutputTab = 2, TextTab = 3 };
+    // The toolbar button that stops a run, after the 23 buttons of tbrSqlW.
+    static constexpr int stopButton = 24;
+
+    explicit frmSql(QWidget* parent = nullptr);
+    ~frmSql() override;
+
+    // --- toolbars, by 1-based button index
+    void tbrSqlW_ButtonClick(int index);
+    void tbrData_ButtonClick(int index);
+    void tbrTextOut_ButtonClick(int index);
+    void Toolbar1_ButtonClick(int index);
+
+    // Sets the program's row limit (a 16-bit value, widened with its sign).
+    void setMaxRec(qint16 value);
+    // True while a statement runs or rows are being fetched.
+    bool isBusy() const;
+
+    // --- EditorWindow
+    platform::CodeEditor* codeEditor() const override { return txtSql; }
+    void pressToolbarButton(int buttonIndex) override { tbrSqlW_ButtonClick(buttonIndex); }
+    // Runs the editor's text as a script off the window thread (the window stays live and
+    // Stop ends it); failures are appended to errorText.
+    void execScript(QString& errorText) override;
+    QString GetCurrentWord2() override;
+    void getObjType(QString& word) override;
+
+    // The paragraph around the caret: the lines between the blank lines above and below it.
+    QString GetCurrentParagraph() const;
+
+    const sqleditor::VarTable& substVars() const { return m_substVars; }
+    const sqleditor::VarTable& bindVars() const { return m_bindVars; }
+    const QStringList& history() const { return m_history; }
+    int historyPos() const { return m_historyPos; }
+
+protected:
+    void loadWindow() override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // What a run hands from its preparation to its execution.
+    struct Statement {
+        QString source;    // as picked, comments kept: history, change statements, echo
+        QString run;       // comments stripped: queries, plans, server output
+        std::vector<db::Parameter> binds;
+    };
+
+    void buildControls();
+    void buildToolbar();
+    void buildResultTabs();
+    void buildStatusBar();
+    QAction* button(int index) const { return m_buttons.at(std::size_t(index)); }
+
+    // --- the statement run
+    void runStatement(int buttonIndex);
+    void refreshCaption();
+    void recordHistory(const QString& source);
+    // Asks for the statement's substitution values; false when the user cancelled.
+    bool resolveSubstitutions(Statement& statement);
+    // Asks for the bind values and builds the binds; false when the user cancelled.
+    bool resolveBinds(Statement& statement);
+    void runOnResultTab(Statement statement, int tab, int buttonIndex);
+    void runQuery(const Statement& statement, int tab, int buttonIndex);
+    void runChange(const Statement& statement, int tab, bool dml);
+    void runExplain(const QString& sql);
+    void runServerOutput(const QString& sql, int buttonIndex);
+    void openBackgroundWindow(const QString& sql);
+    // Whether the user lets a statement that ends the shared transaction go ahead.
+    bool confirmImplicitCommit(const QString& sql);
+    std::unique_ptr<db::Command> makeCommand(const QString& sql, const std::vector<db::Parameter>& binds) const;
+    // Starts the steps of a run on the connection's worker; onSuccess runs when all succeeded.
+    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess);
+    void failRun(const std::exception& error);
+    void endRun();
+    void startClock();
+    QString stopClock();
+    void setPanel(int panel, const QString& text);
+
+    // --- results
+    // Rows per block of the grid and per page of the text output (the setting sqlrecords).
+    static qsizetype blockSize();
+    // Shows the rows of the run's query, which then stays with the window for further fetches.
+    void showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs);
+    void showRowCount();
+    // Asks the server cursor for more rows; they arrive in rowsFetched.
+    void fetchRows(qsizetype rows);
+    void rowsFetched();
+    void startFetchAll(bool textOutput);
+    void stopFetching();
+    void updateFetchButtons();
+    // Writes the next page to the text output, fetching its rows first when needed.
+    void writeTextPage(const QString& caption);
+    void writeTextRows(qsizetype upTo);
+    void clearResult();
+
+    // --- toolbar commands
+    void stepHistory(int step);
+    void commitOrRollback(bool commit);
+    void replaceSelection(QString (*transform)(const QString&));
+    void openRecordViewer(const char* dialogName);
+    void exportResult();
+
+    QToolBar* tbrSqlW;
+    std::array<QAction*, stopButton + 1> m_buttons{};
+    QSplitter* m_splitter;
+    platform::CodeEditor* txtSql;
+    QTabWidget* tbSql;
+    QToolBar* tbrData;
+    QTableView* SqlDataGrid;
+    widgets::RecordsetModel* m_gridModel;
+    QToolBar* Toolbar1;
+    widgets::PlanTree* tvwColumns;
+    QTextEdit* rtbdbms;
+    QLabel* Label1;
+    QLineEdit* txtBufferSize;
+    QToolBar* tbrTextOut;
+    platform::CodeEditor* txtTextOutput;
+    QStatusBar* sbSql;
+    std::array<QLabel*, 6> m_panels{};
+
+    sqleditor::RunTask* m_run;
+    QElapsedTimer m_clock;
+
+    // The last query, which owns its rows and fetches more of them.
+    std::unique_ptr<db::AsyncQuery> m_resultQuery;
+    db::Recordset* m_serverRs = nullptr;
+    std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
+    db::Recordset* m_planRs = nullptr;
+    qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output
+    qsizetype m_textTarget = 0;        // the text output waits for rows up to here
+    bool m_fetchingAll = false;
+    bool m_fetchAllIntoText = false;
+    bool m_closePending = false;
+
+    sqleditor::VarTable m_substVars;
+    sqleditor::VarTable m_bindVars;
+    QStringList m_history;             // oldest first, at most m_historySize entries
+    int m_historySize = 40;
+    int m_historyPos = 0;              // 1-based entry shown by Previous and Next; 0 before a run
+};

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The result tabs of the SQL window: grid rows, text output and the plan text.
+#include "sqleditor/frmSql.h"
+
+#include "core/DialogRegistry.h"
+#include "core/StartupSettings.h"
+#include "platform/CodeEditor.h"
+#include "platform/Ui.h"
+#include "sqleditor/ResultText.h"
+#include "sqleditor/RunTask.h"
+#include "widgets/RecordsetModel.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QTableView>
+#include <QToolBar>
+
+#include <limits>
+
+namespace {
+
+// Rows asked for per round trip of "all records"; each block is taken in on the window thread.
+constexpr qsizetype fetchAllRows = 2000;
+
+} // namespace
+
+qsizetype frmSql::blockSize()
+{
+    return Module1::settings.sqlrecords > 0 ? Module1::settings.sqlrecords : 100;
+}
+
+void frmSql::clearResult()
+{
+    stopFetching();
+    m_gridModel->setRecordset(nullptr);
+    m_serverRs = nullptr;
+    m_resultQuery.reset();
+    m_textRowsWritten = 0;
+    m_textTarget = 0;
+    tbrData->actions().at(1)->setEnabled(true);
+    tbrData->actions().at(2)->setEnabled(true);
+}
+
+void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs)
+{
+    m_resultQuery = std::move(query);
+    m_serverRs = rs && rs->fieldCount() > 0 ? rs : nullptr;
+    connect(m_resultQuery.get(), &db::AsyncQuery::fetched, this, &frmSql::rowsFetched);
+    connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
+        stopFetching();
+        m_textTarget = 0;
+        // A fetch stopped because the window closes needs no report.
+        if (!m_closePending)
+            failRun(error);
+        endRun();
+    });
+    m_gridModel->setRecordset(m_serverRs);
+    updateFetchButtons();
+}
+
+void frmSql::showRowCount()
+{
+    setPanel(4, QStringLiteral("Records Retrieved: %1").arg(m_serverRs ? m_serverRs->rowCount() : 0));
+}
+
+void frmSql::updateFetchButtons()
+{
+    if (!m_serverRs || !m_serverRs->isComplete())
+        return;
+    tbrData->actions().at(1)->setEnabled(false);
+    tbrData->actions().at(2)->setEnabled(false);
+    if (m_textRowsWritten >= m_serverRs->rowCount()) {
+        tbrTextOut->actions().at(0)->setEnabled(false);
+        tbrTextOut->actions().at(1)->setEnabled(false);
+    }
+}
+
+void frmSql::fetchRows(qsizetype rows)
+{
+    if (!m_serverRs || m_resultQuery->isBusy())
+        return;
+    if (!m_resultQuery->fetchMore(rows)) {
+        // Nothing more will come: the rows are complete or the cursor ended with an error.
+        stopFetching();
+        rowsFetched();
+    }
+    button(stopButton)->setEnabled(isBusy());
+}
+
+void frmSql::rowsFetched()
+{
+    m_gridModel->rowsArrived();
+    if (m_textTarget > m_textRowsWritten)
+        writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
+    showRowCount();
+    updateFetchButtons();
+    if (m_fetchingAll && !m_serverRs->isComplete()) {
+        fetchRows(fetchAllRows);
+        return;
+    }
+    if (m_fetchingAll) {
+        stopFetching();
+        setPanel(2, QStringLiteral("Query Complete."));
+    }
+    if (m_textTarget <= m_serverRs->rowCount() || m_serverRs->isComplete())
+        m_textTarget = 0;
+    endRun();
+}
+
+void frmSql::startFetchAll(bool textOutput)
+{
+    if (!m_serverRs || m_fetchingAll)
+        return;
+    m_fetchingAll = true;
+    m_fetchAllIntoText = textOutput;
+    if (textOutput)
+        m_textTarget = std::numeric_limits<qsizetype>::max();
+    setPanel(2, QStringLiteral("Fetching..."));
+    fetchRows(fetchAllRows);
+}
+
+void frmSql::stopFetching()
+{
+    if (!m_fetchingAll)
+        return;
+    m_fetchingAll = false;
+    m_textTarget = 0;
+    updateFetchButtons();
+    button(stopButton)->setEnabled(isBusy());
+}
+
+void frmSql::writeTextPage(const QString& caption)
+{
+    if (!m_serverRs)
+        return;
+    const qsizetype upTo = m_textRowsWritten + blockSize();
+    if (m_textRowsWritten >= m_serverRs->rowCount() && m_serverRs->isComplete())
+        return;
+    txtTextOutput->appendText(QLatin1Char('\n') + caption + QLatin1Char('\n')
+                              + sqleditor::textOutputHeader(m_serverRs->fields()));
+    writeTextRows(std::min(upTo, m_serverRs->rowCount()));
+    if (m_textRowsWritten < upTo && !m_serverRs->isComplete()) {
+        m_textTarget = upTo;
+        fetchRows(upTo - m_serverRs->rowCount());
+    }
+}
+
+void frmSql::writeTextRows(qsizetype upTo)
+{
+    QString block;
+    for (; m_textRowsWritten < upTo; ++m_textRowsWritten)
+        block += sqleditor::textOutputRow(*m_serverRs, m_textRowsWritten);
+    if (!block.isEmpty())
+        txtTextOutput->appendText(block);
+    updateFetchButtons();
+}
+
+// --- result toolbars
+
+void frmSql::tbrData_ButtonClick(int index)
+{
+    if (index != 4 && m_run->isRunning())
+        return;
+    try {
+        switch (index) {
+        case 1:
+        case 5:
+            if (m_serverRs) {
+                const QString name = index == 1 ? QStringLiteral("frmSRV") : QStringLiteral("frmSaveText");
+                if (auto dialog = Module1::dialogRegistry().create(name, this))
+                    platform::ui::showModal(*dialog);
+            }
+            break;
+        case 2:
+            if (!m_fetchingAll)
+                fetchRows(blockSize());
+            showRowCount();
+            break;
+        case 3:
+            startFetchAll(false);
+            break;
+        case 4:
+            stopFetching();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        failRun(error);
+    }
+}
+
+void frmSql::tbrTextOut_ButtonClick(int index)
+{
+    if (index != 3 && isBusy())
+        return;
+    try {
+        switch (index) {
+        case 1:
+            writeTextPage(QString());
+            showRowCount();
+            break;
+        case 2:
+            if (m_serverRs && (m_textRowsWritten < m_serverRs->rowCount() || !m_serverRs->isComplete())) {
+                txtTextOutput->appendText(QStringLiteral("\n\n") + sqleditor::textOutputHeader(m_serverRs->fields()));
+                writeTextRows(m_serverRs->rowCount());
+                startFetchAll(true);
+            }
+            break;
+        case 3:
+            stopFetching();
+            break;
+        case 4:
+            txtTextOutput->clear();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        failRun(error);
+    }
+    txtTextOutput->setFocus();
+}
+
+void frmSql::Toolbar1_ButtonClick(int index)
+{
+    if (index != 1 || !m_planRs || m_planRs->fieldCount() == 0)
+        return;
+    QGuiApplication::clipboard()->setText(sqleditor::planText(*m_planRs));
+}

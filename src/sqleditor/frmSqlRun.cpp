@@ -1,0 +1,416 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statement run of the SQL window: from the toolbar to the statement on the server.
+#include "sqleditor/frmSql.h"
+
+#include "core/ErrorText.h"
+#include "core/PendingWork.h"
+#include "core/SqlHistory.h"
+#include "core/SqlRoutines.h"
+#include "core/StartupSettings.h"
+#include "core/UserFiles.h"
+#include "platform/CodeEditor.h"
+#include "platform/Ui.h"
+#include "sqleditor/ResultText.h"
+#include "sqleditor/RunTask.h"
+#include "sqleditor/ScriptSplitter.h"
+#include "sqleditor/frmBkgSQL.h"
+#include "sqleditor/frmSetVar.h"
+#include "widgets/PlanTree.h"
+#include "widgets/RecordsetModel.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+
+namespace {
+
+// Statements after which Oracle has committed the transaction on its own.
+bool isDdl(const QString& sql)
+{
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|TRUNCATE|GRANT|REVOKE|RENAME|COMMENT|ANALYZE|AUDIT|NOAUDIT|PURGE|"
+                       "FLASHBACK|ASSOCIATE|DISASSOCIATE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
+} // namespace
+
+void frmSql::runStatement(int buttonIndex)
+{
+    refreshCaption();
+    Statement statement;
+    if (buttonIndex == 1) {
+        statement.source = txtSql->hasSelectedText() ? txtSql->selectedText() : txtSql->text();
+    } else {
+        statement.source = GetCurrentParagraph().trimmed();
+        if (statement.source.isEmpty())
+            return;
+    }
+    recordHistory(statement.source);
+    Module1::appendSqlHistory(Module1::sqlHistoryFile(), statement.source, QDateTime::currentDateTime());
+    statement.run = Module1::stripLineComments(statement.source).trimmed();
+    if (!resolveSubstitutions(statement)) {
+        setPanel(2, QStringLiteral("Cancelled."));
+        return;
+    }
+    runOnResultTab(std::move(statement), tbSql->currentIndex(), buttonIndex);
+}
+
+void frmSql::recordHistory(const QString& source)
+{
+    m_history.append(source);
+    while (m_history.size() > m_historySize)
+        m_history.removeFirst();
+    m_historyPos = int(m_history.size());
+}
+
+bool frmSql::resolveSubstitutions(Statement& statement)
+{
+    const QStringList names = sqleditor::scanVariables(statement.run, QLatin1Char('&'));
+    if (names.isEmpty())
+        return true;
+    sqleditor::reconcileVariables(m_substVars, names);
+    frmSetVar dialog(this);
+    dialog.setRs(m_substVars);
+    if (platform::ui::showModal(dialog) != QDialog::Accepted)
+        return false;
+    for (const sqleditor::VarRow& row : std::as_const(m_substVars)) {
+        if (row.value.isEmpty())
+            continue;
+        statement.run = sqleditor::replaceVariable(statement.run, QLatin1Char('&'), row.name, row.value);
+        statement.source = sqleditor::replaceVariable(statement.source, QLatin1Char('&'), row.name, row.value);
+    }
+    return true;
+}
+
+bool frmSql::resolveBinds(Statement& statement)
+{
+    const QStringList names = sqleditor::scanVariables(statement.run, QLatin1Char(':'));
+    if (names.isEmpty())
+        return true;
+    sqleditor::reconcileVariables(m_bindVars, names);
+    frmSetBind dialog(this);
+    dialog.setRs(m_bindVars);
+    if (platform::ui::showModal(dialog) != QDialog::Accepted)
+        return false;
+    for (const sqleditor::VarRow& row : std::as_const(m_bindVars)) {
+        if (row.datatype == sqleditor::ignoreBindType)
+            continue;
+        const QString expression = sqleditor::bindExpression(row.name, row.datatype);
+        if (expression != QLatin1Char(':') + row.name) {
+            statement.run = sqleditor::replaceVariable(statement.run, QLatin1Char(':'), row.name, expression);
+            statement.source = sqleditor::replaceVariable(statement.source, QLatin1Char(':'), row.name, expression);
+        }
+        // Oracle reads an empty text as NULL; "null" in any case is NULL as well.
+        const bool isNull = row.value.isEmpty() || row.value.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+        statement.binds.push_back(
+            db::Parameter{row.name, db::DataType::VarChar, db::Direction::Input, 0, isNull ? QVariant() : row.value});
+    }
+    return true;
+}
+
+void frmSql::runOnResultTab(Statement statement, int tab, int buttonIndex)
+{
+    if (tab == PlanTab) {
+        runExplain(statement.run);
+        return;
+    }
+    if (tab == OutputTab) {
+        // An anonymous block keeps its final ";" here.
+        runServerOutput(statement.run, buttonIndex);
+        return;
+    }
+    if (!resolveBinds(statement)) {
+        setPanel(2, QStringLiteral("Cancelled."));
+        return;
+    }
+    statement.run = Module1::stripTrailingSemicolon(statement.run);
+    statement.source = Module1::stripTrailingSemicolon(statement.source.trimmed());
+    const bool dml = !sqleditor::dmlVerb(statement.run).isEmpty();
+    if (dml && Module1::settings.bkgDML == 1) {
+        openBackgroundWindow(statement.source);
+        return;
+    }
+    if (!confirmImplicitCommit(statement.run))
+        return;
+    if (dml || sqleditor::isChangeStatement(statement.run))
+        runChange(statement, tab, dml);
+    else
+        runQuery(statement, tab, buttonIndex);
+}
+
+bool frmSql::confirmImplicitCommit(const QString& sql)
+{
+    return !isDdl(sql) || Module1::confirmPendingWork(connection(), QStringLiteral("this statement"), this);
+}
+
+std::unique_ptr<db::Command> frmSql::makeCommand(const QString& sql, const std::vector<db::Parameter>& binds) const
+{
+    auto command = std::make_unique<db::Command>(connection());
+    command->setCommandText(sql);
+    for (const db::Parameter& bind : binds)
+        command->addParameter(bind.name, bind.type, bind.direction, bind.size, bind.value);
+    return command;
+}
+
+// --- running off the window thread
+
+void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess)
+{
+    m_run->start(connection(), std::move(steps),
+                 [this, onSuccess = std::move(onSuccess)](std::exception_ptr error) {
+                     try {
+                         if (error)
+                             std::rethrow_exception(error);
+                         onSuccess();
+                     } catch (const std::exception& failure) {
+                         failRun(failure);
+                     }
+                     endRun();
+                 });
+}
+
+void frmSql::endRun()
+{
+    button(stopButton)->setEnabled(isBusy());
+    if (m_closePending && !isBusy())
+        close();
+}
+
+void frmSql::failRun(const std::exception& error)
+{
+    setPanel(2, QStringLiteral("Error..."));
+    Module1::showError(this, error);
+    txtSql->setFocus();
+}
+
+void frmSql::startClock()
+{
+    m_clock.start();
+}
+
+QString frmSql::stopClock()
+{
+    return sqleditor::elapsedText(m_clock.elapsed());
+}
+
+namespace {
+
+using Step = sqleditor::RunTask::Step;
+
+Step executeStep(const QString& sql)
+{
+    return Step{[sql](db::AsyncQuery& query) { query.execute(sql); }, {}, {}};
+}
+
+Step commandStep(std::shared_ptr<db::Command> command, const db::OpenOptions& options = {})
+{
+    return Step{[command = std::move(command), options](db::AsyncQuery& query) { query.run(command, options); }, {}, {}};
+}
+
+std::shared_ptr<db::Command> boundCommand(const db::ConnectionPtr& conn, const QString& sql, const QString& name,
+                                          const QVariant& value)
+{
+    auto command = std::make_shared<db::Command>(conn);
+    command->setCommandText(sql);
+    command->addParameter(name, db::DataType::VarChar, db::Direction::Input, 0, value);
+    return command;
+}
+
+QString executedAt()
+{
+    return QStringLiteral("Query executed at ") + QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+// --- the ways of a run
+
+void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
+{
+    clearResult();
+    if (statement.run.isEmpty()) {
+        setPanel(2, QStringLiteral("Query Complete."));
+        showRowCount();
+        return;
+    }
+    setPanel(5, executedAt());
+    setPanel(2, buttonIndex == 1 && tab == DataTab ? QStringLiteral("Executing ...") : QStringLiteral("Executing..."));
+    if (tab == TextTab) {
+        tbrTextOut->actions().at(0)->setEnabled(true);
+        tbrTextOut->actions().at(1)->setEnabled(true);
+    }
+    const db::OpenOptions options{Module1::rowLimit, blockSize()};
+    Step open;
+    if (statement.binds.empty()) {
+        open.start = [sql = statement.run, options](db::AsyncQuery& query) { query.open(sql, options); };
+    } else {
+        // A query with binds runs as a command, which brings its rows up to the row limit.
+        auto command = std::shared_ptr<db::Command>(makeCommand(statement.run, statement.binds));
+        open.start = [command, options](db::AsyncQuery& query) { query.run(command, options); };
+    }
+    startClock();
+    startRun({std::move(open)}, [this, tab, caption = QStringLiteral("SQL> ") + statement.source] {
+        setPanel(3, stopClock());
+        setPanel(2, QStringLiteral("Query Complete."));
+        std::unique_ptr<db::AsyncQuery> query = m_run->takeQuery();
+        db::Recordset* rs = query->recordset();
+        if (!rs && !query->results().empty())
+            rs = query->results().front().get();
+        showResult(std::move(query), rs);
+        if (tab == TextTab)
+            writeTextPage(caption);
+        showRowCount();
+    });
+}
+
+void frmSql::runChange(const Statement& statement, int tab, bool dml)
+{
+    clearResult();
+    setPanel(5, executedAt());
+    setPanel(2, QStringLiteral("Executing..."));
+    auto command = std::shared_ptr<db::Command>(makeCommand(statement.source, statement.binds));
+    auto rows = std::make_shared<qint64>(-1);
+    Step change = commandStep(command);
+    change.done = [rows](db::AsyncQuery& query) { *rows = query.rowsAffected(); };
+    startClock();
+    startRun({std::move(change)}, [this, rows, tab, dml, verb = sqleditor::dmlVerb(statement.run)] {
+        setPanel(2, QStringLiteral("Query Complete."));
+        if (dml && tab == DataTab) {
+            setPanel(4, QStringLiteral("Records %1: %2").arg(verb).arg(*rows));
+        } else if (!dml) {
+            setPanel(3, stopClock());
+            showRowCount();
+        }
+    });
+}
+
+void frmSql::openBackgroundWindow(const QString& sql)
+{
+    auto* window = new frmBkgSQL;
+    window->setStr(sql);
+    window->setDbc(connection());
+    window->show();
+}
+
+void frmSql::runExplain(const QString& sql)
+{
+    const sqleditor::ExplainStatements statements =
+        sqleditor::explainStatements(sqleditor::explainStatementId(QDateTime::currentDateTime()),
+                                     Module1::stripTrailingSemicolon(sql));
+    setPanel(5, executedAt());
+    tvwColumns->clear();
+    const db::ConnectionPtr& conn = connection();
+    std::deque<Step> steps;
+    steps.push_back(commandStep(boundCommand(conn, statements.deletePlan, QStringLiteral("id"), statements.statementId)));
+    steps.push_back(executeStep(statements.explain));
+    steps.push_back(commandStep(boundCommand(conn, statements.planQuery, QStringLiteral("id"), statements.statementId)));
+    startRun(std::move(steps), [this] {
+        m_planQuery = m_run->takeQuery();
+        m_planRs = m_planQuery->results().empty() ? nullptr : m_planQuery->results().front().get();
+        if (!m_planRs)
+            return;
+        try {
+            tvwColumns->showPlan(*m_planRs);
+        } catch (const std::exception& error) {
+            Module1::showError(this, error);
+        }
+    });
+}
+
+void frmSql::runServerOutput(const QString& sql, int buttonIndex)
+{
+    bool ok = false;
+    const int bufferSize = txtBufferSize->text().trimmed().toInt(&ok);
+    if (!ok || bufferSize < 0)
+        throw std::runtime_error("The buffer size must be a whole number.");
+    rtbdbms->clear();
+    setPanel(5, executedAt());
+    setPanel(2, QStringLiteral("Executing..."));
+
+    auto elapsed = std::make_shared<qint64>(0);
+    auto getLine = std::make_shared<db::Command>(connection());
+    getLine->setCommandText(QStringLiteral("BEGIN dbms_output.get_line(:lines, :status); END;"));
+    getLine->addParameter(QStringLiteral("lines"), db::DataType::VarChar, db::Direction::Output, 32767);
+    getLine->addParameter(QStringLiteral("status"), db::DataType::Integer, db::Direction::Output);
+    // Reads one line and, while the server has more, asks for the next.
+    auto readLine = std::make_shared<std::function<Step()>>();
+    // The run's end callback holds the reader; its steps only point to it.
+    *readLine = [this, getLine, weakReader = std::weak_ptr(readLine)] {
+        Step step = commandStep(getLine);
+        step.done = [this, getLine, weakReader](db::AsyncQuery&) {
+            const QVariant status = getLine->parameter(1).value;
+            if (!status.isValid() || status.toInt() != 0)
+                return;
+            // Each line is appended; the box is never rebuilt.
+            rtbdbms->append(QStringLiteral("  ") + getLine->parameter(0).value.toString());
+            if (const auto reader = weakReader.lock())
+                m_run->insertNext((*reader)());
+        };
+        return step;
+    };
+
+    std::deque<Step> steps;
+    steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.disable; END;")));
+    steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.enable(%1); END;").arg(bufferSize)));
+    Step statement = executeStep(sql);
+    statement.start = [this, sql](db::AsyncQuery& query) {
+        startClock();
+        query.execute(sql);
+    };
+    statement.done = [this, elapsed](db::AsyncQuery&) {
+        *elapsed = m_clock.elapsed();
+        setPanel(2, QStringLiteral("Query Complete."));
+    };
+    steps.push_back(std::move(statement));
+    steps.push_back((*readLine)());
+    steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.disable; END;")));
+    startRun(std::move(steps), [this, elapsed, buttonIndex, readLine] {
+        if (buttonIndex == 1)
+            setPanel(3, sqleditor::elapsedText(*elapsed));
+        setPanel(2, QStringLiteral("Query Complete."));
+    });
+}
+
+// --- scripts
+
+void frmSql::execScript(QString& errorText)
+{
+    if (isBusy())
+        return;
+    const std::vector<sqleditor::ScriptStatement> statements = sqleditor::splitScript(txtSql->text());
+    if (statements.empty())
+        return;
+    const bool hasDdl = std::any_of(statements.begin(), statements.end(),
+                                    [](const sqleditor::ScriptStatement& s) { return isDdl(s.text); });
+    if (hasDdl && !Module1::confirmPendingWork(connection(), QStringLiteral("this script"), this))
+        return;
+    std::deque<Step> steps;
+    for (const sqleditor::ScriptStatement& statement : statements) {
+        Step step = executeStep(statement.text);
+        // A failed statement is reported and the script goes on with the next one.
+        step.failed = [&errorText, statement](const db::Error& error) {
+            errorText += QStringLiteral("Sql Statement # %1: %2\n\n%3\n")
+                             .arg(statement.number)
+                             .arg(statement.text, error.description());
+            return true;
+        };
+        steps.push_back(std::move(step));
+    }
+    QEventLoop wait;
+    setPanel(2, QStringLiteral("Executing..."));
+    startRun(std::move(steps), [this] { setPanel(2, QStringLiteral("Script Complete.")); });
+    // The window stays live while the script runs; Stop ends it.
+    connect(m_run, &sqleditor::RunTask::runningChanged, &wait, [&wait](bool running) {
+        if (!running)
+            wait.quit();
+    });
+    if (m_run->isRunning())
+        wait.exec();
+}

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sqleditor/ScriptSplitter.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace sqleditor;
+
+namespace {
+
+QStringList texts(const std::vector<ScriptStatement>& statements)
+{
+    QStringList result;
+    for (const ScriptStatement& s : statements)
+        result.append(s.text);
+    return result;
+}
+
+TEST(ScriptSplitter, SplitsOutsideLiteralsCommentsAndPlsqlBodies)
+{
+    struct Case {
+        const char* script;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"select 1 from dual", {"select 1 from dual"}},
+        {"create table a (x number); insert into a values (1); commit",
+         {"create table a (x number)", "insert into a values (1)", "commit"}},
+        {"insert into t values ('a;b'); -- one; two\nselect 1 from dual;",
+         {"insert into t values ('a;b')", "-- one; two\nselect 1 from dual"}},
+        {"-- setup;\r\ndrop table a;", {"-- setup;\r\ndrop table a"}},
+        {"select q'[x;y]' from dual; /* a; b */ ;  ; select \"a;b\" from t",
+         {"select q'[x;y]' from dual", "select \"a;b\" from t"}},
+        {"begin\n  x := 1;\n  y := 2;\nend;\n/\nselect 1 from dual;",
+         {"begin\n  x := 1;\n  y := 2;\nend;", "select 1 from dual"}},
+        {"declare n number; begin n := 1; end;", {"declare n number; begin n := 1; end;"}},
+        {"create or replace procedure p is\nbegin\n  null;\nend;\n/\ncreate or replace trigger t before insert on a "
+         "for each row begin :new.x := 1; end;\n/\n",
+         {"create or replace procedure p is\nbegin\n  null;\nend;",
+          "create or replace trigger t before insert on a for each row begin :new.x := 1; end;"}},
+        {"create or replace view v as select 1 x from dual;\nselect 10 / 2 from dual;",
+         {"create or replace view v as select 1 x from dual", "select 10 / 2 from dual"}},
+        {"update t set a = 1\n/\n", {"update t set a = 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(texts(splitScript(QString::fromLatin1(c.script))), c.statements);
+    }
+}
+
+TEST(ScriptSplitter, NumbersStatementsFromOne)
+{
+    const auto statements = splitScript("-- only a comment;\nselect 1 from dual; ; select 2 from dual;");
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_EQ(statements[0].number, 1);
+    EXPECT_EQ(statements[1].number, 2);
+}
+
+} // namespace

@@ -1,0 +1,386 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "SqlEditorFixture.h"
+
+#include "core/SqlHistory.h"
+#include "core/TextFile.h"
+#include "support/FakeServer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+using platform::ui::Answer;
+
+namespace {
+
+const QString pendingWorkQuery = QStringLiteral("dbms_transaction");
+
+class SqlWindow : public sqltest::SqlWindowTest {
+protected:
+    void SetUp() override
+    {
+        server.on(QStringLiteral("select * from emp"))
+            .columns({QStringLiteral("EMPNO"), QStringLiteral("ENAME")})
+            .rows({{7369, QStringLiteral("SMITH")}, {7499, QStringLiteral("ALLEN")}});
+        server.on(QStringLiteral("select * from big"))
+            .columns({QStringLiteral("N")})
+            .rows({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
+        server.on(QStringLiteral("delete from emp where deptno = 10")).rowsAffected(3);
+        server.on(QStringLiteral("insert into t values ('O''Brien')")).rowsAffected(1);
+        server.on(QStringLiteral("select * from nosuch")).error(QStringLiteral("ORA-00942: table or view does not exist"));
+        conn = db::Connection::create();
+        conn->open(QStringLiteral("DSN=orcl;Uid=scott;Pwd=secret"));
+        openWindow(conn);
+        server.clearEvents();
+    }
+
+    // What the window sent, without the pending-work question asked before DDL.
+    QStringList sent() const
+    {
+        QStringList statements = server.statements();
+        statements.removeIf([](const QString& sql) { return sql.contains(pendingWorkQuery); });
+        return statements;
+    }
+
+    test::FakeServer server;
+    db::ConnectionPtr conn;
+};
+
+TEST_F(SqlWindow, TheShownTabAndTheStatementKindChooseTheWay)
+{
+    struct Case {
+        int tab;
+        const char* sql;
+        QStringList sent;
+        const char* panel2;
+        const char* panel4;
+    };
+    const Case cases[] = {
+        {frmSql::DataTab, "select * from emp;", {"select * from emp"}, "Query Complete.", "Records Retrieved: 2"},
+        {frmSql::DataTab, "delete from emp where deptno = 10", {"delete from emp where deptno = 10"},
+         "Query Complete.", "Records deleted: 3"},
+        {frmSql::DataTab, "create table t (x number);", {"create table t (x number)"}, "Query Complete.",
+         "Records Retrieved: 0"},
+        {frmSql::DataTab, "insert into t values ('O''Brien')", {"insert into t values ('O''Brien')"},
+         "Query Complete.", "Records inserted: 1"},
+        {frmSql::DataTab, "begin null; end;", {"begin null; end;"}, "Query Complete.", "Records Retrieved: 0"},
+        {frmSql::TextTab, "select * from emp", {"select * from emp"}, "Query Complete.", "Records Retrieved: 2"},
+        {frmSql::OutputTab, "begin null; end;",
+         {"BEGIN dbms_output.disable; END;", "BEGIN dbms_output.enable(20000); END;", "begin null; end;",
+          "BEGIN dbms_output.get_line(?, ?); END;", "BEGIN dbms_output.disable; END;"},
+         "Query Complete.", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        child<QLabel>("Panel4")->clear();
+        server.clearEvents();
+        run(QString::fromLatin1(c.sql), c.tab);
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(panel(2), QString::fromLatin1(c.panel2));
+        EXPECT_EQ(panel(4), QString::fromLatin1(c.panel4));
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    }
+}
+
+TEST_F(SqlWindow, AFailingQueryIsReportedAsAFailure)
+{
+    run(QStringLiteral("select * from nosuch"));
+    EXPECT_EQ(panel(2), QStringLiteral("Error..."));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
+    EXPECT_EQ(gridRows(), 0);
+}
+
+TEST_F(SqlWindow, GridShowsTheFirstBlockAndFetchesTheRestOnRequest)
+{
+    run(QStringLiteral("select * from big"));
+    EXPECT_EQ(gridRows(), 3);
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
+    EXPECT_TRUE(toolButton("tbrData", 2)->isEnabled());
+
+    // Rows arrive from the server cursor after the press.
+    window->tbrData_ButtonClick(2);
+    waitIdle();
+    EXPECT_EQ(gridRows(), 6);
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 6"));
+
+    window->tbrData_ButtonClick(3);
+    waitIdle();
+    EXPECT_EQ(gridRows(), 7);
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 7"));
+    EXPECT_FALSE(toolButton("tbrData", 2)->isEnabled());
+    EXPECT_FALSE(toolButton("tbrData", 3)->isEnabled());
+}
+
+TEST_F(SqlWindow, RepeatedColumnNamesAreMadeUnique)
+{
+    server.on(QStringLiteral("select a.id, b.id, c.id, id from t"))
+        .columns({QStringLiteral("ID"), QStringLiteral("ID"), QStringLiteral("ID"), QStringLiteral("id")});
+    run(QStringLiteral("select a.id, b.id, c.id, id from t"));
+    QStringList titles;
+    for (int column = 0; column < grid()->model()->columnCount(); ++column)
+        titles.append(grid()->model()->headerData(column, Qt::Horizontal).toString());
+    EXPECT_EQ(titles, (QStringList{"ID", "ID_1", "ID_1_1", "id"}));
+}
+
+TEST_F(SqlWindow, TextOutputAppendsPagesWithTheirHeaders)
+{
+    run(QStringLiteral("select * from big"), frmSql::TextTab);
+    auto* text = child<platform::CodeEditor>("txtTextOutput");
+    const QString header = "N" + QString(19, ' ') + "\n" + QString(20, '_') + "\n";
+    auto row = [](int n) { return QString::number(n) + QString(19, ' ') + "\n"; };
+    const QString firstPage = "\nSQL> select * from big\n" + header + row(1) + row(2) + row(3);
+    EXPECT_EQ(text->text(), firstPage);
+
+    window->tbrTextOut_ButtonClick(1);
+    waitIdle();
+    EXPECT_EQ(text->text(), firstPage + "\n\n" + header + row(4) + row(5) + row(6));
+    window->tbrTextOut_ButtonClick(2);
+    waitIdle();
+    EXPECT_TRUE(text->text().endsWith(header + row(7)));
+    EXPECT_FALSE(toolButton("tbrTextOut", 1)->isEnabled());
+
+    window->tbrTextOut_ButtonClick(4);
+    EXPECT_TRUE(text->text().isEmpty());
+}
+
+TEST_F(SqlWindow, SubstitutionValuesReplaceWholeNamesAndCancelStopsTheRun)
+{
+    server.onRegex(QStringLiteral("^select \\* from emp where")).columns({QStringLiteral("EMPNO")});
+    ui.answerNextModal([](QDialog& dialog) {
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("dgVar"));
+        EXPECT_EQ(grid->rowCount(), 2);
+        EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("d"));
+        grid->item(0, 1)->setText(QStringLiteral("10"));
+        grid->item(1, 1)->setText(QStringLiteral("20"));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return dialog.result();
+    });
+    run(QStringLiteral("select * from emp where deptno = &d and mgr = &dd and ename <> '&d'"));
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("select * from emp where deptno = 10 and mgr = 20 and ename <> '&d'")});
+    EXPECT_EQ(window->substVars().at(0).value, QStringLiteral("10"));
+
+    server.clearEvents();
+    ui.answerNextModal([](QDialog&) { return int(QDialog::Rejected); });
+    run(QStringLiteral("select * from emp where deptno = &d"));
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(panel(2), QStringLiteral("Cancelled."));
+}
+
+TEST_F(SqlWindow, BindVariablesAreSentAsBinds)
+{
+    server.onRegex(QStringLiteral("^select ename from emp")).columns({QStringLiteral("ENAME")});
+    ui.answerNextModal([](QDialog& dialog) {
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("dgVar"));
+        grid->item(0, 1)->setText(QStringLiteral("O'Brien"));
+        grid->item(1, 1)->setText(QStringLiteral("2020-01-31"));
+        qobject_cast<QComboBox*>(grid->cellWidget(1, 2))->setCurrentText(QStringLiteral("Date: YYYY-MM-DD"));
+        grid->item(2, 1)->setText(QStringLiteral("null"));
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return dialog.result();
+    });
+    run(QStringLiteral("select ename from emp where ename = :n and hiredate > :d and mgr = :m and job <> ':n'"));
+    const test::FakeEvent* query = server.lastMatching(QStringLiteral("^select ename"));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->sql, QStringLiteral("select ename from emp where ename = ? and hiredate > to_date(?,'YYYY-MM-DD') "
+                                         "and mgr = ? and job <> ':n'"));
+    EXPECT_EQ(query->binds, (QVariantList{QStringLiteral("O'Brien"), QStringLiteral("2020-01-31"), QVariant()}));
+
+    // Cancel in the bind dialog runs nothing.
+    server.clearEvents();
+    ui.answerNextModal([](QDialog&) { return int(QDialog::Rejected); });
+    run(QStringLiteral("select ename from emp where ename = :n"));
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(SqlWindow, ExplainPlanBindsAShortIdAndFillsThePlanTree)
+{
+    server.onRegex(QStringLiteral("CONNECT BY PRIOR"))
+        .columns({"QUERY_PLAN", "LEVEL", "ID", "PARENT_ID", "OBJECT_NAME", "CARDINALITY", "BYTES", "COST"})
+        .rows({{"SELECT STATEMENT   CHOOSE", 1, 0, QVariant(), " ", " ", " ", " "},
+               {"TABLE ACCESS FULL", 2, 1, 0, "EMP", "14", "518", "3"}});
+    run(QStringLiteral("select ':x' from emp where empno = :e;"), frmSql::PlanTab);
+    const QStringList statements = sent();
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[0], QStringLiteral("DELETE FROM PLAN_TABLE WHERE statement_id = ?"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^EXPLAIN PLAN SET STATEMENT_ID = 'TVK\\d{17}' FOR "
+                                                  "select ':x' from emp where empno = :e$"))
+                    .match(statements[1])
+                    .hasMatch())
+        << statements[1].toStdString();
+    const QString id = statements[1].mid(33, 20);
+    EXPECT_EQ(server.events().last().binds, QVariantList{id});
+
+    auto* tree = child<QTreeWidget>("tvwColumns");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("SELECT STATEMENT   CHOOSE"));
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(1), QStringLiteral("EMP"));
+    EXPECT_TRUE(tree->topLevelItem(0)->isExpanded());
+    render(QStringLiteral("explain-plan"));
+
+    window->Toolbar1_ButtonClick(1);
+    EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 3);
+}
+
+TEST_F(SqlWindow, ServerOutputShowsTheLinesAndValidatesTheBufferSize)
+{
+    server.onRegex(QStringLiteral("get_line")).outValues({QStringLiteral("a"), 0}).times(1);
+    server.onRegex(QStringLiteral("get_line")).outValues({QStringLiteral("b"), 0}).times(1);
+    server.onRegex(QStringLiteral("get_line")).outValues({QVariant(), 1});
+    run(QStringLiteral("begin dbms_output.put_line('a'); dbms_output.put_line('b'); end;"), frmSql::OutputTab);
+    EXPECT_EQ(child<QTextEdit>("rtbdbms")->toPlainText(), QStringLiteral("  a\n  b"));
+    render(QStringLiteral("dbms-output"));
+
+    server.clearEvents();
+    child<QLineEdit>("txtBufferSize")->setText(QStringLiteral("20000); drop table emp; --"));
+    run(QStringLiteral("begin null; end;"), frmSql::OutputTab);
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(panel(2), QStringLiteral("Error..."));
+    EXPECT_EQ(ui.messages().last(), QStringLiteral("The buffer size must be a whole number."));
+}
+
+TEST_F(SqlWindow, EveryRunIsRecordedInTheHistoryFileWithPasswordsMasked)
+{
+    run(QStringLiteral("  alter user hr identified by \"s3cret\"  "));
+    run(QStringLiteral("select * from emp"));
+    const QStringList lines = core::textfile::readLines(Module1::sqlHistoryFile());
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], QStringLiteral("alter user hr identified by ********"));
+    EXPECT_EQ(lines[1], QStringLiteral("SQLTIME"));
+    EXPECT_EQ(lines[3], QStringLiteral("SQLEND"));
+    EXPECT_EQ(lines[4], QStringLiteral("select * from emp"));
+    const auto entries = Module1::parseSqlHistory(lines);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[1].time.isValid());
+    EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("s3cret")));
+}
+
+TEST_F(SqlWindow, TheSecondButtonRunsTheParagraphAtTheCaret)
+{
+    const QString text = QStringLiteral("select 1 from dual\n\nselect * from emp\n  \nselect 3 from dual");
+    editor()->setText(text);
+    editor()->setCaretPosition(int(text.indexOf(QStringLiteral("emp"))));
+    window->tbrSqlW_ButtonClick(2);
+    waitIdle();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("select * from emp")});
+    EXPECT_EQ(gridRows(), 2);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SCOTT@ORCL - SQL Editor: select 1 from dual  select * f..."));
+
+    // A blank line holds no statement: nothing runs and nothing is recorded.
+    server.clearEvents();
+    editor()->setCaretPosition(int(text.indexOf(QStringLiteral("  \n"))));
+    window->tbrSqlW_ButtonClick(2);
+    waitIdle();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(window->history().size(), 1);
+}
+
+TEST_F(SqlWindow, PreviousAndNextStepThroughTheWindowsHistory)
+{
+    for (const char* sql : {"select 1 from dual", "select 2 from dual", "select 3 from dual"})
+        run(QString::fromLatin1(sql));
+    window->tbrSqlW_ButtonClick(20);
+    EXPECT_EQ(editor()->text(), QStringLiteral("select 2 from dual"));
+    window->tbrSqlW_ButtonClick(20);
+    window->tbrSqlW_ButtonClick(20);
+    EXPECT_EQ(editor()->text(), QStringLiteral("select 1 from dual"));
+    EXPECT_FALSE(toolButton("tbrSqlW", 20)->isEnabled());
+    window->tbrSqlW_ButtonClick(21);
+    window->tbrSqlW_ButtonClick(21);
+    window->tbrSqlW_ButtonClick(21);
+    EXPECT_EQ(editor()->text(), QStringLiteral("select 3 from dual"));
+    EXPECT_FALSE(toolButton("tbrSqlW", 21)->isEnabled());
+    EXPECT_TRUE(toolButton("tbrSqlW", 20)->isEnabled());
+}
+
+TEST_F(SqlWindow, ARunningStatementRefusesNewRunsDefersCloseAndStops)
+{
+    server.on(QStringLiteral("select * from slow")).waitForCancel();
+    editor()->setText(QStringLiteral("select * from slow"));
+    window->tbrSqlW_ButtonClick(1);
+    ASSERT_TRUE(test::waitFor([this] { return server.statements().contains(QStringLiteral("select * from slow")); }));
+    EXPECT_TRUE(window->isBusy());
+    EXPECT_TRUE(toolButton("tbrSqlW", frmSql::stopButton)->isEnabled());
+
+    window->tbrSqlW_ButtonClick(1);
+    window->tbrSqlW_ButtonClick(3);
+    EXPECT_EQ(server.statements().count(QStringLiteral("select * from slow")), 1);
+
+    // Closing waits for the run: Stop cancels it on the server, then the window goes.
+    window->close();
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(test::waitFor(
+        [this] {
+            test::flushDeletes();
+            return window.isNull();
+        },
+        10000));
+    // The run was stopped on the server and reported before the window went.
+    ASSERT_FALSE(ui.messages().isEmpty());
+    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+}
+
+TEST_F(SqlWindow, EscStopsARunAndTheStopIsReported)
+{
+    server.on(QStringLiteral("select * from slow")).waitForCancel();
+    editor()->setText(QStringLiteral("select * from slow"));
+    window->tbrSqlW_ButtonClick(1);
+    ASSERT_TRUE(test::waitFor([this] { return server.statements().contains(QStringLiteral("select * from slow")); }));
+    window->tbrSqlW_ButtonClick(frmSql::stopButton);
+    waitIdle();
+    EXPECT_EQ(panel(2), QStringLiteral("Error..."));
+    ASSERT_FALSE(ui.messages().isEmpty());
+    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+}
+
+TEST_F(SqlWindow, ScriptRunsEveryStatementAndCollectsFailuresNumberedFromOne)
+{
+    server.on(QStringLiteral("insert into a values ('x;y')")).error(QStringLiteral("ORA-00942: table or view does not exist"));
+    editor()->setText(QStringLiteral("create table a (x varchar2(9));\ninsert into a values ('x;y');\n"
+                                     "begin\n  null;\nend;\n/\nselect 1 from dual"));
+    QString errors;
+    window->execScript(errors);
+    EXPECT_EQ(sent(), (QStringList{"create table a (x varchar2(9))", "insert into a values ('x;y')",
+                                   "begin\n  null;\nend;", "select 1 from dual"}));
+    EXPECT_EQ(errors, QStringLiteral("Sql Statement # 2: insert into a values ('x;y')\n\n"
+                                     "ORA-00942: table or view does not exist\n"));
+}
+
+TEST_F(SqlWindow, CommitAndRollbackEndTheTransactionAndAFailureIsShown)
+{
+    window->tbrSqlW_ButtonClick(6);
+    window->tbrSqlW_ButtonClick(7);
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 1);
+    EXPECT_TRUE(conn->inTransaction());
+
+    conn->close();
+    window->tbrSqlW_ButtonClick(6);
+    EXPECT_EQ(panel(2), QStringLiteral("Error..."));
+    EXPECT_FALSE(ui.messages().isEmpty());
+}
+
+TEST_F(SqlWindow, DmlGoesToABackgroundWindowWhenAsked)
+{
+    Module1::settings.bkgDML = 1;
+    run(QStringLiteral("delete from emp where deptno = 10;"));
+    EXPECT_TRUE(sent().isEmpty());
+    QWidget* background = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("frmBkgSQL") && top->isVisible())
+            background = top;
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->findChild<QTextEdit*>(QStringLiteral("rtbSQL"))->toPlainText(),
+              QStringLiteral("delete from emp where deptno = 10"));
+    delete background;
+}
+
+} // namespace
