@@ -12,6 +12,7 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
+#include "widgets/RecordsetChart.h"
 #include "widgets/WaitCursor.h"
 
 #include <QBoxLayout>
@@ -137,8 +138,9 @@ QWidget* DetailPanes::createControl(const ControlEntry& definition)
     case Kind::DataGrid:
         return widgets::named(new QTableView, definition.name);
     case Kind::Chart: {
-        auto* chart = widgets::named(new QFrame, definition.name);
-        chart->setFrameShape(QFrame::StyledPanel);
+        auto* chart = widgets::named(new widgets::RecordsetChart, definition.name);
+        chart->setLegend(false);
+        chart->hide();
         return chart;
     }
     case Kind::ListView: {
@@ -244,9 +246,9 @@ QTextEdit* DetailPanes::richTextBox() const
     return find<QTextEdit>(QStringLiteral("rtbIdxText"));
 }
 
-QWidget* DetailPanes::chart() const
+widgets::RecordsetChart* DetailPanes::chart() const
 {
-    return m_byName.value(QStringLiteral("cht"));
+    return find<widgets::RecordsetChart>(QStringLiteral("cht"));
 }
 
 widgets::ListView* DetailPanes::packageMemberList() const

@@ -24,6 +24,7 @@ class CodeEditor;
 namespace widgets {
 class FlexGrid;
 class ListView;
+class RecordsetChart;
 } // namespace widgets
 
 namespace browser {
@@ -61,7 +62,7 @@ public:
     platform::CodeEditor* codePane(const QString& name) const;
     QTableView* dataGrid(const QString& name) const;
     QTextEdit* richTextBox() const;              // rtbIdxText
-    QWidget* chart() const;                      // cht
+    widgets::RecordsetChart* chart() const;      // cht
     widgets::ListView* packageMemberList() const; // lstProcedurePackage
 
     QList<QTabWidget*> detailStrips() const; // in object-type order

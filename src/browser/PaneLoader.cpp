@@ -14,6 +14,7 @@
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/RecordsetChart.h"
 #include "widgets/WaitCursor.h"
 
 #include <QTableView>
@@ -490,8 +491,24 @@ void PaneLoader::loadUser(int tab)
     case 2:
         grid("msfgObject", cat.userObjectCounts);
         flexGrid("msfgObject").setColWidth(0, 3000);
+        loadUserObjectChart();
         break;
     default: break;
+    }
+}
+
+void PaneLoader::loadUserObjectChart()
+{
+    widgets::RecordsetChart& chart = *m_form.detailPanes()->chart();
+    chart.hide();
+    try {
+        const auto rs = conn()->openRecordset(m_form.sqlCatalogue().userObjectCounts);
+        while (!rs->isComplete() && rs->fetchMore(1000) > 0) {
+        }
+        if (chart.setRecordset(*rs))
+            chart.show();
+    } catch (const std::exception& error) {
+        Module1::showError(&m_form, error);
     }
 }
 

@@ -59,6 +59,7 @@ private:
     void loadIndex(const QString& name, int tab);
     void loadSequence(const QString& name);
     void loadUser(int tab);
+    void loadUserObjectChart();
     void loadTablespace(const QString& name);
     void loadJava(const QString& name, int tab);
     void loadQueue(const QString& name, int tab);

@@ -4,9 +4,12 @@
 #include "browser/DetailPanes.h"
 #include "platform/CodeEditor.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/RecordsetChart.h"
 
+#include <QChart>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLegend>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -252,3 +255,29 @@ TEST_F(DetailLoaders, SynonymDataNamesTheSchemasOwnSynonymWithItsOwner)
 }
 
 } // namespace
+
+TEST_F(DetailLoaders, ObjectCountTabDrawsTheChartOnlyWhenTheUserOwnsObjects)
+{
+    Form1& window = openDetails();
+    select(ObjectType::User, QStringLiteral("HR"));
+    const QString query = rebuilt().userObjectCounts;
+    server.on(query)
+        .columns({QStringLiteral("OBJECT_TYPE"), QStringLiteral("OBJECT_COUNT")})
+        .rows({{QStringLiteral("INDEX"), 4}, {QStringLiteral("TABLE"), 7}});
+    showTab(ObjectType::User, 2);
+    window.loadDetail(ObjectType::User);
+
+    widgets::RecordsetChart* chart = window.detailPanes()->chart();
+    EXPECT_TRUE(gridShows(grid("msfgObject"), QStringLiteral("TABLE")));
+    EXPECT_FALSE(chart->isHidden());
+    EXPECT_EQ(chart->categories(), (QStringList{QStringLiteral("INDEX"), QStringLiteral("TABLE")}));
+    ASSERT_EQ(chart->seriesValues().size(), 1);
+    EXPECT_EQ(chart->seriesValues().front(), (QList<double>{4, 7}));
+    EXPECT_FALSE(chart->chart()->legend()->isVisible());
+
+    select(ObjectType::User, QStringLiteral("NOBODY"));
+    server.on(rebuilt().userObjectCounts).columns({QStringLiteral("OBJECT_TYPE"), QStringLiteral("OBJECT_COUNT")});
+    window.loadDetail(ObjectType::User);
+    EXPECT_TRUE(chart->isHidden());
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
