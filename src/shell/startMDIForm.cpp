@@ -447,6 +447,11 @@ void startMDIForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+// Set on a child window's frame when the window asked to open maximised.
+constexpr const char* opensMaximisedProperty = "opensMaximised";
+} // namespace
+
 void startMDIForm::addChildWindow(QWidget* window)
 {
     if (subWindowOf(window))
@@ -455,9 +460,12 @@ void startMDIForm::addChildWindow(QWidget* window)
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     // A child that asks for its own frame hints (a fixed dialog border) gets them.
     const Qt::WindowFlags hints = window->windowFlags() & ~Qt::WindowType_Mask;
+    // Read before the frame takes the window in: reparenting drops its window state.
+    const bool maximised = window->windowState().testFlag(Qt::WindowMaximized);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(
         window, hints.testFlag(Qt::CustomizeWindowHint) ? (hints | Qt::SubWindow) : Qt::WindowFlags());
     sub->resize(sub->size().expandedTo(wanted + QSize(12, 36)));
+    sub->setProperty(opensMaximisedProperty, maximised);
     sub->hide();
     // A window that unloads itself leaves no empty frame behind.
     connect(window, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
@@ -471,7 +479,11 @@ void startMDIForm::showChildWindow(QWidget* window)
         sub = subWindowOf(window);
     }
     window->show();
-    sub->show();
+    // A window that asked to open maximised fills the main window's area.
+    if (sub->property(opensMaximisedProperty).toBool())
+        sub->showMaximized();
+    else
+        sub->show();
     m_mdiArea->setActiveSubWindow(sub);
 }
 
@@ -495,7 +507,11 @@ void startMDIForm::activateWindow(QWidget* window)
     if (!sub)
         return;
     window->show();
-    sub->show();
+    // A window that asked to open maximised fills the main window's area.
+    if (sub->property(opensMaximisedProperty).toBool())
+        sub->showMaximized();
+    else
+        sub->show();
     m_mdiArea->setActiveSubWindow(sub);
     window->setFocus();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FilesFixture.h"
 
+#include "core/TextFile.h"
 #include "platform/UserName.h"
 
 #include <QDir>
@@ -290,6 +291,23 @@ TEST(WindowsUserName, IsThePlatformNameCleaned)
     Module1::getWindowsUserName();
     EXPECT_FALSE(Module1::winUserName.isEmpty());
     EXPECT_EQ(Module1::winUserName, platform::userName().trimmed());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilesFixture, TextFilesReadBackExactlyWhatWasWritten)
+{
+    const QString file = path("user/round.txt");
+    for (const QStringList& lines : {QStringList{"name,value", "sqlfont,Courier\r", "x"}, QStringList{"a\r", "b\r"},
+                                     QStringList{"\r"}, QStringList{"plain", ""}}) {
+        core::textfile::writeLines(file, lines);
+        EXPECT_EQ(core::textfile::readLines(file), lines) << lines.join('|').toStdString();
+    }
+    // Files written elsewhere with CR LF line ends read without their CRs.
+    EXPECT_EQ(core::textfile::splitLines("a\r\nb\r\n"), QStringList({"a", "b"}));
+    EXPECT_EQ(core::textfile::splitLines("a\nb"), QStringList({"a", "b"}));
 }
 
 } // namespace
