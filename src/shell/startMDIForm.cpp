@@ -343,6 +343,7 @@ void startMDIForm::runStartupFiles()
 {
     Module1::getWindowsUserName();
     Module1::loadUserDirectory();
+    Module1::checkUserDirectory();
     Module1::ensureUserFiles();
     Module1::normalizeStartupSettings();
     Module1::loadStartupSettings();

@@ -311,3 +311,30 @@ TEST_F(FilesFixture, TextFilesReadBackExactlyWhatWasWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FilesFixture, AMissingConfigurationFolderIsOfferedOnceToCreateOrToUseTheDefault)
+{
+    const QString missing = path("user/not/yet");
+    for (const auto answer : {platform::ui::Answer::Yes, platform::ui::Answer::No}) {
+        ui.clear();
+        QDir(path("user/not")).removeRecursively();
+        userDirectory = missing;
+        ui.answerNext(answer);
+        Module1::checkUserDirectory();
+        Module1::ensureUserFiles();
+
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join('\n').toStdString();
+        EXPECT_TRUE(ui.messages().first().contains(missing));
+        const QString expected = answer == platform::ui::Answer::Yes ? missing : platform::dataDirectory();
+        EXPECT_EQ(userDirectory, expected);
+        EXPECT_TRUE(QFile::exists(Module1::startupSettingsFile()));
+    }
+    // A folder that is there asks nothing.
+    ui.clear();
+    Module1::checkUserDirectory();
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+} // namespace
