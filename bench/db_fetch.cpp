@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fetch speed of src/db against a plain ODBC loop over the same SQLite table of a million
-// rows: whole-result time of both, their ratio, the time to the first 100 rows through
-// src/db, and the peak memory per row of the src/db result.
+// rows: whole-result time of both (src/db directly and through the connection's worker
+// thread), their ratio, the time to the first 100 rows, the time cancel() takes to stop a
+// statement the server is busy with, and the peak memory per row of the src/db result.
 
+#include "db/AsyncQuery.h"
 #include "db/Connection.h"
+#include "db/ConnectionWorker.h"
 #include "db/Recordset.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -18,6 +24,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -71,6 +78,65 @@ double srcDbPass(const QString& file, qsizetype& rows)
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     rows = recordset->rowCount();
     return seconds;
+}
+
+// Rows per block the window thread asks the worker for.
+constexpr qsizetype workerBlockRows = 10000;
+
+// The whole result through AsyncQuery: execute and every block on the worker, each block
+// handed to this thread's event loop, as a data grid receives it.
+// The connection (and so its worker thread) lives across passes, as a login's does.
+double workerPass(const db::ConnectionPtr& connection, qsizetype& rows, double* firstRowsMs = nullptr)
+{
+    db::AsyncQuery query(connection);
+    QEventLoop loop;
+    QElapsedTimer clock;
+    const auto next = [&] {
+        if (!query.fetchMore(workerBlockRows))
+            loop.quit();
+    };
+    QObject::connect(&query, &db::AsyncQuery::opened, [&] {
+        if (firstRowsMs) {
+            *firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+            loop.quit();
+            return;
+        }
+        next();
+    });
+    QObject::connect(&query, &db::AsyncQuery::fetched, next);
+    QObject::connect(&query, &db::AsyncQuery::failed, [&](const db::Error& error) {
+        std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+        loop.quit();
+    });
+    clock.start();
+    query.open(selectAll, db::OpenOptions{0, 100});
+    loop.exec();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    rows = query.recordset() ? query.recordset()->rowCount() : 0;
+    return seconds;
+}
+
+// From cancel() to the failed() signal, for a statement that would never end on its own.
+double cancelMs(const db::ConnectionPtr& connection)
+{
+    db::AsyncQuery query(connection);
+    QEventLoop loop;
+    QElapsedTimer clock;
+    double ms = 0;
+    QObject::connect(&query, &db::AsyncQuery::failed, [&](const db::Error& error) {
+        ms = double(clock.nsecsElapsed()) / 1e6;
+        if (!error.isCancelled())
+            std::fprintf(stderr, "not cancelled: %s\n", qPrintable(error.description()));
+        loop.quit();
+    });
+    query.open(QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) FROM c"));
+    QTimer::singleShot(300, [&] {
+        clock.start();
+        query.cancel();
+    });
+    loop.exec();
+    return ms;
 }
 
 double firstRowsMs(const QString& file)
@@ -161,8 +227,15 @@ double plainPass(const QString& file, qsizetype& rows)
 
 } // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
+    // As the programs' main() does.
+    db::shareOneAllocatorArena();
+    QCoreApplication application(argc, argv);
+    // The C library's allocator skips its locks until a process starts a second thread. A
+    // desktop program always has several, and the worker passes start more, so every pass
+    // is measured as such a program runs.
+    std::thread([] {}).join();
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary directory\n");
@@ -179,7 +252,10 @@ int main()
         const qint64 peakAfter = peakResidentKb();
         const double bytesPerRow = rows ? double(peakAfter - peakBefore) * 1024.0 / double(rows) : 0.0;
 
+        const auto workerConnection = db::Connection::create();
+        workerConnection->open(connectString(file));
         double plain = 1e9;
+        double worker = 1e9;
         for (int pass = 0; pass < passes; ++pass) {
             qsizetype plainRows = 0;
             plain = std::min(plain, plainPass(file, plainRows));
@@ -187,18 +263,35 @@ int main()
                 std::fprintf(stderr, "plain loop read %lld rows\n", static_cast<long long>(plainRows));
             if (pass > 0)
                 srcDb = std::min(srcDb, srcDbPass(file, rows));
+            qsizetype workerRows = 0;
+            worker = std::min(worker, workerPass(workerConnection, workerRows));
+            if (workerRows != rows)
+                std::fprintf(stderr, "worker pass read %lld rows\n", static_cast<long long>(workerRows));
         }
         double firstRows = 1e9;
-        for (int pass = 0; pass < passes; ++pass)
+        double firstRowsWorker = 1e9;
+        double cancel = 1e9;
+        for (int pass = 0; pass < passes; ++pass) {
             firstRows = std::min(firstRows, firstRowsMs(file));
+            double ms = 0;
+            qsizetype ignored = 0;
+            workerPass(workerConnection, ignored, &ms);
+            firstRowsWorker = std::min(firstRowsWorker, ms);
+            cancel = std::min(cancel, cancelMs(workerConnection));
+        }
 
         std::printf("db_fetch: %lld rows of 5 columns (integer, varchar(30), decimal(12,2), date, varchar(30) "
                     "NULL in every third row), SQLite ODBC driver, best of %d passes\n",
                     static_cast<long long>(rows), passes);
         std::printf("  src/db openRecordset + fetchAll : %8.3f s\n", srcDb);
         std::printf("  plain SQLFetch + SQLGetData loop: %8.3f s\n", plain);
+        std::printf("  src/db through the worker       : %8.3f s (AsyncQuery, blocks of %lld rows)\n", worker,
+                    static_cast<long long>(workerBlockRows));
         std::printf("  ratio src/db / plain            : %8.2f   (target <= 1.2)\n", srcDb / plain);
+        std::printf("  ratio worker / plain            : %8.2f   (target <= 1.2)\n", worker / plain);
         std::printf("  first 100 rows through src/db  : %8.2f ms (target < 50 ms)\n", firstRows);
+        std::printf("  first 100 rows through worker  : %8.2f ms (open() to opened())\n", firstRowsWorker);
+        std::printf("  cancel() to failed(), busy stmt : %8.2f ms (target < 1000 ms)\n", cancel);
         std::printf("  peak memory per row, src/db     : %8.0f bytes (VmHWM %lld kB -> %lld kB)\n", bytesPerRow,
                     static_cast<long long>(peakBefore), static_cast<long long>(peakAfter));
     } catch (const db::Error& error) {

@@ -1,16 +1,77 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/WindowRegistry.h"
+#include "core/frmLogin.h"
+#include "db/Connection.h"
+#include "debugger/DebugHandshake.h"
+#include "debugtarget/DebugTarget.h"
+#include "debugtarget/frmDebug.h"
+#include "platform/Ui.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// The connection string the debugger hands over; empty when none came (a terminal, or
+// standard input closed without a line).
+QString handedOverLine()
+{
+    if (isatty(STDIN_FILENO))
+        return {};
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return {};
+    return QString::fromStdString(line);
+}
+
+void describeProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("debug"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
+}
+
+// Started by the debugger: no window and no dialog, so no display is needed; the debugger
+// shows what went wrong from the error output and ErrorMsg.
+int runAutomatic(int argc, char* argv[], const QString& line)
+{
+    QCoreApplication app(argc, argv);
+    describeProgram();
+    return debugtarget::runAutomatic(db::Connection::create(), line, [](const QString& message) {
+        QTextStream(stderr) << message << Qt::endl;
+    });
+}
+
+// Started by hand: a login, then the window on its connection.
+int runManual(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    describeProgram();
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavik Debugee"));
+    if (debugger::readHandshake(debugger::testProgramKey).isEmpty()) {
+        platform::ui::msgBox(nullptr, QStringLiteral("No Test Program code  specified"), platform::ui::Buttons::Ok,
+                             platform::ui::Icon::Information, QStringLiteral("Tavik Debugee"));
+        return 1;
+    }
+    WindowRegistry windows;
+    for (const QString& name : {QStringLiteral("Form1"), QStringLiteral("frmSql")})
+        windows.registerWindow(name, [](QWidget* parent) { return new frmDebug(parent); });
+    frmLogin login(windows);
+    login.show();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("debug"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Debug"));
-    QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Debug"));
-    window.resize(1024, 700);
-    window.show();
-    return app.exec();
+    const QString line = handedOverLine();
+    if (!debugtarget::cleanConnectionString(line).isEmpty())
+        return runAutomatic(argc, argv, line);
+    return runManual(argc, argv);
 }

@@ -6,15 +6,20 @@
 #include "core/StandInWindows.h"
 #include "core/WindowRegistry.h"
 #include "core/frmApplicationOptions.h"
+#include "ddl/BrowserDdlGenerator.h"
 #include "ddl/RegisterDdl.h"
+#include "debugger/RegisterDebugger.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "utilities/RegisterUtilities.h"
+
+#include "db/ConnectionWorker.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    db::shareOneAllocatorArena();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavik"));
@@ -25,13 +30,14 @@ int main(int argc, char* argv[])
     registerStandInWindows(windows);
     windows.registerWindow(QStringLiteral("frmApplicationOptions"),
                            [](QWidget* parent) { return new frmApplicationOptions(parent); });
-    registerSchemaBrowser(windows);
+    registerSchemaBrowser(windows, ddl::browserDdlGenerator());
     registerDdlWindows(windows);
     registerDdlDialogs(Module1::dialogRegistry());
     registerCompareWindows(windows);
     registerUtilityDialogs(Module1::dialogRegistry());
     registerUtilityWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
+    registerDebuggerWindows(windows);
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);

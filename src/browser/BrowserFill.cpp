@@ -66,12 +66,12 @@ private:
 // Both list-view fills: one item per row, its picture chosen from the row.
 template <typename ImageOf>
 void fillListView(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn, QLabel* statusPanel,
-                  ImageOf imageOf)
+                  const Module1::BindValues& binds, ImageOf imageOf)
 {
     try {
         UpdatesPause pause(list);
         list.clearItems();
-        const auto rs = Module1::openQuery(sql, conn);
+        const auto rs = Module1::openQuery(sql, conn, binds);
         const int name = rs->rowCount() > 0 ? requiredField(*rs, "object_name") : -1;
         for (qsizetype r = 0; r < rs->rowCount(); ++r) {
             QTreeWidgetItem* item = list.addItem(Module1::valueText(rs->value(r, name)));
@@ -87,12 +87,13 @@ void fillListView(widgets::ListView& list, const QString& sql, const db::Connect
 
 } // namespace
 
-void setupDBObjectView(QListWidget& list, const QString& sql, const db::ConnectionPtr& conn, QLabel* statusPanel)
+void setupDBObjectView(QListWidget& list, const QString& sql, const db::ConnectionPtr& conn, QLabel* statusPanel,
+                       const Module1::BindValues& binds)
 {
     try {
         UpdatesPause pause(list);
         list.clear();
-        const auto rs = Module1::openQuery(sql, conn);
+        const auto rs = Module1::openQuery(sql, conn, binds);
         const qsizetype count = rs->rowCount();
         if (count > 0) {
             const int name = requiredField(*rs, "object_name");
@@ -110,10 +111,10 @@ void setupDBObjectView(QListWidget& list, const QString& sql, const db::Connecti
 }
 
 void setupDBObjectLstView(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn,
-                          QLabel* statusPanel)
+                          QLabel* statusPanel, const Module1::BindValues& binds)
 {
     int status = -1;
-    fillListView(list, sql, conn, statusPanel, [&status](const db::Recordset& rs, qsizetype row) {
+    fillListView(list, sql, conn, statusPanel, binds, [&status](const db::Recordset& rs, qsizetype row) {
         if (status < 0)
             status = requiredField(rs, "status");
         return statusImage(Module1::valueText(rs.value(row, status)));
@@ -121,11 +122,11 @@ void setupDBObjectLstView(widgets::ListView& list, const QString& sql, const db:
 }
 
 void setupDBObjectLstViewTable(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn,
-                               QLabel* statusPanel)
+                               QLabel* statusPanel, const Module1::BindValues& binds)
 {
     int partitioned = -1;
     int iotType = -1;
-    fillListView(list, sql, conn, statusPanel, [&](const db::Recordset& rs, qsizetype row) {
+    fillListView(list, sql, conn, statusPanel, binds, [&](const db::Recordset& rs, qsizetype row) {
         if (partitioned < 0) {
             partitioned = requiredField(rs, "partitioned");
             iotType = requiredField(rs, "iot_type");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/FillRoutines.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -19,15 +20,16 @@ class ListView;
 // written before a failure stays, and a failed list fill leaves the status panel as it was.
 namespace browser {
 
-// A list box of `object_name`; "Total = n" into the status panel (when given).
-void setupDBObjectView(QListWidget& list, const QString& sql, const db::ConnectionPtr& conn, QLabel* statusPanel);
+// A list box of `object_name` (binds: the :markers of a filtered list query); "Total = n" into the status panel (when given).
+void setupDBObjectView(QListWidget& list, const QString& sql, const db::ConnectionPtr& conn, QLabel* statusPanel,
+                       const Module1::BindValues& binds = {});
 // A list view of `object_name` with the status picture of `status` (ImageList4 numbers).
 void setupDBObjectLstView(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn,
-                          QLabel* statusPanel);
+                          QLabel* statusPanel, const Module1::BindValues& binds = {});
 // The table and index lists: the partition or index-organisation picture from `partitioned`
 // and `iot_type`.
 void setupDBObjectLstViewTable(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn,
-                               QLabel* statusPanel);
+                               QLabel* statusPanel, const Module1::BindValues& binds = {});
 
 // The first row as "Name" / "Value" rows, one per result column; NULL shows empty. The grid
 // keeps its fixed rows and columns (name/value grids are laid out with two columns).

@@ -23,8 +23,8 @@ public:
     virtual QString triggerText(const QString& owner, const QString& name) = 0;
 };
 
-// Stands in until the real loaders exist: shows nothing, gives empty texts and remembers what
-// it was asked.
+// Shows nothing, gives empty texts and remembers what it was asked: the loader a window gets
+// where only the calls matter (the browser's own is PaneLoader).
 class StandInDetailLoader final : public DetailLoader {
 public:
     struct DetailCall {

@@ -4,6 +4,7 @@
 #include "browser/BrowserFill.h"
 #include "browser/DetailLoader.h"
 #include "browser/DetailPanes.h"
+#include "browser/PaneLoader.h"
 #include "browser/ResizeEngine.h"
 #include "core/FillRoutines.h"
 #include "core/StartupSettings.h"
@@ -61,7 +62,7 @@ void setBackground(QWidget& widget, const QColor& colour)
 Form1::Form1(QWidget* parent, const WindowRegistry* registry)
     : ToolWindow(parent)
     , m_registry(registry)
-    , m_loader(std::make_unique<browser::StandInDetailLoader>())
+    , m_loader(std::make_unique<browser::PaneLoader>(*this))
 {
     setObjectName(QStringLiteral("Form1"));
     setMouseTracking(true);
@@ -112,6 +113,10 @@ void Form1::buildUi()
     m_panes->setSchemaSource([this] { return cmbUser->currentText(); });
     connect(m_panes, &browser::DetailPanes::detailTabClicked, this, &Form1::detailTabClicked);
     lstProcedurePackage = m_panes->packageMemberList();
+    connect(lstProcedurePackage, &QTreeWidget::itemClicked, this, [this] { on_lstProcedurePackage_itemClicked(); });
+    connect(m_panes->strip(QStringLiteral("tbPkgSpecDetail")), &QTabWidget::currentChanged, this,
+            [this] { on_tbPkgSpecDetail_currentChanged(); });
+    buildTypeToolbars();
     m_splitter->addWidget(m_leftPane);
     m_splitter->addWidget(m_panes);
     // The left pane keeps its width when the window is resized; the detail strips take the rest.
@@ -161,6 +166,11 @@ void Form1::setStatusPanelText(int panel, const QString& text)
 {
     if (QLabel* label = statusPanel(panel))
         label->setText(text);
+}
+
+void Form1::setDdlGenerator(std::shared_ptr<const browser::DdlGenerator> generator)
+{
+    m_ddl = std::move(generator);
 }
 
 void Form1::setDetailLoader(std::unique_ptr<browser::DetailLoader> loader)
@@ -214,13 +224,6 @@ void Form1::refreshAfterSwitch()
     if (m_treeMode)
         poptvMain();
     RefreshObjects();
-}
-
-void Form1::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
-{
-    // The object-type toolbars are not part of this window yet; their menus have nothing to press.
-    Q_UNUSED(toolbarName);
-    Q_UNUSED(buttonIndex);
 }
 
 // --- catalogue

@@ -7,13 +7,16 @@
 #include "core/WindowInterfaces.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QListWidget;
 class QSplitter;
@@ -30,14 +33,24 @@ class FlexGrid;
 class ListView;
 } // namespace widgets
 
+namespace platform {
+class CodeEditor;
+}
+
 namespace browser {
+class DdlGenerator;
 class DetailLoader;
 class DetailPanes;
+
+// What a program-unit toolbar button does.
+enum class UnitCommand { Create, Drop, Execute, Load, Recompile, RecompileAll, Debug, Filter };
 
 // The filtered list statement of one filterable type and the condition it was built from.
 struct ListFilter {
     QString query;     // blank: no filter
     QString condition; // presets the filter dialog next time
+    QString owner;     // the :owner bind of the query: the schema it was built for
+    QString pattern;   // the :pattern bind of its LIKE; empty when the query has none
 };
 
 // The schema combo: reports each drop-down so the window can show its tip once.
@@ -165,6 +178,8 @@ public:
     void setupDBObjectView(QListWidget& list, const QString& sql);
     void setupDBObjectLstView(widgets::ListView& list, const QString& sql);
     void setupDBObjectLstViewTable(widgets::ListView& list, const QString& sql);
+    // Fills a type's list from a statement with the binds of a filtered list query.
+    void fillObjectList(browser::ObjectType type, const QString& sql, const browser::ListFilter* filter = nullptr);
     void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql);
     void loadMSFlexGrid(widgets::FlexGrid& grid, const QString& sql);
 
@@ -172,6 +187,63 @@ public:
     browser::DetailPanes* detailPanes() const { return m_panes; }
     browser::DetailLoader& detailLoader() const { return *m_loader; }
     void setDetailLoader(std::unique_ptr<browser::DetailLoader> loader);
+    // The DDL texts of the DDL tabs; without one those tabs stay empty.
+    void setDdlGenerator(std::shared_ptr<const browser::DdlGenerator> generator);
+    const browser::DdlGenerator* ddlGenerator() const { return m_ddl.get(); }
+    // Reloads the shown tab of the type's pane for the current object (tree node or list item).
+    void loadDetail(browser::ObjectType type);
+    // The selected object of a type: the tree's node in tree mode, else the list's item.
+    QString currentObjectName(browser::ObjectType type) const;
+    int currentDetailTab(browser::ObjectType type) const;
+    const WindowRegistry* windowRegistry() const { return m_registry; }
+
+    // --- object toolbars: each presses button `index` (1-based, separators counting)
+    QToolBar* typeToolbar(const QString& name) const;
+    void tbarTable_ButtonClick(int index);
+    void tbrTableIndex_ButtonClick(int index);
+    void tbrTableConstraint_ButtonClick(int index);
+    void tbrTableTrigger_ButtonClick(int index);
+    void tbrView_ButtonClick(int index);
+    void tbrMV_ButtonClick(int index);
+    void tbrSyn_ButtonClick(int index);
+    void tbrFunc_ButtonClick(int index);
+    void tbrProcedure_ButtonClick(int index);
+    void tbrPackage_ButtonClick(int index);
+    void tbrType_ButtonClick(int index);
+    void tbrTrig_ButtonClick(int index);
+    void tbrIdx_ButtonClick(int index);
+    void tbrSeq_ButtonClick(int index);
+    void tbrTbsp_ButtonClick(int index);
+    void tbrRBS_ButtonClick(int index);
+    void tbrCG_ButtonClick(int index);
+    void tbrJob_ButtonClick(int index);
+    void tbrCluster_ButtonClick(int index);
+    void tbrConstraints_ButtonClick(int index);
+    void tbrDbLink_ButtonClick(int index);
+    void tbrDir_ButtonClick(int index);
+    void tbrLibrary_ButtonClick(int index);
+    void tbrQueue_ButtonClick(int index);
+    void tbrJava_ButtonClick(int index);
+
+    // --- shared object actions
+    // Asks "Drop <type>  <name>?" and drops; a private database link that is not found is
+    // dropped as a public one. `name` is already quoted. False when nothing was dropped.
+    bool dropObject(const QString& objectType, const QString& name);
+    // The table of a constraint of `owner`; empty when the dictionary has none.
+    QString constraintTable(const QString& owner, const QString& constraintName);
+    // schema.name, each part as an identifier.
+    QString qualifiedName(const QString& name) const;
+    void recompileObject(const QString& objectType, const QString& name);
+    void recompileListed(const QString& objectType, const QStringList& names);
+    void recompileAllOfType(const QString& objectType);
+    // The Filter command of a type's toolbar.
+    void filterList(browser::ObjectType type);
+    // Refills a type's list (filter kept), or the tree in tree mode.
+    void refillList(browser::ObjectType type);
+    // The openers of a new PL/SQL editor on this connection; they throw when none can be made.
+    void loadInProcedureEditor(const QString& text, const QString& title, const QString& kind);
+    void loadPackageInEditor(const QString& spec, const QString& body, const QString& title);
+    void loadTypeInEditor(const QString& spec, const QString& body, const QString& title);
 
     // The table-data grid's filter and chosen columns, blanked when a table is picked in the tree.
     QString tableDataFilter;
@@ -210,14 +282,14 @@ private:
     // Form1Navigation.cpp
     void buildObjectStrips();
     QWidget* buildObjectPage(const browser::ObjectTypeInfo& info);
-    void fillObjectList(browser::ObjectType type, const QString& sql);
     QString listStatement(browser::ObjectType type) const;
+    // The type's filter when it is in force, else nullptr.
+    const browser::ListFilter* activeFilter(browser::ObjectType type) const;
     void refreshStrip(QTabWidget& strip, browser::TypeStrip which);
     void objectTabClicked();
     void updateQuickErdButton();
     void objectSelected(browser::ObjectType type);
-    int currentDetailTab(browser::ObjectType type) const;
-    QString currentObjectName(browser::ObjectType type) const;
+    void showCommentTip(browser::ObjectType type, const QString& name);
     void detailTabClicked(browser::ObjectType type, int tab);
     void objectListRightClicked(browser::ObjectType type, QWidget& list, const QPoint& viewportPos);
     void popupObjectMenu(const QString& menuName, const QPoint& globalPos);
@@ -226,6 +298,27 @@ private:
     void buildTree();
     void treeRightClicked(const QPoint& viewportPos);
     void packageOutline(const QString& packageName);
+
+    // Form1Actions*.cpp
+    QToolBar* buildTypeToolbar(const QString& name);
+    void buildTypeToolbars();
+    bool confirm(const QString& text, const QString& title = {});
+    bool mayRunDdl(const QString& actionText);
+    void runDdl(const QString& actionText, const QString& sql);
+    // Runs one statement per name, going on past failures; reports the failures together.
+    void runForEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor);
+    void openDialog(const QString& name, const std::function<void(QDialog&)>& preset = {}, bool modal = true);
+    ToolWindow* createEditor(const QString& title);
+    QString unitSource(const QString& name, const QString& type);
+    QStringList listedNames(browser::ObjectType type) const;
+    QStringList selectedNames(browser::ObjectType type) const;
+    void setRollbackSegmentState(const QString& state);
+    void runUnitCommand(browser::ObjectType type, browser::UnitCommand command);
+    void createUnitFromTemplate(browser::ObjectType type);
+    void loadUnitInEditor(browser::ObjectType type, const QString& name);
+    void on_tbPkgSpecDetail_currentChanged();
+    void on_lstProcedurePackage_itemClicked();
+    void showCompileErrors(const QString& text);
 
     // Form1Toolbar.cpp
     void buildToolbar();
@@ -246,6 +339,8 @@ private:
     QWidget* m_leftPane = nullptr;
     browser::DetailPanes* m_panes = nullptr;
     std::unique_ptr<browser::DetailLoader> m_loader;
+    std::shared_ptr<const browser::DdlGenerator> m_ddl;
+    QHash<QString, QToolBar*> m_typeToolbars;
     bool m_treeMode = false;
     bool m_splitScreen = true;
     bool m_schemaTipShown = false;

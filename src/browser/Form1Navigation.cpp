@@ -2,9 +2,16 @@
 #include "Form1.h"
 
 #include "browser/DetailLoader.h"
+#include "browser/BrowserFill.h"
 #include "browser/DetailPanes.h"
 #include "browser/ImageList4.h"
+#include "browser/PaneLoader.h"
+#include "platform/CodeEditor.h"
+#include "core/ErrorText.h"
+#include "core/FillRoutines.h"
 #include "core/MainWindowServices.h"
+#include "core/Sorting.h"
+#include "core/StartupSettings.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
 
@@ -53,6 +60,28 @@ QString objectMenuFor(ObjectType type, bool treeMode)
 
 } // namespace browser
 
+namespace {
+
+// The lists whose header sorts them.
+bool sortsOnHeaderClick(ObjectType type)
+{
+    switch (type) {
+    case ObjectType::Table:
+    case ObjectType::View:
+    case ObjectType::Synonym:
+    case ObjectType::Function:
+    case ObjectType::Index:
+    case ObjectType::Procedure:
+    case ObjectType::Package:
+    case ObjectType::Type:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void Form1::buildObjectStrips()
 {
     tbMain = named(new QTabWidget(this), "tbMain");
@@ -96,6 +125,11 @@ QWidget* Form1::buildObjectPage(const browser::ObjectTypeInfo& info)
         view->addColumnHeader(QString::fromLatin1(info.caption));
         view->header()->setStretchLastSection(true);
         connect(view, &QTreeWidget::itemClicked, this, [this, type] { objectSelected(type); });
+        if (sortsOnHeaderClick(type)) {
+            view->setHeaderHidden(false);
+            connect(view, &widgets::ListView::columnClicked, view,
+                    [view](int column) { Module1::sortListViewOnColumnClick(*view, column); });
+        }
         list = view;
     }
     list->setObjectName(QLatin1String(info.listName));
@@ -191,18 +225,35 @@ QString Form1::listStatement(ObjectType type) const
     return info.listQuery ? m_catalogue.*(info.listQuery) : QString();
 }
 
-void Form1::fillObjectList(ObjectType type, const QString& sql)
+const browser::ListFilter* Form1::activeFilter(ObjectType type) const
 {
+    const int slot = browser::filterSlotOf(type);
+    if (slot < 0)
+        return nullptr;
+    const browser::ListFilter& filter = m_listFilters[std::size_t(slot)];
+    return filter.query.trimmed().isEmpty() ? nullptr : &filter;
+}
+
+void Form1::fillObjectList(ObjectType type, const QString& sql, const browser::ListFilter* filter)
+{
+    Module1::BindValues binds;
+    if (filter && sql == filter->query) {
+        if (sql.contains(QLatin1String(":owner")))
+            binds.append({QStringLiteral("owner"), filter->owner});
+        if (sql.contains(QLatin1String(":pattern")))
+            binds.append({QStringLiteral("pattern"), filter->pattern});
+    }
+    QLabel* panel = statusPanel(1);
     const auto& info = browser::objectTypeInfo(type);
     switch (info.kind) {
     case ListKind::ListBox:
-        setupDBObjectView(*objectListBox(type), sql);
+        browser::setupDBObjectView(*objectListBox(type), sql, connection(), panel, binds);
         break;
     case ListKind::ListView:
-        setupDBObjectLstView(*objectListView(type), sql);
+        browser::setupDBObjectLstView(*objectListView(type), sql, connection(), panel, binds);
         break;
     case ListKind::ListViewTable:
-        setupDBObjectLstViewTable(*objectListView(type), sql);
+        browser::setupDBObjectLstViewTable(*objectListView(type), sql, connection(), panel, binds);
         break;
     }
 }
@@ -218,7 +269,7 @@ void Form1::refreshStrip(QTabWidget& strip, browser::TypeStrip which)
         return;
     }
     clearStatusBar();
-    fillObjectList(type, listStatement(type));
+    fillObjectList(type, listStatement(type), activeFilter(type));
 }
 
 void Form1::RefreshObjects()
@@ -249,6 +300,44 @@ void Form1::objectSelected(ObjectType type)
         return;
     buildSqlCatalogue();
     getDDLDate(name);
+    if (type == ObjectType::Table || type == ObjectType::View)
+        showCommentTip(type, name);
+    if (type == ObjectType::Table) {
+        tableDataFilter.clear();
+        tableDataColumns.clear();
+    } else if (type == ObjectType::Package) {
+        packageOutline(name);
+    }
+    m_loader->loadDetail(type, name, currentDetailTab(type));
+}
+
+void Form1::showCommentTip(ObjectType type, const QString& name)
+{
+    // The tip describes the selected table or view; read once per selection, not per mouse move.
+    const QString view = Module1::settings.dba != 0 ? QStringLiteral("SYS.DBA_TAB_comments")
+                                                    : QStringLiteral("SYS.ALL_TAB_comments");
+    try {
+        const auto rs = Module1::openQuery(
+            QStringLiteral("SELECT nvl(comments, 'No comments available') comments from %1 "
+                           "WHERE owner = :owner and table_name = :name")
+                .arg(view),
+            connection(), {{QStringLiteral("owner"), cmbUser->currentText()}, {QStringLiteral("name"), name}});
+        if (rs->rowCount() > 0)
+            objectList(type)->setToolTip(Module1::valueText(rs->value(0, 0)));
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+void Form1::loadDetail(ObjectType type)
+{
+    const QString name = currentObjectName(type);
+    if (name.isEmpty())
+        return;
+    if (m_treeMode)
+        buildSqlCatalogueFor(name);
+    else
+        buildSqlCatalogue();
     m_loader->loadDetail(type, name, currentDetailTab(type));
 }
 
@@ -269,6 +358,9 @@ QString Form1::currentObjectName(ObjectType type) const
 
 void Form1::detailTabClicked(ObjectType type, int tab)
 {
+    // Those panes were filled whole at the selection.
+    if (browser::PaneLoader::loadsAllTabs(type))
+        return;
     const QString name = currentObjectName(type);
     if (name.isEmpty())
         return;

@@ -189,7 +189,7 @@ void Form1::RefreshObjectsTreeView()
         view->clearItems();
     else if (auto* box = objectListBox(type))
         box->clear();
-    fillObjectList(type, sql);
+    fillObjectList(type, sql, activeFilter(type));
     if (!parent || type == ObjectType::RollbackSegment)
         return;
 

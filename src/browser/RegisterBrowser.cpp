@@ -4,8 +4,11 @@
 #include "browser/Form1.h"
 #include "core/WindowRegistry.h"
 
-void registerSchemaBrowser(WindowRegistry& registry)
+void registerSchemaBrowser(WindowRegistry& registry, std::shared_ptr<const browser::DdlGenerator> ddl)
 {
-    registry.registerWindow(QStringLiteral("Form1"),
-                            [&registry](QWidget* parent) { return new Form1(parent, &registry); });
+    registry.registerWindow(QStringLiteral("Form1"), [&registry, ddl](QWidget* parent) {
+        auto* browser = new Form1(parent, &registry);
+        browser->setDdlGenerator(ddl);
+        return browser;
+    });
 }

@@ -2,6 +2,7 @@
 #include "ConnTable.h"
 
 #include "db/ConnectionString.h"
+#include "platform/SettingsStore.h"
 #include "platform/Ui.h"
 
 #include <algorithm>
@@ -45,6 +46,20 @@ QString oracleDriverMissingText(const db::Error& error)
 
 namespace Module1 {
 
+db::Timeouts connectionTimeouts()
+{
+    const db::Timeouts defaults;
+    const auto seconds = [](const char* key, int fallback) {
+        bool ok = false;
+        const int value = platform::getSetting(QStringLiteral("Tavik Oracle"), QStringLiteral("Settings"),
+                                               QLatin1String(key))
+                              .toInt(&ok);
+        return ok && value >= 0 ? value : fallback;
+    };
+    return db::Timeouts{seconds("LoginTimeout", defaults.login), seconds("ConnectionTimeout", defaults.connection),
+                        seconds("QueryTimeout", defaults.query)};
+}
+
 QString buildConnectionString(const QString& user, const QString& password, const QString& database,
                               int providerCode, int privilegeMode)
 {
@@ -75,6 +90,7 @@ bool openConnection(const QString& user, const QString& password, const QString&
                     QString& connectionString)
 {
     connection = db::Connection::create();
+    connection->setTimeouts(connectionTimeouts());
     const QString built = buildConnectionString(user, password, database, providerCode, privilegeMode);
     try {
         // The data-access layer turns the built form into a {}-quoted ODBC string.

@@ -26,6 +26,10 @@ constexpr int maxConnections = 9;
 inline std::array<ConnEntry, maxConnections + 1> connTable;
 inline qint32 connCount = 0;
 
+// Login, connection and query timeouts in seconds from the settings store ("Tavik Oracle",
+// "Settings": LoginTimeout, ConnectionTimeout, QueryTimeout); 15, 30 and 0 (none) by default.
+db::Timeouts connectionTimeouts();
+
 // Builds the connection string for the provider code and privilege mode (0 normal,
 // 1 SYSDBA, 2 SYSOPER); empty for an unknown provider code.
 QString buildConnectionString(const QString& user, const QString& password, const QString& database,

@@ -86,3 +86,41 @@ public:
     // Reloads the window on its new connection and user.
     virtual void refreshAfterSwitch() = 0;
 };
+
+// The tabbed PL/SQL editor frmProcedureBC2 as the schema browser's openers fill it: ten editor
+// tabs, of which tab 0 shows until more are made visible, and the unit list lvProc.
+class PlsqlEditorWindow {
+public:
+    virtual ~PlsqlEditorWindow() = default;
+
+    // Tab `tab` (0..9): its caption and the whole text of its editor txtSql(tab).
+    virtual void setTabCaption(int tab, const QString& caption) = 0;
+    virtual void setTabText(int tab, const QString& text) = 0;
+    // The number of the highest tab in use.
+    virtual void visTabCounter(int count) = 0;
+    // Shows tab `tab` and makes it the shown one.
+    virtual void makeTabVisible(int tab) = 0;
+    // Fills lvProc with the members of the stored unit (empty type: empties it).
+    virtual void listUnitMembers(const QString& name, const QString& owner, const QString& sourceType) = 0;
+};
+
+// The execute dialog frmExecProc: the unit it generates a call block for.
+class ExecuteProcedureDialog {
+public:
+    virtual ~ExecuteProcedureDialog() = default;
+
+    // "PACKAGE" lists the package's members; anything else the one procedure.
+    virtual void setProcType(const QString& kind) = 0;
+    virtual void setVar(const QString& objectName, const QString& owner) = 0;
+};
+
+namespace db {
+class Recordset;
+}
+
+// A dialog that shows the rows of a recordset its opener keeps open (frmTbSpaceObjects).
+class RecordsetViewer {
+public:
+    virtual ~RecordsetViewer() = default;
+    virtual void setRs(db::Recordset& rs) = 0;
+};

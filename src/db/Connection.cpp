@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Connection.h"
 
+#include "ConnectionWorker.h"
+#include "GuardedSession.h"
 #include "Recordset.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace db {
@@ -22,10 +26,77 @@ std::shared_ptr<Connection> Connection::create(std::shared_ptr<Driver> driver)
 
 Connection::Connection(std::shared_ptr<Driver> driver)
     : m_driver(std::move(driver))
+    , m_useMutex(std::make_shared<std::recursive_mutex>())
 {
 }
 
-Connection::~Connection() = default;
+// Jobs hold the connection, so none is queued or running here (unless this runs as the
+// last one's captures go, on the worker itself).
+Connection::~Connection()
+{
+    m_worker.reset();
+    m_session.reset();
+}
+
+ConnectionWorker& Connection::worker()
+{
+    if (!m_worker)
+        m_worker = std::make_unique<ConnectionWorker>();
+    return *m_worker;
+}
+
+std::unique_ptr<GuardedSession> Connection::connectSession(const ConnectionString& target)
+{
+    if (!m_driver)
+        fail(Error(QStringLiteral("No database driver is installed.")));
+    try {
+        auto session = m_driver->connect(target, m_timeouts);
+        session->setAutoCommit(false);
+        return std::make_unique<GuardedSession>(std::move(session), m_useMutex,
+                                                [weak = weak_from_this()] {
+                                                    if (const auto connection = weak.lock())
+                                                        connection->sessionBroke();
+                                                });
+    } catch (const Error& error) {
+        fail(error);
+    }
+}
+
+std::unique_ptr<GuardedSession> Connection::replaceSession(std::unique_ptr<GuardedSession> session)
+{
+    // A statement still running on the worker is stopped, so the swap waits only briefly. The
+    // cancel is repeated: one sent just before the driver began its call reaches nothing.
+    std::unique_lock use(*m_useMutex, std::try_to_lock);
+    while (!use.owns_lock()) {
+        {
+            const std::lock_guard lock(m_sessionMutex);
+            if (m_session)
+                m_session->cancel();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        use.try_lock();
+    }
+    const std::lock_guard lock(m_sessionMutex);
+    return std::exchange(m_session, std::move(session));
+}
+
+void Connection::sessionBroke()
+{
+    const std::lock_guard lock(m_brokenHandlerMutex);
+    if (m_brokenHandler)
+        m_brokenHandler();
+}
+
+void Connection::setBrokenHandler(std::function<void()> handler)
+{
+    const std::lock_guard lock(m_brokenHandlerMutex);
+    m_brokenHandler = std::move(handler);
+}
+
+bool Connection::isBroken() const
+{
+    return m_session && m_session->isBroken();
+}
 
 void Connection::fail(const Error& error) const
 {
@@ -42,25 +113,18 @@ Session& Connection::session()
 {
     if (!m_session)
         failClosed();
+    if (m_session->isBroken())
+        fail(connectionLostError());
     return *m_session;
 }
 
 void Connection::open(const QString& connectionString)
 {
-    if (m_session)
+    if (isOpen())
         fail(Error(openMessage));
-    if (!m_driver)
-        fail(Error(QStringLiteral("No database driver is installed.")));
     const ConnectionString target = ConnectionString::parse(connectionString);
-    std::unique_ptr<Session> session;
-    try {
-        session = m_driver->connect(target);
-        session->setAutoCommit(false);
-    } catch (const Error& error) {
-        fail(error);
-    }
-    const std::lock_guard lock(m_sessionMutex);
-    m_session = std::move(session);
+    // A broken session is dropped here.
+    replaceSession(connectSession(target));
     m_connectionString = connectionString;
     m_target = target;
     m_inTransaction = false;
@@ -71,38 +135,21 @@ void Connection::close()
     if (!m_session)
         failClosed();
     // Work not committed is the session's to end; the callers ask the user first.
-    std::unique_ptr<Session> closing;
-    {
-        const std::lock_guard lock(m_sessionMutex);
-        closing = std::move(m_session);
-    }
+    replaceSession(nullptr);
     m_inTransaction = false;
 }
 
 bool Connection::isOpen() const
 {
-    return m_session != nullptr;
+    return m_session && !m_session->isBroken();
 }
 
 void Connection::reopen()
 {
     if (m_connectionString.isEmpty())
         failClosed();
-    if (!m_driver)
-        fail(Error(QStringLiteral("No database driver is installed.")));
     // The new session is made before the old one goes, so a failed reconnect loses nothing.
-    std::unique_ptr<Session> session;
-    try {
-        session = m_driver->connect(m_target);
-        session->setAutoCommit(false);
-    } catch (const Error& error) {
-        fail(error);
-    }
-    std::unique_ptr<Session> previous;
-    {
-        const std::lock_guard lock(m_sessionMutex);
-        previous = std::exchange(m_session, std::move(session));
-    }
+    replaceSession(connectSession(m_target));
     m_inTransaction = false;
 }
 
@@ -163,6 +210,8 @@ QVariant Connection::property(const QString& name) const
 {
     if (!m_session)
         failClosed();
+    if (m_session->isBroken())
+        fail(connectionLostError());
     const auto is = [&name](const char* key) {
         return name.compare(QLatin1StringView(key), Qt::CaseInsensitive) == 0;
     };

@@ -6,12 +6,19 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
 namespace db {
 
 class Recordset;
+class AsyncQuery;
+class ConnectionWorker;
+class GuardedSession;
+class AsyncQuery;
+class ConnectionWorker;
+class GuardedSession;
 
 struct OpenOptions {
     qsizetype maxRecords = 0;     // row limit; 0 fetches every row
@@ -28,13 +35,25 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens a session in manual-commit mode; fails when already open. Every call but
-    // isOpen on a closed connection fails with "Operation is not allowed when the object
-    // is closed."
+    // Login and connection timeouts for the next open or reopen.
+    void setTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
+    const Timeouts& timeouts() const { return m_timeouts; }
+
+    // Opens a session in manual-commit mode; fails when already open (a broken session is
+    // replaced). Every call but isOpen on a closed connection fails with "Operation is not
+    // allowed when the object is closed."
     void open(const QString& connectionString);
-    // Ends the session; work not committed is rolled back by the driver.
+    // Ends the session; work not committed is rolled back by the driver. A statement still
+    // running on the worker is cancelled first.
     void close();
+    // False when closed and when broken.
     bool isOpen() const;
+    // The session was lost (the server went away or ended it): every call but close, open
+    // and reopen throws "the connection to the database was lost" until one of those.
+    bool isBroken() const;
+    // Called once each time the session breaks, on the thread that noticed it (often the
+    // worker): keep it short and hand the news to the window thread.
+    void setBrokenHandler(std::function<void()> handler);
     // A new session on the same object with the string of the last open, also after
     // close. The old session stays when the new one cannot be opened.
     void reopen();
@@ -64,22 +83,39 @@ public:
     // Stops the statement running on this connection (callable from another thread).
     void cancel();
 
-    // For Command and Recordset: the live session, or an Error when closed.
+    // For Command and Recordset: the live session, or an Error when closed or broken. Its
+    // calls are serialised with the jobs of the connection's worker thread.
     Session& session();
 
 private:
     friend class Recordset;
     friend class Command;
+    friend class AsyncQuery;
 
     explicit Connection(std::shared_ptr<Driver> driver);
     // Keeps the error's records as the last failure and throws it.
     [[noreturn]] void fail(const Error& error) const;
     [[noreturn]] void failClosed() const;
+    std::unique_ptr<GuardedSession> connectSession(const ConnectionString& target);
+    // Swaps the session under the use lock, cancelling what runs first; returns the old one.
+    std::unique_ptr<GuardedSession> replaceSession(std::unique_ptr<GuardedSession> session);
+    void sessionBroke();
+    // The thread that runs this connection's asynchronous jobs, one at a time.
+    ConnectionWorker& worker();
 
     std::shared_ptr<Driver> m_driver;
-    std::unique_ptr<Session> m_session;
+    Timeouts m_timeouts;
+    // Held by every call into the session and by each worker job for its whole run.
+    std::shared_ptr<std::recursive_mutex> m_useMutex;
+    std::unique_ptr<GuardedSession> m_session;
     // Guards swapping m_session against cancel() from another thread.
     mutable std::mutex m_sessionMutex;
+    std::mutex m_brokenHandlerMutex;
+    std::function<void()> m_brokenHandler;
+    std::unique_ptr<ConnectionWorker> m_worker;
+    // The AsyncQuery job inside the use lock, so a Stop never reaches another job's statement.
+    std::mutex m_runningJobMutex;
+    const void* m_runningJob = nullptr;
     QString m_connectionString;
     ConnectionString m_target;
     bool m_inTransaction = false;

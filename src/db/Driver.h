@@ -48,12 +48,27 @@ public:
     virtual QString dbmsVersion() const = 0;   // SQLGetInfo(SQL_DBMS_VER)
     virtual QString dbmsName() const = 0;      // SQLGetInfo(SQL_DBMS_NAME)
     virtual void cancel() = 0;
+    // The driver's own word that the session is gone (SQL_ATTR_CONNECTION_DEAD).
+    virtual bool isDead() const { return false; }
+};
+
+// Seconds; 0 waits without limit. A statement's time stays the user's choice: Stop ends it.
+struct Timeouts {
+    int login = 15;
+    int connection = 30;
+    int query = 0;
 };
 
 class Driver {
 public:
     virtual ~Driver() = default;
     virtual std::unique_ptr<Session> connect(const ConnectionString& target) = 0;
+    // Drivers without timeouts of their own ignore them.
+    virtual std::unique_ptr<Session> connect(const ConnectionString& target, const Timeouts& timeouts)
+    {
+        static_cast<void>(timeouts);
+        return connect(target);
+    }
 };
 
 // The driver every Connection opens with. ODBC unless a test installed another.

@@ -43,6 +43,7 @@ struct SessionLink {
     std::shared_ptr<OdbcEnvironment> environment;
     Handle<SQL_HANDLE_DBC> dbc;   // empty once the session is closed
     SQLUINTEGER getDataExtensions = 0;
+    int queryTimeout = 0;
     std::mutex mutex;
     SQLHSTMT running = SQL_NULL_HSTMT;
     std::vector<OdbcCursor*> cursors;
@@ -151,6 +152,9 @@ SQLHSTMT OdbcCursor::statement() const
 void OdbcCursor::execute(const QString& sql, const std::vector<BoundValue>& binds)
 {
     const SQLHSTMT stmt = statement();
+    // A driver without statement timeouts runs on; Stop still ends the statement.
+    if (m_link->queryTimeout > 0)
+        SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT, integerAttribute(SQLULEN(m_link->queryTimeout)), 0);
     bindParameters(binds);
     QByteArray text = sql.toUtf8();
     SQLRETURN rc;
@@ -504,9 +508,19 @@ QList<QVariant> OdbcCursor::outputValues()
     return values;
 }
 
+// How a session logs in: a connection string for SQLDriverConnect, or a data source name
+// with the user and password as SQLConnect's own arguments, so no value is ever parsed.
+struct Login {
+    QString connectionString;
+    QString dataSource;
+    QString user;
+    QString password;
+    bool byDataSource = false;
+};
+
 class OdbcSession final : public Session {
 public:
-    OdbcSession(std::shared_ptr<OdbcEnvironment> environment, const QString& connectionString);
+    OdbcSession(std::shared_ptr<OdbcEnvironment> environment, const Login& login, const Timeouts& timeouts);
     ~OdbcSession() override;
     OdbcSession(const OdbcSession&) = delete;
     OdbcSession& operator=(const OdbcSession&) = delete;
@@ -518,6 +532,7 @@ public:
     QString dbmsVersion() const override { return info(SQL_DBMS_VER); }
     QString dbmsName() const override { return info(SQL_DBMS_NAME); }
     void cancel() override;
+    bool isDead() const override;
 
 private:
     SQLHDBC dbc() const { return m_link->dbc.get(); }
@@ -547,15 +562,34 @@ private:
 
 namespace {
 
-OdbcSession::OdbcSession(std::shared_ptr<OdbcEnvironment> environment, const QString& connectionString)
+OdbcSession::OdbcSession(std::shared_ptr<OdbcEnvironment> environment, const Login& login, const Timeouts& timeouts)
     : m_link(std::make_shared<SessionLink>())
 {
     m_link->environment = std::move(environment);
+    m_link->queryTimeout = timeouts.query;
     auto dbc = Handle<SQL_HANDLE_DBC>::allocate(SQL_HANDLE_ENV, m_link->environment->handle());
-    QByteArray text = connectionString.toUtf8();
-    if (!succeeded(SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0,
-                                    nullptr, SQL_DRIVER_NOPROMPT)))
-        throwDiagnostics(SQL_HANDLE_DBC, dbc.get(), "SQLDriverConnect");
+    // Drivers that cannot time out a login or a call answer HYC00 here and simply wait.
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_LOGIN_TIMEOUT, integerAttribute(SQLULEN(std::max(timeouts.login, 0))), 0);
+    SQLSetConnectAttr(dbc.get(), SQL_ATTR_CONNECTION_TIMEOUT,
+                      integerAttribute(SQLULEN(std::max(timeouts.connection, 0))), 0);
+    if (login.byDataSource) {
+        QByteArray dataSource = login.dataSource.toUtf8();
+        QByteArray user = login.user.toUtf8();
+        QByteArray password = login.password.toUtf8();
+        const auto text = [](QByteArray& bytes) { return reinterpret_cast<SQLCHAR*>(bytes.data()); };
+        const SQLRETURN rc = SQLConnect(dbc.get(), text(dataSource), SQLSMALLINT(dataSource.size()), text(user),
+                                        SQLSMALLINT(user.size()), text(password), SQLSMALLINT(password.size()));
+        password.fill('\0');
+        if (!succeeded(rc))
+            throwDiagnostics(SQL_HANDLE_DBC, dbc.get(), "SQLConnect");
+    } else {
+        QByteArray text = login.connectionString.toUtf8();
+        const SQLRETURN rc = SQLDriverConnect(dbc.get(), nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS,
+                                              nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        text.fill('\0');
+        if (!succeeded(rc))
+            throwDiagnostics(SQL_HANDLE_DBC, dbc.get(), "SQLDriverConnect");
+    }
     SQLUINTEGER extensions = 0;
     if (succeeded(SQLGetInfo(dbc.get(), SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
         m_link->getDataExtensions = extensions;
@@ -601,6 +635,13 @@ QString OdbcSession::info(SQLUSMALLINT type) const
     return QString::fromUtf8(text, std::clamp<qsizetype>(length, 0, qsizetype(sizeof text) - 1));
 }
 
+bool OdbcSession::isDead() const
+{
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return succeeded(SQLGetConnectAttr(dbc(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr))
+        && dead == SQL_CD_TRUE;
+}
+
 void OdbcSession::cancel()
 {
     const std::lock_guard lock(m_link->mutex);
@@ -609,6 +650,35 @@ void OdbcSession::cancel()
 }
 
 } // namespace
+
+namespace {
+
+// The driver behind a data source name, as the driver manager lists it; empty when unknown.
+QString dataSourceDriver(SQLHENV environment, const QString& dataSource)
+{
+    SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
+    SQLCHAR driver[256];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT driverLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (succeeded(SQLDataSources(environment, direction, name, sizeof name, &nameLength, driver, sizeof driver,
+                                    &driverLength))) {
+        direction = SQL_FETCH_NEXT;
+        const QString listed = QString::fromUtf8(reinterpret_cast<const char*>(name),
+                                                 std::clamp<qsizetype>(nameLength, 0, qsizetype(sizeof name) - 1));
+        if (listed.compare(dataSource, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(reinterpret_cast<const char*>(driver),
+                                     std::clamp<qsizetype>(driverLength, 0, qsizetype(sizeof driver) - 1));
+    }
+    return {};
+}
+
+} // namespace
+
+bool driverIgnoresBraces(const QString& driverName)
+{
+    return driverName.contains(QLatin1StringView("sqlite"), Qt::CaseInsensitive);
+}
 
 QString odbcDriverConnectString(const QString& odbc)
 {
@@ -669,7 +739,59 @@ OdbcDriver::~OdbcDriver() = default;
 
 std::unique_ptr<Session> OdbcDriver::connect(const ConnectionString& target)
 {
-    return std::make_unique<OdbcSession>(m_environment, odbcDriverConnectString(target.toOdbc(m_oracleDriverName)));
+    return connect(target, Timeouts{});
+}
+
+std::unique_ptr<Session> OdbcDriver::connect(const ConnectionString& target, const Timeouts& timeouts)
+{
+    Login login;
+    if (target.form == ConnectionString::Form::OdbcDsn || target.form == ConnectionString::Form::OdbcPrivileged) {
+        login.byDataSource = true;
+        login.dataSource = target.dataSource;
+        login.user = target.user;
+        // The privilege rides on the password, as in the string the login built.
+        login.password = target.privilege.isEmpty() ? target.password
+                                                    : target.password + QLatin1String(" AS ") + target.privilege;
+    } else {
+        refuseUnquotableValues(target);
+        login.connectionString = odbcDriverConnectString(target.toOdbc(m_oracleDriverName));
+    }
+    return std::make_unique<OdbcSession>(m_environment, login, timeouts);
+}
+
+QString OdbcDriver::driverOf(const ConnectionString& target) const
+{
+    if (target.form != ConnectionString::Form::Odbc)
+        return m_oracleDriverName;
+    QString dataSource;
+    for (const auto& [key, value] : target.attributes) {
+        if (key.compare(QLatin1StringView("DRIVER"), Qt::CaseInsensitive) == 0)
+            return value;
+        if (key.compare(QLatin1StringView("DSN"), Qt::CaseInsensitive) == 0)
+            dataSource = value;
+    }
+    return dataSource.isEmpty() ? QString() : dataSourceDriver(m_environment->handle(), dataSource);
+}
+
+// Some drivers (SQLite's) read a braced value literally and end it at the first ';', so
+// quoting cannot keep a '}' or ';' inside one value: such a value could set other
+// attributes. It is refused instead.
+void OdbcDriver::refuseUnquotableValues(const ConnectionString& target) const
+{
+    const QString driver = driverOf(target);
+    if (!driverIgnoresBraces(driver))
+        return;
+    std::vector<std::pair<QString, QString>> values = target.attributes;
+    if (target.form != ConnectionString::Form::Odbc) {
+        values = {{QStringLiteral("DBQ"), target.dataSource},
+                  {QStringLiteral("UID"), target.user},
+                  {QStringLiteral("PWD"), target.password}};
+    }
+    for (const auto& [key, value] : values) {
+        if (value.contains(QLatin1Char('}')) || value.contains(QLatin1Char(';')))
+            throw Error(QStringLiteral("The %1 value holds a '}' or ';', which the ODBC driver %2 cannot take safely.")
+                            .arg(key.toUpper(), driver));
+    }
 }
 
 } // namespace db

@@ -60,10 +60,17 @@ public:
     OdbcDriver& operator=(const OdbcDriver&) = delete;
 
     std::unique_ptr<Session> connect(const ConnectionString& target) override;
+    // The data source forms log in with SQLConnect(dsn, user, password); the others with
+    // SQLDriverConnect, refusing a value with '}' or ';' for a driver that ignores braces.
+    std::unique_ptr<Session> connect(const ConnectionString& target, const Timeouts& timeouts) override;
 
     const QString& oracleDriverName() const { return m_oracleDriverName; }
 
 private:
+    // The driver a target reaches: its DRIVER=, its DSN's driver, or the Oracle driver.
+    QString driverOf(const ConnectionString& target) const;
+    void refuseUnquotableValues(const ConnectionString& target) const;
+
     QString m_oracleDriverName;
     std::shared_ptr<OdbcEnvironment> m_environment;   // one ODBC 3 environment for every session
 };
@@ -71,5 +78,8 @@ private:
 // The connection string handed to SQLDriverConnect for an ODBC string: every value
 // unbraced unless it needs braces, the driver name always braced.
 QString odbcDriverConnectString(const QString& odbc);
+
+// Drivers known to read a braced value literally (SQLite's).
+bool driverIgnoresBraces(const QString& driverName);
 
 } // namespace db

@@ -135,6 +135,7 @@ struct Recordset::Impl {
     qsizetype maxRecords = 0;
     bool open = false;
     bool complete = true;
+    std::optional<Error> fetchError;   // what ended the rows early; they stay incomplete
 
     // The view: source rows in display order. Empty optional: every source row, in order.
     std::optional<std::vector<qsizetype>> view;
@@ -236,6 +237,8 @@ struct Recordset::Impl {
 
     qsizetype fetch(qsizetype n)
     {
+        if (fetchError)
+            fail(*fetchError);
         if (!open || complete || !cursor || n <= 0)
             return 0;
         if (maxRecords > 0)
@@ -245,7 +248,8 @@ struct Recordset::Impl {
         try {
             got = n > 0 ? store.fetch(*cursor, n) : 0;
         } catch (const Error& error) {
-            complete = true;
+            // The rows that arrived stay, but a lost or cancelled fetch is never complete.
+            fetchError = error;
             extendView(before);
             fail(error);
         }
@@ -473,6 +477,7 @@ void Recordset::close()
     d->position = 0;
     d->open = false;
     d->complete = true;
+    d->fetchError.reset();
 }
 
 qsizetype Recordset::fetchMore(qsizetype n)
@@ -488,6 +493,11 @@ void Recordset::fetchAll()
 bool Recordset::isComplete() const
 {
     return d->complete;
+}
+
+const std::optional<Error>& Recordset::fetchError() const
+{
+    return d->fetchError;
 }
 
 qsizetype Recordset::maxRecords() const

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -48,9 +49,13 @@ public:
 
     // --- fetching
     // Fetches up to n further rows; returns how many arrived. Stops at the row limit.
+    // Once a fetch failed, every further one throws that error again.
     qsizetype fetchMore(qsizetype n);
     void fetchAll();
     bool isComplete() const;           // every row is here (or the row limit was reached)
+    // The error that ended the rows early (a lost connection, a cancel); the rows that
+    // arrived before it stay, and isComplete() stays false.
+    const std::optional<Error>& fetchError() const;
     qsizetype maxRecords() const;
 
     // --- rows, in view order (after sort and filter)

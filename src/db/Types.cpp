@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Types.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QStringList>
 
 namespace db {
@@ -90,6 +93,39 @@ Error::Error(const QString& message)
 QString Error::description() const
 {
     return joinMessages(m_records);
+}
+
+bool Error::isCancelled() const
+{
+    return std::any_of(m_records.begin(), m_records.end(), [](const ErrorRecord& record) {
+        // ORA-01013: the server's answer to a cancel from another thread.
+        return record.sqlState == QLatin1String("HY008") || record.nativeError == 1013;
+    });
+}
+
+bool Error::isConnectionLost() const
+{
+    static const QLatin1StringView lostStates[] = {QLatin1StringView("08S01"), QLatin1StringView("08003"),
+                                                   QLatin1StringView("08007"), QLatin1StringView("57P01")};
+    return std::any_of(m_records.begin(), m_records.end(), [](const ErrorRecord& record) {
+        return std::find(std::begin(lostStates), std::end(lostStates), record.sqlState) != std::end(lostStates);
+    });
+}
+
+Error cancelledError(const QList<ErrorRecord>& driverRecords)
+{
+    QList<ErrorRecord> records{ErrorRecord{QStringLiteral("HY008"), 0, QStringLiteral("The statement was cancelled.")}};
+    for (const ErrorRecord& record : driverRecords) {
+        if (record.message != records.front().message)
+            records.append(record);
+    }
+    return Error(std::move(records));
+}
+
+Error connectionLostError()
+{
+    return Error(QList<ErrorRecord>{
+        ErrorRecord{QStringLiteral("08003"), 0, QStringLiteral("the connection to the database was lost")}});
 }
 
 } // namespace db

@@ -80,9 +80,19 @@ public:
     const QList<ErrorRecord>& records() const { return m_records; }
     // All messages, one a line, in the order the driver gave them.
     QString description() const;
+    // A statement stopped by Connection::cancel (SQLSTATE HY008, or the server's own
+    // "user requested cancel").
+    bool isCancelled() const;
+    // The session is gone: 08S01, 08003, 08007 or 57P01 (the server ended it).
+    bool isConnectionLost() const;
 
 private:
     QList<ErrorRecord> m_records;
 };
+
+// What a statement stopped by cancel ends with; the driver's own records follow ours.
+Error cancelledError(const QList<ErrorRecord>& driverRecords = {});
+// What every call on a connection whose session was lost throws.
+Error connectionLostError();
 
 } // namespace db

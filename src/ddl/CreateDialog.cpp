@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CreateDialog.h"
 
+#include "DialogSql.h"
 #include "core/ErrorText.h"
+#include "core/PendingWork.h"
 #include "platform/Ui.h"
 #include "widgets/WaitCursor.h"
 
@@ -44,16 +46,29 @@ bool CreateDialog::runOk()
             showMessage(*statement);
         if (!connection())
             throw db::Error(tr("The dialog has no connection."));
+        // DDL commits the session's open work, which other windows of the login may own.
+        if (!Module1::confirmPendingWork(connection(), windowTitle(), this))
+            return false;
         {
             const widgets::WaitCursor wait;
             execute(*connection(), *statement);
         }
         accept();
         return true;
+    } catch (const Refusal& refusal) {
+        showMessage(refusal.message());
+        return false;
     } catch (const std::exception& error) {
         showMessage(Module1::errorText(error));
         return false;
     }
+}
+
+QString DdlDialog::pickedName(const QComboBox& combo, const QString& what)
+{
+    const QString text = combo.currentText();
+    const bool listed = combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+    return sqlName(text, what, listed ? NameCase::Stored : NameCase::Typed);
 }
 
 void CreateDialog::execute(db::Connection& connection, const QString& statement)

@@ -36,6 +36,9 @@ protected:
     static void moveSelected(QListWidget& from, QListWidget& to);
     static void moveAll(QListWidget& from, QListWidget& to);
     static QStringList entries(const QListWidget& list);
+    // A name picked from the combo's list is taken as the dictionary stores it, a typed one
+    // as Oracle reads it (sqlName). Throws Refusal.
+    static QString pickedName(const QComboBox& combo, const QString& what);
 
     template <class T>
     T* named(T* widget, const QString& name)
@@ -64,7 +67,7 @@ protected:
                              const QString& cancelName = QStringLiteral("cmdCancel"));
 
     // The statement of the current inputs, or nothing when a check refused them (its
-    // message already shown).
+    // message already shown). A Refusal thrown here is shown the same way.
     virtual std::optional<QString> buildStatement() = 0;
     // Whether the statement is shown in a message box before it runs.
     virtual bool showsStatement() const { return false; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Db2TableDialogs.h"
 
+#include "DialogSql.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -299,7 +301,8 @@ void frmSetIntegrity::updateStates()
 
 std::optional<QString> frmSetIntegrity::buildStatement()
 {
-    const QString head = QStringLiteral("SET CONSTRAINTS FOR ") + str();
+    const QString table = sqlQualifiedName(str(), tr("table"), NameCase::Stored);
+    const QString head = QStringLiteral("SET CONSTRAINTS FOR ") + table;
     if (optSetInt[1]->isChecked()) {
         static const std::array<const char*, 4> kinds = {" FOREIGN KEY, ", " CHECK, ", " SUMMARY, ",
                                                          " GENERATED COLUMN "};
@@ -317,8 +320,9 @@ std::optional<QString> frmSetIntegrity::buildStatement()
         if (chkForce->isChecked())
             sql += QStringLiteral(" FORCE GENERATED ");
         if (!cmbExcepSchema->currentText().isEmpty() && !cmbExcepTable->currentText().isEmpty())
-            sql += QStringLiteral(" FOR EXCEPTION IN ") + str() + QStringLiteral(" USE ")
-                   + cmbExcepSchema->currentText().trimmed() + u'.' + cmbExcepTable->currentText().trimmed();
+            sql += QStringLiteral(" FOR EXCEPTION IN ") + table + QStringLiteral(" USE ")
+                   + pickedName(*cmbExcepSchema, tr("exception table schema")) + u'.'
+                   + pickedName(*cmbExcepTable, tr("exception table name"));
         return sql;
     }
     return head + QStringLiteral(" OFF ");

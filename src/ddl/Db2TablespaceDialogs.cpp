@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace ddl {
@@ -132,6 +134,20 @@ void frmTableSpace::on_optTbspType_clicked()
     optSystem->setEnabled(!optTbspType[1]->isChecked());
 }
 
+namespace {
+
+// Overhead and transfer rate are milliseconds with decimals.
+QString decimal(const QLineEdit& box, const QString& what)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    const QString trimmed = box.text().trimmed();
+    if (!number.match(trimmed).hasMatch())
+        throw Refusal(QCoreApplication::translate("ddl::Db2TablespaceDialog", "%1 must be a number.").arg(what));
+    return trimmed;
+}
+
+} // namespace
+
 std::optional<QString> frmTableSpace::buildStatement()
 {
     static const std::array<const char*, 4> types = {"Long", "Regular", "SYSTEM TEMPORARY", "USER TEMPORARY"};
@@ -145,13 +161,16 @@ std::optional<QString> frmTableSpace::buildStatement()
         management = QStringLiteral(" DATABASE ");
     else if (optSystem->isChecked())
         management = QStringLiteral(" SYSTEM ");
-    return QStringLiteral("CREATE ") + type + QStringLiteral(" TABLESPACE ") + txtTbspName->text()
-           + QStringLiteral(" PAGESIZE ") + txtPage->text() + QStringLiteral(" K ") + QStringLiteral(" MANAGED BY ")
-           + management + QStringLiteral(" USING (FILE ") + sqlString(txtContainer->text()) + u' '
-           + txtFileSize->text() + QStringLiteral("K ) EXTENTSIZE ") + txtExtent->text()
-           + QStringLiteral(" OVERHEAD ") + txtOverhead->text() + QStringLiteral(" PREFETCHSIZE ")
-           + txtPrefetch->text() + QStringLiteral(" TRANSFERRATE ") + txtTransfer->text()
-           + QStringLiteral(" BUFFERPOOL ") + cmbTbspBPool->currentText();
+    return QStringLiteral("CREATE ") + type + QStringLiteral(" TABLESPACE ")
+           + sqlName(txtTbspName->text(), tr("tablespace name")) + QStringLiteral(" PAGESIZE ")
+           + sqlInteger(txtPage->text(), tr("Page")) + QStringLiteral(" K ") + QStringLiteral(" MANAGED BY ") + management
+           + QStringLiteral(" USING (FILE ") + sqlString(txtContainer->text()) + u' '
+           + sqlInteger(txtFileSize->text(), tr("File size")) + QStringLiteral("K ) EXTENTSIZE ")
+           + sqlInteger(txtExtent->text(), tr("Extent")) + QStringLiteral(" OVERHEAD ")
+           + decimal(*txtOverhead, tr("Overhead")) + QStringLiteral(" PREFETCHSIZE ")
+           + sqlInteger(txtPrefetch->text(), tr("Prefetch")) + QStringLiteral(" TRANSFERRATE ")
+           + decimal(*txtTransfer, tr("Transfer")) + QStringLiteral(" BUFFERPOOL ")
+           + pickedName(*cmbTbspBPool, tr("buffer pool"));
 }
 
 frmAlterTbsp::frmAlterTbsp(QWidget* parent)
@@ -205,10 +224,12 @@ std::optional<QString> frmAlterTbsp::buildStatement()
 {
     if (txtContainer->text().trimmed().isEmpty())
         return QString();
-    return QStringLiteral("Alter tablespace ") + str() + QStringLiteral(" ADD (FILE ") + sqlString(txtContainer->text())
-           + u' ' + txtFileSize->text() + QStringLiteral(" K ) PREFETCHSIZE ") + txtPrefetch->text()
-           + QStringLiteral(" OVERHEAD ") + txtOverhead->text() + QStringLiteral(" TRANSFERRATE ")
-           + txtTransfer->text() + QStringLiteral(" BUFFERPOOL ") + cmbTbspBPool->currentText();
+    return QStringLiteral("Alter tablespace ") + sqlName(str(), tr("tablespace name"), NameCase::Stored)
+           + QStringLiteral(" ADD (FILE ") + sqlString(txtContainer->text()) + u' '
+           + sqlInteger(txtFileSize->text(), tr("File size")) + QStringLiteral(" K ) PREFETCHSIZE ")
+           + sqlInteger(txtPrefetch->text(), tr("Prefetch")) + QStringLiteral(" OVERHEAD ")
+           + decimal(*txtOverhead, tr("Overhead")) + QStringLiteral(" TRANSFERRATE ") + decimal(*txtTransfer, tr("Transfer"))
+           + QStringLiteral(" BUFFERPOOL ") + pickedName(*cmbTbspBPool, tr("buffer pool"));
 }
 
 } // namespace ddl

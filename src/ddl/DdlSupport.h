@@ -50,6 +50,25 @@ int serverMajorVersion(const db::Connection& conn);
 std::optional<QString> serverDdl(const db::ConnectionPtr& conn, const QString& objType, const QString& name,
                                  const std::optional<QString>& schema);
 
+// A dictionary name as it must stand in DDL to recreate it as stored.
+QString sqlName(const QString& stored);
+
+// A column's type as DDL writes it, from the dictionary row of ALL_TAB_COLUMNS (data_type,
+// data_length, data_precision, data_scale, char_used, char_length, data_type_owner): the type
+// word and the arguments between its parentheses (empty for none).
+struct ColumnType {
+    QString word;
+    QString arguments;
+};
+ColumnType columnType(const db::Recordset& cols, qsizetype row, const QString& tableOwner);
+
+// Server-generated DDL as a script runs it: each PL/SQL unit (or anonymous block) ends with a
+// line holding only "/", every other statement with ";".
+QString terminatedServerDdl(const QString& ddl);
+
+// Ends a PL/SQL unit's text with a line holding only "/".
+QString withSlash(const QString& unit);
+
 // The message box of the operations that report their own errors.
 void showError(const std::exception& error);
 

@@ -2,8 +2,40 @@
 #include "DialogSql.h"
 
 #include "DdlSupport.h"
+#include "core/SqlRoutines.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace ddl {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ddl::DialogSql", text);
+}
+
+// Oracle's longest name (12.2 and later), in characters.
+constexpr qsizetype maxNameLength = 128;
+
+bool isOrdinaryIdentifier(const QString& text)
+{
+    static const QRegularExpression ordinary(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    return ordinary.match(text).hasMatch();
+}
+
+bool isQuoted(const QString& text)
+{
+    return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
+}
+
+} // namespace
+
+Refusal::Refusal(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
 
 QString sqlString(const QString& value)
 {
@@ -12,9 +44,86 @@ QString sqlString(const QString& value)
 
 QString quotedPassword(const QString& password)
 {
-    QString body = password;
-    body.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + body + u'"';
+    if (password.contains(u'"'))
+        throw Refusal(tr("A password cannot hold a double quote (\")."));
+    return u'"' + password + u'"';
+}
+
+QString sqlName(const QString& text, const QString& what, NameCase reading)
+{
+    // Openers hand stored names with the blanks of their lists around them.
+    const QString trimmed = text.trimmed();
+    QString name = trimmed;
+    if (isQuoted(trimmed))
+        name = trimmed.mid(1, trimmed.size() - 2);
+    else if (reading == NameCase::Typed && isOrdinaryIdentifier(trimmed))
+        name = trimmed.toUpper();
+    if (name.trimmed().isEmpty())
+        throw Refusal(tr("Please enter the %1.").arg(what));
+    if (name.contains(u'"') || name.contains(u'\n') || name.contains(u'\r') || name.contains(QChar(0))
+        || name.size() > maxNameLength)
+        throw Refusal(tr("%1 cannot be the %2: a name holds no double quote or line break and has at most "
+                         "128 characters.")
+                          .arg(text, what));
+    return Module1::quoteIdentifier(name);
+}
+
+QStringList nameParts(const QString& text)
+{
+    QStringList parts;
+    QString part;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u'.' && !quoted) {
+            parts.append(part);
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    parts.append(part);
+    return parts;
+}
+
+QString sqlQualifiedName(const QString& text, const QString& what, NameCase reading)
+{
+    const QStringList parts = nameParts(text);
+    if (parts.size() > 2)
+        throw Refusal(tr("%1 cannot be the %2: give a name or owner.name.").arg(text, what));
+    QStringList quoted;
+    for (const QString& part : parts)
+        quoted.append(sqlName(part, what, reading));
+    return quoted.join(u'.');
+}
+
+QString sqlNameList(const QString& text, const QString& what)
+{
+    QStringList names;
+    QString part;
+    bool quoted = false;
+    for (const QChar c : text + u',') {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u',' && !quoted) {
+            names.append(sqlName(part, what));
+            part.clear();
+            continue;
+        }
+        part += c;
+    }
+    return names.join(u',');
+}
+
+QString sqlInteger(const QString& text, const QString& what, bool signedNumber)
+{
+    static const QRegularExpression unsignedNumber(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression withSign(QStringLiteral("^[-+]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!(signedNumber ? withSign : unsignedNumber).match(trimmed).hasMatch())
+        throw Refusal(tr("%1 must be a whole number.").arg(what));
+    return trimmed;
 }
 
 } // namespace ddl

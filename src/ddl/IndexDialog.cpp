@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "IndexDialog.h"
 
+#include "DialogSql.h"
+
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -75,7 +77,10 @@ void IndexDialog::fillColumns(const QString& schema, const QString& table)
 
 std::optional<QString> IndexDialog::buildStatement()
 {
-    const QString columns = entries(*lstTarget).join(u',');
+    QStringList names;
+    for (const QString& column : entries(*lstTarget))
+        names.append(sqlName(column, tr("column"), NameCase::Stored));
+    const QString columns = names.join(u',');
     const auto refuse = [this](const QString& message) {
         showMessage(message);
         return std::nullopt;
@@ -94,8 +99,8 @@ std::optional<QString> IndexDialog::buildStatement()
         if (m_kinds[i]->isChecked())
             kindWord = QLatin1String(kindWords[i]);
     }
-    return QStringLiteral("CREATE ") + kindWord + QStringLiteral(" INDEX ") + txtIndex->text() + QStringLiteral(" ON ")
-           + schemaText() + u'.' + tableText() + QStringLiteral(" (") + columns + u')';
+    return QStringLiteral("CREATE ") + kindWord + QStringLiteral(" INDEX ") + sqlName(txtIndex->text(), tr("index name"))
+           + QStringLiteral(" ON ") + sqlTable() + QStringLiteral(" (") + columns + u')';
 }
 
 } // namespace ddl

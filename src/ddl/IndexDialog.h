@@ -25,6 +25,8 @@ protected:
 
     virtual QString schemaText() const = 0;
     virtual QString tableText() const = 0;
+    // Owner and table as they stand in the statement. Throws Refusal.
+    virtual QString sqlTable() const = 0;
     // Whether the dialog refuses an empty schema and table (the one with the lists does).
     virtual bool checksSchemaAndTable() const = 0;
 

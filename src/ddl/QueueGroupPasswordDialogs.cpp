@@ -5,6 +5,7 @@
 #include "platform/Ui.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace ddl {
 
@@ -43,11 +46,29 @@ QComboBox* unitCombo(QWidget* parent, const QString& name)
 }
 
 // An empty number box becomes "0", in the dialog as well.
-QString numberOrZero(QLineEdit& box)
+QString numberOrZero(QLineEdit& box, const QString& what)
 {
     if (box.text().isEmpty())
         box.setText(QStringLiteral("0"));
-    return box.text();
+    return sqlInteger(box.text(), what);
+}
+
+// The queue package takes delays and retention in seconds; no unit chosen means seconds.
+QString inSeconds(const QString& number, const QComboBox& unit, const QString& what)
+{
+    static const qint64 factors[] = {1, 60, 3600, 86400};
+    const int index = unit.currentIndex();
+    bool ok = false;
+    const qint64 value = number.toLongLong(&ok);
+    const qint64 factor = index < 0 ? 1 : factors[index];
+    if (!ok || value > std::numeric_limits<qint64>::max() / factor)
+        throw Refusal(QCoreApplication::translate("ddl::frmCreateQueue", "%1 is too large.").arg(what));
+    return QString::number(value * factor);
+}
+
+QString trueOrFalse(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
 } // namespace
@@ -148,29 +169,42 @@ void frmCreateQueue::on_optQtype_clicked()
 
 std::optional<QString> frmCreateQueue::buildStatement()
 {
-    const QString attempts = numberOrZero(*txtAttempt);
-    const QString delay = numberOrZero(*txtDelay);
-    const QString retentionTime = numberOrZero(*txtMessageRetention);
+    if (!optNormal->isChecked() && !optException->isChecked() && !optNonPersistent->isChecked()) {
+        showMessage(tr("Please choose the queue type"));
+        return std::nullopt;
+    }
+    const QString attempts = numberOrZero(*txtAttempt, tr("Maximum attempts"));
+    const QString delay = inSeconds(numberOrZero(*txtDelay, tr("Delay")), *cmbTimeGrain, tr("Delay"));
+    const QString retentionTime =
+        inSeconds(numberOrZero(*txtMessageRetention, tr("Retention time")), *cmbMessageTime, tr("Retention time"));
+    const QString schema = pickedName(*cmbSchema, tr("schema"));
     const QString queueName = QStringLiteral(" queue_name => ")
-                              + sqlString(cmbSchema->currentText() + u'.' + txtQueue->text());
+                              + sqlString(schema + u'.' + sqlName(txtQueue->text(), tr("queue name")));
     const QString comment = QStringLiteral(" comment => ") + sqlString(txtComment->text());
     if (optNonPersistent->isChecked())
         return QStringLiteral(" begin \r\n dbms_aqadm.create_np_queue( ") + queueName
                + QStringLiteral(", multiple_consumers => FALSE ,") + comment + QStringLiteral(");") + QStringLiteral(" END; ");
-    if (!optNormal->isChecked() && !optException->isChecked()) {
-        showMessage(tr("Please choose the queue type"));
-        return std::nullopt;
-    }
     const QString queueType = optNormal->isChecked() ? QStringLiteral(" queue_type => dbms_aqadm.normal_queue ")
                                                      : QStringLiteral(" queue_type => dbms_aqadm.exception_queue ");
     const QString retention = chkForever->isChecked()
                                   ? QStringLiteral(" retention_time => '-1' ")
                                   : QStringLiteral(" retention_time => ") + sqlString(retentionTime);
     return QStringLiteral(" begin \r\n dbms_aqadm.create_queue( ") + queueName + u','
-           + QStringLiteral(" queue_table => ") + sqlString(cmbSchema->currentText() + u'.' + cmbQueueTable->currentText())
+           + QStringLiteral(" queue_table => ") + sqlString(schema + u'.' + pickedName(*cmbQueueTable, tr("queue table")))
            + u',' + queueType + u',' + QStringLiteral(" max_retries => ") + sqlString(attempts) + u','
            + QStringLiteral(" retry_delay => ") + sqlString(delay) + u',' + retention + u',' + comment
-           + QStringLiteral(");") + QStringLiteral(" END; ");
+           + QStringLiteral(");") + startQueue(queueName) + QStringLiteral(" END; ");
+}
+
+// A queue is created stopped; the Enqueue and Dequeue choices start it for either or both.
+QString frmCreateQueue::startQueue(const QString& queueName) const
+{
+    const bool enqueue = queueStates[0]->isEnabled() && queueStates[0]->isChecked();
+    const bool dequeue = queueStates[2]->isEnabled() && queueStates[2]->isChecked();
+    if (!enqueue && !dequeue)
+        return {};
+    return QStringLiteral(" \r\n dbms_aqadm.start_queue(") + queueName + QStringLiteral(", enqueue => ")
+           + trueOrFalse(enqueue) + QStringLiteral(", dequeue => ") + trueOrFalse(dequeue) + QStringLiteral(");");
 }
 
 frmCreateCG::frmCreateCG(QWidget* parent)
@@ -244,7 +278,7 @@ void frmChangePwd::load()
 
 std::optional<QString> frmChangePwd::buildStatement()
 {
-    return QStringLiteral("ALTER user ") + cmbSchema->currentText() + QStringLiteral(" identified by ")
+    return QStringLiteral("ALTER user ") + pickedName(*cmbSchema, tr("user")) + QStringLiteral(" identified by ")
            + quotedPassword(txtPwd->text());
 }
 

@@ -38,7 +38,9 @@ private:
     QLineEdit* txtMessageRetention;
     QComboBox* cmbMessageTime;
     QCheckBox* chkForever;
-    QList<QRadioButton*> queueStates;
+    QList<QRadioButton*> queueStates;  // Enqueue Enabled, Disabled, Dequeue Enabled, Disabled
+
+    QString startQueue(const QString& queueName) const;
 };
 
 // "Create Consumer Group": through the resource manager's pending area, optionally validated

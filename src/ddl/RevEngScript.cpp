@@ -133,6 +133,15 @@ ScriptBuilder::ScriptBuilder(const createObject& generator, db::ConnectionPtr co
 
 void ScriptBuilder::appendType(const ObjectType& type, const QList<Object>& objects, QString& script) const
 {
+    if (type.recipe == Table) {
+        // A foreign key needs its parent table: every key follows the last table.
+        QStringList foreignKeys;
+        for (const Object& table : objects)
+            appendTable(table, script, foreignKeys);
+        for (const QString& key : std::as_const(foreignKeys))
+            appendPiece(script, key);
+        return;
+    }
     for (const Object& object : objects)
         appendObject(type, object, script);
 }
@@ -144,7 +153,7 @@ void ScriptBuilder::appendObject(const ObjectType& type, const Object& object, Q
     QString piece;
     switch (type.recipe) {
     case Table:
-        appendTable(object, script);
+        appendType(type, {object}, script);
         return;
     case View:
         appendView(object, script);
@@ -175,7 +184,7 @@ void ScriptBuilder::appendObject(const ObjectType& type, const Object& object, Q
     appendPiece(script, piece);
 }
 
-void ScriptBuilder::appendTable(const Object& table, QString& script) const
+void ScriptBuilder::appendTable(const Object& table, QString& script, QStringList& foreignKeys) const
 {
     const QString storeflag = m_options.storage ? QStringLiteral("Y") : QString();
     QString piece;
@@ -197,10 +206,13 @@ void ScriptBuilder::appendTable(const Object& table, QString& script) const
             const QString name = textOf(constraints->value(row, 0));
             const QString kind = textOf(constraints->value(row, 1));
             piece.clear();
+            if (kind == u'R') {
+                m_generator.crFKConstraintStr(table.owner, name, piece, m_connection);
+                foreignKeys.append(piece);
+                continue;
+            }
             if (kind == u'P')
                 m_generator.crPKConstraintStr(table.owner, name, piece, m_connection);
-            else if (kind == u'R')
-                m_generator.crFKConstraintStr(table.owner, name, piece, m_connection);
             else if (kind == u'U')
                 m_generator.crUKConstraintStr(table.owner, name, piece, m_connection);
             appendPiece(script, piece);

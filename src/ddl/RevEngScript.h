@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -66,7 +67,8 @@ public:
 
 private:
     void appendObject(const ObjectType& type, const Object& object, QString& script) const;
-    void appendTable(const Object& table, QString& script) const;
+    // Appends the table's pieces; its foreign keys go to `foreignKeys`, for after every table.
+    void appendTable(const Object& table, QString& script, QStringList& foreignKeys) const;
     void appendView(const Object& view, QString& script) const;
     void appendComments(const Object& object, QString& script) const;
 

@@ -16,6 +16,15 @@ namespace {
 
 const QString librarySchemasSql = QStringLiteral("SELECT username from SYS.ALL_USERS order by username asc");
 
+// A link's name may carry its domain (SALES.EXAMPLE.COM): each part is one name.
+QString linkName(const QString& text, const QString& what)
+{
+    QStringList parts;
+    for (const QString& part : nameParts(text))
+        parts.append(sqlName(part, what));
+    return parts.join(u'.');
+}
+
 } // namespace
 
 frmDBLink::frmDBLink(QWidget* parent)
@@ -70,17 +79,18 @@ std::optional<QString> frmDBLink::buildStatement()
 {
     const QString prefix = chkPublic->isChecked() ? QStringLiteral(" CREATE PUBLIC DATABASE LINK ")
                                                   : QStringLiteral(" CREATE DATABASE LINK ");
-    const QString name = txtDBLink->text();
+    const QString name = linkName(txtDBLink->text(), tr("link name"));
     const QString tns = sqlString(txtTNS->text());
+    const auto user = [this] { return sqlName(txtUsr->text(), tr("user")); };
     if (chkCurrentUser->isChecked())
         return prefix + name + QStringLiteral(" connect to CURRENT_USER using  ") + tns;
     if (chkShared->isChecked())
         return QStringLiteral(" CREATE SHARED DATABASE LINK ") + name + QStringLiteral(" authenticated by ")
-               + txtUsr->text() + QStringLiteral(" identified by ") + quotedPassword(txtPwd->text())
+               + user() + QStringLiteral(" identified by ") + quotedPassword(txtPwd->text())
                + QStringLiteral(" using ") + tns;
     if (chkConnUser->isChecked())
         return prefix + name + QStringLiteral(" using ") + tns;
-    return prefix + name + QStringLiteral(" connect to ") + txtUsr->text() + QStringLiteral(" identified by ")
+    return prefix + name + QStringLiteral(" connect to ") + user() + QStringLiteral(" identified by ")
            + quotedPassword(txtPwd->text()) + QStringLiteral(" using ") + tns;
 }
 
@@ -103,14 +113,15 @@ frmDirectory::frmDirectory(QWidget* parent)
 
 std::optional<QString> frmDirectory::buildStatement()
 {
-    return QStringLiteral("CREATE OR REPLACE DIRECTORY ") + txtDirName->text() + QStringLiteral(" AS ")
+    return QStringLiteral("CREATE OR REPLACE DIRECTORY ") + sqlName(txtDirName->text(), tr("directory name"))
+           + QStringLiteral(" AS ")
            + sqlString(txtDirPath->text());
 }
 
 void frmDirectory::execute(db::Connection& connection, const QString& statement)
 {
     connection.execute(statement);
-    const QString name = txtDirName->text();
+    const QString name = sqlName(txtDirName->text(), tr("directory name"));
     // Read grants read alone; write has its own box.
     if (chkRead->isChecked())
         connection.execute(QStringLiteral("Grant read on directory ") + name + QStringLiteral(" to PUBLIC"));
@@ -140,7 +151,8 @@ void frmCreateLibrary::load()
 
 std::optional<QString> frmCreateLibrary::buildStatement()
 {
-    return QStringLiteral("CREATE OR REPLACE LIBRARY ") + cmbSchema->currentText() + u'.' + txtDirName->text()
+    return QStringLiteral("CREATE OR REPLACE LIBRARY ") + pickedName(*cmbSchema, tr("library schema")) + u'.'
+           + sqlName(txtDirName->text(), tr("library name"))
            + QStringLiteral(" AS ") + sqlString(txtDirPath->text());
 }
 

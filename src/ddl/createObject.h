@@ -11,7 +11,10 @@ class QTextEdit;
 // connection and writes the text that recreates it into `str`. The class holds no state, so
 // one instance per window or a fresh one per call are the same.
 //
-// Owner and names always reach the server as bind values. An operation writes `str` only
+// Owner and names reach the server as bind values, as the dictionary stores them, and stand
+// in the text through quoteIdentifier, so mixed-case and odd names are recreated as stored.
+// The text runs as a script: SQL statements end with ";", each PL/SQL unit with a line
+// holding only "/". An operation writes `str` only
 // when it has text to give; otherwise the caller's text stays (callers clear it first),
 // except where a comment below says " ". Errors: crIndexStr and crTableStr show a message
 // box; the three server-text operations turn every failure into " "; all others throw

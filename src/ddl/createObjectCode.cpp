@@ -20,18 +20,19 @@ const QString sourceQuery = QStringLiteral(
 std::unique_ptr<db::Recordset> sourceLines(const db::ConnectionPtr& conn, const QString& tabschema,
                                            const QString& tabName, const QString& type)
 {
-    auto binds = nameAndOwner(tabName.toUpper(), tabschema.toUpper());
+    auto binds = nameAndOwner(tabName, tabschema);
     binds.append({QStringLiteral("type"), type});
     return dictionary(conn, sourceQuery, binds);
 }
 
-// "CREATE OR REPLACE " and the stored lines as they are, LF made CR LF.
+// "CREATE OR REPLACE " and the stored lines as they are, LF made CR LF, then the "/" line
+// that runs the unit in a script.
 QString sourceText(const db::Recordset& lines)
 {
     QString out = QStringLiteral("CREATE OR REPLACE ");
     for (qsizetype row = 0; row < lines.rowCount(); ++row)
         out += withCrLf(text(lines, row, QStringLiteral("text")));
-    return out;
+    return withSlash(out);
 }
 
 void storedCode(const QString& tabschema, const QString& tabName, QString& str, const db::ConnectionPtr& conn,
@@ -47,11 +48,11 @@ QString viewHead(const QString& tabName, const db::Recordset& view)
     const auto orBlank = [&view](const QString& field) {
         return isNull(view, 0, field) ? QStringLiteral(" ") : text(view, 0, field);
     };
-    QString head = QStringLiteral("CREATE OR REPLACE VIEW  ") + tabName;
+    QString head = QStringLiteral("CREATE OR REPLACE VIEW  ") + sqlName(tabName);
     const QString viewType = orBlank(QStringLiteral("view_type"));
     if (trimBlanks(viewType).isEmpty())
         return head + crlf + QStringLiteral("(") + crlf;
-    return head + QStringLiteral(" OF ") + orBlank(QStringLiteral("view_type_owner")) + u'.' + viewType
+    return head + QStringLiteral(" OF ") + sqlName(orBlank(QStringLiteral("view_type_owner"))) + u'.' + sqlName(viewType)
            + QStringLiteral(" WITH OBJECT IDENTIFIER (") + orBlank(QStringLiteral("oid_text")) + u')' + crlf
            + QStringLiteral("  (") + crlf;
 }
@@ -59,7 +60,7 @@ QString viewHead(const QString& tabName, const db::Recordset& view)
 // The sequence as its dictionary row describes it, restarting at the next number it would give.
 QString sequenceText(const db::Recordset& seq)
 {
-    QString out = QStringLiteral("CREATE SEQUENCE ") + text(seq, 0, QStringLiteral("SEQUENCE_NAME")) + crlf;
+    QString out = QStringLiteral("CREATE SEQUENCE ") + sqlName(text(seq, 0, QStringLiteral("SEQUENCE_NAME"))) + crlf;
     out += QStringLiteral(" START WITH ") + text(seq, 0, QStringLiteral("LAST_NUMBER")) + crlf;
     out += QStringLiteral(" INCREMENT BY ") + text(seq, 0, QStringLiteral("INCREMENT_BY")) + crlf;
     out += QStringLiteral(" MINVALUE ") + text(seq, 0, QStringLiteral("MIN_VALUE")) + crlf;
@@ -73,44 +74,38 @@ QString sequenceText(const db::Recordset& seq)
 }
 
 const QString externalColumnQuery = QStringLiteral(
-    "select column_name, data_type, data_length, data_precision, data_scale "
-    "from SYS.ALL_TAB_COLUMNS where table_name = :name and owner = :owner order by column_id");
+    "select column_name, data_type, data_length, data_precision, data_scale, char_used, char_length, "
+    "data_type_owner from SYS.ALL_TAB_COLUMNS where table_name = :name and owner = :owner order by column_id");
 const QString externalLocationQuery = QStringLiteral(
     "select directory_name, location from sys.all_external_locations where table_name = :name and owner = :owner");
 
-QString columnType(const db::Recordset& cols, qsizetype row)
+QString columnTypeText(const db::Recordset& cols, qsizetype row, const QString& owner)
 {
-    const QString type = text(cols, row, QStringLiteral("data_type"));
-    const QString precision = text(cols, row, QStringLiteral("data_precision"));
-    if (type == u"NUMBER") {
-        if (!precision.isEmpty())
-            return type + u'(' + precision + QStringLiteral(", ") + text(cols, row, QStringLiteral("data_scale")) + u')';
-        return type;
-    }
-    if (type == u"DATE" || type.startsWith(u"TIMESTAMP") || type == u"LONG" || type == u"CLOB" || type == u"BLOB")
-        return type;
-    return type + u'(' + text(cols, row, QStringLiteral("data_length")) + u')';
+    const ColumnType type = columnType(cols, row, owner);
+    return type.arguments.isEmpty() ? type.word : type.word + u'(' + type.arguments + u')';
 }
 
-QString externalTableText(const db::Recordset& ext, const db::Recordset& cols, const db::Recordset& locations)
+QString externalTableText(const db::Recordset& ext, const db::Recordset& cols, const db::Recordset& locations,
+                          const QString& owner)
 {
-    QString out = QStringLiteral("CREATE TABLE ") + text(ext, 0, QStringLiteral("TABLE_NAME")) + crlf
+    QString out = QStringLiteral("CREATE TABLE ") + sqlName(text(ext, 0, QStringLiteral("TABLE_NAME"))) + crlf
                   + QStringLiteral("(") + crlf;
     for (qsizetype row = 0; row < cols.rowCount(); ++row) {
-        out += QStringLiteral("   ") + text(cols, row, QStringLiteral("column_name")) + u'\t' + columnType(cols, row);
+        out += QStringLiteral("   ") + sqlName(text(cols, row, QStringLiteral("column_name"))) + u'\t'
+               + columnTypeText(cols, row, owner);
         if (row + 1 < cols.rowCount())
             out += u',';
         out += crlf;
     }
     out += QStringLiteral(")") + crlf + QStringLiteral("ORGANIZATION EXTERNAL") + crlf + QStringLiteral("(") + crlf;
     out += QStringLiteral("  TYPE ") + text(ext, 0, QStringLiteral("TYPE_NAME")) + crlf;
-    out += QStringLiteral("  DEFAULT DIRECTORY ") + text(ext, 0, QStringLiteral("DEFAULT_DIRECTORY_NAME")) + crlf;
+    out += QStringLiteral("  DEFAULT DIRECTORY ") + sqlName(text(ext, 0, QStringLiteral("DEFAULT_DIRECTORY_NAME"))) + crlf;
     if (!isNull(ext, 0, QStringLiteral("ACCESS_PARAMETERS")))
         out += QStringLiteral("  ACCESS PARAMETERS") + crlf + QStringLiteral("  (")
                + withCrLf(text(ext, 0, QStringLiteral("ACCESS_PARAMETERS"))) + u')' + crlf;
     QStringList places;
     for (qsizetype row = 0; row < locations.rowCount(); ++row)
-        places.append(text(locations, row, QStringLiteral("directory_name")) + QStringLiteral(":'")
+        places.append(sqlName(text(locations, row, QStringLiteral("directory_name"))) + QStringLiteral(":'")
                       + quoteLiteralBody(text(locations, row, QStringLiteral("location"))) + u'\'');
     out += QStringLiteral("  LOCATION (") + places.join(QStringLiteral(", ")) + u')' + crlf + u')' + crlf;
     out += QStringLiteral("REJECT LIMIT ") + text(ext, 0, QStringLiteral("REJECT_LIMIT"));
@@ -122,7 +117,7 @@ QString externalTableText(const db::Recordset& ext, const db::Recordset& cols, c
 void createObject::crViewStr(const QString& tabschema, const QString& tabName, QString& str,
                              const db::ConnectionPtr& dbdatabase) const
 {
-    const auto binds = nameAndOwner(tabName, tabschema.toUpper());
+    const auto binds = nameAndOwner(tabName, tabschema);
     const auto cols = dictionary(dbdatabase,
                                  QStringLiteral("select column_name from SYS.ALL_TAB_COLUMNS where table_name = :name "
                                                 "and owner = :owner order by column_id"),
@@ -136,9 +131,10 @@ void createObject::crViewStr(const QString& tabschema, const QString& tabName, Q
     QString out = viewHead(tabName, *view);
     QStringList lines;
     for (qsizetype row = 0; row < cols->rowCount(); ++row)
-        lines.append(QStringLiteral("   ") + text(*cols, row, QStringLiteral("column_name")));
+        lines.append(QStringLiteral("   ") + sqlName(text(*cols, row, QStringLiteral("column_name"))));
     out += lines.join(u',' + crlf);
-    out += crlf + u')' + crlf + crlf + QStringLiteral("AS ") + crlf;
+    // No blank line before AS: SQL*Plus would end the statement there.
+    out += crlf + u')' + crlf + QStringLiteral("AS ") + crlf;
     out += text(*view, 0, QStringLiteral("text")) + u';';
     str = out;
 }
@@ -161,14 +157,14 @@ void createObject::crTriggerStr(const QString& tabschema, const QString& tabName
     const auto trigger = dictionary(dbdatabase,
                                     QStringLiteral("select trigger_body text, when_clause, description "
                                                    "from SYS.ALL_TRIGGERS where trigger_name = :name and owner = :owner"),
-                                    nameAndOwner(tabName, tabschema.toUpper()));
+                                    nameAndOwner(tabName, tabschema));
     if (trigger->rowCount() == 0)
         return;
     const QString body = withCrLf(text(*trigger, 0, QStringLiteral("text")));
     const QString when = text(*trigger, 0, QStringLiteral("when_clause"));
     const QString whenPart = when.isEmpty() ? QString() : QStringLiteral(" WHEN (") + when + QStringLiteral(") ") + crlf;
     str = QStringLiteral("CREATE OR REPLACE TRIGGER ") + crlf + u' ' + text(*trigger, 0, QStringLiteral("description"))
-          + u' ' + whenPart + u' ' + body;
+          + u' ' + whenPart + u' ' + withSlash(body);
 }
 
 void createObject::crPackageStr(const QString& tabschema, const QString& tabName, QString& str,
@@ -196,7 +192,7 @@ void createObject::crSequenceStr(const QString& tabschema, const QString& tabNam
     const auto seq = dictionary(dbdatabase,
                                 QStringLiteral("select * from sys.all_sequences where sequence_name = :name "
                                                "and sequence_owner = :owner"),
-                                nameAndOwner(tabName.toUpper(), tabschema.toUpper()));
+                                nameAndOwner(tabName, tabschema));
     if (seq->rowCount() > 0)
         str = sequenceText(*seq);
 }
@@ -204,7 +200,7 @@ void createObject::crSequenceStr(const QString& tabschema, const QString& tabNam
 void createObject::crExtTabStr(const QString& tabschema, const QString& tabName, QString& str,
                                const db::ConnectionPtr& dbdatabase) const
 {
-    const auto binds = nameAndOwner(tabName.toUpper(), tabschema.toUpper());
+    const auto binds = nameAndOwner(tabName, tabschema);
     const auto ext = dictionary(
         dbdatabase, QStringLiteral("select * from sys.all_external_tables where table_name = :name and owner = :owner"),
         binds);
@@ -212,7 +208,7 @@ void createObject::crExtTabStr(const QString& tabschema, const QString& tabName,
         return;
     const auto cols = dictionary(dbdatabase, externalColumnQuery, binds);
     const auto locations = dictionary(dbdatabase, externalLocationQuery, binds);
-    str = externalTableText(*ext, *cols, *locations);
+    str = externalTableText(*ext, *cols, *locations, tabschema);
 }
 
 void createObject::crTableComment(const QString& tabschema, const QString& tabName, QString& str,
@@ -224,8 +220,11 @@ void createObject::crTableComment(const QString& tabschema, const QString& tabNa
                                     nameAndOwner(tabName, tabschema));
     if (comment->rowCount() == 0)
         return;
-    str = QStringLiteral("Comment on ") + text(*comment, 0, QStringLiteral("table_type")) + QStringLiteral("  ")
-          + tabName + QStringLiteral(" is '") + quoteLiteralBody(text(*comment, 0, QStringLiteral("comments")))
+    // There is no COMMENT ON VIEW: a view's comment is a table comment, named with its owner.
+    const bool view = text(*comment, 0, QStringLiteral("table_type")) == u"VIEW";
+    str = QStringLiteral("Comment on ") + (view ? QStringLiteral("TABLE") : text(*comment, 0, QStringLiteral("table_type")))
+          + QStringLiteral("  ") + (view ? sqlName(tabschema) + u'.' + sqlName(tabName) : sqlName(tabName))
+          + QStringLiteral(" is '") + quoteLiteralBody(text(*comment, 0, QStringLiteral("comments")))
           + QStringLiteral("';");
 }
 
@@ -242,7 +241,8 @@ void createObject::crTableColComment(const QString& tabschema, const QString& ta
     }
     str.clear();
     for (qsizetype row = 0; row < comments->rowCount(); ++row)
-        str += QStringLiteral("\nComment on Column ") + tabName + u'.' + text(*comments, row, QStringLiteral("column_name"))
+        str += QStringLiteral("\nComment on Column ") + sqlName(tabName) + u'.'
+               + sqlName(text(*comments, row, QStringLiteral("column_name")))
                + QStringLiteral(" is '") + quoteLiteralBody(text(*comments, row, QStringLiteral("comments")))
                + QStringLiteral("';");
 }
@@ -251,9 +251,9 @@ void createObject::crTableGrant(const QString& tabschema, const QString& tabName
                                 const db::ConnectionPtr& dbdatabase) const
 {
     const QString sql = Module1::settings.dba != 0
-                            ? QStringLiteral("select privilege, table_name, grantee from dba_tab_privs "
+                            ? QStringLiteral("select privilege, table_name, grantee, grantable from dba_tab_privs "
                                              "where owner = :owner and table_name = :name")
-                            : QStringLiteral("select privilege, table_name, grantee from all_tab_privs "
+                            : QStringLiteral("select privilege, table_name, grantee, grantable from all_tab_privs "
                                              "where table_schema = :owner and table_name = :name");
     const auto grants = dictionary(dbdatabase, sql, nameAndOwner(tabName, tabschema));
     if (grants->rowCount() == 0) {
@@ -261,7 +261,12 @@ void createObject::crTableGrant(const QString& tabschema, const QString& tabName
         return;
     }
     str.clear();
-    for (qsizetype row = 0; row < grants->rowCount(); ++row)
+    for (qsizetype row = 0; row < grants->rowCount(); ++row) {
+        const QString grantee = text(*grants, row, QStringLiteral("grantee"));
         str += QStringLiteral("\nGrant ") + text(*grants, row, QStringLiteral("privilege")) + QStringLiteral(" ON ")
-               + tabName + QStringLiteral(" to ") + text(*grants, row, QStringLiteral("grantee")) + u';';
+               + sqlName(tabName) + QStringLiteral(" to ") + (grantee == u"PUBLIC" ? grantee : sqlName(grantee))
+               + (text(*grants, row, QStringLiteral("grantable")) == u"YES" ? QStringLiteral(" WITH GRANT OPTION")
+                                                                             : QString())
+               + u';';
+    }
 }

@@ -2,6 +2,7 @@
 #include "DdlSupport.h"
 #include "createObject.h"
 
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 
@@ -13,18 +14,25 @@ const QString indexQuery =
     QStringLiteral("select * from SYS.ALL_INDEXES where index_name = :name and owner = :owner");
 // Ordered by position so the text keeps the index's column order.
 const QString indexColumnQuery = QStringLiteral(
-    "select column_name from SYS.ALL_IND_COLUMNS where index_name = :name and index_owner = :owner "
-    "order by column_position");
+    "select column_name, column_position, descend from SYS.ALL_IND_COLUMNS where index_name = :name "
+    "and index_owner = :owner order by column_position");
+// A function-based index (DESC columns included) keeps its expressions here; its column rows
+// name hidden SYS_NC...$ columns.
+const QString indexExpressionQuery = QStringLiteral(
+    "select column_expression, column_position from SYS.ALL_IND_EXPRESSIONS where index_name = :name "
+    "and index_owner = :owner");
 const QString keyQuery = QStringLiteral(
     "select c.table_name p_table, cc.column_name p_col from ALL_CONSTRAINTS c, ALL_CONS_COLUMNS cc "
     "where cc.owner = c.owner and cc.table_name = c.table_name and cc.constraint_name = c.constraint_name "
     "and c.owner = :owner and c.constraint_name = :name order by cc.position");
 const QString foreignKeyQuery = QStringLiteral(
-    "select f.table_name f_table, fc.column_name f_col, p.table_name p_table, pc.column_name p_col "
+    "select f.table_name f_table, fc.column_name f_col, p.owner p_owner, p.table_name p_table, "
+    "pc.column_name p_col, f.delete_rule "
     "from ALL_CONSTRAINTS f, ALL_CONSTRAINTS p, ALL_CONS_COLUMNS fc, ALL_CONS_COLUMNS pc "
     "where p.constraint_name = f.r_constraint_name and p.owner = f.r_owner "
     "and fc.constraint_name = f.constraint_name and fc.owner = f.owner and fc.table_name = f.table_name "
     "and pc.constraint_name = p.constraint_name and pc.owner = p.owner and pc.table_name = p.table_name "
+    "and pc.position = fc.position "
     "and f.owner = :owner and f.constraint_name = :name order by %1.position");
 
 Module1::BindValues ownerAndName(const QString& owner, const QString& name)
@@ -32,7 +40,7 @@ Module1::BindValues ownerAndName(const QString& owner, const QString& name)
     return {{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}};
 }
 
-// The field's values in row order, each name once, joined by ",".
+// The field's names in row order, each once, joined by ",".
 QString distinctList(const db::Recordset& rs, const QString& field)
 {
     QStringList names;
@@ -41,10 +49,33 @@ QString distinctList(const db::Recordset& rs, const QString& field)
         const QString name = text(rs, row, field);
         if (!seen.contains(name)) {
             seen.insert(name);
-            names.append(name);
+            names.append(sqlName(name));
         }
     }
     return names.join(u',');
+}
+
+// The index's key lines: a column by its name, an expression as stored, DESC kept.
+QStringList indexKeys(const db::ConnectionPtr& conn, const db::Recordset& index, const db::Recordset& cols,
+                      const Module1::BindValues& binds)
+{
+    QMap<QString, QString> expressions;
+    if (text(index, 0, QStringLiteral("INDEX_TYPE")).toUpper().startsWith(u"FUNCTION-BASED")) {
+        const auto rows = dictionary(conn, indexExpressionQuery, binds);
+        for (qsizetype row = 0; row < rows->rowCount(); ++row)
+            expressions.insert(text(*rows, row, QStringLiteral("column_position")),
+                               text(*rows, row, QStringLiteral("column_expression")));
+    }
+    QStringList keys;
+    for (qsizetype row = 0; row < cols.rowCount(); ++row) {
+        const QString position = text(cols, row, QStringLiteral("column_position"));
+        QString key = expressions.contains(position) ? expressions.value(position)
+                                                     : sqlName(text(cols, row, QStringLiteral("column_name")));
+        if (text(cols, row, QStringLiteral("descend")) == u"DESC")
+            key += QStringLiteral(" DESC");
+        keys.append(QStringLiteral("   ") + key);
+    }
+    return keys;
 }
 
 void appendIndexStorage(QString& out, const db::Recordset& index)
@@ -67,7 +98,8 @@ void appendIndexStorage(QString& out, const db::Recordset& index)
 
 QString indexHead(const db::Recordset& index)
 {
-    if (text(index, 0, QStringLiteral("INDEX_TYPE")).toUpper() == u"BITMAP")
+    // A function-based bitmap index is "FUNCTION-BASED BITMAP".
+    if (text(index, 0, QStringLiteral("INDEX_TYPE")).toUpper().endsWith(u"BITMAP"))
         return QStringLiteral("CREATE BITMAP INDEX ");
     if (text(index, 0, QStringLiteral("UNIQUENESS")).toUpper() == u"UNIQUE")
         return QStringLiteral("CREATE UNIQUE INDEX ");
@@ -77,14 +109,14 @@ QString indexHead(const db::Recordset& index)
 void keyConstraint(const QString& tabschema, const QString& tabName, QString& str,
                    const db::ConnectionPtr& dbdatabase, const QString& keyword)
 {
-    const auto keys = dictionary(dbdatabase, keyQuery, ownerAndName(tabschema.toUpper(), tabName));
+    const auto keys = dictionary(dbdatabase, keyQuery, ownerAndName(tabschema, tabName));
     if (keys->rowCount() == 0)
         return;
     QStringList columns;
     for (qsizetype row = 0; row < keys->rowCount(); ++row)
-        columns.append(text(*keys, row, QStringLiteral("p_col")));
-    str = QStringLiteral("ALTER TABLE ") + text(*keys, 0, QStringLiteral("p_table")) + QStringLiteral(" ADD CONSTRAINT ")
-          + tabName + keyword + columns.join(u',') + QStringLiteral(");");
+        columns.append(sqlName(text(*keys, row, QStringLiteral("p_col"))));
+    str = QStringLiteral("ALTER TABLE ") + sqlName(text(*keys, 0, QStringLiteral("p_table")))
+          + QStringLiteral(" ADD CONSTRAINT ") + sqlName(tabName) + keyword + columns.join(u',') + QStringLiteral(");");
 }
 
 } // namespace
@@ -93,25 +125,24 @@ void createObject::crIndexStr(const QString& tabschema, const QString& tabName, 
                               const db::ConnectionPtr& dbdatabase, const QString& storeflag) const
 {
     try {
-        const Module1::BindValues binds{{QStringLiteral("name"), tabName.toUpper()},
-                                        {QStringLiteral("owner"), tabschema.toUpper()}};
+        const Module1::BindValues binds{{QStringLiteral("name"), tabName}, {QStringLiteral("owner"), tabschema}};
         const auto index = dictionary(dbdatabase, indexQuery, binds);
         const auto cols = dictionary(dbdatabase, indexColumnQuery, binds);
         if (index->rowCount() == 0 || cols->rowCount() == 0)
             return;
         if (text(*index, 0, QStringLiteral("PARTITIONED")) == u"YES") {
             if (const auto ddl = serverDdl(dbdatabase, QStringLiteral("INDEX"), tabName, tabschema))
-                str = *ddl + u';';
+                str = terminatedServerDdl(*ddl);
             return;
         }
-        str = indexHead(*index) + tabName + crlf + QStringLiteral(" ON ") + text(*index, 0, QStringLiteral("table_name"))
+        const QStringList keys = indexKeys(dbdatabase, *index, *cols, binds);
+        // A table of another schema is named with its owner.
+        const QString tableOwner = text(*index, 0, QStringLiteral("TABLE_OWNER"));
+        const QString table = sqlName(text(*index, 0, QStringLiteral("table_name")));
+        str = indexHead(*index) + sqlName(tabName) + crlf + QStringLiteral(" ON ")
+              + (tableOwner.isEmpty() || tableOwner == tabschema ? table : sqlName(tableOwner) + u'.' + table)
               + QStringLiteral(" (") + crlf;
-        const qsizetype count = cols->rowCount();
-        for (qsizetype row = 0; row < count; ++row) {
-            str += QStringLiteral("   ") + text(*cols, row, QStringLiteral("column_name"));
-            if (row + 1 < count)
-                str += u',' + crlf;
-        }
+        str += keys.join(u',' + crlf);
         str += crlf + QStringLiteral(")") + crlf;
         if (!storeflag.isEmpty())
             appendIndexStorage(str, *index);
@@ -124,16 +155,23 @@ void createObject::crIndexStr(const QString& tabschema, const QString& tabName, 
 void createObject::crFKConstraintStr(const QString& tabschema, const QString& tabName, QString& str,
                                      const db::ConnectionPtr& dbdatabase) const
 {
-    const auto binds = ownerAndName(tabschema.toUpper(), tabName);
+    const auto binds = ownerAndName(tabschema, tabName);
     const auto byForeign = dictionary(dbdatabase, foreignKeyQuery.arg(QStringLiteral("fc")), binds);
     const auto byReferenced = dictionary(dbdatabase, foreignKeyQuery.arg(QStringLiteral("pc")), binds);
     if (byForeign->rowCount() == 0)
         return;
-    str = QStringLiteral("ALTER TABLE ") + text(*byForeign, 0, QStringLiteral("f_table"))
-          + QStringLiteral(" ADD CONSTRAINT ") + tabName + QStringLiteral(" FOREIGN KEY (")
+    // A parent in another schema is named with its owner.
+    const QString parentOwner = text(*byForeign, 0, QStringLiteral("p_owner"));
+    const QString parent = sqlName(text(*byForeign, 0, QStringLiteral("p_table")));
+    const QString deleteRule = text(*byForeign, 0, QStringLiteral("delete_rule"));
+    str = QStringLiteral("ALTER TABLE ") + sqlName(text(*byForeign, 0, QStringLiteral("f_table")))
+          + QStringLiteral(" ADD CONSTRAINT ") + sqlName(tabName) + QStringLiteral(" FOREIGN KEY (")
           + distinctList(*byForeign, QStringLiteral("f_col")) + QStringLiteral(") REFERENCES ")
-          + text(*byForeign, 0, QStringLiteral("p_table")) + QStringLiteral("( ")
-          + distinctList(*byReferenced, QStringLiteral("p_col")) + QStringLiteral(");");
+          + (parentOwner == tabschema ? parent : sqlName(parentOwner) + u'.' + parent) + QStringLiteral("( ")
+          + distinctList(*byReferenced, QStringLiteral("p_col")) + u')'
+          + (deleteRule == u"CASCADE" || deleteRule == u"SET NULL" ? QStringLiteral(" ON DELETE ") + deleteRule
+                                                                   : QString())
+          + u';';
 }
 
 void createObject::crPKConstraintStr(const QString& tabschema, const QString& tabName, QString& str,

@@ -6,14 +6,14 @@ using namespace ddl::detail;
 
 namespace {
 
-// The server's text and ";", or " " when the server has none or fails in any way (unknown
+// The server's text with its terminators, or " " when the server has none or fails in any way (unknown
 // type, missing object or privilege, no DBMS_METADATA): these panes never report.
 QString serverTextOrBlank(const db::ConnectionPtr& conn, const QString& objType, const QString& name,
                           const std::optional<QString>& schema)
 {
     try {
-        if (const auto ddl = serverDdl(conn, objType, name, schema))
-            return *ddl + u';';
+        if (const auto ddl = serverDdl(conn, objType, name, schema); ddl && !ddl->trimmed().isEmpty())
+            return terminatedServerDdl(*ddl);
     } catch (const std::exception&) {
         // A failure is the same as no text.
     }

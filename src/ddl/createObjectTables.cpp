@@ -2,6 +2,8 @@
 #include "DdlSupport.h"
 #include "createObject.h"
 
+#include <QSet>
+#include <QStringList>
 #include <QTextEdit>
 
 using namespace ddl::detail;
@@ -9,8 +11,12 @@ using namespace ddl::detail;
 namespace {
 
 const QString columnQuery = QStringLiteral(
-    "select column_name, data_type, data_length, data_precision, data_scale, data_default "
-    "from SYS.ALL_TAB_COLUMNS where table_name = :name and owner = :owner order by column_id");
+    "select column_name, data_type, data_length, data_precision, data_scale, data_default, nullable, char_used, "
+    "char_length, data_type_owner from SYS.ALL_TAB_COLUMNS where table_name = :name and owner = :owner "
+    "order by column_id");
+const QString checkQuery = QStringLiteral(
+    "select constraint_name, search_condition from SYS.ALL_CONSTRAINTS where table_name = :name and owner = :owner "
+    "and constraint_type = 'C' order by constraint_name");
 const QString tableQuery =
     QStringLiteral("select * from SYS.ALL_TABLES where table_name = :name and owner = :owner");
 const QString externalCountQuery =
@@ -21,53 +27,74 @@ Module1::BindValues nameAndOwner(const QString& name, const QString& owner)
     return {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}};
 }
 
-enum class TimestampRule { Bare, WithLength };
+// Blanks after a TIMESTAMP type: two in the composed text, one in the older form.
+enum class TimestampRule { TwoBlanks, OneBlank };
 
-// The text written after a column's data type.
-QString typeSuffix(const db::Recordset& cols, qsizetype row, TimestampRule timestamps)
+// The text written for a column's type, with the blanks the layout puts around it.
+QString typeText(const db::Recordset& cols, qsizetype row, const QString& owner, TimestampRule timestamps)
 {
-    const QString type = text(cols, row, QStringLiteral("data_type"));
-    const QString precision = text(cols, row, QStringLiteral("data_precision"));
-    const bool scaleNull = isNull(cols, row, QStringLiteral("data_scale"));
-    const QString scale = text(cols, row, QStringLiteral("data_scale"));
-    if (type == u"DATE")
-        return QStringLiteral(" ");
-    if (timestamps == TimestampRule::Bare && type.left(9) == u"TIMESTAMP")
-        return QStringLiteral("  ");
-    if (type == u"NUMBER" && !precision.isEmpty())
-        return QStringLiteral("  (") + precision + QStringLiteral(", ") + scale + QStringLiteral(") ");
-    if (type == u"NUMBER" && scaleNull)
-        return QStringLiteral(" ");
-    // A scale without a precision (INTEGER is NUMBER(*,0)): the data length would narrow
-    // the column to 22 digits, so the precision stays open.
-    if (type == u"NUMBER")
-        return QStringLiteral("  (*, ") + scale + QStringLiteral(") ");
-    if (type == u"LONG" || type == u"CLOB" || type == u"BLOB")
-        return QStringLiteral(" ");
-    return QStringLiteral("  (") + text(cols, row, QStringLiteral("data_length")) + QStringLiteral(") ");
+    const ColumnType type = columnType(cols, row, owner);
+    if (type.word.startsWith(u"TIMESTAMP"))
+        return type.word + (timestamps == TimestampRule::TwoBlanks ? QStringLiteral("  ") : QStringLiteral(" "));
+    if (type.arguments.isEmpty())
+        return type.word + u' ';
+    return type.word + QStringLiteral("  (") + type.arguments + QStringLiteral(") ");
 }
 
-// "DEFAULT " and the stored default, untouched, unless it is only blanks or NULL.
+// "DEFAULT " and the stored default, unless it is only blanks or NULL. Trailing line breaks
+// go: a blank line would end the statement in SQL*Plus.
 QString defaultClause(const QVariant& value)
 {
-    const QString stored = text(value);
+    QString stored = text(value);
     if (trimBlanks(stored).isEmpty())
         return {};
+    while (!stored.isEmpty() && stored.back().isSpace())
+        stored.chop(1);
     return QStringLiteral("DEFAULT ") + stored;
 }
 
-// "CREATE TABLE" head and the column list up to the closing parenthesis line.
-void appendColumns(QString& out, const QString& tabName, const db::Recordset& cols, TimestampRule timestamps)
+struct Check {
+    QString name;
+    QString condition;
+};
+
+// The table's CHECK constraints, less the NOT NULL checks that the columns already carry.
+QList<Check> checkConstraints(const db::ConnectionPtr& conn, const QString& tabName, const QString& owner,
+                              const db::Recordset& cols)
 {
-    out += QStringLiteral("CREATE TABLE ") + tabName + crlf + QStringLiteral("(") + crlf;
-    const qsizetype count = cols.rowCount();
-    for (qsizetype row = 0; row < count; ++row) {
-        out += QStringLiteral("   ") + text(cols, row, QStringLiteral("column_name")) + u'\t'
-               + text(cols, row, QStringLiteral("data_type")) + typeSuffix(cols, row, timestamps)
-               + defaultClause(cols.value(row, QStringLiteral("data_default")));
-        if (row + 1 < count)
-            out += u',' + crlf;
+    QSet<QString> notNull;
+    for (qsizetype row = 0; row < cols.rowCount(); ++row) {
+        if (text(cols, row, QStringLiteral("nullable")) == u"N")
+            notNull.insert(QStringLiteral("\"%1\" IS NOT NULL").arg(text(cols, row, QStringLiteral("column_name"))));
     }
+    const auto checks = dictionary(conn, checkQuery, nameAndOwner(tabName, owner));
+    QList<Check> found;
+    for (qsizetype row = 0; row < checks->rowCount(); ++row) {
+        const QString condition = text(*checks, row, QStringLiteral("search_condition"));
+        if (!notNull.contains(condition.trimmed()))
+            found.append({text(*checks, row, QStringLiteral("constraint_name")), condition});
+    }
+    return found;
+}
+
+// "CREATE TABLE" head and the column list up to the closing parenthesis line.
+void appendColumns(QString& out, const QString& tabName, const QString& owner, const db::Recordset& cols,
+                   const QList<Check>& checks, TimestampRule timestamps)
+{
+    out += QStringLiteral("CREATE TABLE ") + sqlName(tabName) + crlf + QStringLiteral("(") + crlf;
+    QStringList lines;
+    for (qsizetype row = 0; row < cols.rowCount(); ++row) {
+        const QString defaults = defaultClause(cols.value(row, QStringLiteral("data_default")));
+        QString line = QStringLiteral("   ") + sqlName(text(cols, row, QStringLiteral("column_name"))) + u'\t'
+                       + typeText(cols, row, owner, timestamps) + defaults;
+        if (text(cols, row, QStringLiteral("nullable")) == u"N")
+            line += defaults.isEmpty() ? QStringLiteral("NOT NULL") : QStringLiteral(" NOT NULL");
+        lines.append(line);
+    }
+    for (const Check& check : checks)
+        lines.append(QStringLiteral("   CONSTRAINT ") + sqlName(check.name) + QStringLiteral(" CHECK (") + check.condition
+                     + u')');
+    out += lines.join(u',' + crlf);
     out += crlf + QStringLiteral(")") + crlf;
 }
 
@@ -136,7 +163,8 @@ void createObject::crtable(const QString& tabschema, const QString& tabName, QTe
     if (table->rowCount() == 0)
         throw db::Error(QStringLiteral("Table %1 was not found in schema %2.").arg(tabName, tabschema));
     QString out;
-    appendColumns(out, tabName, *cols, TimestampRule::WithLength);
+    appendColumns(out, tabName, tabschema, *cols, checkConstraints(dbdatabase, tabName, tabschema, *cols),
+                  TimestampRule::OneBlank);
     appendSegmentLines(out, *table, true, QStringLiteral("\t"));
     out += QStringLiteral("            ); ") + crlf;
     txt.setPlainText(out);
@@ -149,16 +177,17 @@ void createObject::crTableStr(const QString& tabschema, const QString& tabName, 
         if (!dbdatabase)
             throw db::Error(QStringLiteral("Operation is not allowed when the object is closed."));
         const int majorVersion = serverMajorVersion(*dbdatabase);
-        const QString owner = tabschema.toUpper();
+        const QString& owner = tabschema;
         const auto cols = dictionary(dbdatabase, columnQuery, nameAndOwner(tabName, owner));
         const auto table = dictionary(dbdatabase, tableQuery, nameAndOwner(tabName, owner));
         if (needsServerText(dbdatabase, tabName, owner, majorVersion, *table)) {
             if (const auto ddl = serverDdl(dbdatabase, QStringLiteral("TABLE"), tabName, tabschema))
-                str = *ddl + u';';
+                str = terminatedServerDdl(*ddl);
             return;
         }
+        const QList<Check> checks = checkConstraints(dbdatabase, tabName, owner, *cols);
         str.clear();
-        appendColumns(str, tabName, *cols, TimestampRule::Bare);
+        appendColumns(str, tabName, owner, *cols, checks, TimestampRule::TwoBlanks);
         if (!storeflag.isEmpty())
             appendPhysicalClauses(str, *table);
         str += u';';

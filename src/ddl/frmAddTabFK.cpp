@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmAddTabFK.h"
 
+#include "DialogSql.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -100,19 +102,34 @@ void frmAddTabFK::on_cmbFKTableName_activated(int)
               {QStringLiteral("table_name"), cmbFKTableName->currentText()}});
 }
 
+QString frmAddTabFK::foreignKeyClause() const
+{
+    // The child columns are the names typed into the create-table grid, read the same way.
+    QStringList columns;
+    for (const QString& column : entries(*lstFKTarget))
+        columns.append(sqlName(column, tr("column")));
+    if (columns.isEmpty())
+        return {};
+    QString clause;
+    const QString name = txtFKConstraintName->text();
+    const QListWidgetItem* parentColumn = lstFKPrimaryKey->currentItem();
+    if (!name.isEmpty())
+        clause = QStringLiteral(" CONSTRAINT ") + sqlName(name, tr("constraint name"));
+    clause += QStringLiteral(" FOREIGN KEY (") + columns.join(u',') + QStringLiteral(") REFERENCES ")
+              + pickedName(*cmbFKTableSchema, tr("table schema")) + u'.' + pickedName(*cmbFKTableName, tr("table name"))
+              + u'(' + (parentColumn ? sqlName(parentColumn->text(), tr("column"), NameCase::Stored) : QString())
+              + (name.isEmpty() ? QStringLiteral(")") : QStringLiteral(") "));
+    return clause;
+}
+
 void frmAddTabFK::on_cmdFKOK_clicked()
 {
-    const QString columns = entries(*lstFKTarget).join(u',');
     QString clause;
-    if (!columns.isEmpty()) {
-        const QString name = txtFKConstraintName->text();
-        const QListWidgetItem* parentColumn = lstFKPrimaryKey->currentItem();
-        if (!name.isEmpty())
-            clause = QStringLiteral(" CONSTRAINT ") + name;
-        clause += QStringLiteral(" FOREIGN KEY (") + columns + QStringLiteral(") REFERENCES ")
-                  + cmbFKTableSchema->currentText().trimmed() + u'.' + cmbFKTableName->currentText() + u'('
-                  + (parentColumn ? parentColumn->text() : QString())
-                  + (name.isEmpty() ? QStringLiteral(")") : QStringLiteral(") "));
+    try {
+        clause = foreignKeyClause();
+    } catch (const Refusal& refusal) {
+        showMessage(refusal.message());
+        return;
     }
     showMessage(clause);
     setStr(clause);

@@ -27,6 +27,8 @@ private:
     void on_cmbFKTableSchema_activated(int index);
     void on_cmbFKTableName_activated(int index);
     void on_cmdFKOK_clicked();
+    // The clause of the chosen columns; empty without any. Throws Refusal.
+    QString foreignKeyClause() const;
 
     QComboBox* cmbFKTableSchema;
     QComboBox* cmbFKTableName;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmConstrName.h"
 
+#include "DialogSql.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGridLayout>
@@ -44,17 +46,18 @@ frmConstrName::frmConstrName(QWidget* parent)
 
 std::optional<QString> frmConstrName::buildStatement()
 {
-    const QString table = txtTabName->text();
-    const QString columns = txtColName->text();
-    QString sql = QStringLiteral("Alter table ") + table + QStringLiteral(" add constraint ") + txtConstrName->text();
+    const QString table = sqlQualifiedName(txtTabName->text(), tr("table name"));
+    const auto columns = [this] { return sqlNameList(txtColName->text(), tr("column")); };
+    if (Option3->isChecked())
+        return QStringLiteral("Alter table ") + table + QStringLiteral(" modify ") + columns() + QStringLiteral(" NOT NULL");
+    QString sql = QStringLiteral("Alter table ") + table + QStringLiteral(" add constraint ")
+                  + sqlName(txtConstrName->text(), tr("constraint name"));
     if (Option1->isChecked())
-        sql += QStringLiteral(" Primary Key (") + columns + u')';
+        sql += QStringLiteral(" Primary Key (") + columns() + u')';
     else if (Option2->isChecked())
-        sql += QStringLiteral(" Unique (") + columns + u')';
-    else if (Option3->isChecked())
-        sql = QStringLiteral("Alter table ") + table + QStringLiteral(" modify ") + columns + QStringLiteral(" NOT NULL");
+        sql += QStringLiteral(" Unique (") + columns() + u')';
     else if (Option4->isChecked())
-        sql += QStringLiteral(" Check (") + columns + QStringLiteral("  ") + txtChkConstr->text() + u')';
+        sql += QStringLiteral(" Check (") + columns() + QStringLiteral("  ") + txtChkConstr->text() + u')';
     return sql;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmCrIndex.h"
 
+#include "DialogSql.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QListWidget>
@@ -28,6 +30,11 @@ frmCrIndex::frmCrIndex(QWidget* parent)
     finishLayout(form);
     connect(cmbSchema, &QComboBox::activated, this, &frmCrIndex::on_cmbSchema_activated);
     connect(cmbTable, &QComboBox::activated, this, &frmCrIndex::on_cmbTable_activated);
+}
+
+QString frmCrIndex::sqlTable() const
+{
+    return pickedName(*cmbSchema, tr("schema")) + u'.' + pickedName(*cmbTable, tr("table"));
 }
 
 QString frmCrIndex::schemaText() const

@@ -16,6 +16,7 @@ public:
 protected:
     QString schemaText() const override;
     QString tableText() const override;
+    QString sqlTable() const override;
     bool checksSchemaAndTable() const override { return true; }
     void load() override;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmCrSeq.h"
 
+#include "DialogSql.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -63,14 +65,16 @@ void frmCrSeq::on_Check2_toggled(bool cache)
 
 std::optional<QString> frmCrSeq::buildStatement()
 {
-    QString sql = QStringLiteral("CREATE SEQUENCE ") + cmbSchema->currentText() + u'.' + txtSequence->text()
-                  + QStringLiteral(" start with ") + txtStart->text() + QStringLiteral(" increment by ")
-                  + txtIncrement->text();
+    QString sql = QStringLiteral("CREATE SEQUENCE ") + pickedName(*cmbSchema, tr("schema")) + u'.'
+                  + sqlName(txtSequence->text(), tr("sequence name")) + QStringLiteral(" start with ")
+                  + sqlInteger(txtStart->text(), tr("Start"), true) + QStringLiteral(" increment by ")
+                  + sqlInteger(txtIncrement->text(), tr("Increment"), true);
     if (!txtMaxVal->text().trimmed().isEmpty())
-        sql += QStringLiteral(" MAXVALUE ") + txtMaxVal->text();
+        sql += QStringLiteral(" MAXVALUE ") + sqlInteger(txtMaxVal->text(), tr("Maximum Value"), true);
     if (Check1->isChecked())
         sql += QStringLiteral(" Cycle ");
-    sql += Check2->isChecked() ? QStringLiteral(" Cache ") + txtCache->text() : QStringLiteral(" NOCACHE ");
+    sql += Check2->isChecked() ? QStringLiteral(" Cache ") + sqlInteger(txtCache->text(), tr("Cache"))
+                               : QStringLiteral(" NOCACHE ");
     return sql;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmCrSyn.h"
 
+#include "DialogSql.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -77,8 +79,9 @@ void frmCrSyn::on_cmbSourceSchema_activated(int)
 
 std::optional<QString> frmCrSyn::buildStatement()
 {
-    return QStringLiteral("CREATE SYNONYM ") + cmbSynSchema->currentText() + u'.' + txtSyn->text()
-           + QStringLiteral(" FOR ") + cmbSourceSchema->currentText() + u'.' + cmbSourceObject->currentText();
+    return QStringLiteral("CREATE SYNONYM ") + pickedName(*cmbSynSchema, tr("synonym schema")) + u'.'
+           + sqlName(txtSyn->text(), tr("synonym")) + QStringLiteral(" FOR ")
+           + pickedName(*cmbSourceSchema, tr("source schema")) + u'.' + pickedName(*cmbSourceObject, tr("object name"));
 }
 
 } // namespace ddl

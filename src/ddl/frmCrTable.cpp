@@ -312,16 +312,25 @@ void frmCrTable::on_cmdShowSql_clicked()
     if (!crTableStatement())
         return;
     frmTableSql viewer(this);
-    viewer.setStr(m_tableSql);
+    // With comments there are several statements, each ended as a script ends it.
+    viewer.setStr(m_commentSql.isEmpty() ? m_tableSql
+                                         : (QStringList{m_tableSql} + m_commentSql).join(QStringLiteral(";\r\n")) + u';');
     platform::ui::showModal(viewer);
 }
 
 TableDefinition frmCrTable::definition() const
 {
     TableDefinition d;
+    const auto listed = [](const QComboBox& combo) {
+        return combo.findText(combo.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0 ? NameCase::Stored
+                                                                                                     : NameCase::Typed;
+    };
     d.schema = cmbMainTabSchema->currentText();
+    d.schemaCase = listed(*cmbMainTabSchema);
     d.table = txtMainTabName->text();
     d.tablespace = cmbMainTabDataTbs->currentText();
+    d.tablespaceCase = listed(*cmbMainTabDataTbs);
+    d.comment = txtMainComment->text();
     for (std::size_t i = 0; i < storageCount; ++i)
         d.storage[i] = txtStorage[i]->text();
     d.initialUnit = cmbInitial->currentText();
@@ -332,7 +341,8 @@ TableDefinition frmCrTable::definition() const
     for (int row = 0; row < grid.rowCount(); ++row)
         d.columns.append({cellText(grid, row, NameColumn), cellText(grid, row, DataTypeColumn),
                           cellText(grid, row, SizeColumn), cellText(grid, row, PrecisionColumn),
-                          cellText(grid, row, ScaleColumn)});
+                          cellText(grid, row, ScaleColumn), cellText(grid, row, DefaultColumn),
+                          cellText(grid, row, CommentColumn)});
     d.keyColumns = entries(*lstMainPKTarget);
     d.keyName = txtMainPKName->text();
     d.foreignKeyClause = m_fkClause;
@@ -347,7 +357,21 @@ bool frmCrTable::crTableStatement()
         return false;
     }
     m_tableSql = std::get<QString>(std::move(built));
+    try {
+        m_commentSql = commentStatements(definition());
+    } catch (const Refusal& refusal) {
+        showMessage(refusal.message());
+        return false;
+    }
     return true;
+}
+
+void frmCrTable::execute(db::Connection& connection, const QString& statement)
+{
+    connection.execute(statement);
+    // The table stands once created; a failing comment is reported and the dialog stays open.
+    for (const QString& comment : std::as_const(m_commentSql))
+        connection.execute(comment);
 }
 
 std::optional<QString> frmCrTable::buildStatement()

@@ -31,6 +31,8 @@ protected:
     std::optional<QString> buildStatement() override;
     bool showsStatement() const override { return true; }
     void load() override;
+    // The CREATE TABLE, then the comments typed for the table and its columns.
+    void execute(db::Connection& connection, const QString& statement) override;
 
 private:
     QWidget* buildTableTab();
@@ -61,6 +63,7 @@ private:
 
     QString m_fkClause;
     QString m_tableSql;
+    QStringList m_commentSql;
 };
 
 } // namespace ddl

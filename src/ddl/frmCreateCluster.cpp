@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmCreateCluster.h"
 
+#include "DialogSql.h"
+
 #include "platform/Ui.h"
 #include "widgets/Twips.h"
 
@@ -31,8 +33,8 @@ const QStringList dataTypes = {QStringLiteral("CHAR"),   QStringLiteral("NUMBER"
                                QStringLiteral("FLOAT")};
 const QStringList sortWords = {QStringLiteral("N"), QStringLiteral("Y")};
 
-const QStringList typesWithoutSize = {"bfile", "blob",  "clob",  "date", "long", "long raw",
-                                      "mlslabel", "nclob", "rowid", "double precision"};
+const QStringList typesWithoutSize = {"bfile",    "blob",  "clob",  "date",      "long",            "long raw",
+                                      "mlslabel", "nclob", "rowid", "timestamp", "double precision"};
 const QStringList typesWithSize = {"char", "float", "raw", "urowid", "varchar2"};
 
 // The data-type and sort cells offer their choices in a combo that also takes typed text.
@@ -52,13 +54,29 @@ public:
     }
 };
 
+// A size in bytes, or with the K or M the server takes.
+QString sqlSize(const QString& text, const QString& what)
+{
+    const QString trimmed = text.trimmed();
+    const QChar unit = trimmed.isEmpty() ? QChar() : trimmed.back().toUpper();
+    if (unit == u'K' || unit == u'M')
+        return sqlInteger(trimmed.chopped(1), what) + unit;
+    return sqlInteger(trimmed, what);
+}
+
 // A value box's clause: empty when the trimmed text is empty or the "Default" placeholder.
 QString attributeClause(const QString& keyword, const QLineEdit& box, const QString& tail = {})
 {
     const QString value = box.text().trimmed();
     if (value.isEmpty() || value == QLatin1String("Default"))
         return {};
-    return keyword + value + tail;
+    const QString what = keyword.trimmed();
+    return keyword + (what == QLatin1String("SIZE") ? sqlSize(value, what) : sqlInteger(value, what)) + tail;
+}
+
+QString numberClause(const QString& keyword, const QLineEdit& box)
+{
+    return box.text().trimmed().isEmpty() ? QString() : keyword + sqlInteger(box.text(), keyword.trimmed());
 }
 
 QString optionClause(const QString& keyword, const QLineEdit& box)
@@ -177,7 +195,7 @@ QString frmCreateCluster::buildStorageClauses() const
                       + attributeClause(QStringLiteral(" MAXTRANS "), *txtMaxtrans)
                       + attributeClause(QStringLiteral(" SIZE "), *txtSize, QStringLiteral("  "));
     if (cmbTablespace->currentIndex() >= 0)
-        clauses += QStringLiteral(" TABLESPACE ") + cmbTablespace->currentText();
+        clauses += QStringLiteral(" TABLESPACE ") + pickedName(*cmbTablespace, tr("tablespace"));
     return clauses;
 }
 
@@ -190,20 +208,36 @@ std::optional<QString> frmCreateCluster::buildColumnList()
     QString list;
     for (int row = 0; row < DGCluster->rowCount(); ++row) {
         const QString sortWord = cell(row, Sort) == QLatin1String("Y") ? QStringLiteral("SORT") : QString();
-        const QString type = cell(row, DataType);
-        const QString key = type.toLower();
-        const QString head = cell(row, Name) + QStringLiteral("  ") + type;
+        QString type = cell(row, DataType);
+        const QString key = type.trimmed().toLower();
+        if (key.isEmpty() && cell(row, Name).trimmed().isEmpty())
+            continue;
+        // The list offers DOUBLE; the server knows it as DOUBLE PRECISION.
+        if (key == QLatin1String("double"))
+            type = QStringLiteral("DOUBLE PRECISION");
+        const bool number = key == QLatin1String("number");
+        if (!number && !typesWithSize.contains(key) && !typesWithoutSize.contains(type.trimmed().toLower()))
+            throw Refusal(tr("The column %1 has a type a cluster key cannot take here: %2").arg(cell(row, Name), type));
+        const QString head = sqlName(cell(row, Name), tr("column name")) + QStringLiteral("  ") + type;
         const QString precision = cell(row, Precision);
         const QString scale = cell(row, Scale);
-        if (typesWithoutSize.contains(key) || (key == QLatin1String("number") && precision.trimmed().isEmpty()))
+        if (!number && !typesWithSize.contains(key))
             list += head + u' ' + sortWord + QStringLiteral(" ,");
-        else if (typesWithSize.contains(key))
-            list += head + QStringLiteral("( ") + cell(row, Size) + QStringLiteral(") ") + sortWord + QStringLiteral(" ,");
-        else if (key == QLatin1String("number") && scale.trimmed().isEmpty())
-            list += head + QStringLiteral("( ") + precision + QStringLiteral(", 0 ) ") + u' ' + sortWord + QStringLiteral(" ,");
-        else if (key == QLatin1String("number"))
-            list += head + QStringLiteral("( ") + precision + u',' + scale + QStringLiteral(") ") + u' ' + sortWord
+        else if (number && precision.trimmed().isEmpty())
+            list += head + u' ' + sortWord + QStringLiteral(" ,");
+        else if (!number)
+            list += head + QStringLiteral("( ") + sqlInteger(cell(row, Size), tr("Size")) + QStringLiteral(") ") + sortWord
                     + QStringLiteral(" ,");
+        else if (scale.trimmed().isEmpty())
+            list += head + QStringLiteral("( ") + sqlInteger(precision, tr("Precision")) + QStringLiteral(", 0 ) ") + u' '
+                    + sortWord + QStringLiteral(" ,");
+        else
+            list += head + QStringLiteral("( ") + sqlInteger(precision, tr("Precision")) + u','
+                    + sqlInteger(scale, tr("Scale"), true) + QStringLiteral(") ") + u' ' + sortWord + QStringLiteral(" ,");
+    }
+    if (list.isEmpty()) {
+        clusterMessage(tr("Please create columns for the cluster..."));
+        return std::nullopt;
     }
     list = list.trimmed();
     list.chop(1);
@@ -212,8 +246,8 @@ std::optional<QString> frmCreateCluster::buildColumnList()
 
 QString frmCreateCluster::buildHashClauses() const
 {
-    return optionClause(QStringLiteral(" HASHKEYS "), *txthashKey) + optionClause(QStringLiteral(" HASH IS "), *txtHashIs)
-           + optionClause(QStringLiteral(" PARALLEL "), *txtParallel);
+    return numberClause(QStringLiteral(" HASHKEYS "), *txthashKey) + optionClause(QStringLiteral(" HASH IS "), *txtHashIs)
+           + numberClause(QStringLiteral(" PARALLEL "), *txtParallel);
 }
 
 std::optional<QString> frmCreateCluster::buildStatement()
@@ -230,7 +264,8 @@ std::optional<QString> frmCreateCluster::buildStatement()
     const std::optional<QString> columns = buildColumnList();
     if (!columns)
         return std::nullopt;
-    return QStringLiteral("CREATE CLUSTER ") + cmbSchema->currentText() + u'.' + txtClusterName->text()
+    return QStringLiteral("CREATE CLUSTER ") + pickedName(*cmbSchema, tr("schema")) + u'.'
+           + sqlName(txtClusterName->text(), tr("cluster name"))
            + QStringLiteral(" (") + *columns + QStringLiteral(") ") + storage + buildHashClauses();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmGrant.h"
 
+#include "DialogSql.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -72,11 +74,20 @@ void frmGrant::on_Check1_toggled(bool allPrivileges)
         box->setEnabled(!allPrivileges);
 }
 
+// PUBLIC is a keyword here, not a user's name.
+QString frmGrant::granteeName() const
+{
+    if (cmbUserGrant->currentText().trimmed().compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("PUBLIC");
+    return pickedName(*cmbUserGrant, tr("grantee"));
+}
+
 std::optional<QString> frmGrant::buildStatement()
 {
     const QString grantee = cmbUserGrant->currentText();
+    const QString object = sqlQualifiedName(txtTableName->text(), tr("table"));
     if (Check1->isChecked())
-        return QStringLiteral("Grant All on ") + txtTableName->text() + QStringLiteral(" to ") + grantee;
+        return QStringLiteral("Grant All on ") + object + QStringLiteral(" to ") + granteeName();
 
     QString list;
     for (std::size_t i = 0; i < privileges.size(); ++i) {
@@ -88,8 +99,8 @@ std::optional<QString> frmGrant::buildStatement()
         showMessage(tr("Please specify the grantee"));
         return std::nullopt;
     }
-    QString sql = QStringLiteral("Grant ") + u' ' + list + QStringLiteral(" ON ") + txtTableName->text()
-                  + QStringLiteral(" To ") + grantee;
+    QString sql =
+        QStringLiteral("Grant ") + u' ' + list + QStringLiteral(" ON ") + object + QStringLiteral(" To ") + granteeName();
     if (Check13->isChecked())
         sql += QStringLiteral(" With Grant Option ");
     return sql;

@@ -23,6 +23,7 @@ protected:
     void load() override;
 
 private:
+    QString granteeName() const;
     void on_Check1_toggled(bool allPrivileges);
 
     QLineEdit* txtTableName;

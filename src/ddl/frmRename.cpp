@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmRename.h"
 
+#include "DialogSql.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,10 +35,10 @@ std::optional<QString> frmRename::buildStatement()
         reject();
         return std::nullopt;
     }
-    const QString& qualified = str();
-    const qsizetype dot = qualified.indexOf(u'.');
-    const QString table = dot < 0 ? qualified : qualified.mid(dot + 1);
-    return QStringLiteral("Rename ") + table + QStringLiteral(" to ") + txtRename->text();
+    // The opener names the browsed schema's table as stored; RENAME alone would act on the
+    // connected user's own schema.
+    const QString table = sqlQualifiedName(str(), tr("table"), NameCase::Stored);
+    return QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME TO ") + sqlName(txtRename->text(), tr("new name"));
 }
 
 } // namespace ddl

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmTabIndex.h"
 
+#include "DialogSql.h"
+
 #include <QFormLayout>
 #include <QLineEdit>
 
@@ -15,6 +17,13 @@ frmTabIndex::frmTabIndex(QWidget* parent)
     form->addRow(tr("Schema"), txtSchema);
     form->addRow(tr("Table"), txtTable);
     finishLayout(form);
+}
+
+QString frmTabIndex::sqlTable() const
+{
+    // The opener hands the table as the dictionary stores it.
+    return sqlName(txtSchema->text(), tr("schema"), NameCase::Stored) + u'.'
+           + sqlName(txtTable->text(), tr("table"), NameCase::Stored);
 }
 
 QString frmTabIndex::schemaText() const

@@ -16,6 +16,7 @@ public:
 protected:
     QString schemaText() const override;
     QString tableText() const override;
+    QString sqlTable() const override;
     bool checksSchemaAndTable() const override { return false; }
     // The column list, read once for the table named when the dialog first shows.
     void load() override;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -228,13 +229,23 @@ void frmrevEngDetail::loadObjectTree()
         return;
     }
 
+    // A materialized view keeps its rows in a table of its own name; that table is the view's
+    // and is recreated with it, never on its own.
+    QSet<std::pair<QString, QString>> materializedViews;
+    for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+        if (Module1::valueText(rows->value(row, 0)) == u"MATERIALIZED VIEW")
+            materializedViews.insert({Module1::valueText(rows->value(row, 1)), Module1::valueText(rows->value(row, 2))});
+    }
     std::vector<QList<QTreeWidgetItem*>> children(roots.size());
     for (qsizetype row = 0; row < rows->rowCount(); ++row) {
-        const ObjectType* type = findDictionaryType(Module1::valueText(rows->value(row, 0)));
+        const QString dictionaryType = Module1::valueText(rows->value(row, 0));
+        const ObjectType* type = findDictionaryType(dictionaryType);
         if (!type)
             continue;
         const QString name = Module1::valueText(rows->value(row, 1));
         const QString owner = Module1::valueText(rows->value(row, 2));
+        if (dictionaryType == u"TABLE" && materializedViews.contains({name, owner}))
+            continue;
         // Objects of other owners (operators, public links) show their owner beside the name.
         const QString text = owner.isEmpty() || owner == schema ? name : QStringLiteral("%1 (%2)").arg(name, owner);
         auto* child = new QTreeWidgetItem({text});

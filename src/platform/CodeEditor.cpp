@@ -5,6 +5,7 @@
 
 #include <Qsci/qscilexersql.h>
 
+#include <QColor>
 #include <QFile>
 #include <QFontDatabase>
 #include <QSaveFile>
@@ -343,5 +344,57 @@ long CodeEditor::bytePosition(long utf16Index) const
     // Scintilla answers 0 for a position beyond the end of the document.
     return position == 0 && offset > 0 ? SendScintilla(SCI_GETLENGTH) : position;
 }
+
+// --- line marks and the word at the caret
+
+namespace {
+constexpr int lineMarkMarker = 1;
+} // namespace
+
+bool CodeEditor::executeLineMarkCommand(int code)
+{
+    // The marker and its margin are set up on first use, so editors that never mark a line
+    // keep a bare margin.
+    markerDefine(QsciScintilla::Circle, lineMarkMarker);
+    setMarkerBackgroundColor(QColor(0xC0, 0x20, 0x20), lineMarkMarker);
+    setMarginMarkerMask(1, 1 << lineMarkMarker);
+    setMarginWidth(1, 14);
+    setMarginSensitivity(1, false);
+    switch (code) {
+    case markCaretLineCode:
+        if (!isLineMarked(currentLine()))
+            markerAdd(currentLine(), lineMarkMarker);
+        return true;
+    case unmarkCaretLineCode:
+        markerDelete(currentLine(), lineMarkMarker);
+        return true;
+    case clearLineMarksCode:
+        markerDeleteAll(lineMarkMarker);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CodeEditor::isLineMarked(int line) const
+{
+    return (markersAtLine(line) & (1 << lineMarkMarker)) != 0;
+}
+
+QString CodeEditor::caretWord() const
+{
+    const auto [start, end] = wordAtCaret();
+    if (start >= end)
+        return {};
+    return text(static_cast<int>(start), static_cast<int>(end));
+}
+
+void CodeEditor::moveCaretToLine(int line)
+{
+    const int target = std::clamp(line, 0, std::max(0, lines() - 1));
+    setCursorPosition(target, 0);
+    ensureLineVisible(target);
+}
+// --- end line marks
 
 } // namespace platform

@@ -66,6 +66,21 @@ public:
     // those that leave the text alone. GotoLine asks for the line number.
     void executeCommand(EditorCommand command);
 
+    // --- line marks and the word at the caret (debugger views)
+    // The line-mark commands by their codes: 250 marks the caret line, 251 removes the caret
+    // line's mark, 253 removes every mark. Other codes do nothing; false for them.
+    static constexpr int markCaretLineCode = 250;
+    static constexpr int unmarkCaretLineCode = 251;
+    static constexpr int clearLineMarksCode = 253;
+    bool executeLineMarkCommand(int code);
+    bool isLineMarked(int line) const;
+    // The word the caret stands in or touches ('$' and '#' count as word characters);
+    // empty when there is none.
+    QString caretWord() const;
+    // Moves the caret to the start of a 0-based line and scrolls it into view.
+    void moveCaretToLine(int line);
+    // --- end line marks
+
 private:
     // The word around the caret as a byte range; empty when the caret touches no word.
     std::pair<long, long> wordAtCaret() const;

@@ -4,6 +4,7 @@
 #include "MainWindowContext.h"
 #include "RelaySupport.h"
 #include "core/PendingWork.h"
+#include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
@@ -126,7 +127,9 @@ void ObjectPopupMenus::addConstraint(const SelectedTable& selected)
     ToolDialog& tool = relay::toolDialog(*dialog);
     tool.setDbc(selected.connection);
     tool.setBoxText(QStringLiteral("txtTabName"),
-                    selected.schema.trimmed() + u'.' + selected.table.trimmed(), true);
+                    Module1::quoteIdentifier(selected.schema.trimmed()) + u'.'
+                        + Module1::quoteIdentifier(selected.table.trimmed()),
+                    true);
     platform::ui::showModal(*dialog);
 }
 

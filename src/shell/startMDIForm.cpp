@@ -142,6 +142,10 @@ startMDIForm::~startMDIForm()
 {
     if (Module1::mainWindow() == this)
         Module1::setMainWindow(nullptr);
+    for (int slot = 1; slot <= Module1::connCount; ++slot) {
+        if (const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn)
+            connection->setBrokenHandler({});
+    }
     // The child windows go before the members they may still reach while closing.
     delete m_mdiArea;
 }

@@ -162,6 +162,10 @@ private:
     void closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose);
     void unloadWindows(const std::function<bool(const ToolWindow*)>& belongs);
 
+    // A slot whose session is lost: its button is disabled and Reconnect is offered.
+    void watchForLostConnection(int slot);
+    void connectionLost(int slot);
+
     // Connection switch.
     bool offerReconnect(int slot);
     bool reconnectSlot(int slot);

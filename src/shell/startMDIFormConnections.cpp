@@ -96,6 +96,7 @@ void startMDIForm::addConnectionButton(int slot, const QString& caption, const Q
     button->setData(slot);
     connect(button, &QAction::triggered, this, [this, slot] { tbrMain_ButtonClick(slot); });
     m_connectionButtons[std::size_t(slot)] = button;
+    watchForLostConnection(slot);
 }
 
 QAction* startMDIForm::connectionButton(int slot) const
@@ -367,4 +368,30 @@ QIcon startMDIForm::pictureOrNone(int number) const
     } catch (const std::out_of_range&) {
         return {};
     }
+}
+
+void startMDIForm::watchForLostConnection(int slot)
+{
+    const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
+    if (!connection)
+        return;
+    // Called on the thread that saw the session go (often the connection's worker); the
+    // destructor removes it before this window goes.
+    connection->setBrokenHandler([this, slot] {
+        QMetaObject::invokeMethod(this, [this, slot] { connectionLost(slot); }, Qt::QueuedConnection);
+    });
+}
+
+void startMDIForm::connectionLost(int slot)
+{
+    const ConnEntry& entry = Module1::connTable[std::size_t(slot)];
+    if (!entry.conn || entry.conn->isOpen())
+        return;   // reconnected meanwhile
+    if (QAction* button = connectionButton(slot))
+        button->setEnabled(false);
+    const auto answer = platform::ui::msgBox(
+        this, QStringLiteral("The connection %1 was lost. Do you want to reconnect?").arg(slotLogin(entry)),
+        platform::ui::Buttons::YesNo, platform::ui::Icon::Question);
+    if (answer == platform::ui::Answer::Yes)
+        reconnectSlot(slot);
 }

@@ -2,6 +2,7 @@
 #include "ConnectionsFixture.h"
 
 #include "db/ConnectionString.h"
+#include "platform/SettingsStore.h"
 #include "support/FakeServer.h"
 
 #include <QGuiApplication>
@@ -123,6 +124,50 @@ TEST_F(OpenConnection, PasswordCannotInjectAttributes)
         EXPECT_EQ(reparsed.user, QStringLiteral("scott"));
         EXPECT_EQ(reparsed.attributes.size(), provider == 2 ? 3u : 4u); // [DRIVER,] DSN/DBQ, UID, PWD
     }
+}
+
+// Passes connects on to the fake server and keeps the timeouts each asked for.
+class TimeoutRecorder final : public db::Driver {
+public:
+    explicit TimeoutRecorder(std::shared_ptr<db::Driver> server)
+        : m_server(std::move(server))
+    {
+    }
+    std::unique_ptr<db::Session> connect(const db::ConnectionString& target) override
+    {
+        return m_server->connect(target);
+    }
+    std::unique_ptr<db::Session> connect(const db::ConnectionString& target, const db::Timeouts& timeouts) override
+    {
+        last = timeouts;
+        return m_server->connect(target);
+    }
+    db::Timeouts last{-1, -1, -1};
+
+private:
+    std::shared_ptr<db::Driver> m_server;
+};
+
+TEST_F(OpenConnection, TimeoutsComeFromTheSettingsWithSensibleDefaults)
+{
+    const auto recorder = std::make_shared<TimeoutRecorder>(db::defaultDriver());
+    const auto previous = db::setDefaultDriver(recorder);
+    const auto login = [&] {
+        db::ConnectionPtr connection;
+        QString connStr;
+        EXPECT_TRUE(Module1::openConnection(QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"),
+                                            connection, 2, 0, connStr));
+        return std::tuple{recorder->last.login, recorder->last.connection, recorder->last.query};
+    };
+    EXPECT_EQ(login(), std::tuple(15, 30, 0));   // a statement's time is the user's: Stop ends it
+
+    const QString app = QStringLiteral("Tavik Oracle");
+    const QString section = QStringLiteral("Settings");
+    platform::saveSetting(app, section, QStringLiteral("LoginTimeout"), QStringLiteral("5"));
+    platform::saveSetting(app, section, QStringLiteral("ConnectionTimeout"), QStringLiteral("soon"));
+    platform::saveSetting(app, section, QStringLiteral("QueryTimeout"), QStringLiteral("600"));
+    EXPECT_EQ(login(), std::tuple(5, 30, 600));
+    db::setDefaultDriver(previous);
 }
 
 } // namespace

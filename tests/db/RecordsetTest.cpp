@@ -390,14 +390,19 @@ TEST(RecordsetStorage, KeepsEveryValueInPlaceAcrossStorageBlocks)
     }
 }
 
-TEST(RecordsetStorage, FetchFailureKeepsWholeRowsAndEndsTheFetch)
+TEST(RecordsetStorage, FetchFailureKeepsWholeRowsAndTheErrorButIsNotComplete)
 {
     db::Recordset rs(nullptr, std::make_shared<GeneratedCursor>(10000, 4500));
     EXPECT_THROW(rs.fetchAll(), db::Error);
-    EXPECT_TRUE(rs.isComplete());
+    EXPECT_FALSE(rs.isComplete());
+    ASSERT_TRUE(rs.fetchError());
+    EXPECT_EQ(rs.fetchError()->description(), "ORA-03113: end-of-file on communication channel");
     ASSERT_EQ(rs.rowCount(), 4500);
     EXPECT_EQ(rs.value(4499, 2).toLongLong(), 4499 * 3 + 2);
-    EXPECT_EQ(rs.fetchMore(100), 0);
+    // Later fetches (a grid's timer, a move past the end) end at once with the same error.
+    EXPECT_THROW(rs.fetchMore(100), db::Error);
+    EXPECT_THROW(rs.moveLast(), db::Error);
+    EXPECT_EQ(rs.rowCount(), 4500);
 }
 
 } // namespace

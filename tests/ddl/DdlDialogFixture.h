@@ -119,6 +119,16 @@ public:
     // Statements run after the queries the test does not care about.
     QString lastStatement() const { return server.statements().isEmpty() ? QString() : server.statements().last(); }
 
+    // The question put to the server before DDL: is work of this session uncommitted?
+    static bool isPendingWorkCheck(const QString& sql) { return sql.contains("dbms_transaction.local_transaction_id"); }
+    // The statements sent, less that question.
+    QStringList sentStatements() const
+    {
+        QStringList sent = server.statements();
+        sent.removeIf(isPendingWorkCheck);
+        return sent;
+    }
+
     static bool closedWithOk(const QDialog& dialog)
     {
         return !dialog.isVisible() && dialog.result() == QDialog::Accepted;

@@ -82,7 +82,7 @@ TEST_F(Db2Dialogs, AddColumnHandsBackItsDescriptionAndRunsNothing)
         server.clearEvents();
         click(*dialog, "cmdColOK");
         EXPECT_EQ(dialog->str(), QLatin1String(c.descriptor));
-        EXPECT_TRUE(server.statements().isEmpty());
+        EXPECT_TRUE(sentStatements().isEmpty());
         EXPECT_TRUE(closedWithOk(*dialog));
     }
 }
@@ -174,7 +174,7 @@ TEST_F(Db2Dialogs, CreateTablespaceShowsThenRunsItsStatement)
                               "'/db2/o''ts1' 1024K ) EXTENTSIZE 32 OVERHEAD 12 PREFETCHSIZE 16 TRANSFERRATE 0.9 "
                               "BUFFERPOOL IBMDEFAULTBP";
     EXPECT_EQ(ui.messages(), QStringList{statement});
-    EXPECT_EQ(server.statements(), QStringList{statement});
+    EXPECT_EQ(sentStatements(), QStringList{statement});
     EXPECT_TRUE(closedWithOk(*dialog));
 }
 
@@ -186,9 +186,23 @@ TEST_F(Db2Dialogs, BufferPoolListFailsSilentlyAndAStatementErrorKeepsTheDialog)
     EXPECT_EQ(child<QComboBox>(*dialog, "cmbTbspBPool").count(), 0);
     EXPECT_TRUE(ui.messages().isEmpty());
     type(*dialog, "txtTbspName", "TS1");
+    server.clearEvents();
+    click(*dialog, "OKButton");
+    // Empty numbers and no buffer pool: refused before anything is shown or run.
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_FALSE(ui.messages().first().startsWith("CREATE"));
+    EXPECT_TRUE(sentStatements().isEmpty());
+
+    const std::pair<const char*, const char*> boxes[] = {{"txtPage", "4"},     {"txtExtent", "32"},    {"txtPrefetch", "16"},
+                                                         {"txtTransfer", "1"}, {"txtOverhead", "12"}, {"txtFileSize", "1"}};
+    for (const auto& [name, text] : boxes)
+        type(*dialog, name, text);
+    child<QComboBox>(*dialog, "cmbTbspBPool").setEditable(true);
+    child<QComboBox>(*dialog, "cmbTbspBPool").setEditText("IBMDEFAULTBP");
+    ui.clear();
     click(*dialog, "OKButton");
     ASSERT_EQ(ui.messages().size(), 2);
-    EXPECT_TRUE(ui.messages().first().startsWith("CREATE  TABLESPACE TS1 PAGESIZE  K  MANAGED BY  USING (FILE ''"));
+    EXPECT_TRUE(ui.messages().first().startsWith("CREATE  TABLESPACE TS1 PAGESIZE 4 K  MANAGED BY  USING (FILE ''"));
     EXPECT_TRUE(ui.messages().last().contains("SQL0104N"));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(child<QLineEdit>(*dialog, "txtTbspName").text(), "TS1");

@@ -127,7 +127,37 @@ const StatementCase statementCases[] = {
          DdlDialogFixture::click(d, "Check2");
          DdlDialogFixture::type(d, "txtCache", "20");
      },
-     "CREATE SEQUENCE SCOTT.S2 start with 10 increment by 5 MAXVALUE 999  Cycle  Cache 20"},
+     "CREATE SEQUENCE SCOTT.S2 start with 10 increment by 5 MAXVALUE 999 Cycle  Cache 20"},
+    {"names typed plainly are read as Oracle reads them, quoted ones kept", "frmCrSeq",
+     [](QWidget& d) {
+         DdlDialogFixture::child<QComboBox>(d, "cmbSchema").setCurrentText("scott");
+         DdlDialogFixture::type(d, "txtSequence", "\"Order Seq\"");
+         DdlDialogFixture::type(d, "txtStart", " -5 ");
+         DdlDialogFixture::type(d, "txtIncrement", "-1");
+     },
+     "CREATE SEQUENCE SCOTT.\"Order Seq\" start with -5 increment by -1 NOCACHE "},
+    {"a mixed-case table as the browser hands it", "frmConstrName",
+     [](QWidget& d) {
+         DdlDialogFixture::type(d, "txtTabName", "\"Sales\".\"Order Lines\"");
+         DdlDialogFixture::type(d, "txtColName", "qty, \"Line No\"");
+         DdlDialogFixture::type(d, "txtConstrName", "ol_uk");
+         DdlDialogFixture::click(d, "Option2");
+     },
+     "Alter table \"Sales\".\"Order Lines\" add constraint OL_UK Unique (QTY,\"Line No\")"},
+    {"grant on a mixed-case table to a typed grantee", "frmGrant",
+     [](QWidget& d) {
+         DdlDialogFixture::type(d, "txtTableName", "SCOTT.\"Emp\"");
+         DdlDialogFixture::child<QComboBox>(d, "cmbUserGrant").setCurrentText("hr");
+         DdlDialogFixture::click(d, "Check8");
+     },
+     "Grant   Select  ON SCOTT.\"Emp\" To HR"},
+    {"grant to public", "frmGrant",
+     [](QWidget& d) {
+         DdlDialogFixture::type(d, "txtTableName", "SCOTT.EMP");
+         DdlDialogFixture::child<QComboBox>(d, "cmbUserGrant").setCurrentText("public");
+         DdlDialogFixture::click(d, "Check8");
+     },
+     "Grant   Select  ON SCOTT.EMP To PUBLIC"},
     {"synonym", "frmCrSyn",
      [](QWidget& d) {
          DdlDialogFixture::child<QComboBox>(d, "cmbSourceSchema").setCurrentText("SCOTT");
@@ -136,6 +166,16 @@ const StatementCase statementCases[] = {
          DdlDialogFixture::type(d, "txtSyn", "EMPLOYEES");
      },
      "CREATE SYNONYM HR.EMPLOYEES FOR SCOTT.EMP"},
+    {"synonym for a listed mixed-case object", "frmCrSyn",
+     [](QWidget& d) {
+         auto& objects = DdlDialogFixture::child<QComboBox>(d, "cmbSourceObject");
+         objects.addItem("Emp Data");
+         objects.setCurrentText("Emp Data");
+         DdlDialogFixture::child<QComboBox>(d, "cmbSourceSchema").setCurrentText("SCOTT");
+         DdlDialogFixture::child<QComboBox>(d, "cmbSynSchema").setCurrentText("HR");
+         DdlDialogFixture::type(d, "txtSyn", "emp_data");
+     },
+     "CREATE SYNONYM HR.EMP_DATA FOR SCOTT.\"Emp Data\""},
 };
 
 TEST_F(CreateDialogs, OkRunsTheBuiltStatementAndCloses)
@@ -150,6 +190,80 @@ TEST_F(CreateDialogs, OkRunsTheBuiltStatementAndCloses)
         EXPECT_EQ(lastStatement(), QLatin1String(c.statement));
         EXPECT_TRUE(closedWithOk(*dialog));
     }
+}
+
+TEST_F(CreateDialogs, InputsThatCannotGoIntoTheStatementAreRefusedBeforeAnythingRuns)
+{
+    const struct {
+        const char* label;
+        const char* dialog;
+        Fill fill;
+        const char* message;
+    } cases[] = {
+        {"a start that is no number", "frmCrSeq",
+         [](QWidget& d) {
+             DdlDialogFixture::child<QComboBox>(d, "cmbSchema").setCurrentText("SCOTT");
+             DdlDialogFixture::type(d, "txtSequence", "S1");
+             DdlDialogFixture::type(d, "txtStart", "1 maxvalue 5");
+             DdlDialogFixture::type(d, "txtIncrement", "1");
+         },
+         "Start must be a whole number."},
+        {"a name holding a double quote", "frmCrSeq",
+         [](QWidget& d) {
+             DdlDialogFixture::child<QComboBox>(d, "cmbSchema").setCurrentText("SCOTT");
+             DdlDialogFixture::type(d, "txtSequence", "S\" cache 5 \"");
+             DdlDialogFixture::type(d, "txtStart", "1");
+             DdlDialogFixture::type(d, "txtIncrement", "1");
+         },
+         "cannot be the sequence name"},
+        {"a table of three parts", "frmConstrName",
+         [](QWidget& d) {
+             DdlDialogFixture::type(d, "txtTabName", "A.B.C");
+             DdlDialogFixture::type(d, "txtColName", "X");
+             DdlDialogFixture::type(d, "txtConstrName", "PK");
+             DdlDialogFixture::click(d, "Option1");
+         },
+         "give a name or owner.name"},
+        {"an empty grantee for all privileges", "frmGrant",
+         [](QWidget& d) {
+             DdlDialogFixture::type(d, "txtTableName", "SCOTT.EMP");
+             DdlDialogFixture::click(d, "Check1");
+         },
+         "Please enter the grantee."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto dialog = open(QString::fromLatin1(c.dialog));
+        c.fill(*dialog);
+        server.clearEvents();
+        ui.clear();
+        click(*dialog, "cmdOK");
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(ui.messages().first().contains(QLatin1String(c.message))) << ui.messages().first().toStdString();
+        EXPECT_TRUE(server.statements().isEmpty());
+        EXPECT_TRUE(dialog->isVisible());
+    }
+}
+
+TEST_F(CreateDialogs, UncommittedWorkOfTheSessionIsConfirmedBeforeTheDdlCommitsIt)
+{
+    server.on("SELECT dbms_transaction.local_transaction_id FROM dual").columns({"ID"}).row({"7.12.345"});
+    const auto dialog = open("frmCrSeq");
+    child<QComboBox>(*dialog, "cmbSchema").setCurrentText("SCOTT");
+    type(*dialog, "txtSequence", "S1");
+    type(*dialog, "txtStart", "1");
+    type(*dialog, "txtIncrement", "1");
+    server.clearEvents();
+
+    ui.answerNext(platform::ui::Answer::No);
+    click(*dialog, "cmdOK");
+    EXPECT_TRUE(sentStatements().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+
+    ui.answerNext(platform::ui::Answer::Yes);
+    click(*dialog, "cmdOK");
+    EXPECT_EQ(sentStatements(), QStringList{"CREATE SEQUENCE SCOTT.S1 start with 1 increment by 1 NOCACHE "});
+    EXPECT_TRUE(closedWithOk(*dialog));
 }
 
 TEST_F(CreateDialogs, GrantShowsItsStatementBeforeRunningIt)

@@ -79,16 +79,25 @@ struct StatementCase {
 };
 
 const StatementCase statementCases[] = {
-    {"rename takes the table part of owner.table", "frmRename",
-     [](QWidget& d) { D::type(d, "txtRename", "EMP2"); }, {"Rename EMP to EMP2"}, "cmdRenOK"},
+    {"rename acts on the browsed schema's table", "frmRename",
+     [](QWidget& d) { D::type(d, "txtRename", "emp2"); }, {"ALTER TABLE SCOTT.EMP RENAME TO EMP2"}, "cmdRenOK"},
+    {"rename to a quoted mixed-case name", "frmRename",
+     [](QWidget& d) { D::type(d, "txtRename", "\"Emp 2\""); }, {"ALTER TABLE SCOTT.EMP RENAME TO \"Emp 2\""}, "cmdRenOK"},
     {"private link with a fixed user; quotes stay inside their literals", "frmDBLink",
      [](QWidget& d) {
          D::type(d, "txtDBLink", "REMOTE");
          D::type(d, "txtTNS", "ORC'L");
          D::type(d, "txtUsr", "SCOTT");
-         D::type(d, "txtPwd", "ti\"ger");
+         D::type(d, "txtPwd", "ti'ger");
      },
-     {" CREATE DATABASE LINK REMOTE connect to SCOTT identified by \"ti\"\"ger\" using 'ORC''L'"}},
+     {" CREATE DATABASE LINK REMOTE connect to SCOTT identified by \"ti'ger\" using 'ORC''L'"}},
+    {"a link name with its domain", "frmDBLink",
+     [](QWidget& d) {
+         D::type(d, "txtDBLink", "sales.example.com");
+         D::type(d, "txtTNS", "SALES");
+         D::click(d, "chkConnUser");
+     },
+     {" CREATE DATABASE LINK SALES.EXAMPLE.COM using 'SALES'"}},
     {"public link as the current user", "frmDBLink",
      [](QWidget& d) {
          D::click(d, "chkPublic");
@@ -138,12 +147,13 @@ const StatementCase statementCases[] = {
          D::type(d, "txtDirPath", "/lib/ext.so");
      },
      {"CREATE OR REPLACE LIBRARY SCOTT.EXTLIB AS '/lib/ext.so'"}},
-    {"library without a schema", "frmCreateLibrary",
+    {"directory named in mixed case", "frmDirectory",
      [](QWidget& d) {
-         D::type(d, "txtDirName", "EXTLIB");
-         D::type(d, "txtDirPath", "x");
+         D::type(d, "txtDirName", "\"Dumps\"");
+         D::type(d, "txtDirPath", "/d");
+         D::click(d, "chkWrite");
      },
-     {"CREATE OR REPLACE LIBRARY .EXTLIB AS 'x'"}},
+     {"CREATE OR REPLACE DIRECTORY \"Dumps\" AS '/d'", "Grant write on directory \"Dumps\" to PUBLIC"}},
     {"normal queue; empty numbers become 0", "frmCreateQueue",
      [](QWidget& d) {
          MoreCreateDialogs::pick(d, "cmbSchema", "AQ");
@@ -170,6 +180,34 @@ const StatementCase statementCases[] = {
       "dbms_aqadm.exception_queue , max_retries => '0', retry_delay => '0', retention_time => '-1' , comment => "
       "'');"
       " END; "}},
+    {"delay and retention in their units; enqueue and dequeue start the queue", "frmCreateQueue",
+     [](QWidget& d) {
+         MoreCreateDialogs::pick(d, "cmbSchema", "AQ");
+         D::type(d, "txtQueue", "Q3");
+         MoreCreateDialogs::pick(d, "cmbQueueTable", "QT");
+         D::click(d, "optQtype0");
+         D::type(d, "txtDelay", "2");
+         MoreCreateDialogs::pick(d, "cmbTimeGrain", "Min");
+         D::type(d, "txtMessageRetention", "1");
+         MoreCreateDialogs::pick(d, "cmbMessageTime", "Day");
+         D::click(d, "optEnqueue0");
+         D::click(d, "optDequeue0");
+     },
+     {" begin \r\n dbms_aqadm.create_queue(  queue_name => 'AQ.Q3', queue_table => 'AQ.QT', queue_type => "
+      "dbms_aqadm.normal_queue , max_retries => '0', retry_delay => '120', retention_time => '86400', comment => "
+      "''); \r\n dbms_aqadm.start_queue( queue_name => 'AQ.Q3', enqueue => TRUE, dequeue => TRUE); END; "}},
+    {"a queue for dequeuing only", "frmCreateQueue",
+     [](QWidget& d) {
+         MoreCreateDialogs::pick(d, "cmbSchema", "AQ");
+         D::type(d, "txtQueue", "Q4");
+         MoreCreateDialogs::pick(d, "cmbQueueTable", "QT");
+         D::click(d, "optQtype0");
+         D::click(d, "optEnqueue1");
+         D::click(d, "optDequeue0");
+     },
+     {" begin \r\n dbms_aqadm.create_queue(  queue_name => 'AQ.Q4', queue_table => 'AQ.QT', queue_type => "
+      "dbms_aqadm.normal_queue , max_retries => '0', retry_delay => '0', retention_time => '0', comment => "
+      "''); \r\n dbms_aqadm.start_queue( queue_name => 'AQ.Q4', enqueue => FALSE, dequeue => TRUE); END; "}},
     {"non-persistent queue", "frmCreateQueue",
      [](QWidget& d) {
          MoreCreateDialogs::pick(d, "cmbSchema", "AQ");
@@ -197,38 +235,40 @@ const StatementCase statementCases[] = {
     {"password double-quoted", "frmChangePwd",
      [](QWidget& d) {
          MoreCreateDialogs::pick(d, "cmbSchema", "HR");
-         D::type(d, "txtPwd", "x\" account lock --");
+         D::type(d, "txtPwd", "x' account lock --");
      },
-     {"ALTER user HR identified by \"x\"\" account lock --\""}},
+     {"ALTER user HR identified by \"x' account lock --\""}},
     {"cluster with defaults only", "frmCreateCluster", &MoreCreateDialogs::fillCluster,
      {"CREATE CLUSTER SCOTT.C1 (DEPTNO  NUMBER( 2, 0 )  SORT ,CODE  varchar2( 10)  ) "}},
-    {"cluster with every clause; lower-case default is a value", "frmCreateCluster",
+    {"cluster with every clause and every listed key type", "frmCreateCluster",
      [](QWidget& d) {
          MoreCreateDialogs::fillCluster(d);
          MoreCreateDialogs::addClusterColumn(d, {"AT", "TIMESTAMP"});
+         MoreCreateDialogs::addClusterColumn(d, {"RATE", "DOUBLE"});
          MoreCreateDialogs::addClusterColumn(d, {"AMT", "NUMBER", "", "9", "2"});
          MoreCreateDialogs::pick(d, "cmbTablespace", "USERS");
          D::type(d, "txtPctfree", " 10 ");
-         D::type(d, "txtPctused", "default");
          D::type(d, "txtInitrans", "");
-         D::type(d, "txtSize", "512");
+         D::type(d, "txtSize", "8k");
          D::type(d, "txthashKey", " 100");
          D::type(d, "txtHashIs", "DEPTNO");
          D::type(d, "txtParallel", " ");
      },
-     {"CREATE CLUSTER SCOTT.C1 (DEPTNO  NUMBER( 2, 0 )  SORT ,CODE  varchar2( 10)  ,AMT  NUMBER( 9,2)   ) "
-      " PCTFREE 10 PCTUSED default SIZE 512   TABLESPACE USERS HASHKEYS  100 HASH IS DEPTNO"}},
+     {"CREATE CLUSTER SCOTT.C1 (DEPTNO  NUMBER( 2, 0 )  SORT ,CODE  varchar2( 10)  ,AT  TIMESTAMP  ,"
+      "RATE  DOUBLE PRECISION  ,AMT  NUMBER( 9,2)   ) "
+      " PCTFREE 10 SIZE 8K   TABLESPACE USERS HASHKEYS 100 HASH IS DEPTNO"}},
 };
 
 TEST_F(MoreCreateDialogs, OkRunsTheBuiltStatementsAndCloses)
 {
     for (const StatementCase& c : statementCases) {
         SCOPED_TRACE(c.label);
-        const auto dialog = open(QString::fromLatin1(c.dialog), [](ToolDialog& d) { d.setStr("SCOTT.EMP"); });
+        // As the main window's table menu hands it: the browser's schema and table, untrimmed.
+        const auto dialog = open(QString::fromLatin1(c.dialog), [](ToolDialog& d) { d.setStr(" SCOTT .EMP "); });
         c.fill(*dialog);
         server.clearEvents();
         click(*dialog, QString::fromLatin1(c.ok));
-        EXPECT_EQ(server.statements().join(u'\n').toStdString(), c.statements.join(u'\n').toStdString());
+        EXPECT_EQ(sentStatements().join(u'\n').toStdString(), c.statements.join(u'\n').toStdString());
         EXPECT_TRUE(closedWithOk(*dialog));
     }
 }
@@ -254,10 +294,17 @@ TEST_F(MoreCreateDialogs, AServerErrorIsShownAndEveryInputKeptWithoutShowingTheP
          },
          "txtPwd"},
         {"frmDirectory", [](QWidget& d) { D::type(d, "txtDirName", "D1"); }, "txtDirName"},
-        {"frmRename", [](QWidget& d) { D::type(d, "txtRename", "DEPT"); }, "txtRename"},
+        {"frmRename",
+         [](QWidget& d) {
+             dynamic_cast<ToolDialog&>(d).setStr("SCOTT.EMP");
+             D::type(d, "txtRename", "DEPT");
+         },
+         "txtRename"},
         {"frmCreateQueue",
          [](QWidget& d) {
+             MoreCreateDialogs::pick(d, "cmbSchema", "AQ");
              D::type(d, "txtQueue", "Q1");
+             MoreCreateDialogs::pick(d, "cmbQueueTable", "QT");
              D::click(d, "optQtype0");
          },
          "txtQueue"},
@@ -288,7 +335,7 @@ TEST_F(MoreCreateDialogs, ADirectoryGrantFailureStopsAfterTheCreatedDirectory)
     click(*dialog, "chkRead");
     click(*dialog, "chkWrite");
     click(*dialog, "cmdOK");
-    EXPECT_EQ(server.statements(),
+    EXPECT_EQ(sentStatements(),
               (QStringList{"CREATE OR REPLACE DIRECTORY D1 AS '/d'", "Grant read on directory D1 to PUBLIC"}));
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -299,8 +346,8 @@ TEST_F(MoreCreateDialogs, AFailedConsumerGroupBlockDiscardsThePendingArea)
     const auto dialog = open("frmCreateCG");
     type(*dialog, "txtCG", "OLTP");
     click(*dialog, "cmdOK");
-    EXPECT_EQ(server.statements().size(), 4);
-    EXPECT_EQ(server.statements().last(), clearPending);
+    EXPECT_EQ(sentStatements().size(), 4);
+    EXPECT_EQ(sentStatements().last(), clearPending);
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages().first().contains("ORA-29357"));
     EXPECT_TRUE(dialog->isVisible());
@@ -334,6 +381,41 @@ TEST_F(MoreCreateDialogs, RefusedInputsSendNothingAndSayWhy)
          },
          "Please create columns for the cluster...", "Create Cluster Message"},
         {"frmCreateQueue", [](QWidget& d) { D::type(d, "txtQueue", "Q"); }, "Please choose the queue type", nullptr},
+        {"frmChangePwd",
+         [](QWidget& d) {
+             MoreCreateDialogs::pick(d, "cmbSchema", "HR");
+             D::type(d, "txtPwd", "x\" account lock --");
+         },
+         "A password cannot hold a double quote (\").", nullptr},
+        {"frmDBLink",
+         [](QWidget& d) {
+             D::type(d, "txtDBLink", "L1");
+             D::type(d, "txtUsr", "SCOTT");
+             D::type(d, "txtPwd", "ti\"ger");
+         },
+         "A password cannot hold a double quote (\").", nullptr},
+        {"frmCreateLibrary", [](QWidget& d) { D::type(d, "txtDirName", "EXTLIB"); }, "Please enter the library schema.",
+         nullptr},
+        {"frmCreateQueue",
+         [](QWidget& d) {
+             MoreCreateDialogs::pick(d, "cmbSchema", "AQ");
+             D::type(d, "txtQueue", "Q");
+             D::click(d, "optQtype0");
+             D::type(d, "txtDelay", "5; drop");
+         },
+         "Delay must be a whole number.", nullptr},
+        {"frmCreateCluster",
+         [](QWidget& d) {
+             MoreCreateDialogs::fillCluster(d);
+             MoreCreateDialogs::addClusterColumn(d, {"DOC", "XMLTYPE"});
+         },
+         "The column DOC has a type a cluster key cannot take here: XMLTYPE", nullptr},
+        {"frmCreateCluster",
+         [](QWidget& d) {
+             MoreCreateDialogs::fillCluster(d);
+             D::type(d, "txtPctused", "default");
+         },
+         "PCTUSED must be a whole number.", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -342,7 +424,7 @@ TEST_F(MoreCreateDialogs, RefusedInputsSendNothingAndSayWhy)
         server.clearEvents();
         ui.clear();
         click(*dialog, "cmdOK");
-        EXPECT_TRUE(server.statements().isEmpty());
+        EXPECT_TRUE(sentStatements().isEmpty());
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown().first().text, QLatin1String(c.message));
         EXPECT_EQ(ui.shown().first().title,
@@ -462,13 +544,13 @@ TEST_F(MoreCreateDialogs, RenameWithABlankNameOrCancelRunsNothing)
     auto dialog = open("frmRename", [](ToolDialog& d) { d.setStr("SCOTT.EMP"); });
     server.clearEvents();
     click(*dialog, "cmdRenOK");
-    EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_TRUE(sentStatements().isEmpty());
     EXPECT_FALSE(dialog->isVisible());
 
     dialog = open("frmRename", [](ToolDialog& d) { d.setStr("EMP"); });
     type(*dialog, "txtRename", "X");
     click(*dialog, "cmdRenCancel");
-    EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_TRUE(sentStatements().isEmpty());
     EXPECT_EQ(child<QLineEdit>(*dialog, "txtRename").text(), "");
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
 }

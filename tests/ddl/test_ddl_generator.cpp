@@ -6,12 +6,41 @@
 
 namespace {
 
-const QStringList columnFields{"COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE",
-                               "DATA_DEFAULT"};
+const QStringList columnFields{"COLUMN_NAME", "DATA_TYPE",      "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE",
+                               "DATA_DEFAULT", "NULLABLE",      "CHAR_USED",   "CHAR_LENGTH",    "DATA_TYPE_OWNER"};
 const QString columnsPattern = QStringLiteral("ALL_TAB_COLUMNS");
 const QString tablePattern = QStringLiteral("SYS\\.ALL_TABLES");
 const QString externalPattern = QStringLiteral("ALL_EXTERNAL_TABLES");
 const QString metadataPattern = QStringLiteral("dbms_metadata");
+const QString checksPattern = QStringLiteral("constraint_type = 'C'");
+
+// One row of ALL_TAB_COLUMNS; the trailing fields default to a nullable column of no
+// character semantics and no type owner.
+struct Col {
+    QString name;
+    QString type;
+    QVariant length;
+    QVariant precision = {};
+    QVariant scale = {};
+    QVariant defaultValue = {};
+    QString nullable = "Y";
+    QVariant charUsed = {};
+    QVariant charLength = {};
+    QVariant typeOwner = {};
+
+    QVariantList row() const
+    {
+        return {name, type, length, precision, scale, defaultValue, nullable, charUsed, charLength, typeOwner};
+    }
+};
+
+void scriptColumns(test::FakeServer& server, const QList<Col>& columns)
+{
+    QList<QVariantList> rows;
+    for (const Col& c : columns)
+        rows.append(c.row());
+    server.onRegex(columnsPattern).columns(columnFields).rows(rows);
+}
 
 // A heap table row of SYS.ALL_TABLES with storage values; overrides change single fields.
 void scriptTableRow(test::FakeServer& server, const QMap<QString, QVariant>& overrides = {})
@@ -25,42 +54,50 @@ void scriptTableRow(test::FakeServer& server, const QMap<QString, QVariant>& ove
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         row[it.key()] = it.value();
     server.onRegex(tablePattern).columns(row.keys()).row(row.values());
+    server.onRegex(checksPattern).columns({"CONSTRAINT_NAME", "SEARCH_CONDITION"});
 }
 
 void scriptDept(test::FakeServer& server)
 {
-    server.onRegex(columnsPattern)
-        .columns(columnFields)
-        .rows({{"DEPTNO", "NUMBER", 22, 2, 0, QVariant()},
-               {"DNAME", "VARCHAR2", 14, QVariant(), QVariant(), QVariant()},
-               {"LOC", "VARCHAR2", 13, QVariant(), QVariant(), QVariant()}});
+    scriptColumns(server, {{"DEPTNO", "NUMBER", 22, 2, 0, {}, "N"},
+                           {"DNAME", "VARCHAR2", 14, {}, {}, {}, "Y", "B", 14},
+                           {"LOC", "VARCHAR2", 13, {}, {}, {}, "Y", "B", 13}});
 }
 
 const QString deptText = QStringLiteral("CREATE TABLE DEPT\r\n(\r\n"
-                                        "   DEPTNO\tNUMBER  (2, 0) ,\r\n"
-                                        "   DNAME\tVARCHAR2  (14) ,\r\n"
-                                        "   LOC\tVARCHAR2  (13) \r\n"
+                                        "   DEPTNO\tNUMBER  (2, 0) NOT NULL,\r\n"
+                                        "   DNAME\tVARCHAR2  (14 BYTE) ,\r\n"
+                                        "   LOC\tVARCHAR2  (13 BYTE) \r\n"
                                         ")\r\n;");
 
 } // namespace
 
 using test::DdlGeneratorTest;
 
-TEST_F(DdlGeneratorTest, TableWithoutStorageIsComposedWithOwnerUpperCasedAndNameAsPassed)
+TEST_F(DdlGeneratorTest, TableWithoutStorageIsComposedWithNamesAsStored)
 {
     scriptDept(server);
     scriptTableRow(server);
     server.onRegex(externalPattern).columns({"COUNT(*)"}).row({0});
     QString str = "old";
-    gen.crTableStr("scott", "DEPT", str, conn, "");
+    gen.crTableStr("SCOTT", "DEPT", str, conn, "");
     EXPECT_EQ(str, deptText);
-    EXPECT_EQ(bindsOf(columnsPattern), (QVariantList{"DEPT", "SCOTT"}));
-    EXPECT_EQ(bindsOf(tablePattern), (QVariantList{"DEPT", "SCOTT"}));
-    EXPECT_EQ(bindsOf(externalPattern), (QVariantList{"DEPT", "SCOTT"}));
+    for (const QString& pattern : {columnsPattern, tablePattern, externalPattern, checksPattern})
+        EXPECT_EQ(bindsOf(pattern), (QVariantList{"DEPT", "SCOTT"})) << pattern.toStdString();
     EXPECT_EQ(server.lastMatching(metadataPattern), nullptr);
     for (const QString& sql : server.statements())
         EXPECT_FALSE(sql.contains("DEPT") || sql.contains("SCOTT")) << sql.toStdString();
     EXPECT_TRUE(ui.shown().isEmpty());
+
+    // A schema and table created in mixed case are looked up and written as stored.
+    test::FakeServer mixed;
+    scriptColumns(mixed, {{"Id", "NUMBER", 22, 4, 0}});
+    scriptTableRow(mixed);
+    auto mixedConn = db::Connection::create();
+    mixedConn->open("DSN=TEST;Uid=scott;Pwd=tiger");
+    gen.crTableStr("Sales", "Order Lines", str, mixedConn, "");
+    EXPECT_EQ(str, "CREATE TABLE \"Order Lines\"\r\n(\r\n   \"Id\"\tNUMBER  (4, 0) \r\n)\r\n;");
+    EXPECT_EQ(mixed.lastMatching(columnsPattern)->binds, (QVariantList{"Order Lines", "Sales"}));
 }
 
 TEST_F(DdlGeneratorTest, StorageFlagAddsPhysicalClausesAndLeavesOutNullValues)
@@ -83,36 +120,75 @@ TEST_F(DdlGeneratorTest, StorageFlagAddsPhysicalClausesAndLeavesOutNullValues)
     EXPECT_TRUE(str.endsWith("            )\r\nNOLOGGING\r\n;"));
 }
 
-TEST_F(DdlGeneratorTest, ColumnLinesFollowTheTypeAndDefaultRules)
+TEST_F(DdlGeneratorTest, ColumnTypesNullabilityAndDefaultsAreWrittenAsOracleTakesThem)
 {
     struct Case {
-        QVariantList column;
+        Col column;
         QString line;
     };
+    const QVariant none;
     const QList<Case> cases{
-        {{"HIRED", "DATE", 7, QVariant(), QVariant(), "SYSDATE"}, "   HIRED\tDATE DEFAULT SYSDATE"},
-        {{"HIRED", "DATE", 7, QVariant(), QVariant(), "   "}, "   HIRED\tDATE "},
-        {{"HIRED", "DATE", 7, QVariant(), QVariant(), "SYSDATE\n"}, "   HIRED\tDATE DEFAULT SYSDATE\n"},
-        {{"N", "NUMBER", 22, QVariant(), QVariant(), QVariant()}, "   N\tNUMBER "},
-        {{"N", "NUMBER", 22, QVariant(), 0, QVariant()}, "   N\tNUMBER  (*, 0) "},
-        {{"N", "NUMBER", 22, 7, 2, "0"}, "   N\tNUMBER  (7, 2) DEFAULT 0"},
-        {{"T", "TIMESTAMP(6)", 11, QVariant(), 6, QVariant()}, "   T\tTIMESTAMP(6)  "},
-        {{"T", "TIMESTAMP(6) WITH TIME ZONE", 13, QVariant(), 6, QVariant()}, "   T\tTIMESTAMP(6) WITH TIME ZONE  "},
-        {{"C", "CHAR", 1, QVariant(), QVariant(), "'Y'"}, "   C\tCHAR  (1) DEFAULT 'Y'"},
-        {{"R", "RAW", 16, QVariant(), QVariant(), QVariant()}, "   R\tRAW  (16) "},
-        {{"Big", "CLOB", 4000, QVariant(), QVariant(), QVariant()}, "   Big\tCLOB "},
-        {{"L", "LONG", 0, QVariant(), QVariant(), QString(300, u'x')}, "   L\tLONG DEFAULT " + QString(300, u'x')},
+        {{"N", "NUMBER", 22, 7, 2, "0"}, "N\tNUMBER  (7, 2) DEFAULT 0"},
+        {{"N", "NUMBER", 22}, "N\tNUMBER "},
+        {{"N", "NUMBER", 22, none, 0}, "N\tNUMBER  (*, 0) "},
+        {{"N", "NUMBER", 22, none, none, none, "N"}, "N\tNUMBER NOT NULL"},
+        {{"F", "FLOAT", 22, 126}, "F\tFLOAT  (126) "},
+        {{"V", "VARCHAR2", 40, none, none, none, "Y", "B", 40}, "V\tVARCHAR2  (40 BYTE) "},
+        {{"V", "VARCHAR2", 80, none, none, none, "Y", "C", 20}, "V\tVARCHAR2  (20 CHAR) "},
+        {{"C", "CHAR", 1, none, none, "'Y'", "N", "B", 1}, "C\tCHAR  (1 BYTE) DEFAULT 'Y' NOT NULL"},
+        {{"NV", "NVARCHAR2", 40, none, none, none, "Y", "C", 20}, "NV\tNVARCHAR2  (20) "},
+        {{"NC", "NCHAR", 2, none, none, none, "Y", "C", 1}, "NC\tNCHAR  (1) "},
+        {{"HIRED", "DATE", 7, none, none, "SYSDATE"}, "HIRED\tDATE DEFAULT SYSDATE"},
+        {{"HIRED", "DATE", 7, none, none, "   "}, "HIRED\tDATE "},
+        {{"HIRED", "DATE", 7, none, none, "SYSDATE\n", "N"}, "HIRED\tDATE DEFAULT SYSDATE NOT NULL"},
+        {{"T", "TIMESTAMP(6)", 11, none, 6}, "T\tTIMESTAMP(6)  "},
+        {{"T", "TIMESTAMP(3) WITH TIME ZONE", 13, none, 3}, "T\tTIMESTAMP(3) WITH TIME ZONE  "},
+        {{"T", "TIMESTAMP(6) WITH LOCAL TIME ZONE", 11, none, 6}, "T\tTIMESTAMP(6) WITH LOCAL TIME ZONE  "},
+        {{"I", "INTERVAL YEAR(2) TO MONTH", 5, 2, 0}, "I\tINTERVAL YEAR(2) TO MONTH "},
+        {{"I", "INTERVAL DAY(3) TO SECOND(6)", 11, 3, 6}, "I\tINTERVAL DAY(3) TO SECOND(6) "},
+        {{"R", "RAW", 16}, "R\tRAW  (16) "},
+        {{"U", "UROWID", 4000}, "U\tUROWID  (4000) "},
+        {{"L", "LONG", 0, none, none, QString(300, u'x')}, "L\tLONG DEFAULT " + QString(300, u'x')},
+        {{"L", "LONG RAW", 0}, "L\tLONG RAW "},
+        {{"B", "CLOB", 4000}, "B\tCLOB "},
+        {{"B", "NCLOB", 4000}, "B\tNCLOB "},
+        {{"B", "BLOB", 4000}, "B\tBLOB "},
+        {{"B", "BFILE", 530}, "B\tBFILE "},
+        {{"B", "ROWID", 10}, "B\tROWID "},
+        {{"B", "BINARY_FLOAT", 4}, "B\tBINARY_FLOAT "},
+        {{"B", "BINARY_DOUBLE", 8}, "B\tBINARY_DOUBLE "},
+        {{"X", "XMLTYPE", 2000, none, none, none, "Y", none, none, "SYS"}, "X\tXMLTYPE "},
+        {{"A", "ADDRESS_T", 1, none, none, none, "Y", none, none, "SCOTT"}, "A\tADDRESS_T "},
+        {{"A", "ADDRESS_T", 1, none, none, none, "Y", none, none, "HR"}, "A\tHR.ADDRESS_T "},
+        {{"A", "Point", 1, none, none, none, "Y", none, none, "Geo"}, "A\t\"Geo\".\"Point\" "},
+        {{"Big Note", "CLOB", 4000}, "\"Big Note\"\tCLOB "},
     };
     for (const Case& c : cases) {
         test::FakeServer local;
-        local.onRegex(columnsPattern).columns(columnFields).row(c.column);
+        scriptColumns(local, {c.column});
         scriptTableRow(local);
         auto localConn = db::Connection::create();
         localConn->open("DSN=TEST;Uid=scott;Pwd=tiger");
         QString str;
         gen.crTableStr("SCOTT", "T", str, localConn, "");
-        EXPECT_EQ(str, "CREATE TABLE T\r\n(\r\n" + c.line + "\r\n)\r\n;") << c.line.toStdString();
+        EXPECT_EQ(str, "CREATE TABLE T\r\n(\r\n   " + c.line + "\r\n)\r\n;") << c.line.toStdString();
     }
+}
+
+TEST_F(DdlGeneratorTest, CheckConstraintsFollowTheColumnsLessTheColumnsOwnNotNullChecks)
+{
+    scriptColumns(server, {{"ID", "NUMBER", 22, 4, 0, {}, "N"}, {"SAL", "NUMBER", 22, 7, 2}});
+    server.onRegex(checksPattern)
+        .columns({"CONSTRAINT_NAME", "SEARCH_CONDITION"})
+        .rows({{"SYS_C0011", "\"ID\" IS NOT NULL"}, {"Sal_Positive", "sal > 0"}, {"SYS_C0012", "\"SAL\" IS NOT NULL"}});
+    scriptTableRow(server);
+    QString str;
+    gen.crTableStr("SCOTT", "PAY", str, conn, "");
+    // A NOT NULL check on a nullable column is a check like any other (it was added disabled
+    // or deferred, for one).
+    EXPECT_EQ(str, "CREATE TABLE PAY\r\n(\r\n   ID\tNUMBER  (4, 0) NOT NULL,\r\n   SAL\tNUMBER  (7, 2) ,\r\n"
+                   "   CONSTRAINT \"Sal_Positive\" CHECK (sal > 0),\r\n"
+                   "   CONSTRAINT SYS_C0012 CHECK (\"SAL\" IS NOT NULL)\r\n)\r\n;");
 }
 
 TEST_F(DdlGeneratorTest, ServerKindsOfTableTakeTheServersTextWithNamesAsPassed)
@@ -170,7 +246,7 @@ TEST_F(DdlGeneratorTest, TableFailuresShowTheMessageAndKeepTheText)
     };
     const QList<Case> cases{
         {"version without a dot", "10", true, {}, "The server version \"10\" cannot be read."},
-        {"unknown table", "10.2", false, {}, "Table dept was not found in schema SCOTT."},
+        {"unknown table", "10.2", false, {}, "Table dept was not found in schema scott."},
         {"failing query", "10.2", true, columnsPattern, "ORA-00942: table or view does not exist"},
         {"failing server text", "10.2", true, metadataPattern, "ORA-31603: object not found"},
     };
@@ -199,9 +275,7 @@ TEST_F(DdlGeneratorTest, TableFailuresShowTheMessageAndKeepTheText)
 
 TEST_F(DdlGeneratorTest, OlderTableFormComposesEveryTableWithStorageIntoTheControl)
 {
-    server.onRegex(columnsPattern)
-        .columns(columnFields)
-        .rows({{"ID", "NUMBER", 22, 10, 0, QVariant()}, {"AT", "TIMESTAMP(6)", 11, QVariant(), 6, "SYSTIMESTAMP"}});
+    scriptColumns(server, {{"ID", "NUMBER", 22, 10, 0}, {"AT", "TIMESTAMP(6)", 11, {}, 6, "SYSTIMESTAMP"}});
     scriptTableRow(server, {{"PARTITIONED", "YES"}, {"PCT_USED", 40}});
     QTextEdit txt;
     txt.setPlainText("old");
@@ -227,15 +301,17 @@ const QString indexColumnsPattern = QStringLiteral("ALL_IND_COLUMNS");
 void scriptIndex(test::FakeServer& server, const QMap<QString, QVariant>& overrides = {})
 {
     QMap<QString, QVariant> row{{"PARTITIONED", "NO"},     {"INDEX_TYPE", "NORMAL"},  {"UNIQUENESS", "NONUNIQUE"},
-                                {"TABLE_NAME", "T"},       {"TABLESPACE_NAME", "IDX"}, {"PCT_FREE", 10},
-                                {"INI_TRANS", 2},          {"MAX_TRANS", 255},        {"INITIAL_EXTENT", 65536},
-                                {"NEXT_EXTENT", QVariant()}, {"MIN_EXTENTS", 1},      {"MAX_EXTENTS", 2147483645},
-                                {"PCT_INCREASE", QVariant()}, {"FREELISTS", 1},       {"FREELIST_GROUPS", 1},
-                                {"BUFFER_POOL", "KEEP"}};
+                                {"TABLE_OWNER", "SCOTT"},  {"TABLE_NAME", "T"},       {"TABLESPACE_NAME", "IDX"},
+                                {"PCT_FREE", 10},          {"INI_TRANS", 2},          {"MAX_TRANS", 255},
+                                {"INITIAL_EXTENT", 65536}, {"NEXT_EXTENT", QVariant()}, {"MIN_EXTENTS", 1},
+                                {"MAX_EXTENTS", 2147483645}, {"PCT_INCREASE", QVariant()}, {"FREELISTS", 1},
+                                {"FREELIST_GROUPS", 1},    {"BUFFER_POOL", "KEEP"}};
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         row[it.key()] = it.value();
     server.onRegex(indexPattern).columns(row.keys()).row(row.values());
 }
+
+const QStringList indexColumnFields{"COLUMN_NAME", "COLUMN_POSITION", "DESCEND"};
 
 } // namespace
 
@@ -247,33 +323,52 @@ TEST_F(DdlGeneratorTest, IndexTextTakesItsHeadFromTypeAndUniqueness)
     };
     const QList<Case> cases{{{}, "CREATE INDEX "},
                             {{{"INDEX_TYPE", "bitmap"}, {"UNIQUENESS", "UNIQUE"}}, "CREATE BITMAP INDEX "},
+                            {{{"INDEX_TYPE", "FUNCTION-BASED BITMAP"}}, "CREATE BITMAP INDEX "},
                             {{{"UNIQUENESS", "unique"}}, "CREATE UNIQUE INDEX "}};
     for (const Case& c : cases) {
         test::FakeServer local;
         scriptIndex(local, c.row);
-        local.onRegex(indexColumnsPattern).columns({"COLUMN_NAME"}).row({"A"});
+        local.onRegex(indexColumnsPattern).columns(indexColumnFields).row({"A", 1, "ASC"});
+        local.onRegex("ALL_IND_EXPRESSIONS").columns({"COLUMN_EXPRESSION", "COLUMN_POSITION"});
         auto localConn = db::Connection::create();
         localConn->open("DSN=TEST;Uid=scott;Pwd=tiger");
         QString str;
-        gen.crIndexStr("scott", "i", str, localConn, "");
-        EXPECT_EQ(str, c.head + "i\r\n ON T (\r\n   A\r\n)\r\n;");
-        EXPECT_EQ(local.lastMatching(indexPattern)->binds, (QVariantList{"I", "SCOTT"}));
-        EXPECT_EQ(local.lastMatching(indexColumnsPattern)->binds, (QVariantList{"I", "SCOTT"}));
+        gen.crIndexStr("SCOTT", "i", str, localConn, "");
+        EXPECT_EQ(str, c.head + "\"i\"\r\n ON T (\r\n   A\r\n)\r\n;");
+        EXPECT_EQ(local.lastMatching(indexPattern)->binds, (QVariantList{"i", "SCOTT"}));
+        EXPECT_EQ(local.lastMatching(indexColumnsPattern)->binds, (QVariantList{"i", "SCOTT"}));
         EXPECT_TRUE(local.lastMatching(indexColumnsPattern)->sql.contains("order by column_position"));
     }
+}
+
+TEST_F(DdlGeneratorTest, FunctionBasedIndexesTakeTheirExpressionsAndKeepDesc)
+{
+    // DESC makes an index function-based: its column rows name hidden columns.
+    scriptIndex(server, {{"INDEX_TYPE", "FUNCTION-BASED NORMAL"}, {"TABLE_OWNER", "HR"}, {"TABLE_NAME", "Emp"}});
+    server.onRegex(indexColumnsPattern)
+        .columns(indexColumnFields)
+        .rows({{"DEPTNO", 1, "ASC"}, {"SYS_NC00009$", 2, "ASC"}, {"SYS_NC00010$", 3, "DESC"}});
+    server.onRegex("ALL_IND_EXPRESSIONS")
+        .columns({"COLUMN_EXPRESSION", "COLUMN_POSITION"})
+        .rows({{"UPPER(\"ENAME\")", 2}, {"\"HIREDATE\"", 3}});
+    QString str;
+    gen.crIndexStr("SCOTT", "EMP_FBI", str, conn, "");
+    EXPECT_EQ(str, "CREATE INDEX EMP_FBI\r\n ON HR.\"Emp\" (\r\n   DEPTNO,\r\n   UPPER(\"ENAME\"),\r\n"
+                   "   \"HIREDATE\" DESC\r\n)\r\n;");
+    EXPECT_EQ(bindsOf("ALL_IND_EXPRESSIONS"), (QVariantList{"EMP_FBI", "SCOTT"}));
 }
 
 TEST_F(DdlGeneratorTest, IndexStorageClausesPartitionedIndexesAndMissingIndexes)
 {
     scriptIndex(server);
-    server.onRegex(indexColumnsPattern).columns({"COLUMN_NAME"}).rows({{"A"}, {"B"}});
+    server.onRegex(indexColumnsPattern).columns(indexColumnFields).rows({{"A", 1, "ASC"}, {"B", 2, "ASC"}});
     QString str;
     gen.crIndexStr("SCOTT", "I", str, conn, "Y");
     EXPECT_EQ(str, expected("index_storage.txt"));
 
     test::FakeServer partitioned;
     scriptIndex(partitioned, {{"PARTITIONED", "YES"}});
-    partitioned.onRegex(indexColumnsPattern).columns({"COLUMN_NAME"}).row({"A"});
+    partitioned.onRegex(indexColumnsPattern).columns(indexColumnFields).row({"A", 1, "ASC"});
     partitioned.onRegex(metadataPattern).columns({"DDL"}).row({"CREATE INDEX \"SCOTT\".\"I\" ... LOCAL"});
     auto partConn = db::Connection::create();
     partConn->open("DSN=TEST;Uid=scott;Pwd=tiger");
@@ -302,38 +397,45 @@ TEST_F(DdlGeneratorTest, IndexStorageClausesPartitionedIndexesAndMissingIndexes)
 
 TEST_F(DdlGeneratorTest, KeyConstraintsListTheirColumnsInPositionOrder)
 {
-    server.onRegex("ALL_CONS_COLUMNS cc").columns({"P_TABLE", "P_COL"}).rows({{"T", "A"}, {"T", "B"}});
+    server.onRegex("ALL_CONS_COLUMNS cc").columns({"P_TABLE", "P_COL"}).rows({{"T", "A"}, {"T", "b"}});
     QString str;
     gen.crPKConstraintStr("scott", "T_pk", str, conn);
-    EXPECT_EQ(str, "ALTER TABLE T ADD CONSTRAINT T_pk PRIMARY KEY (A,B);");
+    EXPECT_EQ(str, "ALTER TABLE T ADD CONSTRAINT \"T_pk\" PRIMARY KEY (A,\"b\");");
     const test::FakeEvent* query = server.lastMatching("ALL_CONS_COLUMNS cc");
-    EXPECT_EQ(query->binds, (QVariantList{"SCOTT", "T_pk"}));
+    EXPECT_EQ(query->binds, (QVariantList{"scott", "T_pk"}));
     EXPECT_TRUE(query->sql.contains("order by cc.position"));
 
     gen.crUKConstraintStr("scott", "T_pk", str, conn);
-    EXPECT_EQ(str, "ALTER TABLE T ADD CONSTRAINT T_pk UNIQUE (A,B);");
+    EXPECT_EQ(str, "ALTER TABLE T ADD CONSTRAINT \"T_pk\" UNIQUE (A,\"b\");");
 }
 
-TEST_F(DdlGeneratorTest, ForeignKeyListsEachColumnOnceOnBothSides)
+TEST_F(DdlGeneratorTest, ForeignKeysNameTheParentsOwnerAndKeepTheirDeleteRule)
 {
-    // Both key queries return every pairing of the two column lists.
-    server.onRegex("order by fc\\.position")
-        .columns({"F_TABLE", "F_COL", "P_TABLE", "P_COL"})
-        .rows({{"CHILD", "C1", "PARENT", "P1"},
-               {"CHILD", "C1", "PARENT", "P2"},
-               {"CHILD", "C2", "PARENT", "P1"},
-               {"CHILD", "C2", "PARENT", "P2"}});
-    server.onRegex("order by pc\\.position")
-        .columns({"F_TABLE", "F_COL", "P_TABLE", "P_COL"})
-        .rows({{"CHILD", "C1", "PARENT", "P1"},
-               {"CHILD", "C2", "PARENT", "P1"},
-               {"CHILD", "C1", "PARENT", "P2"},
-               {"CHILD", "C2", "PARENT", "P2"}});
-    QString str;
-    gen.crFKConstraintStr("scott", "CHILD_FK", str, conn);
-    EXPECT_EQ(str, "ALTER TABLE CHILD ADD CONSTRAINT CHILD_FK FOREIGN KEY (C1,C2) REFERENCES PARENT( P1,P2);");
-    EXPECT_EQ(server.lastMatching("order by fc\\.position")->binds, (QVariantList{"SCOTT", "CHILD_FK"}));
-    EXPECT_EQ(server.lastMatching("order by pc\\.position")->binds, (QVariantList{"SCOTT", "CHILD_FK"}));
+    const QStringList fields{"F_TABLE", "F_COL", "P_OWNER", "P_TABLE", "P_COL", "DELETE_RULE"};
+    struct Case {
+        QList<QVariantList> rows;
+        QString text;
+    };
+    const QList<Case> cases{
+        {{{"CHILD", "C1", "SCOTT", "PARENT", "P1", "NO ACTION"}, {"CHILD", "C2", "SCOTT", "PARENT", "P2", "NO ACTION"}},
+         "ALTER TABLE CHILD ADD CONSTRAINT CHILD_FK FOREIGN KEY (C1,C2) REFERENCES PARENT( P1,P2);"},
+        {{{"CHILD", "C1", "HR", "Dept", "ID", "CASCADE"}},
+         "ALTER TABLE CHILD ADD CONSTRAINT CHILD_FK FOREIGN KEY (C1) REFERENCES HR.\"Dept\"( ID) ON DELETE CASCADE;"},
+        {{{"CHILD", "C1", "SCOTT", "PARENT", "ID", "SET NULL"}},
+         "ALTER TABLE CHILD ADD CONSTRAINT CHILD_FK FOREIGN KEY (C1) REFERENCES PARENT( ID) ON DELETE SET NULL;"},
+    };
+    for (const Case& c : cases) {
+        test::FakeServer local;
+        local.onRegex("order by fc\\.position").columns(fields).rows(c.rows);
+        local.onRegex("order by pc\\.position").columns(fields).rows(c.rows);
+        auto localConn = db::Connection::create();
+        localConn->open("DSN=TEST;Uid=scott;Pwd=tiger");
+        QString str;
+        gen.crFKConstraintStr("SCOTT", "CHILD_FK", str, localConn);
+        EXPECT_EQ(str, c.text);
+        EXPECT_EQ(local.lastMatching("order by fc\\.position")->binds, (QVariantList{"SCOTT", "CHILD_FK"}));
+        EXPECT_TRUE(local.lastMatching("order by pc\\.position")->sql.contains("pc.position = fc.position"));
+    }
 }
 
 TEST_F(DdlGeneratorTest, MissingKeyConstraintsKeepTheTextAndErrorsReachTheCaller)

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -94,6 +95,18 @@ protected:
     std::unique_ptr<frmrevEngDetail> window;
 };
 
+const QString checksPattern = QStringLiteral("constraint_type = 'C'");
+const QStringList columnFields{"COLUMN_NAME", "DATA_TYPE",      "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE",
+                               "DATA_DEFAULT", "NULLABLE",      "CHAR_USED",   "CHAR_LENGTH",    "DATA_TYPE_OWNER"};
+
+// One row of ALL_TAB_COLUMNS.
+QVariantList column(const QString& name, const QString& type, const QVariant& length, const QVariant& precision = {},
+                    const QVariant& scale = {}, const QVariant& defaultValue = {}, const QString& nullable = "Y",
+                    const QVariant& charUsed = {}, const QVariant& charLength = {}, const QVariant& typeOwner = {})
+{
+    return {name, type, length, precision, scale, defaultValue, nullable, charUsed, charLength, typeOwner};
+}
+
 // SCOTT owns a table DEPT, two procedures (P2's source is not visible), a sequence and a
 // trigger named like the table; an operator of another owner comes with every schema.
 void scriptSmallSchema(test::FakeServer& server)
@@ -108,8 +121,9 @@ void scriptSmallSchema(test::FakeServer& server)
                {"TABLE", "DEPT", "SCOTT"},
                {"TRIGGER", "DEPT", "SCOTT"}});
     server.onRegex("ALL_TAB_COLUMNS")
-        .columns({"COLUMN_NAME", "DATA_TYPE", "DATA_LENGTH", "DATA_PRECISION", "DATA_SCALE", "DATA_DEFAULT"})
-        .rows({{"DEPTNO", "NUMBER", 22, 2, 0, QVariant()}, {"DNAME", "VARCHAR2", 14, QVariant(), QVariant(), QVariant()}});
+        .columns(columnFields)
+        .rows({column("DEPTNO", "NUMBER", 22, 2, 0, {}, "N"), column("DNAME", "VARCHAR2", 14, {}, {}, {}, "Y", "B", 14)});
+    server.onRegex(checksPattern).columns({"CONSTRAINT_NAME", "SEARCH_CONDITION"});
     server.onRegex("SYS\\.ALL_TABLES")
         .columns({"PARTITIONED", "TEMPORARY", "IOT_TYPE"})
         .row({"NO", "N", QVariant()});
@@ -193,28 +207,226 @@ TEST_F(RevEngTest, CheckingARootChecksItsObjectsButCheckingObjectsLeavesTheRoot)
     EXPECT_EQ(root("Table")->child(0)->checkState(0), Qt::Unchecked);
 }
 
-TEST_F(RevEngTest, GenerationOfASmallSchemaWritesTheExactScriptAndResetsTheTransform)
+// SCOTT's schema of every kind the script must recreate: a table with a column of every type,
+// a mixed-case table with a function-based DESC index and a foreign key to another schema, a
+// view with a comment, a package with a body, a trigger and a materialized view.
+void scriptFixtureSchema(test::FakeServer& server)
+{
+    server.onRegex(treePattern)
+        .columns({"OBJECT_TYPE", "OBJECT_NAME", "OWNER"})
+        .rows({{"INDEX", "ALL_TYPES_PK", "SCOTT"},
+               {"MATERIALIZED VIEW", "MV", "SCOTT"},
+               {"PACKAGE", "PKG", "SCOTT"},
+               {"PACKAGE BODY", "PKG", "SCOTT"},
+               {"TABLE", "ALL_TYPES", "SCOTT"},
+               {"TABLE", "MV", "SCOTT"},
+               {"TABLE", "Order Lines", "SCOTT"},
+               {"TRIGGER", "ORDER_LINES_BI", "SCOTT"},
+               {"VIEW", "EMP_V", "SCOTT"}});
+    server.onRegex("ALL_TAB_COLUMNS")
+        .columns(columnFields)
+        .rows({column("ID", "NUMBER", 22, 10, 0, {}, "N"),
+               column("QTY", "NUMBER", 22, {}, 0),
+               column("AMOUNT", "NUMBER", 22),
+               column("RATIO", "FLOAT", 22, 126),
+               column("CODE", "CHAR", 2, {}, {}, "'XX'", "N", "B", 2),
+               column("NAME", "VARCHAR2", 160, {}, {}, {}, "Y", "C", 40),
+               column("NNAME", "NVARCHAR2", 40, {}, {}, {}, "Y", "C", 20),
+               column("NCODE", "NCHAR", 2, {}, {}, {}, "Y", "C", 1),
+               column("BORN", "DATE", 7),
+               column("STAMP", "TIMESTAMP(6)", 11, {}, 6),
+               column("STAMP_TZ", "TIMESTAMP(6) WITH TIME ZONE", 13, {}, 6),
+               column("STAMP_LTZ", "TIMESTAMP(6) WITH LOCAL TIME ZONE", 11, {}, 6),
+               column("SPAN_YM", "INTERVAL YEAR(2) TO MONTH", 5, 2, 0),
+               column("SPAN_DS", "INTERVAL DAY(2) TO SECOND(6)", 11, 2, 6),
+               column("BYTES", "RAW", 16),
+               column("DOC", "CLOB", 4000),
+               column("NDOC", "NCLOB", 4000),
+               column("PIC", "BLOB", 4000),
+               column("EXT_FILE", "BFILE", 530),
+               column("OLD_TEXT", "LONG", 0),
+               column("RID", "ROWID", 10),
+               column("URID", "UROWID", 4000),
+               column("BF", "BINARY_FLOAT", 4),
+               column("BD", "BINARY_DOUBLE", 8),
+               column("XML", "XMLTYPE", 2000, {}, {}, {}, "Y", {}, {}, "SYS"),
+               column("ADDR", "ADDRESS_T", 1, {}, {}, {}, "Y", {}, {}, "HR"),
+               column("Date", "DATE", 7, {}, {}, "SYSDATE\n")})
+        .times(1);
+    server.onRegex("ALL_TAB_COLUMNS")
+        .columns(columnFields)
+        .rows({column("ORDER_ID", "NUMBER", 22, 10, 0, {}, "N"), column("Line No", "NUMBER", 22, 4, 0),
+               column("Date", "DATE", 7, {}, {}, "SYSDATE", "N"),
+               column("PRODUCT", "VARCHAR2", 30, {}, {}, {}, "Y", "B", 30)})
+        .times(1);
+    server.onRegex("ALL_TAB_COLUMNS").columns(columnFields).rows({column("EMPNO", "NUMBER", 22, 4, 0),
+                                                                  column("Full Name", "VARCHAR2", 10)});
+    server.onRegex("SYS\\.ALL_TABLES")
+        .columns({"PARTITIONED", "TEMPORARY", "IOT_TYPE"})
+        .row({"NO", "N", QVariant()});
+    server.onRegex("ALL_EXTERNAL_TABLES").columns({"COUNT(*)"}).row({0});
+    server.onRegex(checksPattern)
+        .columns({"CONSTRAINT_NAME", "SEARCH_CONDITION"})
+        .rows({{"ALL_TYPES_QTY_CK", "qty > 0"}, {"SYS_C0042", "\"ID\" IS NOT NULL"}})
+        .times(1);
+    server.onRegex(checksPattern)
+        .columns({"CONSTRAINT_NAME", "SEARCH_CONDITION"})
+        .rows({{"SYS_C0043", "\"ORDER_ID\" IS NOT NULL"}, {"SYS_C0044", "\"Date\" IS NOT NULL"}});
+    server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({"All types", "TABLE"}).times(1);
+    server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({QVariant(), "TABLE"}).times(1);
+    server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({"Staff's view", "VIEW"});
+    server.onRegex("all_col_comments").columns({"COMMENTS", "COLUMN_NAME"}).row({"it's the key", "ID"}).times(1);
+    server.onRegex("all_col_comments").columns({"COMMENTS", "COLUMN_NAME"});
+    server.onRegex("SELECT distinct index_name").columns({"INDEX_NAME"}).row({"ALL_TYPES_PK"}).times(1);
+    server.onRegex("SELECT distinct index_name").columns({"INDEX_NAME"}).row({"Order_Lines_IX"});
+    const QStringList indexFields{"PARTITIONED", "INDEX_TYPE", "UNIQUENESS", "TABLE_OWNER", "TABLE_NAME"};
+    server.onRegex("select \\* from SYS\\.ALL_INDEXES")
+        .columns(indexFields)
+        .row({"NO", "NORMAL", "UNIQUE", "SCOTT", "ALL_TYPES"})
+        .times(1);
+    server.onRegex("select \\* from SYS\\.ALL_INDEXES")
+        .columns(indexFields)
+        .row({"NO", "FUNCTION-BASED NORMAL", "NONUNIQUE", "SCOTT", "Order Lines"});
+    server.onRegex("ALL_IND_COLUMNS")
+        .columns({"COLUMN_NAME", "COLUMN_POSITION", "DESCEND"})
+        .row({"ID", 1, "ASC"})
+        .times(1);
+    server.onRegex("ALL_IND_COLUMNS")
+        .columns({"COLUMN_NAME", "COLUMN_POSITION", "DESCEND"})
+        .rows({{"SYS_NC00005$", 1, "ASC"}, {"SYS_NC00006$", 2, "DESC"}});
+    server.onRegex("ALL_IND_EXPRESSIONS")
+        .columns({"COLUMN_EXPRESSION", "COLUMN_POSITION"})
+        .rows({{"UPPER(\"PRODUCT\")", 1}, {"\"Date\"", 2}});
+    server.onRegex("SELECT distinct constraint_name")
+        .columns({"CONSTRAINT_NAME", "CONSTRAINT_TYPE"})
+        .rows({{"ALL_TYPES_PK", "P"}, {"ALL_TYPES_QTY_CK", "C"}})
+        .times(1);
+    server.onRegex("SELECT distinct constraint_name")
+        .columns({"CONSTRAINT_NAME", "CONSTRAINT_TYPE"})
+        .rows({{"Order_Lines_FK", "R"}, {"SYS_C0043", "C"}, {"SYS_C0044", "C"}});
+    server.onRegex("ALL_CONS_COLUMNS cc").columns({"P_TABLE", "P_COL"}).row({"ALL_TYPES", "ID"});
+    server.onRegex("\\.position = fc\\.position")
+        .columns({"F_TABLE", "F_COL", "P_OWNER", "P_TABLE", "P_COL", "DELETE_RULE"})
+        .row({"Order Lines", "ORDER_ID", "HR", "ORDERS", "ORDER_ID", "CASCADE"});
+    server.onRegex("all_source")
+        .columns({"TEXT"})
+        .rows({{"package pkg is\n"}, {"  procedure run;\n"}, {"end pkg;\n"}})
+        .times(1);
+    server.onRegex("all_source")
+        .columns({"TEXT"})
+        .rows({{"package body pkg is\n"}, {"  procedure run is\n"}, {"  begin\n"}, {"    null;\n"}, {"  end;\n"},
+               {"end pkg;"}})
+        .times(1);
+    server.onRegex("ALL_TRIGGERS")
+        .columns({"TEXT", "WHEN_CLAUSE", "DESCRIPTION"})
+        .row({"begin\n  :new.\"Date\" := sysdate;\nend;", QVariant(),
+              "ORDER_LINES_BI\nbefore insert on \"Order Lines\"\nfor each row\n"});
+    server.onRegex("ALL_VIEWS")
+        .columns({"TEXT", "OID_TEXT", "VIEW_TYPE_OWNER", "VIEW_TYPE"})
+        .row({"select empno, ename \"Full Name\" from emp", QVariant(), QVariant(), QVariant()});
+    server.onRegex("get_ddl")
+        .columns({"DDL"})
+        .row({"\n  CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS SELECT * FROM \"SCOTT\".\"ALL_TYPES\""});
+}
+
+// The script split as SQL*Plus splits it with its default settings: a SQL statement ends at a
+// line ending in ";", a PL/SQL unit at a line holding only "/". A blank line inside a SQL
+// statement would end it unrun, so it fails the split.
+QStringList sqlPlusStatements(const QString& script)
+{
+    static const QRegularExpression plsql(
+        "^\\s*(DECLARE|BEGIN|CREATE\\s+(OR\\s+REPLACE\\s+)?(PACKAGE|PROCEDURE|FUNCTION|TRIGGER|TYPE|LIBRARY)\\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    QString current;
+    bool inPlsql = false;
+    for (QString line : script.split('\n')) {
+        line.remove('\r');
+        if (current.isEmpty()) {
+            if (line.trimmed().isEmpty())
+                continue;
+            inPlsql = plsql.match(line).hasMatch();
+        }
+        if (inPlsql) {
+            if (line.trimmed() == "/") {
+                statements.append(current);
+                current.clear();
+            } else {
+                current += line + '\n';
+            }
+            continue;
+        }
+        if (line.trimmed().isEmpty()) {
+            statements.append("<ended by a blank line> " + current);
+            current.clear();
+            continue;
+        }
+        current += line + '\n';
+        if (line.trimmed().endsWith(';')) {
+            statements.append(current);
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements.append("<not ended> " + current);
+    return statements;
+}
+
+TEST_F(RevEngTest, AFixtureSchemaGivesTheHandWrittenScriptOneStatementPerPiece)
+{
+    load();
+    scriptFixtureSchema(server);
+    pickSchema("SCOTT");
+    EXPECT_EQ(childTexts("Table"), (QStringList{"ALL_TYPES", "Order Lines"})) << "the view's container is no table";
+    checkAll();
+    setOption(0, true);
+    setOption(1, true);
+    setOption(5, true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scott.sql");
+    setFile(path);
+
+    window->ButtonClick(1);
+
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join("\n").toStdString();
+    // Kept byte for byte: comment pieces begin with the bare LF the generator gives them.
+    const QString script = readFile(QStringLiteral(TAVIK_TEST_DATA_DIR "/data/reveng_schema.sql"));
+    EXPECT_EQ(window->ddlText(), script);
+    EXPECT_EQ(readFile(path), script + "\r\n");
+
+    QStringList heads;
+    for (const QString& statement : sqlPlusStatements(window->ddlText()))
+        heads.append(statement.section('\n', 0, 0).trimmed().left(40));
+    EXPECT_EQ(heads, (QStringList{"CREATE TABLE ALL_TYPES",
+                                  "Comment on TABLE  ALL_TYPES is 'All type",
+                                  "Comment on Column ALL_TYPES.ID is 'it''s",
+                                  "CREATE UNIQUE INDEX ALL_TYPES_PK",
+                                  "ALTER TABLE ALL_TYPES ADD CONSTRAINT ALL",
+                                  "CREATE TABLE \"Order Lines\"",
+                                  "Comment on TABLE  \"Order Lines\" is '';",
+                                  "CREATE INDEX \"Order_Lines_IX\"",
+                                  "ALTER TABLE \"Order Lines\" ADD CONSTRAINT",
+                                  "CREATE OR REPLACE package pkg is",
+                                  "CREATE OR REPLACE package body pkg is",
+                                  "CREATE OR REPLACE TRIGGER",
+                                  "CREATE OR REPLACE VIEW  EMP_V",
+                                  "Comment on TABLE  SCOTT.EMP_V is 'Staff'",
+                                  "CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS"}));
+}
+
+TEST_F(RevEngTest, GenerationAsksForObjectsUnderTheirOwnersAndResetsTheTransform)
 {
     load();
     scriptSmallSchema(server);
     pickSchema("SCOTT");
     checkAll();
-    setOption(1, true);
-    setOption(2, true);
     QTemporaryDir dir;
-    const QString path = dir.filePath("scott.sql");
-    setFile(path);
+    setFile(dir.filePath("scott.sql"));
     server.clearEvents();
 
     window->ButtonClick(1);
 
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join("\n").toStdString();
-    // Kept byte for byte: the script mixes CR LF with the bare LFs of the generator.
-    const QString script = readFile(QStringLiteral(TAVIK_TEST_DATA_DIR "/data/reveng_scott.sql"));
-    EXPECT_EQ(window->ddlText(), script);
-    EXPECT_EQ(readFile(path), script + "\r\n");
-    EXPECT_EQ(editorText(), QString(script).replace("\r\n", "\n"));
-    EXPECT_EQ(bindsOf("SELECT distinct constraint_name"), (QVariantList{"SCOTT", "DEPT"}));
     const test::FakeEvent* operatorCall = nullptr;
     for (const test::FakeEvent& event : server.events())
         if (event.sql.contains("get_ddl") && event.binds.contains("OP1"))
@@ -229,7 +441,7 @@ TEST_F(RevEngTest, GenerationOfASmallSchemaWritesTheExactScriptAndResetsTheTrans
     EXPECT_EQ(transforms, (QStringList{defaultTransform, storageOff, defaultTransform}));
 
     window->ButtonClick(1);
-    const QString second = readFile(path);
+    const QString second = readFile(dir.filePath("scott.sql"));
     EXPECT_TRUE(second.startsWith("\r\n\r\nCREATE TABLE DEPT"));
     EXPECT_EQ(second.count("CREATE TABLE DEPT"), 1) << "a second run starts a new script";
 }

@@ -52,7 +52,7 @@ TEST_F(IndexDialogs, SchemaAndTableChoicesFillTheListsWithBinds)
     EXPECT_TRUE(listItems(*dialog, "lstTarget").isEmpty());
 }
 
-TEST_F(IndexDialogs, KindsColumnOrderAndUntrimmedNamesShapeTheStatement)
+TEST_F(IndexDialogs, KindsColumnOrderAndNamesShapeTheStatement)
 {
     const struct {
         const char* kind;
@@ -61,7 +61,7 @@ TEST_F(IndexDialogs, KindsColumnOrderAndUntrimmedNamesShapeTheStatement)
     } cases[] = {
         {"optIndexType0", "IX_N", "CREATE  INDEX IX_N ON SALES.REGION (NAME,CREATED)"},
         {"optIndexType1", "IX_B", "CREATE  bitmap  INDEX IX_B ON SALES.REGION (NAME,CREATED)"},
-        {"optIndexType2", "IX_REGION_NAME ", "CREATE  unique  INDEX IX_REGION_NAME  ON SALES.REGION (NAME,CREATED)"},
+        {"optIndexType2", "ix_region_name ", "CREATE  unique  INDEX IX_REGION_NAME ON SALES.REGION (NAME,CREATED)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -121,30 +121,31 @@ TEST_F(IndexDialogs, ChecksRunInOrderOnTrimmedTexts)
 
 TEST_F(IndexDialogs, TableIndexReadsColumnsOfTheOpenersTableOnceAndKeepsThemAcrossErrors)
 {
-    server.onRegex("ALL_TAB_COLUMNS").columns({"COLUMN_NAME"}).rows({{"EMPNO"}, {"ENAME"}});
+    server.onRegex("ALL_TAB_COLUMNS").columns({"COLUMN_NAME"}).rows({{"EMPNO"}, {"Name"}});
     server.onRegex("^CREATE").error("ORA-00955: name is already used by an existing object").times(1);
     const auto dialog = open("frmTabIndex", [](ToolDialog& d) {
         d.setBoxText("txtSchema", "SCOTT");
-        d.setBoxText("txtTable", "EMP");
+        d.setBoxText("txtTable", "Emp");
     });
-    EXPECT_EQ(server.lastMatching("ALL_TAB_COLUMNS")->binds, (QVariantList{"SCOTT", "EMP"}));
-    EXPECT_EQ(listItems(*dialog, "lstSource"), (QStringList{"EMPNO", "ENAME"}));
+    EXPECT_EQ(server.lastMatching("ALL_TAB_COLUMNS")->binds, (QVariantList{"SCOTT", "Emp"}));
+    EXPECT_EQ(listItems(*dialog, "lstSource"), (QStringList{"EMPNO", "Name"}));
 
     type(*dialog, "txtIndex", "IX_EMP");
     click(*dialog, "cmdOK");
     EXPECT_EQ(ui.messages(), QStringList{"Please select columns"});
 
-    move(*dialog, "lstSource", "ENAME", "cmdAdd");
+    move(*dialog, "lstSource", "Name", "cmdAdd");
     click(*dialog, "optIndType1");
     click(*dialog, "cmdOK");
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(ui.messages().last().contains("ORA-00955"));
-    EXPECT_EQ(listItems(*dialog, "lstTarget"), QStringList{"ENAME"});
+    EXPECT_EQ(listItems(*dialog, "lstTarget"), QStringList{"Name"});
     EXPECT_EQ(server.statements().filter("ALL_TAB_COLUMNS").size(), 1);
 
     type(*dialog, "txtIndex", "IX_EMP2");
     click(*dialog, "cmdOK");
-    EXPECT_EQ(lastStatement(), "CREATE  bitmap  INDEX IX_EMP2 ON SCOTT.EMP (ENAME)");
+    // The opener's table and the listed columns are names as stored.
+    EXPECT_EQ(lastStatement(), "CREATE  bitmap  INDEX IX_EMP2 ON SCOTT.\"Emp\" (\"Name\")");
     EXPECT_TRUE(closedWithOk(*dialog));
 }
 
@@ -187,7 +188,7 @@ TEST(CreateTableStatement, BuildsTheStatementOfTheDialogsInputsAsTyped)
         QString statement;
     } cases[] = {
         {"as opened", [](TableDefinition&) {},
-         regionHead + ", CONSTRAINT PK_REGION PRIMARY KEY (REGION_ID))" + block + " STORAGE (   BUFFER_POOL Default )"},
+         regionHead + ", CONSTRAINT PK_REGION PRIMARY KEY (REGION_ID))" + block + " STORAGE (   BUFFER_POOL DEFAULT )"},
         {"no buffer pool drops the storage clause", [](TableDefinition& d) { d.bufferPool.clear(); },
          regionHead + ", CONSTRAINT PK_REGION PRIMARY KEY (REGION_ID))" + block},
         {"unnamed key with foreign key",
@@ -211,18 +212,38 @@ TEST(CreateTableStatement, BuildsTheStatementOfTheDialogsInputsAsTyped)
              d.bufferPool.clear();
          },
          regionHead + ", FOREIGN KEY (NAME) REFERENCES HR.N(NAME))" + block},
-        {"tablespace, lower-case default counts, extents with units",
+        {"tablespace, extents with units",
          [](TableDefinition& d) {
              d.keyColumns.clear();
              d.tablespace = "USERS";
-             d.storage[std::size_t(Storage::PctUsed)] = "default";
              d.storage[std::size_t(Storage::Initial)] = "100";
              d.initialUnit = "K";
              d.storage[std::size_t(Storage::MaxExtents)] = "50";
-             d.bufferPool = "KEEP";
+             d.bufferPool = "keep";
          },
-         regionHead + ") TABLESPACE USERS  PCTFREE 10  PCTUSED default  INITRANS 1  MAXTRANS 225 STORAGE (  INITIAL "
+         regionHead + ") TABLESPACE USERS  PCTFREE 10  INITRANS 1  MAXTRANS 225 STORAGE (  INITIAL "
                       "100  K  MAXEXTENTS 50   BUFFER_POOL KEEP )"},
+        {"names as Oracle reads them, defaults and character lengths",
+         [](TableDefinition& d) {
+             d.schema = "Sales";
+             d.schemaCase = ddl::NameCase::Stored;
+             d.table = "order lines";
+             d.keyName = "ol_pk";
+             d.keyColumns = {"line_no"};
+             d.bufferPool.clear();
+             d.storage = {};
+             d.columns = {{"line_no", "NUMBER", "", "4", "", "0"},
+                          {"\"Note\"", "VARCHAR2", "20 char", "", "", "'n/a'"},
+                          {"AT", "DATE", "", "", "", " SYSDATE "}};
+         },
+         "CREATE TABLE \"Sales\".\"order lines\"( LINE_NO  NUMBER( 4, 0 ) DEFAULT 0, \"Note\"  VARCHAR2( 20 char) "
+         "DEFAULT 'n/a',AT  DATE DEFAULT SYSDATE, CONSTRAINT OL_PK PRIMARY KEY (LINE_NO))"},
+        {"a lower-case default is no number", [](TableDefinition& d) { d.storage[std::size_t(Storage::PctUsed)] = "default"; },
+         "refused: PCTUSED must be a whole number."},
+        {"a size that is no length", [](TableDefinition& d) { d.columns[1].size = "40), X NUMBER(1"; },
+         "refused: Size of the column NAME must be a whole number."},
+        {"a buffer pool that is no pool", [](TableDefinition& d) { d.bufferPool = "KEEP) TABLESPACE X"; },
+         "refused: The buffer pool must be DEFAULT, KEEP or RECYCLE."},
         {"number forms and the last separator",
          [](TableDefinition& d) {
              d.keyColumns.clear();
@@ -320,12 +341,32 @@ TEST_F(CreateTableDialog, OkShowsAndRunsTheStatementThenCloses)
     tabs.setCurrentIndex(2);
     move(*dialog, "lstMainPKSource", "REGION_ID", "cmdAddPKF");
     type(*dialog, "txtMainPKName", "PK_REGION");
+    server.clearEvents();
     const QString expected = "CREATE TABLE SALES.REGION( REGION_ID  NUMBER( 4, 0 ), NAME  VARCHAR2( 40),CREATED  DATE, "
                              "CONSTRAINT PK_REGION PRIMARY KEY (REGION_ID))  PCTFREE 10  INITRANS 1  MAXTRANS 225 "
-                             "STORAGE (   BUFFER_POOL Default )";
+                             "STORAGE (   BUFFER_POOL DEFAULT )";
     click(*dialog, "cmdMainOK");
     EXPECT_EQ(ui.messages(), QStringList{expected});
-    EXPECT_EQ(lastStatement(), expected);
+    EXPECT_EQ(sentStatements(), QStringList{expected});
+    EXPECT_TRUE(closedWithOk(*dialog));
+}
+
+TEST_F(CreateTableDialog, DefaultsAndCommentsTypedInTheDialogReachTheServer)
+{
+    const auto dialog = openTable();
+    child<QComboBox>(*dialog, "cmbMainTabSchema").setCurrentText("SALES");
+    type(*dialog, "txtMainTabName", "REGION");
+    type(*dialog, "txtMainComment", "Sales regions");
+    child<QComboBox>(*dialog, "cmbBufferPool").setCurrentText("");
+    addRow(*dialog, {"REGION_ID", "NUMBER", "", "4", "", "", "It's the key"});
+    addRow(*dialog, {"CREATED", "DATE", "", "", "", "SYSDATE"});
+    server.clearEvents();
+    click(*dialog, "cmdMainOK");
+    EXPECT_EQ(sentStatements(),
+              (QStringList{"CREATE TABLE SALES.REGION( REGION_ID  NUMBER( 4, 0 ), CREATED  DATE DEFAULT SYSDATE)  "
+                           "PCTFREE 10  INITRANS 1  MAXTRANS 225",
+                           "COMMENT ON TABLE SALES.REGION IS 'Sales regions'",
+                           "COMMENT ON COLUMN SALES.REGION.REGION_ID IS 'It''s the key'"}));
     EXPECT_TRUE(closedWithOk(*dialog));
 }
 
@@ -375,7 +416,7 @@ TEST_F(CreateTableDialog, ShowSqlOpensTheViewerOnlyForABuiltStatement)
         return int(QDialog::Accepted);
     });
     click(*dialog, "cmdShowSql");
-    EXPECT_TRUE(shown.contains("STORAGE (  INITIAL 100  K   BUFFER_POOL Default )")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("STORAGE (  INITIAL 100  K   BUFFER_POOL DEFAULT )")) << shown.toStdString();
     EXPECT_TRUE(server.statements().filter("CREATE TABLE").isEmpty());
 }
 

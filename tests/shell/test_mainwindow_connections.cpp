@@ -195,6 +195,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ReconnectCase{"Cancel", true, Answer::Cancel, 0, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ConnectionsTest, LostSessionDisablesItsButtonAndOffersReconnect)
+{
+    server.on(QStringLiteral("select 1 from dual")).error(QStringLiteral("server gone")).sqlState(QStringLiteral("08S01"));
+    const db::ConnectionPtr connection = Module1::connTable[2].conn;
+    ToolWindow* window = openOn(2, QStringLiteral("frmLockManager"));
+    server.clearEvents();
+
+    ui.answerNext(Answer::No);
+    EXPECT_THROW(connection->execute(QStringLiteral("select 1 from dual")), db::Error);
+    shelltest::settle();
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].text, QStringLiteral("The connection HR@TEST was lost. Do you want to reconnect?"));
+    EXPECT_FALSE(form->connectionButton(2)->isEnabled());
+    EXPECT_TRUE(form->connectionButton(1)->isEnabled());
+    EXPECT_EQ(server.count(Event::Connect), 0);
+
+    // The button's menu still reconnects the slot; the lost session's work is not committed.
+    form->tbrMain_MouseDown(Qt::RightButton, form->findChild<QToolBar*>(QStringLiteral("tbrMain"))
+                                                 ->widgetForAction(form->connectionButton(2))
+                                                 ->geometry()
+                                                 .center());
+    form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"))->hide();
+    form->mnuReconnect_Click();
+    EXPECT_EQ(server.count(Event::Commit), 0);
+    EXPECT_EQ(server.count(Event::Connect), 1);
+    EXPECT_TRUE(connection->isOpen());
+    EXPECT_TRUE(form->connectionButton(2)->isEnabled());
+    db::ConnectionPtr held;
+    window->setExtDbC(held);
+    EXPECT_EQ(held, connection);   // every window of the slot is on the new session
+
+    // Lost again: this time the question's Yes reconnects at once.
+    ui.answerNext(Answer::Yes);
+    EXPECT_THROW(connection->execute(QStringLiteral("select 1 from dual")), db::Error);
+    shelltest::settle();
+    EXPECT_EQ(server.count(Event::Connect), 2);
+    EXPECT_TRUE(connection->isOpen());
+    EXPECT_TRUE(form->connectionButton(2)->isEnabled());
+}
+
 struct CloseAllCase {
     const char* name;
     Answer answer;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 namespace test {
@@ -22,12 +23,12 @@ const QStringList ddlWords = {
     QStringLiteral("FLASHBACK"),
 };
 
-db::Error serverError(const QString& oraText)
+db::Error serverError(const QString& oraText, const QString& sqlState = QStringLiteral("HY000"))
 {
     static const QRegularExpression code(QStringLiteral("ORA-(\\d+)"));
     const QRegularExpressionMatch match = code.match(oraText);
     const int native = match.hasMatch() ? match.captured(1).toInt() : 0;
-    return db::Error(QList<db::ErrorRecord>{db::ErrorRecord{QStringLiteral("HY000"), native, oraText}});
+    return db::Error(QList<db::ErrorRecord>{db::ErrorRecord{sqlState, native, oraText}});
 }
 
 // The first word of a statement, past blanks and comments.
@@ -111,6 +112,18 @@ FakeRule& FakeRule::error(const QString& oraText)
     return *this;
 }
 
+FakeRule& FakeRule::sqlState(const QString& state)
+{
+    m_sqlState = state;
+    return *this;
+}
+
+FakeRule& FakeRule::failFetchAfter(qsizetype rows)
+{
+    m_failFetchAfter = rows;
+    return *this;
+}
+
 FakeRule& FakeRule::times(int n)
 {
     m_remaining = n;
@@ -132,6 +145,8 @@ struct Answer {
     QVariantList outValues;
     qint64 rowsAffected = -1;
     std::optional<QString> error;
+    QString sqlState;
+    qsizetype failFetchAfter = -1;
     bool waitForCancel = false;
 };
 
@@ -144,6 +159,7 @@ struct FakeServer::State {
     QString version = QStringLiteral("10.02.0010");
     QString connectError;
     int sessionCount = 0;
+    int deadUpTo = 0;   // sessions numbered up to this report themselves dead
     db::ConnectionString lastTarget;
 
     void record(FakeEvent event)
@@ -175,6 +191,8 @@ struct FakeServer::State {
             result.outValues = rule.m_outValues;
             result.rowsAffected = rule.m_rowsAffected;
             result.error = rule.m_error;
+            result.sqlState = rule.m_sqlState;
+            result.failFetchAfter = rule.m_failFetchAfter;
             result.waitForCancel = rule.m_waitForCancel;
             break;
         }
@@ -186,8 +204,10 @@ namespace {
 
 class FakeCursor final : public db::Cursor {
 public:
-    explicit FakeCursor(Answer answer)
+    // failFetch runs where the rule's fetch fails: it waits for a cancel or throws.
+    FakeCursor(Answer answer, std::function<void()> failFetch)
         : m_answer(std::move(answer))
+        , m_failFetch(std::move(failFetch))
     {
         if (m_answer.fields.isEmpty()) {
             m_answer.fields.append(QList<db::FieldInfo>{});
@@ -205,6 +225,8 @@ public:
             return 0;
         qsizetype appended = 0;
         for (; appended < maxRows && m_row < rows.size(); ++appended, ++m_row) {
+            if (m_result == 0 && m_row == m_answer.failFetchAfter)
+                m_failFetch();
             const QVariantList& row = rows[m_row];
             for (qsizetype column = 0; column < width; ++column)
                 out.push_back(column < row.size() ? row[column] : QVariant());
@@ -226,6 +248,7 @@ public:
 
 private:
     Answer m_answer;
+    std::function<void()> m_failFetch;
     qsizetype m_result = 0;
     qsizetype m_row = 0;
 };
@@ -263,11 +286,24 @@ public:
             m_state->record(event(FakeEvent::Kind::ImplicitCommit));
 
         Answer answer = m_state->answer(sql);
-        if (answer.waitForCancel)
-            waitForCancel();
-        if (answer.error)
-            throw serverError(*answer.error);
-        return std::make_unique<FakeCursor>(std::move(answer));
+        const auto fail = [this, waits = answer.waitForCancel, error = answer.error, state = answer.sqlState] {
+            if (waits)
+                waitForCancel();
+            if (error)
+                throw serverError(*error, state);
+        };
+        if (answer.failFetchAfter < 0) {
+            fail();
+            answer.waitForCancel = false;
+            answer.error.reset();
+        }
+        return std::make_unique<FakeCursor>(std::move(answer), fail);
+    }
+
+    bool isDead() const override
+    {
+        const std::lock_guard lock(m_state->mutex);
+        return m_number <= m_state->deadUpTo;
     }
 
     QString dbmsVersion() const override
@@ -358,6 +394,12 @@ FakeRule& FakeServer::onRegex(const QString& pattern)
     FakeRule& rule = m_state->rules.emplace_back();
     rule.m_pattern = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
     return rule;
+}
+
+void FakeServer::killSessions()
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->deadUpTo = m_state->sessionCount;
 }
 
 void FakeServer::setVersion(const QString& dbmsVersion)

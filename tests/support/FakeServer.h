@@ -28,6 +28,11 @@ public:
     FakeRule& rowsAffected(qint64 count);
     // The statement fails with this text, for instance "ORA-00942: table or view does not exist".
     FakeRule& error(const QString& oraText);
+    // The SQLSTATE of that error (default "HY000"), e.g. "08S01" for a lost connection.
+    FakeRule& sqlState(const QString& state);
+    // The error (or the wait for a cancel) comes from the fetch that follows the first n
+    // rows instead of from the execute.
+    FakeRule& failFetchAfter(qsizetype rows);
     // The rule answers only its first n matches, then gives way to later rules.
     FakeRule& times(int n);
     // The statement runs until its session is cancelled, then fails with ORA-01013
@@ -46,6 +51,8 @@ private:
     QVariantList m_outValues;
     qint64 m_rowsAffected = -1;
     std::optional<QString> m_error;
+    QString m_sqlState = QStringLiteral("HY000");
+    qsizetype m_failFetchAfter = -1;
     int m_remaining = -1;
     bool m_waitForCancel = false;
 };
@@ -77,6 +84,8 @@ public:
     void setVersion(const QString& dbmsVersion);        // "DBMS VERSION"; default "10.02.0010"
     // The next connects fail with this text (empty again lets them succeed).
     void failConnects(const QString& oraText);
+    // Every session opened so far reports itself dead (SQL_ATTR_CONNECTION_DEAD).
+    void killSessions();
 
     // Read these while no session is running a statement on another thread.
     const QList<FakeEvent>& events() const;

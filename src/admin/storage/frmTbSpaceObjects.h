@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/WindowInterfaces.h"
+
 #include <QDialog>
 
 class QToolBar;
@@ -14,12 +16,12 @@ class FlexGrid;
 
 // Shows the objects of a tablespace from a recordset its opener has already read; it runs
 // no query of its own. The recordset stays the opener's: it must outlive the dialog.
-class frmTbSpaceObjects : public QDialog {
+class frmTbSpaceObjects : public QDialog, public RecordsetViewer {
     Q_OBJECT
 public:
     explicit frmTbSpaceObjects(QWidget* parent = nullptr);
 
-    void setRs(db::Recordset& rs);
+    void setRs(db::Recordset& rs) override;
     // Fills the grid from the recordset's first row; an empty, closed or missing recordset
     // leaves the grid empty (a closed one is reported).
     void showObjects();

@@ -174,6 +174,11 @@ TEST_F(ObjectMenusTest, TableDialogsGetTheConnectionAndTheSelectedTable)
     EXPECT_EQ(shown.name, QStringLiteral("frmCrTable"));
     EXPECT_EQ(shown.connection, connection);
 
+    // A table stored in mixed case reaches the constraint dialog quoted.
+    browser->table = QStringLiteral("Emp Data");
+    shown = triggerModal(QStringLiteral("mnuTableConstraint"), {QStringLiteral("txtTabName")});
+    EXPECT_EQ(shown.boxes, QStringList{QStringLiteral("txtTabName=SCOTT.\"Emp Data\" locked")});
+
     // The Create Object menu's Constraint opens it empty and editable.
     shown = triggerModal(QStringLiteral("constraint"), {QStringLiteral("txtTabName")});
     EXPECT_EQ(shown.boxes, QStringList{QStringLiteral("txtTabName=")});

@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The object toolbars: their buttons, how a press reaches its handler, and the operations the
+// handlers share.
+#include "Form1.h"
+
+#include "browser/BrowserFill.h"
+#include "browser/DetailPanes.h"
+#include "core/DialogRegistry.h"
+#include "core/ErrorText.h"
+#include "core/FillRoutines.h"
+#include "core/PendingWork.h"
+#include "core/SqlRoutines.h"
+#include "core/StartupSettings.h"
+#include "core/ToolDialog.h"
+#include "platform/Ui.h"
+#include "widgets/ListView.h"
+#include "widgets/WaitCursor.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+using browser::ObjectType;
+
+namespace {
+
+using Handler = void (Form1::*)(int);
+
+// A toolbar's buttons in index order, '|' between them: "-" is a separator, "[Text]" a button
+// shown with that text and no tooltip, anything else the tooltip.
+struct TypeToolbarEntry {
+    const char* name;
+    ObjectType type;        // the list page it stands on, or the pane's type
+    int panePage;           // -1: above the type's list; else on this tab of the type's pane
+    const char* buttons;
+    Handler handler;
+};
+
+constexpr TypeToolbarEntry typeToolbars[] = {
+    {"tbarTable", ObjectType::Table, -1,
+     "Drop table|Truncate table|Analyze table|Add constraint|Grant|Create index|Create table|Rename table|"
+     "Filter Table List",
+     &Form1::tbarTable_ButtonClick},
+    {"tbrTableIndex", ObjectType::Table, 1, "Drop selected index", &Form1::tbrTableIndex_ButtonClick},
+    {"tbrTableConstraint", ObjectType::Table, 2, "Drop selected constraint|Enable constraint|Disable constraint",
+     &Form1::tbrTableConstraint_ButtonClick},
+    {"tbrTableTrigger", ObjectType::Table, 8, "Drop trigger|Enable trigger|Disable trigger",
+     &Form1::tbrTableTrigger_ButtonClick},
+    {"tbrView", ObjectType::View, -1,
+     "Drop view|Load View Code in Editor|Recompile view|Compile All Views|-|Filter Views|-", &Form1::tbrView_ButtonClick},
+    {"tbrSyn", ObjectType::Synonym, -1, "Create synonym|Drop synonym|Filter synonym list", &Form1::tbrSyn_ButtonClick},
+    {"tbrFunc", ObjectType::Function, -1,
+     "Create New Function|Drop Selected Function|Load Selected Function in Procedure Editor|"
+     "Recompile Selected Function|Add Debug Information|-|Filter function list|-",
+     &Form1::tbrFunc_ButtonClick},
+    {"tbrIdx", ObjectType::Index, -1, "Create Index|Drop Index|Rebuid Index|-|Filter Index List|-",
+     &Form1::tbrIdx_ButtonClick},
+    {"tbrTrig", ObjectType::Trigger, -1,
+     "Drop trigger|Load trigger in PL/SQL Editor|Enable trigger|Disable trigger|Enable all triggers|"
+     "Disable all triggers|-|Filter Trigger List|-",
+     &Form1::tbrTrig_ButtonClick},
+    {"tbrSeq", ObjectType::Sequence, -1, "[Create]|[Drop]|-|Filter Sequence List|-", &Form1::tbrSeq_ButtonClick},
+    {"tbrTbsp", ObjectType::Tablespace, -1,
+     "Drop tablespace|Create tablespace|Rename tablespace|Coalesce tablespace|View objects owned by tablespace|-|"
+     "Filter Tablespace List|-",
+     &Form1::tbrTbsp_ButtonClick},
+    {"tbrProcedure", ObjectType::Procedure, -1,
+     "Create Procedure|Drop procedure|Execute procedure|Load procedure|Recompile procedure|Compile All Procedures|"
+     "Add Debug Information|-|Filter Procedure List|-",
+     &Form1::tbrProcedure_ButtonClick},
+    {"tbrPackage", ObjectType::Package, -1,
+     "Create package|Drop package|Execute package|Load package|Recompile package|Recompile All Packages|"
+     "Add Debug Information|-|Filter Package List|-",
+     &Form1::tbrPackage_ButtonClick},
+    {"tbrJava", ObjectType::Java, -1, "Drop Java Type", &Form1::tbrJava_ButtonClick},
+    {"tbrMV", ObjectType::MaterializedView, -1, "Create Materialized View|Drop directory", &Form1::tbrMV_ButtonClick},
+    {"tbrDbLink", ObjectType::DbLink, -1, "[Create]|[Drop]|-|Filter DBLink List|-", &Form1::tbrDbLink_ButtonClick},
+    {"tbrType", ObjectType::Type, -1,
+     "Create Type|Drop type|Load type in PL/SQL editor|Recompile type|-|Filter Type List|-", &Form1::tbrType_ButtonClick},
+    {"tbrRBS", ObjectType::RollbackSegment, -1,
+     "Create rollback segment|Drop rollback segment|Rollback segment online|Rollback segment offline|-|"
+     "Filter Rollback Segment List|-",
+     &Form1::tbrRBS_ButtonClick},
+    {"tbrDir", ObjectType::Directory, -1, "Create directory|Drop directory", &Form1::tbrDir_ButtonClick},
+    {"tbrLibrary", ObjectType::Library, -1, "Create library|Drop library", &Form1::tbrLibrary_ButtonClick},
+    {"tbrQueue", ObjectType::Queue, -1,
+     "Create advanced queue|Drop queue|Start Enqueue|Stop Enqueue|Start Dequeue|Stop Dequeue",
+     &Form1::tbrQueue_ButtonClick},
+    {"tbrCluster", ObjectType::Cluster, -1, "Create cluster|Drop cluster", &Form1::tbrCluster_ButtonClick},
+    {"tbrConstraints", ObjectType::Constraint, -1,
+     "Create constraint|Drop constraint|Enable constraint|Disable constraint|Enable all constraints|"
+     "Disable all constraints",
+     &Form1::tbrConstraints_ButtonClick},
+    {"tbrCG", ObjectType::ConsumerGroup, -1,
+     "Create consumer group|Delete consumer group|Validate and submit pending area", &Form1::tbrCG_ButtonClick},
+    {"tbrJob", ObjectType::Job, -1, "Create Job|Drop Job", &Form1::tbrJob_ButtonClick},
+};
+
+const TypeToolbarEntry* toolbarEntry(const QString& name)
+{
+    for (const TypeToolbarEntry& entry : typeToolbars) {
+        if (name == QLatin1String(entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
+void insertAtTop(QWidget& page, QWidget& toolbar)
+{
+    if (auto* layout = qobject_cast<QBoxLayout*>(page.layout()))
+        layout->insertWidget(0, &toolbar);
+}
+
+} // namespace
+
+QToolBar* Form1::buildTypeToolbar(const QString& name)
+{
+    const TypeToolbarEntry* entry = toolbarEntry(name);
+    auto* bar = new QToolBar;
+    bar->setObjectName(name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const QStringList buttons = QString::fromLatin1(entry->buttons).split(QLatin1Char('|'));
+    for (int i = 0; i < buttons.size(); ++i) {
+        const int index = i + 1;
+        const QString& text = buttons[i];
+        QAction* action = nullptr;
+        if (text == QLatin1String("-")) {
+            action = bar->addSeparator();
+        } else if (text.startsWith(QLatin1Char('['))) {
+            action = bar->addAction(text.mid(1, text.size() - 2));
+        } else {
+            action = bar->addAction(text);
+            action->setToolTip(text);
+        }
+        action->setObjectName(name + QStringLiteral("Button%1").arg(index));
+        if (!action->isSeparator())
+            connect(action, &QAction::triggered, this, [this, name, index] { pressTypeToolbarButton(name, index); });
+    }
+    return bar;
+}
+
+void Form1::buildTypeToolbars()
+{
+    for (const TypeToolbarEntry& entry : typeToolbars) {
+        const QString name = QLatin1String(entry.name);
+        QToolBar* bar = buildTypeToolbar(name);
+        QWidget* page = entry.panePage < 0 ? objectList(entry.type)->parentWidget()
+                                           : m_panes->stripFor(entry.type)->widget(entry.panePage);
+        bar->setParent(page);
+        insertAtTop(*page, *bar);
+        m_typeToolbars.insert(name, bar);
+    }
+}
+
+QToolBar* Form1::typeToolbar(const QString& name) const
+{
+    return m_typeToolbars.value(name);
+}
+
+void Form1::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
+{
+    if (const TypeToolbarEntry* entry = toolbarEntry(toolbarName))
+        (this->*(entry->handler))(buttonIndex);
+}
+
+// --- shared operations
+
+bool Form1::confirm(const QString& text, const QString& title)
+{
+    return platform::ui::msgBox(this, text, platform::ui::Buttons::YesNo, platform::ui::Icon::Question, title)
+        == platform::ui::Answer::Yes;
+}
+
+bool Form1::mayRunDdl(const QString& actionText)
+{
+    return Module1::confirmPendingWork(connection(), actionText, this);
+}
+
+void Form1::runDdl(const QString& actionText, const QString& sql)
+{
+    if (!mayRunDdl(actionText))
+        return;
+    widgets::WaitCursor wait;
+    connection()->execute(sql);
+}
+
+void Form1::runForEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor)
+{
+    QStringList failures;
+    {
+        widgets::WaitCursor wait;
+        for (const QString& name : names) {
+            try {
+                connection()->execute(statementFor(name));
+            } catch (const std::exception& error) {
+                failures << name + QStringLiteral(": ") + Module1::errorText(error);
+            }
+        }
+    }
+    if (!failures.isEmpty())
+        platform::ui::msgBox(this, failures.join(QLatin1Char('\n')));
+}
+
+QString Form1::qualifiedName(const QString& name) const
+{
+    return Module1::quoteIdentifier(cmbUser->currentText()) + QLatin1Char('.') + Module1::quoteIdentifier(name);
+}
+
+bool Form1::dropObject(const QString& objectType, const QString& name)
+{
+    if (!confirm(QStringLiteral("Drop ") + objectType + QStringLiteral("  ") + name + QLatin1Char('?')))
+        return false;
+    if (!mayRunDdl(QStringLiteral("the drop")))
+        return false;
+    try {
+        widgets::WaitCursor wait;
+        connection()->execute(QStringLiteral("DROP ") + objectType + QStringLiteral("  ") + name);
+        return true;
+    } catch (const std::exception& error) {
+        if (!Module1::errorText(error).contains(QLatin1String("ORA-02024"))
+            || objectType != QLatin1String("DATABASE LINK")) {
+            Module1::showError(this, error);
+            return false;
+        }
+    }
+    try {
+        connection()->execute(QStringLiteral("DROP PUBLIC DATABASE LINK ") + name);
+        return true;
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+        return false;
+    }
+}
+
+QString Form1::constraintTable(const QString& owner, const QString& constraintName)
+{
+    if (constraintName.trimmed().isEmpty())
+        return {};
+    const auto rs = Module1::openQuery(
+        QStringLiteral("Select table_name from sys.all_constraints where constraint_name = :name and owner = :owner"),
+        connection(), {{QStringLiteral("name"), constraintName}, {QStringLiteral("owner"), owner}});
+    return rs->rowCount() > 0 ? Module1::valueText(rs->value(0, 0)) : QString();
+}
+
+void Form1::refillList(ObjectType type)
+{
+    if (m_treeMode) {
+        poptvMain();
+        return;
+    }
+    buildSqlCatalogue();
+    // The filter in force stays in force.
+    fillObjectList(type, listStatement(type), activeFilter(type));
+}
+
+QStringList Form1::listedNames(ObjectType type) const
+{
+    QStringList names;
+    if (const auto* box = objectListBox(type)) {
+        for (int i = 0; i < box->count(); ++i)
+            names << box->item(i)->text();
+    } else if (const auto* view = objectListView(type)) {
+        for (int i = 0; i < view->itemCount(); ++i)
+            names << view->item(i)->text(0);
+    }
+    return names;
+}
+
+QStringList Form1::selectedNames(ObjectType type) const
+{
+    if (m_treeMode) {
+        const QString name = currentObjectName(type);
+        return name.isEmpty() ? QStringList() : QStringList{name};
+    }
+    QStringList names;
+    if (const auto* view = objectListView(type)) {
+        for (int i = 0; i < view->itemCount(); ++i) {
+            if (view->item(i)->isSelected())
+                names << view->item(i)->text(0);
+        }
+    } else if (const QString name = selectedObjectName(type); !name.isEmpty()) {
+        names << name;
+    }
+    return names;
+}
+
+void Form1::openDialog(const QString& name, const std::function<void(QDialog&)>& preset, bool modal)
+{
+    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
+    if (!dialog)
+        throw std::runtime_error(QStringLiteral("The dialog %1 is not available.").arg(name).toStdString());
+    if (auto* tool = qobject_cast<ToolDialog*>(dialog.get()))
+        tool->setDbc(connection());
+    if (preset)
+        preset(*dialog);
+    if (modal) {
+        platform::ui::showModal(*dialog);
+        return;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowFlag(Qt::Window);
+    dialog.release()->show();
+}

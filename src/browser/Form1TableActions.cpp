@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table toolbar and the row toolbars of the table pane's index, constraint and trigger tabs.
+#include "Form1.h"
+
+#include "browser/DetailPanes.h"
+#include "core/ErrorText.h"
+#include "core/SqlRoutines.h"
+#include "core/ToolDialog.h"
+#include "platform/Ui.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QDialog>
+
+using browser::ObjectType;
+
+namespace {
+
+// Puts the opener's texts into a dialog's named boxes.
+std::function<void(QDialog&)> presetBoxes(QList<std::pair<QString, QString>> boxes, bool locked = false)
+{
+    return [boxes = std::move(boxes), locked](QDialog& dialog) {
+        if (auto* tool = qobject_cast<ToolDialog*>(&dialog)) {
+            for (const auto& [name, text] : boxes)
+                tool->setBoxText(name, text, locked);
+        }
+    };
+}
+
+} // namespace
+
+void Form1::tbarTable_ButtonClick(int index)
+{
+    try {
+        if (index == 7)
+            openDialog(QStringLiteral("frmCrTable"));
+        const QString table = currentObjectName(ObjectType::Table);
+        if (table.isEmpty())
+            return;
+        if (m_treeMode)
+            buildSqlCatalogueFor(table);
+        else
+            buildSqlCatalogue();
+        const QString schemaDotTable = cmbUser->currentText().trimmed() + QLatin1Char('.') + table.trimmed();
+        switch (index) {
+        case 1: {
+            const QStringList tables = selectedNames(ObjectType::Table);
+            const QString question = m_treeMode ? QStringLiteral("Are you sure about dropping this table?")
+                                                : QStringLiteral("Are you sure about dropping these tables?");
+            if (confirm(question, QStringLiteral("Drop Table")) && mayRunDdl(QStringLiteral("the drop"))) {
+                widgets::WaitCursor wait;
+                for (const QString& name : tables)
+                    connection()->execute(QStringLiteral("Drop table ") + qualifiedName(name));
+            }
+            refillList(ObjectType::Table);
+            break;
+        }
+        case 2:
+            if (confirm(QStringLiteral("Are you sure about truncating ") + table + QLatin1Char('?'),
+                        QStringLiteral("Drop Table")))
+                runDdl(QStringLiteral("the truncate"), QStringLiteral("Truncate table ") + qualifiedName(table));
+            break;
+        case 3:
+            openDialog(QStringLiteral("frmAnalyze"), presetBoxes({{QStringLiteral("analzFrmtxt"), schemaDotTable}}));
+            break;
+        case 4:
+            openDialog(QStringLiteral("frmConstrName"), presetBoxes({{QStringLiteral("txtTabName"), schemaDotTable}}, true));
+            break;
+        case 5:
+            openDialog(QStringLiteral("frmGrant"), presetBoxes({{QStringLiteral("txtTableName"), schemaDotTable}}));
+            break;
+        case 6:
+            openDialog(QStringLiteral("frmTabIndex"),
+                       presetBoxes({{QStringLiteral("txtSchema"), cmbUser->currentText().trimmed()},
+                                    {QStringLiteral("txtTable"), table.trimmed()}}));
+            break;
+        case 8:
+            openDialog(QStringLiteral("frmRename"), [&schemaDotTable](QDialog& dialog) {
+                if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
+                    tool->setStr(schemaDotTable);
+            });
+            refillList(ObjectType::Table);
+            break;
+        case 9:
+            filterList(ObjectType::Table);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+namespace {
+
+// Column 0 and 1 of the grid's selected data row; nothing on the header row or a blank name.
+std::optional<std::pair<QString, QString>> selectedRow(const widgets::FlexGrid& grid)
+{
+    const int row = grid.row();
+    if (row < grid.fixedRows() || row >= grid.rows() || grid.textMatrix(row, 0).trimmed().isEmpty())
+        return std::nullopt;
+    return std::pair{grid.textMatrix(row, 0), grid.cols() > 1 ? grid.textMatrix(row, 1) : QString()};
+}
+
+} // namespace
+
+void Form1::tbrTableIndex_ButtonClick(int index)
+{
+    const auto row = selectedRow(*m_panes->grid(QStringLiteral("msfgIndex")));
+    if (!row || index != 1)
+        return;
+    const auto& [owner, indexName] = *row;
+    try {
+        if (confirm(QStringLiteral("Drop index ") + owner + QLatin1Char('.') + indexName + QLatin1Char('?')))
+            runDdl(QStringLiteral("the drop"), QStringLiteral("DROP INDEX ") + Module1::quoteIdentifier(owner)
+                                                   + QLatin1Char('.') + Module1::quoteIdentifier(indexName));
+        loadDetail(ObjectType::Table);
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+void Form1::tbrTableConstraint_ButtonClick(int index)
+{
+    const auto row = selectedRow(*m_panes->grid(QStringLiteral("msfgCons")));
+    if (!row || index < 1 || index > 3)
+        return;
+    const auto& [constraint, table] = *row;
+    const QString target = QStringLiteral("ALTER TABLE ") + qualifiedName(table);
+    const QString name = Module1::quoteIdentifier(constraint);
+    try {
+        if (index == 1) {
+            if (confirm(QStringLiteral("Drop constraint ") + table + QLatin1Char('.') + constraint + QLatin1Char('?')))
+                runDdl(QStringLiteral("the drop"), target + QStringLiteral(" DROP CONSTRAINT ") + name);
+        } else {
+            runDdl(QStringLiteral("the change"),
+                   target + (index == 2 ? QStringLiteral(" ENABLE CONSTRAINT ") : QStringLiteral(" DISABLE CONSTRAINT "))
+                       + name);
+        }
+        loadDetail(ObjectType::Table);
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+void Form1::tbrTableTrigger_ButtonClick(int index)
+{
+    const auto row = selectedRow(*m_panes->grid(QStringLiteral("msfgTTrig")));
+    if (!row || index < 1 || index > 3)
+        return;
+    const QString& trigger = row->first;
+    try {
+        if (index == 1) {
+            if (confirm(QStringLiteral("Drop trigger ") + trigger + QLatin1Char('?')))
+                runDdl(QStringLiteral("the drop"), QStringLiteral("DROP TRIGGER ") + qualifiedName(trigger));
+        } else {
+            runDdl(QStringLiteral("the change"), QStringLiteral("ALTER TRIGGER ") + qualifiedName(trigger)
+                                                     + (index == 2 ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE")));
+        }
+        loadDetail(ObjectType::Table);
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}

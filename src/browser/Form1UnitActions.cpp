@@ -1,0 +1,501 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The function, procedure, package, type and trigger toolbars, the PL/SQL editor openers,
+// recompilation and the package member list.
+#include "Form1.h"
+
+#include "browser/DdlGenerator.h"
+#include "browser/DetailPanes.h"
+#include "browser/PaneLoader.h"
+#include "core/DialogRegistry.h"
+#include "core/ErrorText.h"
+#include "core/FillRoutines.h"
+#include "core/MainWindowServices.h"
+#include "core/SqlRoutines.h"
+#include "core/StartupSettings.h"
+#include "core/ToolDialog.h"
+#include "core/WindowInterfaces.h"
+#include "core/WindowRegistry.h"
+#include "platform/CodeEditor.h"
+#include "platform/Ui.h"
+#include "widgets/ListView.h"
+#include "widgets/WaitCursor.h"
+
+#include <QDialog>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using browser::ObjectType;
+using browser::UnitCommand;
+
+namespace {
+
+struct UnitKind {
+    ObjectType type;
+    const char* keyword; // in statements and the editor's source types
+    const char* title;   // start of the editor title
+};
+
+constexpr UnitKind unitKinds[] = {
+    {ObjectType::Function, "FUNCTION", "Function - "},
+    {ObjectType::Procedure, "PROCEDURE", "Procedure - "},
+    {ObjectType::Package, "PACKAGE", "Package Spec -  "},
+    {ObjectType::Type, "TYPE", "Type Spec - "},
+    {ObjectType::Trigger, "TRIGGER", "Trigger - "},
+};
+
+const UnitKind& unitKind(ObjectType type)
+{
+    for (const UnitKind& kind : unitKinds) {
+        if (kind.type == type)
+            return kind;
+    }
+    return unitKinds[0];
+}
+
+// The part name of an editor title: what follows its first "-", lower case, trimmed.
+QString partName(const QString& title)
+{
+    const qsizetype dash = title.indexOf(QLatin1Char('-'));
+    return (dash < 0 ? title : title.mid(dash + 1)).toLower().trimmed();
+}
+
+QString lines(std::initializer_list<const char*> texts)
+{
+    QStringList all;
+    for (const char* text : texts)
+        all << QLatin1String(text);
+    return all.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// --- toolbars
+
+void Form1::tbrFunc_ButtonClick(int index)
+{
+    static constexpr std::array<std::optional<UnitCommand>, 8> commands{
+        UnitCommand::Create, UnitCommand::Drop, UnitCommand::Load, UnitCommand::Recompile, UnitCommand::Debug,
+        std::nullopt, UnitCommand::Filter, std::nullopt};
+    if (index >= 1 && index <= int(commands.size()) && commands[std::size_t(index - 1)])
+        runUnitCommand(ObjectType::Function, *commands[std::size_t(index - 1)]);
+}
+
+void Form1::tbrProcedure_ButtonClick(int index)
+{
+    static constexpr std::array<std::optional<UnitCommand>, 10> commands{
+        UnitCommand::Create, UnitCommand::Drop, UnitCommand::Execute, UnitCommand::Load, UnitCommand::Recompile,
+        UnitCommand::RecompileAll, UnitCommand::Debug, std::nullopt, UnitCommand::Filter, std::nullopt};
+    if (index >= 1 && index <= int(commands.size()) && commands[std::size_t(index - 1)])
+        runUnitCommand(ObjectType::Procedure, *commands[std::size_t(index - 1)]);
+}
+
+void Form1::tbrPackage_ButtonClick(int index)
+{
+    // Same buttons as the procedure toolbar.
+    static constexpr std::array<std::optional<UnitCommand>, 10> commands{
+        UnitCommand::Create, UnitCommand::Drop, UnitCommand::Execute, UnitCommand::Load, UnitCommand::Recompile,
+        UnitCommand::RecompileAll, UnitCommand::Debug, std::nullopt, UnitCommand::Filter, std::nullopt};
+    if (index >= 1 && index <= int(commands.size()) && commands[std::size_t(index - 1)])
+        runUnitCommand(ObjectType::Package, *commands[std::size_t(index - 1)]);
+}
+
+void Form1::tbrType_ButtonClick(int index)
+{
+    static constexpr std::array<std::optional<UnitCommand>, 7> commands{
+        UnitCommand::Create, UnitCommand::Drop, UnitCommand::Load, UnitCommand::Recompile,
+        std::nullopt, UnitCommand::Filter, std::nullopt};
+    if (index >= 1 && index <= int(commands.size()) && commands[std::size_t(index - 1)])
+        runUnitCommand(ObjectType::Type, *commands[std::size_t(index - 1)]);
+}
+
+void Form1::runUnitCommand(ObjectType type, UnitCommand command)
+{
+    const UnitKind& kind = unitKind(type);
+    const QString keyword = QLatin1String(kind.keyword);
+    try {
+        if (command == UnitCommand::Create) {
+            createUnitFromTemplate(type);
+            return;
+        }
+        const QString name = currentObjectName(type);
+        if (name.isEmpty())
+            return;
+        if (m_treeMode)
+            buildSqlCatalogueFor(name);
+        else
+            buildSqlCatalogue();
+        const QString target = qualifiedName(name);
+        switch (command) {
+        case UnitCommand::Drop:
+            if (type == ObjectType::Function) {
+                if (confirm(QStringLiteral("Do you want to drop the selected function?"),
+                            QStringLiteral("Tavik: Drop Function")))
+                    runDdl(QStringLiteral("the drop"), QStringLiteral("Drop FUNCTION ") + target);
+            } else if (type == ObjectType::Package) {
+                if (confirm(QStringLiteral("Do you want to drop the selected package ") + schemaText() + QLatin1Char('.')
+                                + name + QLatin1Char('?'),
+                            QStringLiteral("Tavik: Drop Package")))
+                    runDdl(QStringLiteral("the drop"), QStringLiteral("Drop PACKAGE ") + target);
+            } else {
+                dropObject(keyword, target);
+            }
+            refillList(type);
+            break;
+        case UnitCommand::Execute:
+            openDialog(QStringLiteral("frmExecProc"), [&](QDialog& dialog) {
+                if (auto* runner = dynamic_cast<ExecuteProcedureDialog*>(&dialog)) {
+                    runner->setProcType(keyword);
+                    runner->setVar(name, schemaText());
+                }
+            });
+            break;
+        case UnitCommand::Load:
+            loadUnitInEditor(type, name);
+            break;
+        case UnitCommand::Recompile:
+            recompileObject(keyword, name);
+            if (type == ObjectType::Function || type == ObjectType::Package)
+                refillList(type);
+            break;
+        case UnitCommand::RecompileAll:
+            if (!m_treeMode)
+                recompileListed(keyword, listedNames(type));
+            break;
+        case UnitCommand::Debug:
+            runDdl(QStringLiteral("the compile"),
+                   QStringLiteral("Alter ") + keyword.toLower() + QLatin1Char(' ') + target + QStringLiteral(" compile debug"));
+            break;
+        case UnitCommand::Filter:
+            if (!m_treeMode || type == ObjectType::Function)
+                filterList(type);
+            break;
+        case UnitCommand::Create:
+            break;
+        }
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+void Form1::tbrTrig_ButtonClick(int index)
+{
+    try {
+        if (index == 8) {
+            filterList(ObjectType::Trigger);
+            return;
+        }
+        if (index == 5 || index == 6) {
+            const QStringList triggers = listedNames(ObjectType::Trigger);
+            if (triggers.isEmpty())
+                return;
+            const bool enable = index == 5;
+            // Disabling every listed trigger changes what the table does; it is asked first.
+            if (!enable
+                && !confirm(QStringLiteral("Disable all %1 listed triggers?").arg(triggers.size()),
+                            QStringLiteral("Disable all triggers")))
+                return;
+            if (!mayRunDdl(QStringLiteral("the change")))
+                return;
+            runForEach(triggers, [this, enable](const QString& trigger) {
+                return QStringLiteral("Alter trigger ") + qualifiedName(trigger)
+                    + (enable ? QStringLiteral(" enable") : QStringLiteral(" disable"));
+            });
+            return;
+        }
+        const QString name = selectedObjectName(ObjectType::Trigger);
+        if (name.trimmed().isEmpty())
+            return;
+        buildSqlCatalogue();
+        switch (index) {
+        case 1:
+            dropObject(QStringLiteral("TRIGGER"), qualifiedName(name));
+            refillList(ObjectType::Trigger);
+            break;
+        case 2:
+            loadUnitInEditor(ObjectType::Trigger, name);
+            break;
+        case 3:
+        case 4:
+            runDdl(QStringLiteral("the change"), QStringLiteral("Alter trigger ") + qualifiedName(name)
+                                                     + (index == 3 ? QStringLiteral(" enable") : QStringLiteral(" disable")));
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+// --- editors
+
+ToolWindow* Form1::createEditor(const QString& title)
+{
+    ToolWindow* editor = m_registry ? m_registry->create(QStringLiteral("frmProcedureBC2"), nullptr) : nullptr;
+    if (!editor)
+        throw std::runtime_error("The PL/SQL editor is not available.");
+    // The editor reads the password from the connection table through its Tag.
+    editor->setUserPwd(userName(), userName(), alias());
+    editor->setDbc(connection());
+    editor->setTag(tag());
+    if (!title.isEmpty())
+        editor->setWindowTitle(editor->windowTitle() + QStringLiteral(": ") + title);
+    return editor;
+}
+
+namespace {
+
+void showEditor(ToolWindow& editor)
+{
+    if (MainWindowServices* main = Module1::mainWindow()) {
+        main->addChildWindow(&editor);
+        main->showChildWindow(&editor);
+    } else {
+        editor.show();
+    }
+}
+
+} // namespace
+
+void Form1::createUnitFromTemplate(ObjectType type)
+{
+    widgets::WaitCursor wait;
+    ToolWindow* editor = createEditor(QString());
+    auto* tabs = dynamic_cast<PlsqlEditorWindow*>(editor);
+    if (tabs) {
+        switch (type) {
+        case ObjectType::Function:
+            tabs->setTabText(0, lines({"CREATE OR REPLACE FUNCTION <func_name> ", "AS", "BEGIN",
+                                       "<< put your code here >> ", "END;"}));
+            break;
+        case ObjectType::Procedure:
+            tabs->setTabText(0, lines({"CREATE OR REPLACE PROCEDURE <proc_name> ", "AS", "BEGIN",
+                                       "<< put your code here >> ", "END;"}));
+            break;
+        case ObjectType::Package:
+            tabs->setTabText(0, lines({"CREATE OR REPLACE PACKAGE <package_name> ", "AS", "",
+                                       "<< put your code here >> ", "END;"}));
+            tabs->visTabCounter(1);
+            tabs->makeTabVisible(1);
+            tabs->setTabText(1, lines({"CREATE OR REPLACE PACKAGE BODY <package_name> ", "AS", "BEGIN",
+                                       "<< put your code here >> ", "END;"}));
+            break;
+        default:
+            tabs->setTabText(0, QStringLiteral("CREATE OR REPLACE TYPE <type_name> "));
+            break;
+        }
+    }
+    showEditor(*editor);
+}
+
+QString Form1::unitSource(const QString& name, const QString& type)
+{
+    return browser::unitSourceText(schemaText(), name, type, browser::SourceLead::Plain, connection(),
+                                   Module1::settings.dba);
+}
+
+void Form1::loadUnitInEditor(ObjectType type, const QString& name)
+{
+    // The editor gets the selected unit's own source, read now, whatever the panes still show.
+    widgets::WaitCursor wait;
+    const QString title = QLatin1String(unitKind(type).title) + name;
+    switch (type) {
+    case ObjectType::Package: {
+        const QString spec = unitSource(name, QStringLiteral("PACKAGE"));
+        if (spec.trimmed().isEmpty())
+            return;
+        const QString body = unitSource(name, QStringLiteral("PACKAGE BODY"));
+        loadPackageInEditor(spec, body.isEmpty() ? QStringLiteral("CREATE OR REPLACE ") : body, title);
+        return;
+    }
+    case ObjectType::Type: {
+        const QString spec = unitSource(name, QStringLiteral("TYPE"));
+        if (spec.trimmed().isEmpty())
+            return;
+        loadTypeInEditor(spec, unitSource(name, QStringLiteral("TYPE BODY")), title);
+        return;
+    }
+    case ObjectType::Trigger: {
+        QString text;
+        if (m_ddl)
+            m_ddl->crTriggerStr(schemaText(), name, text, connection());
+        loadInProcedureEditor(text, title, QStringLiteral("Trigger"));
+        return;
+    }
+    default:
+        loadInProcedureEditor(unitSource(name, QLatin1String(unitKind(type).keyword)), title, QString());
+        return;
+    }
+}
+
+void Form1::loadInProcedureEditor(const QString& text, const QString& title, const QString& kind)
+{
+    Q_UNUSED(kind); // triggers and procedures open alike
+    ToolWindow* editor = createEditor(title);
+    if (auto* tabs = dynamic_cast<PlsqlEditorWindow*>(editor)) {
+        tabs->setTabCaption(0, partName(title));
+        tabs->setTabText(0, text);
+        tabs->listUnitMembers(QString(), QString(), QString());
+    }
+    showEditor(*editor);
+}
+
+void Form1::loadPackageInEditor(const QString& spec, const QString& body, const QString& title)
+{
+    ToolWindow* editor = createEditor(title);
+    if (auto* tabs = dynamic_cast<PlsqlEditorWindow*>(editor)) {
+        const QString part = partName(title);
+        tabs->setTabCaption(0, QStringLiteral("Spec: ") + part);
+        tabs->setTabText(0, spec);
+        tabs->visTabCounter(1);
+        tabs->makeTabVisible(1);
+        tabs->setTabCaption(1, QStringLiteral("Body: ") + part);
+        tabs->setTabText(1, body);
+        tabs->listUnitMembers(currentObjectName(ObjectType::Package), schemaText(), QStringLiteral("PACKAGE BODY"));
+    }
+    showEditor(*editor);
+}
+
+void Form1::loadTypeInEditor(const QString& spec, const QString& body, const QString& title)
+{
+    ToolWindow* editor = createEditor(title);
+    if (auto* tabs = dynamic_cast<PlsqlEditorWindow*>(editor)) {
+        const QString part = partName(title);
+        tabs->setTabCaption(0, QStringLiteral("Spec: ") + part);
+        tabs->setTabText(0, spec);
+        tabs->visTabCounter(1);
+        tabs->makeTabVisible(1);
+        tabs->setTabCaption(1, QStringLiteral("Body: ") + part);
+        tabs->setTabText(1, body);
+    }
+    showEditor(*editor);
+}
+
+// --- recompilation
+
+namespace {
+
+struct CompileResult {
+    QString errors; // the dictionary's error lines
+    QString failure; // the server's message when a compile statement failed
+};
+
+CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
+                          const QString& name, const QString& linePrefix)
+{
+    CompileResult result;
+    const QString target = Module1::quoteIdentifier(owner) + QLatin1Char('.') + Module1::quoteIdentifier(name);
+    try {
+        conn->execute(QStringLiteral("ALTER ") + keyword + QStringLiteral("  ") + target + QStringLiteral("  COMPILE"));
+        if (keyword == QLatin1String("PACKAGE"))
+            conn->execute(QStringLiteral("ALTER ") + keyword + QStringLiteral("  ") + target
+                          + QStringLiteral("  COMPILE BODY"));
+    } catch (const std::exception& error) {
+        // A compilation that ends with errors fails the statement; its errors are read all the same.
+        result.failure = Module1::errorText(error);
+    }
+    const auto rows = Module1::openQuery(
+        QStringLiteral("select text,line,position  from %1 e where e.name = :name and e.owner = :owner")
+            .arg(Module1::settings.dba != 0 ? QStringLiteral("sys.DBA_ERRORS") : QStringLiteral("sys.ALL_ERRORS")),
+        conn, {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
+    for (qsizetype r = 0; r < rows->rowCount(); ++r) {
+        result.errors += linePrefix + QStringLiteral("Line ") + Module1::valueText(rows->value(r, 1))
+            + QStringLiteral("  Column  ") + Module1::valueText(rows->value(r, 2)) + QStringLiteral(" Error:  ")
+            + Module1::valueText(rows->value(r, 0)) + QLatin1Char('\n');
+    }
+    return result;
+}
+
+} // namespace
+
+void Form1::recompileObject(const QString& objectType, const QString& name)
+{
+    const QString owner = schemaText();
+    if (!confirm(QStringLiteral("Recompile ") + objectType + QStringLiteral("  ") + owner + QLatin1Char('.') + name
+                 + QLatin1Char('?')))
+        return;
+    if (!mayRunDdl(QStringLiteral("the compile")))
+        return;
+    CompileResult result;
+    {
+        widgets::WaitCursor wait;
+        result = compileUnit(connection(), objectType, owner, name, QString());
+    }
+    if (!result.errors.isEmpty())
+        platform::ui::msgBox(this, result.errors);
+    else if (!result.failure.isEmpty())
+        platform::ui::msgBox(this, result.failure);
+}
+
+void Form1::recompileListed(const QString& objectType, const QStringList& names)
+{
+    if (names.isEmpty() || !mayRunDdl(QStringLiteral("the compile")))
+        return;
+    const QString owner = schemaText();
+    QString text;
+    {
+        widgets::WaitCursor wait;
+        for (const QString& name : names) {
+            const QString prefix = owner + QLatin1Char('.') + name + QStringLiteral(":  ");
+            try {
+                const CompileResult result = compileUnit(connection(), objectType, owner, name, prefix);
+                text += result.errors;
+                if (result.errors.isEmpty() && !result.failure.isEmpty())
+                    text += prefix + result.failure + QLatin1Char('\n');
+            } catch (const std::exception& error) {
+                text += prefix + Module1::errorText(error) + QLatin1Char('\n');
+            }
+        }
+    }
+    if (!text.trimmed().isEmpty())
+        showCompileErrors(text);
+}
+
+void Form1::recompileAllOfType(const QString& objectType)
+{
+    const auto rows = Module1::openQuery(
+        QStringLiteral("SELECT object_name from %1 where owner = :owner and object_type = :type order by 1 asc ")
+            .arg(Module1::settings.dba != 0 ? QStringLiteral("SYS.DBA_OBJECTS") : QStringLiteral("SYS.ALL_OBJECTS")),
+        connection(), {{QStringLiteral("owner"), schemaText()}, {QStringLiteral("type"), objectType}});
+    QStringList names;
+    for (qsizetype r = 0; r < rows->rowCount(); ++r)
+        names << Module1::valueText(rows->value(r, 0));
+    recompileListed(objectType, names);
+}
+
+void Form1::showCompileErrors(const QString& text)
+{
+    openDialog(QStringLiteral("frmCaptureError"), [&text](QDialog& dialog) {
+        if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
+            tool->setBoxText(QStringLiteral("txtError"), text);
+    });
+}
+
+// --- package member list
+
+void Form1::on_tbPkgSpecDetail_currentChanged()
+{
+    const QString name = currentObjectName(ObjectType::Package);
+    if (!name.isEmpty())
+        packageOutline(name);
+}
+
+void Form1::on_lstProcedurePackage_itemClicked()
+{
+    const QTreeWidgetItem* item = lstProcedurePackage->currentItem();
+    if (!item)
+        return;
+    static const QRegularExpression lineNumber(QStringLiteral("\\((\\d+)\\)"));
+    const auto match = lineNumber.match(item->text(0));
+    if (!match.hasMatch())
+        return;
+    const int line = match.captured(1).toInt();
+    const QTabWidget* specOrBody = m_panes->strip(QStringLiteral("tbPkgSpecDetail"));
+    platform::CodeEditor* pane = m_panes->codePane(specOrBody && specOrBody->currentIndex() > 0
+                                                       ? QStringLiteral("txtPackageBody")
+                                                       : QStringLiteral("txtPackage"));
+    pane->setCursorPosition(std::max(line - 1, 0), 0);
+    pane->ensureLineVisible(std::max(line - 1, 0));
+    pane->setFocus();
+}

@@ -1,0 +1,676 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PaneLoader.h"
+
+#include "DataTabModel.h"
+#include "DdlGenerator.h"
+#include "DetailPanes.h"
+#include "Form1.h"
+
+#include "core/ErrorText.h"
+#include "core/FillRoutines.h"
+#include "core/SqlRoutines.h"
+#include "core/StartupSettings.h"
+#include "core/formatClass.h"
+#include "platform/CodeEditor.h"
+#include "platform/Ui.h"
+#include "widgets/FlexGrid.h"
+#include "widgets/WaitCursor.h"
+
+#include <QTableView>
+#include <QTextEdit>
+
+#include <Qsci/qscilexer.h>
+
+namespace browser {
+
+namespace {
+
+QString lit(const QString& value)
+{
+    return QLatin1Char('\'') + sqlLiteralText(value) + QLatin1Char('\'');
+}
+
+QString dictionary(const char* allView, const char* dbaView)
+{
+    return QLatin1String(Module1::settings.dba != 0 ? dbaView : allView);
+}
+
+// The "Space" tab: one row per data or temp file of the tablespace.
+QString tablespaceFilesSql(const QString& tablespace)
+{
+    return QStringLiteral(
+               "select substr(tablespace_name,1,15) Table_Space ,d.file_id File_ID ,"
+               "round(decode(e.file#,null,d.bytes,(e.maxextend * blksize))/1000000,3) MAX_File_Size_MB , "
+               "round(d.bytes/1000000,3) Current_File_Size_MB ,"
+               "round(decode(d.bytes,0,0,d.bytes-nvl(freebytes,0))/1000000,3) Used_MB ,"
+               "round((decode(e.file#,null,d.bytes,(e.maxextend * blksize)) -decode(d.bytes,0,0,d.bytes-nvl(freebytes,0)))"
+               "/1000000,3) Max_Free_Bytes_MB ,"
+               "trunc(((decode(e.file#,null,d.bytes,(e.maxextend * blksize)) - decode(d.bytes,0,0,d.bytes-nvl(freebytes,0)))"
+               "/ decode(e.file#,null,d.bytes,(e.maxextend * blksize))  ),2) * 100 Percent_Free , "
+               "decode(e.file#,null,'No','Yes') Auto_Extend ,substr(file_name,1,55) File_Name "
+               "from (select file_id,status,blocks,bytes, file_name, increment_by,tablespace_name from sys.dba_data_files "
+               "union select file_id,status,blocks,bytes, file_name, increment_by,tablespace_name from sys.dba_temp_files) d ,"
+               "(select file_id,sum(bytes) freebytes From sys.dba_free_space group by file_id) f ,sys.filext$ e ,"
+               "v$datafile v ,(select value blksize from v$parameter  where name = 'db_block_size') b  "
+               "where d.file_id=f.file_id(+)  and d.file_id=e.file#(+)  and v.file#=d.file_id  and tablespace_name = ")
+        + lit(tablespace);
+}
+
+} // namespace
+
+QString unitSourceText(const QString& owner, const QString& name, const QString& type, SourceLead lead,
+                       const db::ConnectionPtr& conn, int dba)
+{
+    const QString sql = QStringLiteral("SELECT text FROM %1 WHERE owner = :owner AND name = :name AND type = :type "
+                                       "ORDER BY line")
+                            .arg(dba != 0 ? QStringLiteral("sys.dba_source") : QStringLiteral("sys.all_source"));
+    const auto rs = Module1::openQuery(sql, conn,
+                                       {{QStringLiteral("owner"), owner},
+                                        {QStringLiteral("name"), name},
+                                        {QStringLiteral("type"), type}});
+    if (rs->rowCount() == 0)
+        return {};
+    qsizetype size = 0;
+    for (qsizetype row = 0; row < rs->rowCount(); ++row)
+        size += rs->value(row, 0).toString().size();
+    QString text;
+    text.reserve(size + 20);
+    text += QStringLiteral("CREATE OR REPLACE ");
+    if (lead == SourceLead::ExtraBlank)
+        text += QLatin1Char(' ');
+    for (qsizetype row = 0; row < rs->rowCount(); ++row)
+        text += rs->value(row, 0).toString();
+    return text;
+}
+
+void setPaneText(platform::CodeEditor& pane, const QString& text)
+{
+    QsciLexer* lexer = pane.lexer();
+    // Without a lexer the editor takes the text as it is; the colouring returns for the
+    // lines in view only.
+    if (lexer)
+        pane.setLexer(nullptr);
+    pane.setText(text);
+    if (lexer)
+        pane.setLexer(lexer);
+}
+
+PaneLoader::PaneLoader(Form1& form)
+    : m_form(form)
+{
+}
+
+bool PaneLoader::loadsAllTabs(ObjectType type)
+{
+    switch (type) {
+    case ObjectType::Trigger:
+    case ObjectType::Sequence:
+    case ObjectType::Tablespace:
+    case ObjectType::DbLink:
+    case ObjectType::Type:
+    case ObjectType::RollbackSegment:
+    case ObjectType::Cluster:
+    case ObjectType::Context:
+    case ObjectType::Profile:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString PaneLoader::triggerText(const QString& owner, const QString& name)
+{
+    QString text;
+    if (const DdlGenerator* ddl = m_form.ddlGenerator())
+        ddl->crTriggerStr(owner, name, text, conn());
+    return text;
+}
+
+void PaneLoader::loadDetail(ObjectType type, const QString& name, int tab)
+{
+    try {
+        widgets::WaitCursor wait;
+        switch (type) {
+        case ObjectType::Table: loadTable(name, tab); break;
+        case ObjectType::View: loadView(name, tab); break;
+        case ObjectType::MaterializedView: loadMaterializedView(name, tab); break;
+        case ObjectType::Synonym: loadSynonym(name, tab); break;
+        case ObjectType::Function: loadFunction(name, tab); break;
+        case ObjectType::Procedure: loadProcedure(name, tab); break;
+        case ObjectType::Package: loadPackage(name, tab); break;
+        case ObjectType::Type: loadType(name); break;
+        case ObjectType::Trigger: loadTrigger(name); break;
+        case ObjectType::Index: loadIndex(name, tab); break;
+        case ObjectType::Sequence: loadSequence(name); break;
+        case ObjectType::User: loadUser(tab); break;
+        case ObjectType::Tablespace: loadTablespace(name); break;
+        case ObjectType::Java: loadJava(name, tab); break;
+        case ObjectType::Queue: loadQueue(name, tab); break;
+        default: loadOtherType(type, tab); break;
+        }
+    } catch (const std::exception& error) {
+        Module1::showError(&m_form, error);
+    }
+}
+
+// --- tables
+
+void PaneLoader::loadTable(const QString& name, int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    m_form.tableDataColumns.clear();
+    const QString owner = lit(schema());
+    switch (tab) {
+    case 0: {
+        grid("msfgTabCol", cat.tableColumns);
+        widgets::FlexGrid& columns = flexGrid("msfgTabCol");
+        for (const auto [col, twips] : {std::pair{2, 1000}, {3, 800}, {4, 800}, {5, 600}, {7, 4000}})
+            columns.setColWidth(col, twips);
+        break;
+    }
+    case 1: grid("msfgIndex", cat.tableIndexColumns); break;
+    case 2: grid("msfgCons", cat.tableConstraints); break;
+    case 3: {
+        const QString list = Module1::getSelectList(schema(), name, conn());
+        showData("TableDataGrid", QStringLiteral("SELECT rownum Row#,") + (list.isEmpty() ? QStringLiteral("t.*") : list)
+                                      + QStringLiteral(" FROM ") + m_form.qualifiedName(name) + QStringLiteral(" t"));
+        break;
+    }
+    case 4: setPaneText(codePane("txtTabScript"), tableScript(name)); break;
+    case 5:
+        grid("msfgTablePart", QStringLiteral("SELECT * FROM %1 WHERE table_owner = %2 and table_name = %3 "
+                                             "order by partition_position")
+                                  .arg(dictionary("SYS.ALL_TAB_PARTITIONS", "SYS.dba_TAB_PARTITIONS"), owner, lit(name)));
+        break;
+    case 6:
+        grid("msfgTableSubPart", QStringLiteral("SELECT * FROM %1 WHERE table_owner = %2 and table_name = %3")
+                                     .arg(dictionary("SYS.ALL_TAB_SUBPARTITIONS", "SYS.DBA_TAB_SUBPARTITIONS"), owner,
+                                          lit(name)));
+        break;
+    case 7: grid("msfgTabRef", cat.tableReferences); break;
+    case 8:
+        codePane("txtTTrig2").setText(QString());
+        grid("msfgTTrig", cat.tableTriggers);
+        break;
+    case 9: grid("msfgGrant", cat.tableGrants); break;
+    case 10: portrait("msfgTableStat", cat.tableDetails); break;
+    case 11: grid("msfgTuseby", cat.tableUsedBy); break;
+    case 12: {
+        grid("msfgTabHist", cat.tableHistograms);
+        widgets::FlexGrid& histograms = flexGrid("msfgTabHist");
+        for (const auto [col, twips] : {std::pair{1, 2000}, {2, 3000}, {3, 3000}})
+            histograms.setColWidth(col, twips);
+        break;
+    }
+    default: break;
+    }
+}
+
+QString PaneLoader::tableScript(const QString& name)
+{
+    const DdlGenerator* ddl = m_form.ddlGenerator();
+    if (!ddl)
+        return {};
+    const QString owner = schema();
+    QString table;
+    ddl->crTableStr(owner, name, table, conn(), QStringLiteral("Y"));
+    QString keys;
+    const Module1::BindValues binds{{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}};
+    const auto indexes = Module1::openQuery(
+        QStringLiteral("SELECT index_name from sys.all_indexes where table_owner = :owner and table_name = :name"),
+        conn(), binds);
+    for (qsizetype row = 0; row < indexes->rowCount(); ++row) {
+        QString piece;
+        ddl->crIndexStr(owner, indexes->value(row, 0).toString(), piece, conn(), QStringLiteral("Y"));
+        if (!piece.isEmpty())
+            keys += QLatin1Char('\n') + piece;
+    }
+    const auto constraints = Module1::openQuery(
+        QStringLiteral("select distinct t.constraint_name , decode(t.constraint_type,'P','PRIMARY KEY','U','UNIQUE KEY',"
+                       "'R','FOREIGN KEY','C','CHECK') constraint_type from SYS.ALL_CONSTRAINTS t "
+                       "WHERE t.owner = :owner and t.table_name = :name"),
+        conn(), binds);
+    for (qsizetype row = 0; row < constraints->rowCount(); ++row) {
+        const QString constraint = constraints->value(row, 0).toString();
+        const QString kind = constraints->value(row, 1).toString();
+        QString piece;
+        if (kind == QLatin1String("PRIMARY KEY"))
+            ddl->crPKConstraintStr(owner, constraint, piece, conn());
+        else if (kind == QLatin1String("FOREIGN KEY"))
+            ddl->crFKConstraintStr(owner, constraint, piece, conn());
+        else if (kind == QLatin1String("UNIQUE KEY"))
+            ddl->crUKConstraintStr(owner, constraint, piece, conn());
+        if (!piece.isEmpty())
+            keys += QLatin1Char('\n') + piece;
+    }
+    QString grants;
+    ddl->crTableGrant(owner, name, grants, conn());
+    return table + QLatin1Char('\n') + keys + QLatin1Char('\n') + grants;
+}
+
+// --- views, materialized views, synonyms
+
+void PaneLoader::loadView(const QString& name, int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    switch (tab) {
+    case 0: {
+        grid("msfgViewCol", cat.viewColumns);
+        widgets::FlexGrid& columns = flexGrid("msfgViewCol");
+        for (const auto [col, twips] : {std::pair{2, 1000}, {3, 800}, {4, 800}, {5, 4000}})
+            columns.setColWidth(col, twips);
+        break;
+    }
+    case 1: {
+        QString text;
+        QString grants;
+        if (const DdlGenerator* ddl = m_form.ddlGenerator()) {
+            ddl->crViewStr(schema(), name, text, conn());
+            ddl->crTableGrant(schema(), name, grants, conn());
+        }
+        setPaneText(codePane("txtViewScript"), QLatin1Char(' ') + text + QLatin1Char('\n') + grants);
+        break;
+    }
+    case 2: {
+        const QString list = Module1::getSelectList(schema(), name, conn());
+        showData("ViewDataGrid", QStringLiteral("SELECT rownum row#, ") + (list.isEmpty() ? QStringLiteral("v.*") : list)
+                                     + QStringLiteral(" FROM ") + m_form.qualifiedName(name) + QStringLiteral(" v"));
+        break;
+    }
+    case 3: grid("msfgVGrant", cat.viewGrants); break;
+    case 4: grid("msfgVUses", cat.viewUses); break;
+    case 5: grid("msfgVUseBy", cat.viewUsedBy); break;
+    default: break;
+    }
+}
+
+void PaneLoader::loadMaterializedView(const QString& name, int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    switch (tab) {
+    case 0: {
+        grid("msfgMVCols", cat.mviewColumns);
+        widgets::FlexGrid& columns = flexGrid("msfgMVCols");
+        for (const auto [col, twips] : {std::pair{2, 1000}, {3, 800}, {4, 800}, {5, 4000}})
+            columns.setColWidth(col, twips);
+        break;
+    }
+    case 1: {
+        QString text;
+        if (const DdlGenerator* ddl = m_form.ddlGenerator())
+            ddl->crMDObjectSchema(QStringLiteral("MATERIALIZED_VIEW"), schema(), name, text, conn());
+        if (text.trimmed().isEmpty()) {
+            const auto rs = Module1::openQuery(
+                QStringLiteral("Select query view_text from %1 where mview_name = :name and owner = :owner")
+                    .arg(dictionary("SYS.ALL_MVIEWS", "SYS.DBA_MVIEWS")),
+                conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
+            text = rs->rowCount() > 0 ? rs->value(0, 0).toString() : QString();
+        }
+        setPaneText(codePane("txtMVDefn"), text);
+        break;
+    }
+    case 2: showData("DataGridMVData", QStringLiteral("SELECT * FROM ") + m_form.qualifiedName(name)); break;
+    case 3: grid("msfgMVGrant", cat.mviewGrants); break;
+    case 4: grid("msfgMVUses", cat.mviewUses); break;
+    case 5: grid("msfgMVUseby", cat.mviewUsedBy); break;
+    default: break;
+    }
+}
+
+void PaneLoader::loadSynonym(const QString& name, int tab)
+{
+    switch (tab) {
+    case 0: portrait("msfgSynDtl", m_form.sqlCatalogue().synonymDetails); break;
+    case 1: {
+        // The schema's own synonym wins over a public one of the same name; a name the schema
+        // does not own can only be a public synonym, which takes no owner.
+        const auto own = Module1::openQuery(
+            QStringLiteral("SELECT count(*) cnt from sys.all_synonyms where synonym_name = :name and owner = :owner"),
+            conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
+        const bool owned = own->rowCount() > 0 && own->value(0, 0).toLongLong() > 0;
+        showData("SynDataDataGrid", QStringLiteral("Select * from ")
+                                        + (owned ? m_form.qualifiedName(name) : Module1::quoteIdentifier(name)));
+        break;
+    }
+    case 2: setPaneText(codePane("rtbSynCode"), synonymTargetDdl()); break;
+    default: break;
+    }
+}
+
+QString PaneLoader::synonymTargetDdl()
+{
+    const DdlGenerator* ddl = m_form.ddlGenerator();
+    if (!ddl)
+        return {};
+    const auto rs = Module1::openQuery(m_form.sqlCatalogue().synonymDetails, conn());
+    if (rs->rowCount() == 0)
+        return {};
+    const auto field = [&rs](const char* column) {
+        const int index = rs->fieldIndex(QLatin1String(column));
+        return index < 0 ? QString() : Module1::valueText(rs->value(0, index));
+    };
+    const QString type = field("object type").toUpper();
+    const QString owner = field("table_owner");
+    const QString target = field("table_name");
+    if (type.isEmpty())
+        throw std::runtime_error("The synonym's object was not found in the dictionary.");
+    QString text;
+    if (type == QLatin1String("TABLE"))
+        ddl->crTableStr(owner, target, text, conn(), QStringLiteral("Y"));
+    else if (type == QLatin1String("VIEW"))
+        ddl->crViewStr(owner, target, text, conn());
+    else if (type == QLatin1String("PACKAGE"))
+        ddl->crPackageStr(owner, target, text, conn());
+    else if (type == QLatin1String("SEQUENCE"))
+        ddl->crMDObjectSchema(QStringLiteral("SEQUENCE"), owner, target, text, conn());
+    else if (type == QLatin1String("FUNCTION"))
+        ddl->crFunctionStr(owner, target, text, conn());
+    else if (type == QLatin1String("PROCEDURE"))
+        ddl->crProcedureStr(owner, target, text, conn());
+    else if (type == QLatin1String("TRIGGER"))
+        ddl->crTriggerStr(owner, target, text, conn());
+    else if (type == QLatin1String("TYPE"))
+        ddl->crTypeStr(owner, target, text, conn());
+    return text;
+}
+
+// --- program units
+
+void PaneLoader::showSource(const char* pane, const QString& name, const QString& type, SourceLead lead)
+{
+    // A unit without lines (dropped since the list was filled) clears its pane rather than
+    // leave another unit's text under its name.
+    setPaneText(codePane(pane), unitSourceText(schema(), name, type, lead, conn(), Module1::settings.dba));
+}
+
+void PaneLoader::loadFunction(const QString& name, int tab)
+{
+    switch (tab) {
+    case 0: showSource("txtProc", name, QStringLiteral("FUNCTION"), SourceLead::ExtraBlank); break;
+    case 1:
+        grid("msfgFuncDep",
+             QStringLiteral("SELECT Referenced_Owner Owner, Referenced_name Name, Referenced_Type type, "
+                            "referenced_link_name, dependency_type from %1 where name = %2 and owner = %3")
+                 .arg(dictionary("SYS.all_DEPENDENCIES", "SYS.DBA_DEPENDENCIES"), lit(name), lit(schema())));
+        break;
+    case 2: grid("msfgFuncGrant", m_form.sqlCatalogue().functionGrants); break;
+    default: break;
+    }
+}
+
+void PaneLoader::loadProcedure(const QString& name, int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    switch (tab) {
+    case 0: showSource("txtProcedureCode", name, QStringLiteral("PROCEDURE"), SourceLead::Plain); break;
+    case 1: grid("msfgProcedureUses", cat.procedureUses); break;
+    case 2: grid("msfgProcedureUsedBy", cat.procedureUsedBy); break;
+    case 3: grid("msfgProcedureGrant", cat.procedureGrants); break;
+    default: break;
+    }
+}
+
+void PaneLoader::loadPackage(const QString& name, int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    switch (tab) {
+    case 0: {
+        showSource("txtPackage", name, QStringLiteral("PACKAGE"), SourceLead::Plain);
+        const QString body =
+            unitSourceText(schema(), name, QStringLiteral("PACKAGE BODY"), SourceLead::Plain, conn(), Module1::settings.dba);
+        setPaneText(codePane("txtPackageBody"), body.isEmpty() ? QStringLiteral("CREATE OR REPLACE ") : body);
+        break;
+    }
+    case 1: grid("msfgPackageUsedBy", cat.packageUsedBy); break;
+    case 2: grid("msfgPackageUses", cat.packageUses); break;
+    case 3: grid("msfgPackageGrant", cat.packageGrants); break;
+    default: break;
+    }
+}
+
+void PaneLoader::loadType(const QString& name)
+{
+    grid("msfgTypeGrant", m_form.sqlCatalogue().typeGrants);
+    showSource("txtTypeSpec", name, QStringLiteral("TYPE"), SourceLead::ExtraBlank);
+    showSource("txtTypeBody", name, QStringLiteral("TYPE BODY"), SourceLead::Plain);
+}
+
+void PaneLoader::loadTrigger(const QString& name)
+{
+    setPaneText(codePane("txtTrig"), triggerText(schema(), name));
+    portrait("msfgTrigDtl", m_form.sqlCatalogue().triggerDetails);
+    grid("msfgTrigGrant", m_form.sqlCatalogue().triggerGrants);
+}
+
+// --- indexes and sequences
+
+void PaneLoader::loadIndex(const QString& name, int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    switch (tab) {
+    case 0: portrait("msfgIdxCol", cat.indexDetails); break;
+    case 1: portrait("msfgIdxStat", cat.indexSummary); break;
+    case 2: grid("msfgIndexPart", cat.indexPartitions); break;
+    case 3: {
+        QString text;
+        if (const DdlGenerator* ddl = m_form.ddlGenerator())
+            ddl->crIndexStr(schema(), name, text, conn(), QStringLiteral("Y"));
+        QTextEdit* box = m_form.detailPanes()->richTextBox();
+        box->setPlainText(text);
+        formatClass colours;
+        colours.setKeyWords();
+        colours.txtFind(*box, QStringLiteral("16711680"));
+        break;
+    }
+    default: break;
+    }
+}
+
+void PaneLoader::loadSequence(const QString& name)
+{
+    portrait("msfgSeqDtl", m_form.sqlCatalogue().sequenceDetails);
+    grid("msfgSeqGrant", m_form.sqlCatalogue().sequenceGrants);
+    QString text;
+    QString grants;
+    if (const DdlGenerator* ddl = m_form.ddlGenerator()) {
+        ddl->crMDObjectSchema(QStringLiteral("SEQUENCE"), schema(), name, text, conn());
+        ddl->crTableGrant(schema(), name, grants, conn());
+    }
+    setPaneText(codePane("txtSeqDDL"), text + QLatin1Char('\n') + grants);
+}
+
+// --- database-wide objects
+
+void PaneLoader::loadUser(int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    switch (tab) {
+    case 0: portrait("msfgUserDtl", cat.userDetails); break;
+    case 1: grid("msfgUserGrant", cat.userPrivileges); break;
+    case 2:
+        grid("msfgObject", cat.userObjectCounts);
+        flexGrid("msfgObject").setColWidth(0, 3000);
+        break;
+    default: break;
+    }
+}
+
+void PaneLoader::loadTablespace(const QString& name)
+{
+    portrait("msfgTblspaceDtl", m_form.sqlCatalogue().tablespaceDetails);
+    grid("msfgTblspSpace", tablespaceFilesSql(name));
+}
+
+void PaneLoader::loadJava(const QString& name, int tab)
+{
+    if (tab == 0) {
+        portrait("msfgNGDtl", m_form.sqlCatalogue().javaObjectDetails);
+        return;
+    }
+    platform::CodeEditor& pane = codePane("txtJavaCode");
+    pane.setText(QString());
+    if (m_form.cmbJavaType->currentText() != QLatin1String("JAVA SOURCE"))
+        return;
+    const auto rs = Module1::openQuery(
+        QStringLiteral("SELECT nvl(text,' ') text from sys.all_source where owner = :owner and name = :name "
+                       "and type = 'JAVA SOURCE' order by line asc"),
+        conn(), {{QStringLiteral("owner"), schema()}, {QStringLiteral("name"), name}});
+    QString text;
+    for (qsizetype row = 0; row < rs->rowCount(); ++row) {
+        const QString line = rs->value(row, 0).toString();
+        text += line;
+        if (!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')))
+            text += QLatin1Char('\n');
+    }
+    setPaneText(pane, text);
+}
+
+void PaneLoader::loadQueue(const QString& name, int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    switch (tab) {
+    case 0: {
+        portrait("msfgQueueDetail", cat.queueDetails);
+        portrait("msfgQTDetail", cat.queueStorageTable);
+        widgets::FlexGrid& queue = flexGrid("msfgQueueDetail");
+        queue.setTextMatrix(0, 1, QStringLiteral("Queue Name Value"));
+        queue.setRowHeight(10, 1250);
+        queue.setColWidth(1, 3500);
+        widgets::FlexGrid& table = flexGrid("msfgQTDetail");
+        table.setColWidth(1, 3500);
+        table.setTextMatrix(0, 1, QStringLiteral("Queue Table Value"));
+        table.setRowHeight(11, 1000);
+        break;
+    }
+    case 1:
+        portrait("msfgQueueStats",
+                 QStringLiteral("SELECT aq.waiting, aq.ready,aq.expired,aq.total_wait,aq.average_wait from SYS.V_$AQ aq, "
+                                "SYS.ALL_QUEUES q where q.qid = aq.qid(+) and q.owner = %1 and q.name = %2")
+                     .arg(lit(schema()), lit(name)));
+        break;
+    case 2:
+        portrait("msfgQueSchedule",
+                 QStringLiteral("SELECT * from SYS.DBA_QUEUE_SCHEDULES q where  q.schema = %1 and q.qname = %2")
+                     .arg(lit(schema()), lit(name)));
+        break;
+    default: break;
+    }
+}
+
+void PaneLoader::loadOtherType(ObjectType type, int tab)
+{
+    const SqlCatalogue& cat = m_form.sqlCatalogue();
+    switch (type) {
+    case ObjectType::RollbackSegment: portrait("msfgRBSDtl", cat.rollbackSegmentDetails); break;
+    case ObjectType::DbLink: portrait("msfgDblnkDtl", cat.dbLinkDetails); break;
+    case ObjectType::Directory: portrait("msfgDirectoryDetail", cat.directoryDetails); break;
+    case ObjectType::Library:
+        portrait("msfgLibraryDetail", cat.libraryDetails);
+        flexGrid("msfgLibraryDetail").setColWidth(1, 4000);
+        break;
+    case ObjectType::QueueTable:
+        portrait("msfgQueTabDtl", cat.queueTableDetails);
+        flexGrid("msfgQueTabDtl").setRowHeight(10, 1000);
+        break;
+    case ObjectType::ExternalTable:
+        if (tab == 0) {
+            portrait("msfgExtTabDtl", cat.externalTableDetails);
+            flexGrid("msfgExtTabDtl").setRowHeight(9, 1500);
+        } else {
+            grid("msfgExtTabLoc", cat.externalTableLocations);
+        }
+        break;
+    case ObjectType::Cluster: portrait("msfgClusterDetail", cat.clusterDetails); break;
+    case ObjectType::Constraint:
+        if (tab == 0)
+            portrait("msfgConstraintDetail", cat.constraintDetails);
+        else
+            grid("msfgConstraintColumns", cat.constraintColumns);
+        break;
+    case ObjectType::Dimension:
+        if (tab == 0)
+            portrait("msfgDimensionDetail", cat.dimensionDetails);
+        else if (tab == 1)
+            grid("msfgDimensionLevel", cat.dimensionLevels);
+        else
+            grid("msfgDimensionHier", cat.dimensionHierarchies);
+        break;
+    case ObjectType::Summary:
+        if (tab == 0) {
+            portrait("msfgSummaryDetail", cat.summaryDetails);
+            flexGrid("msfgSummaryDetail").setRowHeight(17, 4000);
+        } else if (tab == 1) {
+            grid("msfgSummaryAggregate", cat.summaryAggregates);
+            flexGrid("msfgSummaryAggregate").setColWidth(6, 4000);
+        } else {
+            grid("msfgSummaryDetailTable", cat.summaryDetailTables);
+        }
+        break;
+    case ObjectType::IndexType:
+        if (tab == 0)
+            portrait("msfgIndexTypeDetail", cat.indexTypeDetails);
+        else
+            grid("msfgIndexTypeOperator", cat.indexTypeOperators);
+        break;
+    case ObjectType::Operator:
+        grid("msfgOperBind", cat.operatorBindings);
+        grid("msfgOperArg", cat.operatorArguments);
+        break;
+    case ObjectType::Policy: grid("msfgPolicyDetail", cat.policyDetails); break;
+    case ObjectType::Context: grid("msfgContextDetail", cat.contextDetails); break;
+    case ObjectType::ConsumerGroup:
+        grid(tab == 0 ? "msfgCGDetail" : "msfgCGGrant", tab == 0 ? cat.consumerGroupDetails : cat.consumerGroupPrivileges);
+        break;
+    case ObjectType::Job: grid(tab == 0 ? "msfgJobDtl" : "msfgJobRun", tab == 0 ? cat.jobDetails : cat.jobRunning); break;
+    case ObjectType::Profile: grid("msfgProfileDetail", cat.profileDetails); break;
+    default: break;
+    }
+}
+
+// --- helpers
+
+void PaneLoader::showData(const char* dataGrid, const QString& sql)
+{
+    QTableView* view = m_form.detailPanes()->dataGrid(QLatin1String(dataGrid));
+    QAbstractItemModel* old = view->model();
+    auto* rows = new DataTabModel(conn(), sql, Module1::rowLimit, view);
+    QObject::connect(rows, &DataTabModel::failed, view, [view](const QString& description) {
+        platform::ui::msgBox(view, description);
+    });
+    view->setModel(rows);
+    // Deleting the old rows stops their fetch if it still runs.
+    if (old && old->parent() == view)
+        delete old;
+}
+
+void PaneLoader::grid(const char* name, const QString& sql)
+{
+    m_form.loadMSFlexGrid(flexGrid(name), sql);
+}
+
+void PaneLoader::portrait(const char* name, const QString& sql)
+{
+    m_form.loadMsFlexGridPortrait(flexGrid(name), sql);
+}
+
+widgets::FlexGrid& PaneLoader::flexGrid(const char* name) const
+{
+    return *m_form.detailPanes()->grid(QLatin1String(name));
+}
+
+platform::CodeEditor& PaneLoader::codePane(const char* name) const
+{
+    return *m_form.detailPanes()->codePane(QLatin1String(name));
+}
+
+QString PaneLoader::schema() const
+{
+    return m_form.schemaText();
+}
+
+const db::ConnectionPtr& PaneLoader::conn() const
+{
+    return m_form.conn();
+}
+
+} // namespace browser

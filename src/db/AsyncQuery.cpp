@@ -1,0 +1,385 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AsyncQuery.h"
+
+#include "Command.h"
+#include "ConnectionWorker.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <optional>
+
+namespace db {
+
+namespace {
+
+const QString busyMessage = QStringLiteral("Operation cannot be performed while executing asynchronously.");
+
+// A missed cancel (sent just before the driver began its call) is sent again this often.
+constexpr int cancelRepeatMs = 200;
+
+} // namespace
+
+struct AsyncQuery::Job {
+    enum State { Queued, Running, Done };
+    std::atomic<bool> cancelled = false;
+    std::atomic<int> state = Queued;   // a job cancelled while queued goes Done at once
+};
+
+// How the worker reaches the query: cleared when the query goes, so nothing is posted to
+// a destroyed object; events already posted go with it.
+struct AsyncQuery::Channel {
+    std::mutex mutex;
+    AsyncQuery* receiver = nullptr;
+
+    void deliver(std::function<void(AsyncQuery&)> result)
+    {
+        const std::lock_guard lock(mutex);
+        if (!receiver)
+            return;
+        QMetaObject::invokeMethod(
+            receiver, [query = receiver, result = std::move(result)] { result(*query); }, Qt::QueuedConnection);
+    }
+};
+
+// Rows the worker fetched, waiting for the window thread to take them into the recordset
+// in order. The recordset reads through it; when nothing waits here it reads the cursor
+// itself (a synchronous fetch). The cursor is only touched under the connection's use
+// lock, the waiting rows under this cursor's own mutex, always in that order.
+class AsyncQuery::PrefetchCursor final : public Cursor {
+public:
+    PrefetchCursor(std::unique_ptr<Cursor> cursor, std::shared_ptr<std::recursive_mutex> use)
+        : m_use(std::move(use))
+        , m_cursor(std::move(cursor))
+        , m_fields(m_cursor->fields())
+    {
+    }
+    ~PrefetchCursor() override
+    {
+        const std::lock_guard use(*m_use);
+        m_cursor.reset();
+    }
+    PrefetchCursor(const PrefetchCursor&) = delete;
+    PrefetchCursor& operator=(const PrefetchCursor&) = delete;
+
+    // On the worker, inside a job: reads up to rows rows into the waiting block. A failure
+    // waits there too, behind the rows that came before it. A result that seems to end
+    // while a cancel is pending is not trusted to be whole.
+    void prefetch(qsizetype rows, const std::atomic<bool>& cancelled)
+    {
+        const qsizetype width = m_fields.size();
+        std::vector<QVariant> block;
+        {
+            // The buffer of an earlier block, so its room is not allocated and faulted in again.
+            const std::lock_guard lock(m_mutex);
+            block = std::move(m_spare);
+        }
+        block.clear();
+        block.reserve(std::size_t(std::max<qsizetype>(rows, 0) * width));
+        std::optional<Error> failure;
+        bool ended = width == 0;
+        try {
+            for (qsizetype got = 0; got < rows && !ended;) {
+                const qsizetype more = m_cursor->fetch(rows - got, block);
+                got += more;
+                ended = more == 0;
+            }
+        } catch (const Error& error) {
+            block.resize(block.size() / std::size_t(width) * std::size_t(width));
+            failure = cancelled ? cancelledError(error.records()) : error;
+        }
+        if (ended && cancelled && width > 0) {
+            ended = false;
+            failure = cancelledError();
+        }
+        const std::lock_guard lock(m_mutex);
+        if (m_next >= m_waiting.size()) {
+            m_waiting.clear();
+            m_next = 0;
+            std::swap(m_waiting, block);
+        } else {
+            std::move(block.begin(), block.end(), std::back_inserter(m_waiting));
+        }
+        block.clear();
+        m_spare = std::move(block);
+        m_ended = ended;
+        m_failure = std::move(failure);
+    }
+
+    // Rows waiting, plus one when the end or a failure waits behind them: what a fetch
+    // of the recordset needs to ask for so it takes them all and learns how they ended.
+    qsizetype rowsToTake() const
+    {
+        const std::lock_guard lock(m_mutex);
+        const qsizetype waiting = m_fields.isEmpty() ? 0 : qsizetype(m_waiting.size() - m_next) / m_fields.size();
+        return waiting + ((m_ended || m_failure) ? 1 : 0);
+    }
+
+    const QList<FieldInfo>& fields() const override { return m_fields; }
+
+    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override
+    {
+        if (const qsizetype taken = takeWaiting(maxRows, out); taken != 0)
+            return taken;
+        const std::lock_guard use(*m_use);
+        const std::lock_guard lock(m_mutex);
+        // The worker may have added rows while the use lock was awaited.
+        if (m_next < m_waiting.size() || m_failure || m_ended)
+            return takeWaitingLocked(maxRows, out);
+        const qsizetype got = m_cursor->fetch(maxRows, out);
+        m_ended = got == 0;
+        return got;
+    }
+
+    bool nextResult() override
+    {
+        const std::lock_guard use(*m_use);
+        const std::lock_guard lock(m_mutex);
+        m_waiting.clear();
+        m_next = 0;
+        m_ended = false;
+        m_failure.reset();
+        const bool more = m_cursor->nextResult();
+        m_fields = m_cursor->fields();
+        return more;
+    }
+    qint64 rowsAffected() const override { return m_cursor->rowsAffected(); }
+    QList<QVariant> outputValues() override
+    {
+        const std::lock_guard use(*m_use);
+        return m_cursor->outputValues();
+    }
+
+private:
+    qsizetype takeWaiting(qsizetype maxRows, std::vector<QVariant>& out)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_next >= m_waiting.size() && !m_failure && !m_ended)
+            return 0;
+        return takeWaitingLocked(maxRows, out);
+    }
+
+    qsizetype takeWaitingLocked(qsizetype maxRows, std::vector<QVariant>& out)
+    {
+        const auto width = std::size_t(m_fields.size());
+        if (m_next < m_waiting.size() && width > 0) {
+            const std::size_t rows = std::min(std::size_t(maxRows), (m_waiting.size() - m_next) / width);
+            const auto first = m_waiting.begin() + std::ptrdiff_t(m_next);
+            const auto last = first + std::ptrdiff_t(rows * width);
+            out.insert(out.end(), std::make_move_iterator(first), std::make_move_iterator(last));
+            m_next += rows * width;
+            return qsizetype(rows);
+        }
+        if (m_failure)
+            throw *m_failure;
+        return 0;   // the result ended
+    }
+
+    std::shared_ptr<std::recursive_mutex> m_use;
+    std::unique_ptr<Cursor> m_cursor;
+    QList<FieldInfo> m_fields;
+    mutable std::mutex m_mutex;
+    std::vector<QVariant> m_waiting;
+    std::size_t m_next = 0;   // the first value of m_waiting not yet taken
+    std::vector<QVariant> m_spare;
+    bool m_ended = false;
+    std::optional<Error> m_failure;
+};
+
+AsyncQuery::AsyncQuery(ConnectionPtr connection, QObject* parent)
+    : QObject(parent)
+    , m_connection(std::move(connection))
+    , m_channel(std::make_shared<Channel>())
+{
+    m_channel->receiver = this;
+    m_cancelRepeat.setInterval(cancelRepeatMs);
+    connect(&m_cancelRepeat, &QTimer::timeout, this, [this] { cancelRunningJob(); });
+}
+
+AsyncQuery::~AsyncQuery()
+{
+    {
+        const std::lock_guard lock(m_channel->mutex);
+        m_channel->receiver = nullptr;
+    }
+    cancel();
+    // The rows and their cursor may still be in a job's hands; the job lets them go.
+    m_recordset.reset();
+}
+
+std::shared_ptr<AsyncQuery::Job> AsyncQuery::start()
+{
+    if (m_job)
+        throw Error(busyMessage);
+    m_connection->session();   // throws when closed or broken
+    m_job = std::make_shared<Job>();
+    return m_job;
+}
+
+void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> work)
+{
+    m_connection->worker().post([job, channel = m_channel, connection = m_connection, work = std::move(work)] {
+        const auto fail = [&](const Error& error) {
+            const Error reported = job->cancelled ? cancelledError(error.records()) : error;
+            channel->deliver([reported](AsyncQuery& query) { query.deliverFailure(reported); });
+        };
+        int queued = Job::Queued;
+        if (!job->state.compare_exchange_strong(queued, Job::Running))
+            return;   // cancelled before its turn; the query was told then
+        const std::lock_guard use(*connection->m_useMutex);
+        {
+            const std::lock_guard running(connection->m_runningJobMutex);
+            connection->m_runningJob = job.get();
+        }
+        Result result;
+        try {
+            result = work();
+        } catch (const Error& error) {
+            fail(error);
+        } catch (const std::exception& error) {
+            fail(Error(QString::fromUtf8(error.what())));
+        }
+        {
+            const std::lock_guard running(connection->m_runningJobMutex);
+            connection->m_runningJob = nullptr;
+        }
+        if (result)
+            channel->deliver(std::move(result));
+    });
+}
+
+void AsyncQuery::endJob()
+{
+    m_job.reset();
+    m_cancelRepeat.stop();
+}
+
+void AsyncQuery::deliverFailure(const Error& error)
+{
+    endJob();
+    emit failed(error);
+}
+
+void AsyncQuery::open(const QString& sql, const OpenOptions& options)
+{
+    const std::shared_ptr<Job> job = start();
+    m_recordset.reset();
+    m_prefetch.reset();
+    m_rowsAffected = -1;
+    const qsizetype first = options.maxRecords > 0 ? std::min(options.initialFetch, options.maxRecords)
+                                                   : options.initialFetch;
+    post(job, [job, connection = m_connection, sql, options, first]() -> Result {
+        auto cursor = std::make_shared<PrefetchCursor>(connection->session().execute(sql, {}), connection->m_useMutex);
+        if (job->cancelled)
+            throw cancelledError();
+        if (first > 0)
+            cursor->prefetch(first, job->cancelled);
+        return [cursor, options](AsyncQuery& query) {
+            query.endJob();
+            query.m_prefetch = cursor;
+            query.m_rowsAffected = cursor->rowsAffected();
+            query.m_recordset = std::make_unique<Recordset>(query.m_connection, cursor, options.maxRecords);
+            if (query.takeFetchedRows())
+                emit query.opened();
+        };
+    });
+}
+
+bool AsyncQuery::fetchMore(qsizetype rows)
+{
+    if (m_job || !m_recordset || !m_prefetch || rows <= 0 || m_recordset->isComplete() || m_recordset->fetchError())
+        return false;
+    if (const qsizetype limit = m_recordset->maxRecords(); limit > 0)
+        rows = std::min(rows, limit - m_recordset->sourceRowCount());
+    const std::shared_ptr<Job> job = start();
+    post(job, [job, cursor = m_prefetch, rows]() -> Result {
+        cursor->prefetch(rows, job->cancelled);
+        return [](AsyncQuery& query) {
+            query.endJob();
+            const qsizetype before = query.m_recordset ? query.m_recordset->sourceRowCount() : 0;
+            if (query.takeFetchedRows())
+                emit query.fetched(query.m_recordset->sourceRowCount() - before);
+        };
+    });
+    return true;
+}
+
+bool AsyncQuery::takeFetchedRows()
+{
+    if (!m_recordset || !m_prefetch)
+        return false;
+    try {
+        m_recordset->fetchMore(m_prefetch->rowsToTake());
+        return true;
+    } catch (const Error& error) {
+        emit failed(error);
+        return false;
+    }
+}
+
+void AsyncQuery::execute(const QString& sql)
+{
+    const std::shared_ptr<Job> job = start();
+    post(job, [connection = m_connection, sql]() -> Result {
+        const qint64 rows = connection->session().execute(sql, {})->rowsAffected();
+        return [rows](AsyncQuery& query) {
+            query.endJob();
+            query.m_rowsAffected = rows;
+            emit query.executed(rows);
+        };
+    });
+}
+
+void AsyncQuery::run(std::shared_ptr<Command> command, const OpenOptions& options)
+{
+    const std::shared_ptr<Job> job = start();
+    m_results.clear();
+    post(job, [command = std::move(command), options]() -> Result {
+        auto results = std::make_shared<std::vector<RecordsetPtr>>(command->executeAll(options));
+        const qint64 rows = command->rowsAffected();
+        return [results, rows](AsyncQuery& query) {
+            query.endJob();
+            query.m_results = std::move(*results);
+            query.m_rowsAffected = rows;
+            emit query.executed(rows);
+        };
+    });
+}
+
+void AsyncQuery::cancel()
+{
+    if (!m_job)
+        return;
+    m_job->cancelled = true;
+    if (int queued = Job::Queued; m_job->state.compare_exchange_strong(queued, Job::Done)) {
+        // Never started: it ends now, told from the event loop as every result is.
+        QMetaObject::invokeMethod(
+            this, [this, job = m_job] {
+                if (m_job == job)
+                    deliverFailure(cancelledError());
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    cancelRunningJob();
+    if (m_channel->receiver)
+        m_cancelRepeat.start();
+}
+
+void AsyncQuery::cancelRunningJob()
+{
+    if (!m_job)
+        return;
+    const std::lock_guard running(m_connection->m_runningJobMutex);
+    if (m_connection->m_runningJob != m_job.get())
+        return;
+    try {
+        m_connection->cancel();
+    } catch (const Error&) {
+        // Closed meanwhile: nothing runs any more.
+    }
+}
+
+} // namespace db

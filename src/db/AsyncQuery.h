@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Connection.h"
+#include "Recordset.h"
+#include "Types.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Command;
+
+// Runs statements whose time the server controls on the connection's worker thread and
+// hands the results to the window thread by signal, so the window keeps repainting and
+// can offer Stop. One job at a time per query; the jobs of every query on a connection
+// run one after another, in the order they were started. Create and use it on the
+// window thread. Signals come from the event loop, never from inside a call.
+class AsyncQuery : public QObject {
+    Q_OBJECT
+public:
+    explicit AsyncQuery(ConnectionPtr connection, QObject* parent = nullptr);
+    // Cancels a job still running and returns at once; what it would have delivered is dropped.
+    ~AsyncQuery() override;
+
+    const ConnectionPtr& connection() const { return m_connection; }
+    // A job was started and has not delivered yet.
+    bool isBusy() const { return m_job != nullptr; }
+
+    // Executes a statement as written and fetches its first options.initialFetch rows;
+    // then opened(). A statement that returns no rows gives a fieldless, complete recordset.
+    // Each start throws Error while busy or when the connection is closed or broken.
+    void open(const QString& sql, const OpenOptions& options = {});
+    // Fetches up to rows further rows; then fetched(). False (and nothing starts) while busy
+    // or when the recordset is complete or ended by an error.
+    bool fetchMore(qsizetype rows);
+    // Runs a statement that returns no rows; then executed().
+    void execute(const QString& sql);
+    // Runs a command with its binds: every result set fetched up to options.maxRecords,
+    // then the output values into its parameters; then executed(). Leave the command alone
+    // until then.
+    void run(std::shared_ptr<Command> command, const OpenOptions& options = {});
+    // Stops the running job (SQLCancel): it ends with failed(error) where
+    // error.isCancelled(). A job still waiting for the worker never starts.
+    void cancel();
+
+    // The rows of the last open(), owned by the query, valid until the next open(). When a
+    // fetch fails its rows stay and its fetchError() tells why; it is then not complete.
+    Recordset* recordset() const { return m_recordset.get(); }
+    // The result sets of the last run().
+    const std::vector<RecordsetPtr>& results() const { return m_results; }
+    // Rows changed by the last execute(), run() or open() of a DML statement; -1 when unknown.
+    qint64 rowsAffected() const { return m_rowsAffected; }
+
+signals:
+    void opened();                      // recordset() holds the first rows
+    void fetched(qsizetype rows);       // rows more are in recordset()
+    void executed(qint64 rowsAffected);
+    void failed(const db::Error& error);
+
+private:
+    struct Job;
+    struct Channel;
+    class PrefetchCursor;
+
+    using Result = std::function<void(AsyncQuery&)>;
+
+    std::shared_ptr<Job> start();
+    // Queues work on the connection's worker; what it returns runs here afterwards.
+    void post(const std::shared_ptr<Job>& job, std::function<Result()> work);
+    void endJob();
+    void deliverFailure(const Error& error);
+    // Moves what the worker fetched into the recordset; false (after failed) on an error.
+    bool takeFetchedRows();
+    void cancelRunningJob();
+
+    ConnectionPtr m_connection;
+    std::shared_ptr<Channel> m_channel;
+    std::shared_ptr<Job> m_job;
+    std::shared_ptr<PrefetchCursor> m_prefetch;
+    RecordsetPtr m_recordset;
+    std::vector<RecordsetPtr> m_results;
+    qint64 m_rowsAffected = -1;
+    QTimer m_cancelRepeat;
+};
+
+} // namespace db

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace db {
+
+// The thread a connection runs its asynchronous jobs on: one at a time, in the order
+// they were posted. Internal to the data layer; windows use AsyncQuery.
+class ConnectionWorker {
+public:
+    ConnectionWorker();
+    // Jobs not yet started are dropped. When the last job itself ends the connection,
+    // the thread is let go instead of joined.
+    ~ConnectionWorker();
+
+    ConnectionWorker(const ConnectionWorker&) = delete;
+    ConnectionWorker& operator=(const ConnectionWorker&) = delete;
+
+    void post(std::function<void()> job);
+
+private:
+    struct Queue;
+    std::shared_ptr<Queue> m_queue;
+    std::thread m_thread;
+};
+
+// Rows are built on a connection's worker and kept and freed on the window thread. With
+// one allocator arena per thread, the worker's heap grows for every result and shrinks
+// again when the window frees it, which nearly doubled the time of a large fetch; one
+// shared arena avoids that. Call it first in main(), before any thread starts.
+void shareOneAllocatorArena();
+
+} // namespace db

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Driver.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace db {
+
+// A connection's session as its holders see it: every call, and every call on the
+// cursors it returns, holds the connection's use lock, so the window thread and the
+// worker never talk to the driver at the same time. An error that says the session is
+// gone marks it broken; from then on each call throws "the connection to the database
+// was lost" without reaching the driver. cancel() takes no lock: it must reach a
+// statement that is running.
+class GuardedSession final : public Session {
+public:
+    GuardedSession(std::unique_ptr<Session> session, std::shared_ptr<std::recursive_mutex> use,
+                   std::function<void()> onBroken);
+    ~GuardedSession() override;
+
+    GuardedSession(const GuardedSession&) = delete;
+    GuardedSession& operator=(const GuardedSession&) = delete;
+
+    bool isBroken() const;
+
+    void setAutoCommit(bool on) override;
+    void commit() override;
+    void rollback() override;
+    std::unique_ptr<Cursor> execute(const QString& sql, const std::vector<BoundValue>& binds) override;
+    QString dbmsVersion() const override;
+    QString dbmsName() const override;
+    void cancel() override;
+    bool isDead() const override;
+
+    // Shared with the cursors, which may outlive the session object.
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+    std::unique_ptr<Session> m_session;
+};
+
+} // namespace db

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "debugtarget/DebugTarget.h"
+
+#include "core/ErrorText.h"
+#include "db/Recordset.h"
+#include "debugger/DebugHandshake.h"
+
+namespace debugtarget {
+namespace {
+
+const QString debugSession = QStringLiteral("ALTER SESSION set PLSQL_DEBUG = TRUE");
+const QString initializeQuery = QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual");
+const QString debugOn = QStringLiteral("begin dbms_debug.debug_on; end;");
+
+} // namespace
+
+QString cleanConnectionString(const QString& line)
+{
+    QString text = line;
+    text.remove(QLatin1Char('"'));
+    return text.trimmed();
+}
+
+QString targetBlock(const QString& text)
+{
+    QString converted = text;
+    converted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    converted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("begin execute immediate(' ") + converted + QStringLiteral(" ' ); end;");
+}
+
+bool runBkgSQLADO(db::Connection& conn, const QString& testProgram)
+{
+    conn.execute(debugSession);
+    const auto rs = conn.openRecordset(initializeQuery);
+    const QString debugSessionId = rs->rowCount() > 0 ? rs->value(0, 0).toString() : QString();
+    debugger::writeHandshake(debugger::debugIdKey, debugSessionId);
+    conn.execute(debugOn);
+    QString text = testProgram;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.trimmed().isEmpty())
+        return false;
+    conn.openRecordset(targetBlock(text));
+    return true;
+}
+
+int runAutomatic(const db::ConnectionPtr& conn, const QString& connectionLine, const ErrorReport& report)
+{
+    auto fail = [&report](const QString& message) {
+        try {
+            debugger::writeHandshake(debugger::errorMsgKey, debugger::errorState);
+        } catch (const std::exception&) {
+            // The report below still tells what went wrong.
+        }
+        report(message);
+        return 1;
+    };
+    try {
+        const QString testProgram = debugger::readHandshake(debugger::testProgramKey);
+        // Reported as a failure too, so a debugger waiting for this program hears of it.
+        if (testProgram.isEmpty())
+            return fail(QStringLiteral("No Test Program code  specified"));
+        conn->open(cleanConnectionString(connectionLine));
+        conn->beginTrans();
+        if (!runBkgSQLADO(*conn, testProgram))
+            return fail(QStringLiteral("Code to debug not found."));
+        return 0;
+    } catch (const std::exception& error) {
+        return fail(Module1::errorText(error));
+    }
+}
+
+} // namespace debugtarget

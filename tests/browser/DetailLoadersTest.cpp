@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DetailFixture.h"
+
+#include "browser/DetailPanes.h"
+#include "platform/CodeEditor.h"
+#include "widgets/FlexGrid.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTableView>
+
+using browser::ObjectType;
+using browser::SqlCatalogue;
+
+namespace {
+
+class DetailLoaders : public test::DetailFixture {
+protected:
+    widgets::FlexGrid& grid(const char* name) const { return *browser->detailPanes()->grid(QLatin1String(name)); }
+    platform::CodeEditor& pane(const char* name) const
+    {
+        return *browser->detailPanes()->codePane(QLatin1String(name));
+    }
+    void showTab(ObjectType type, int tab) const { browser->detailPanes()->stripFor(type)->setCurrentIndex(tab); }
+
+    static bool gridShows(const widgets::FlexGrid& grid, const QString& text)
+    {
+        for (int r = 0; r < grid.rows(); ++r)
+            for (int c = 0; c < grid.cols(); ++c)
+                if (grid.textMatrix(r, c) == text)
+                    return true;
+        return false;
+    }
+
+    // Answers the source query of one unit part (the parts share the text; their binds differ).
+    void serveSource(const QStringList& lines)
+    {
+        auto& rule = server.onRegex(QStringLiteral("^SELECT text FROM sys\\.all_source"))
+                         .columns({QStringLiteral("TEXT")})
+                         .times(1);
+        for (const QString& line : lines)
+            rule.row({line});
+    }
+
+    // The type's pane as the user sees it, as a PNG beside the test program.
+    void saveImage(ObjectType type, const QString& name) const
+    {
+        browser->resize(1200, 800);
+        browser->detailPanes()->showStripFor(type);
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        EXPECT_TRUE(browser->detailPanes()->stripFor(type)->grab().save(path)) << path.toStdString();
+    }
+};
+
+struct GridCase {
+    ObjectType type;
+    const char* name;
+    int tab;
+    const char* grid;
+    QString SqlCatalogue::*query;
+};
+
+TEST_F(DetailLoaders, EachTypesTabFillsItsGridFromItsCatalogueQuery)
+{
+    const GridCase cases[] = {
+        {ObjectType::Table, "EMP", 0, "msfgTabCol", &SqlCatalogue::tableColumns},
+        {ObjectType::Table, "EMP", 10, "msfgTableStat", &SqlCatalogue::tableDetails},
+        {ObjectType::Table, "EMP", 12, "msfgTabHist", &SqlCatalogue::tableHistograms},
+        {ObjectType::View, "EMP_V", 4, "msfgVUses", &SqlCatalogue::viewUses},
+        {ObjectType::Synonym, "SYN1", 0, "msfgSynDtl", &SqlCatalogue::synonymDetails},
+        {ObjectType::Function, "F1", 2, "msfgFuncGrant", &SqlCatalogue::functionGrants},
+        {ObjectType::Index, "IX1", 1, "msfgIdxStat", &SqlCatalogue::indexSummary},
+        {ObjectType::Index, "IX1", 2, "msfgIndexPart", &SqlCatalogue::indexPartitions},
+        {ObjectType::Trigger, "T1", 0, "msfgTrigDtl", &SqlCatalogue::triggerDetails},
+        {ObjectType::Sequence, "S1", 0, "msfgSeqGrant", &SqlCatalogue::sequenceGrants},
+        {ObjectType::User, "HR", 1, "msfgUserGrant", &SqlCatalogue::userPrivileges},
+        {ObjectType::Procedure, "P1", 2, "msfgProcedureUsedBy", &SqlCatalogue::procedureUsedBy},
+        {ObjectType::Package, "PK1", 1, "msfgPackageUsedBy", &SqlCatalogue::packageUsedBy},
+        {ObjectType::MaterializedView, "MV1", 5, "msfgMVUseby", &SqlCatalogue::mviewUsedBy},
+        {ObjectType::DbLink, "L1", 0, "msfgDblnkDtl", &SqlCatalogue::dbLinkDetails},
+        {ObjectType::Type, "TY1", 0, "msfgTypeGrant", &SqlCatalogue::typeGrants},
+        {ObjectType::RollbackSegment, "RBS1", 0, "msfgRBSDtl", &SqlCatalogue::rollbackSegmentDetails},
+        {ObjectType::Directory, "D1", 0, "msfgDirectoryDetail", &SqlCatalogue::directoryDetails},
+        {ObjectType::Operator, "OP1", 0, "msfgOperArg", &SqlCatalogue::operatorArguments},
+        {ObjectType::Library, "LIB1", 0, "msfgLibraryDetail", &SqlCatalogue::libraryDetails},
+        {ObjectType::Queue, "Q1", 0, "msfgQTDetail", &SqlCatalogue::queueStorageTable},
+        {ObjectType::Cluster, "C1", 0, "msfgClusterDetail", &SqlCatalogue::clusterDetails},
+        {ObjectType::Constraint, "PK_EMP", 1, "msfgConstraintColumns", &SqlCatalogue::constraintColumns},
+        {ObjectType::Policy, "POL1", 0, "msfgPolicyDetail", &SqlCatalogue::policyDetails},
+        {ObjectType::Context, "CTX1", 0, "msfgContextDetail", &SqlCatalogue::contextDetails},
+        {ObjectType::ConsumerGroup, "LOW", 1, "msfgCGGrant", &SqlCatalogue::consumerGroupPrivileges},
+        {ObjectType::IndexType, "IT1", 1, "msfgIndexTypeOperator", &SqlCatalogue::indexTypeOperators},
+        {ObjectType::Job, "42", 1, "msfgJobRun", &SqlCatalogue::jobRunning},
+        {ObjectType::Profile, "DEFAULT", 0, "msfgProfileDetail", &SqlCatalogue::profileDetails},
+        {ObjectType::Dimension, "DIM1", 2, "msfgDimensionHier", &SqlCatalogue::dimensionHierarchies},
+        {ObjectType::Summary, "SUM1", 1, "msfgSummaryAggregate", &SqlCatalogue::summaryAggregates},
+        {ObjectType::ExternalTable, "EXT1", 1, "msfgExtTabLoc", &SqlCatalogue::externalTableLocations},
+        {ObjectType::QueueTable, "QT1", 0, "msfgQueTabDtl", &SqlCatalogue::queueTableDetails},
+    };
+    Form1& window = openDetails();
+    for (const GridCase& c : cases) {
+        SCOPED_TRACE(c.grid);
+        select(c.type, QLatin1String(c.name));
+        const QString query = rebuilt().*(c.query);
+        ASSERT_FALSE(query.isEmpty());
+        server.on(query).columns({QStringLiteral("COL_A")}).row({QStringLiteral("value of ") + QLatin1String(c.name)});
+        showTab(c.type, c.tab);
+        server.clearEvents();
+        window.loadDetail(c.type);
+        EXPECT_TRUE(server.statements().contains(query));
+        EXPECT_TRUE(gridShows(grid(c.grid), QStringLiteral("value of ") + QLatin1String(c.name)));
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_F(DetailLoaders, OnlyTheShownTabIsQueriedAndAllTabPanesIgnoreTabClicks)
+{
+    Form1& window = openDetails();
+    select(ObjectType::Table, QStringLiteral("EMP"));
+    const SqlCatalogue cat = rebuilt();
+    showTab(ObjectType::Table, 1);
+    window.loadDetail(ObjectType::Table);
+    EXPECT_TRUE(server.statements().contains(cat.tableIndexColumns));
+    EXPECT_FALSE(server.statements().contains(cat.tableColumns));
+
+    select(ObjectType::Trigger, QStringLiteral("T1"));
+    server.clearEvents();
+    emit window.detailPanes()->detailTabClicked(ObjectType::Trigger, 2);
+    EXPECT_TRUE(server.statements().isEmpty());
+}
+
+TEST_F(DetailLoaders, TableColumnWidthsAndDdlScriptWithItsKeys)
+{
+    Form1& window = openDetails();
+    select(ObjectType::Table, QStringLiteral("EMP"));
+    server.on(rebuilt().tableColumns)
+        .columns({"Column Name", "Datatype", "Length", "Precision", "Scale", "Null", "Default", "Comments"})
+        .rows({{"EMPNO", "NUMBER", "22", "4", "0", "N", QVariant(), "Employee number"},
+               {"ENAME", "VARCHAR2", "10", QVariant(), QVariant(), "Y", QVariant(), "Name"}});
+    window.loadDetail(ObjectType::Table);
+    EXPECT_EQ(grid("msfgTabCol").textMatrix(2, 0), QStringLiteral("ENAME"));
+    saveImage(ObjectType::Table, QStringLiteral("browser_table_columns.png"));
+
+    server.onRegex(QStringLiteral("^SELECT index_name from sys\\.all_indexes"))
+        .columns({QStringLiteral("INDEX_NAME")})
+        .rows({{QStringLiteral("EMP_IX")}, {QStringLiteral("EMP_PK")}});
+    server.onRegex(QStringLiteral("^select distinct t\\.constraint_name"))
+        .columns({QStringLiteral("CONSTRAINT_NAME"), QStringLiteral("CONSTRAINT_TYPE")})
+        .rows({{"EMP_PK", "PRIMARY KEY"}, {"EMP_CK", "CHECK"}, {"EMP_FK", "FOREIGN KEY"}});
+    showTab(ObjectType::Table, 4);
+    window.loadDetail(ObjectType::Table);
+    EXPECT_EQ(pane("txtTabScript").text(),
+              QStringLiteral("CREATE TABLE SCOTT.EMP (ID NUMBER);\n"
+                             "\nCREATE INDEX EMP_IX;\nCREATE INDEX EMP_PK;\nPK EMP_PK;\nFK EMP_FK;\n"
+                             "Grant SELECT ON EMP to HR;"));
+    const test::FakeEvent* indexes = server.lastMatching(QStringLiteral("from sys\\.all_indexes"));
+    ASSERT_NE(indexes, nullptr);
+    EXPECT_EQ(indexes->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("EMP")}));
+    saveImage(ObjectType::Table, QStringLiteral("browser_table_ddl.png"));
+}
+
+TEST_F(DetailLoaders, SourcePanesReadTheLinesInOrderInOneQuery)
+{
+    struct SourceCase {
+        ObjectType type;
+        const char* name;
+        const char* pane;
+        const char* sourceType;
+        const char* expected;
+    };
+    const SourceCase cases[] = {
+        {ObjectType::Function, "F1", "txtProc", "FUNCTION", "CREATE OR REPLACE  FUNCTION F1 RETURN NUMBER\nIS BEGIN RETURN 1; END;\n"},
+        {ObjectType::Procedure, "P1", "txtProcedureCode", "PROCEDURE", "CREATE OR REPLACE PROCEDURE P1\nIS BEGIN RETURN 1; END;\n"},
+    };
+    Form1& window = openDetails();
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.pane);
+        select(c.type, QLatin1String(c.name));
+        const QString head = QLatin1String(c.sourceType) + QLatin1Char(' ') + QLatin1String(c.name)
+            + (c.type == ObjectType::Function ? QStringLiteral(" RETURN NUMBER\n") : QStringLiteral("\n"));
+        serveSource({head, QStringLiteral("IS BEGIN RETURN 1; END;\n")});
+        server.clearEvents();
+        window.loadDetail(c.type);
+        EXPECT_EQ(pane(c.pane).text(), QLatin1String(c.expected));
+        const QStringList sourceQueries = statementsLike(QStringLiteral("sys\\.all_source"));
+        ASSERT_EQ(sourceQueries.size(), 1);
+        EXPECT_TRUE(sourceQueries.front().endsWith(QLatin1String("ORDER BY line")));
+        const test::FakeEvent* query = server.lastMatching(QStringLiteral("sys\\.all_source"));
+        EXPECT_EQ(query->binds, (QVariantList{"SCOTT", QLatin1String(c.name), QLatin1String(c.sourceType)}));
+    }
+}
+
+TEST_F(DetailLoaders, UnitWithoutSourceClearsItsPaneAndABodilessPackageShowsTheLeadAlone)
+{
+    Form1& window = openDetails();
+    select(ObjectType::Procedure, QStringLiteral("GONE"));
+    pane("txtProcedureCode").setText(QStringLiteral("CREATE OR REPLACE PROCEDURE OTHER"));
+    window.loadDetail(ObjectType::Procedure);
+    EXPECT_EQ(pane("txtProcedureCode").text(), QString());
+
+    select(ObjectType::Package, QStringLiteral("PK1"));
+    serveSource({QStringLiteral("PACKAGE PK1 IS\n"), QStringLiteral("  FUNCTION GET_TOTAL RETURN NUMBER;\n"),
+                 QStringLiteral("END;\n")});
+    window.loadDetail(ObjectType::Package);
+    EXPECT_TRUE(pane("txtPackage").text().startsWith(QLatin1String("CREATE OR REPLACE PACKAGE PK1 IS\n")));
+    EXPECT_EQ(pane("txtPackageBody").text(), QStringLiteral("CREATE OR REPLACE "));
+}
+
+TEST_F(DetailLoaders, PackageSourcePaneAndMemberJump)
+{
+    Form1& window = openDetails();
+    select(ObjectType::Package, QStringLiteral("PAYROLL"));
+    QStringList spec{QStringLiteral("PACKAGE PAYROLL IS\n")};
+    for (int line = 2; line < 40; ++line)
+        spec << QStringLiteral("  -- line %1\n").arg(line);
+    spec[11] = QStringLiteral("  FUNCTION GET_TOTAL RETURN NUMBER;\n");
+    spec << QStringLiteral("END PAYROLL;\n");
+    serveSource(spec);
+    serveSource({QStringLiteral("PACKAGE BODY PAYROLL IS\n"), QStringLiteral("END PAYROLL;\n")});
+    window.loadDetail(ObjectType::Package);
+
+    window.lstProcedurePackage->clearItems();
+    if (window.lstProcedurePackage->columnHeaderCount() == 0)
+        window.lstProcedurePackage->addColumnHeader(QStringLiteral("Procs/Funcs"));
+    QTreeWidgetItem* member = window.lstProcedurePackage->addItem(QStringLiteral("GET_TOTAL(12)"));
+    window.lstProcedurePackage->setCurrentItem(member);
+    emit window.lstProcedurePackage->itemClicked(member, 0);
+    EXPECT_EQ(pane("txtPackage").currentLine(), 11);
+    saveImage(ObjectType::Package, QStringLiteral("browser_package_source.png"));
+}
+
+TEST_F(DetailLoaders, SynonymDataNamesTheSchemasOwnSynonymWithItsOwner)
+{
+    Form1& window = openDetails();
+    select(ObjectType::Synonym, QStringLiteral("S1"));
+    showTab(ObjectType::Synonym, 1);
+    const QString ownCount = QStringLiteral("SELECT count(*) cnt from sys.all_synonyms where synonym_name = ? and owner = ?");
+    server.on(ownCount).columns({QStringLiteral("CNT")}).row({1}).times(1);
+    server.on(ownCount).columns({QStringLiteral("CNT")}).row({0});
+    server.onRegex(QStringLiteral("^Select \\* from")).columns({QStringLiteral("ID")}).rows({{1}, {2}});
+    auto* data = window.detailPanes()->dataGrid(QStringLiteral("SynDataDataGrid"));
+    window.loadDetail(ObjectType::Synonym);
+    // The rows arrive off the window thread.
+    ASSERT_TRUE(test::waitFor([data] { return data->model() && data->model()->rowCount() == 2; }));
+    EXPECT_TRUE(server.statements().contains(QStringLiteral("Select * from SCOTT.S1")));
+    EXPECT_EQ(data->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    const QAbstractItemModel* first = data->model();
+    window.loadDetail(ObjectType::Synonym);
+    ASSERT_TRUE(test::waitFor([data, first] { return data->model() != first && data->model()->rowCount() == 2; }));
+    EXPECT_TRUE(server.statements().contains(QStringLiteral("Select * from S1")));
+}
+
+} // namespace

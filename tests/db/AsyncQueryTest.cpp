@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DbTestSupport.h"
+#include "db/AsyncQuery.h"
+#include "db/Command.h"
+#include "db/Recordset.h"
+#include "support/EventLoop.h"
+
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using test::FakeEvent;
+
+// One query on the fake connection, with what it delivered.
+class AsyncQueryTest : public test::FakeConnectionTest {
+protected:
+    void SetUp() override
+    {
+        FakeConnectionTest::SetUp();
+        watch(*query);
+    }
+
+    void watch(db::AsyncQuery& watched)
+    {
+        QObject::connect(&watched, &db::AsyncQuery::opened, [this] { ++opened; });
+        QObject::connect(&watched, &db::AsyncQuery::fetched, [this](qsizetype rows) { fetched.append(rows); });
+        QObject::connect(&watched, &db::AsyncQuery::executed, [this](qint64 rows) { executed = rows; });
+        QObject::connect(&watched, &db::AsyncQuery::failed, [this](const db::Error& error) { failure = error; });
+    }
+
+    bool waitIdle(int milliseconds = 5000) { return test::waitFor([this] { return !query->isBusy(); }, milliseconds); }
+
+    // Waits until the fake server has received a statement matching the pattern.
+    bool waitForStatement(const QString& pattern)
+    {
+        return test::waitFor([&] { return fake.lastMatching(pattern) != nullptr; });
+    }
+
+    QStringList column(int field) const
+    {
+        QStringList values;
+        const db::Recordset& rows = *query->recordset();
+        for (qsizetype row = 0; row < rows.rowCount(); ++row)
+            values << rows.value(row, field).toString();
+        return values;
+    }
+
+    std::unique_ptr<db::AsyncQuery> query = std::make_unique<db::AsyncQuery>(connection);
+    int opened = 0;
+    QList<qsizetype> fetched;
+    std::optional<qint64> executed;
+    std::optional<db::Error> failure;
+};
+
+TEST_F(AsyncQueryTest, FirstRowsThenFurtherBlocksArriveInOrder)
+{
+    fake.on("select n from t").columns({"N"}).rows({{"1"}, {"2"}, {"3"}, {"4"}, {"5"}});
+    query->open("select n from t", db::OpenOptions{0, 2});
+    EXPECT_TRUE(query->isBusy());
+    EXPECT_EQ(query->recordset(), nullptr);   // nothing is delivered inside the call
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(column(0), QStringList({"1", "2"}));
+    EXPECT_FALSE(query->recordset()->isComplete());
+
+    ASSERT_TRUE(query->fetchMore(2));
+    EXPECT_FALSE(query->fetchMore(2));   // one job at a time
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(2));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(fetched, QList<qsizetype>({2, 1}));
+    EXPECT_EQ(column(0), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(query->recordset()->isComplete());
+    EXPECT_FALSE(query->fetchMore(2));
+    EXPECT_FALSE(failure);
+}
+
+TEST_F(AsyncQueryTest, RowLimitEndsTheRowsAndSynchronousFetchesKeepTheirOrder)
+{
+    fake.on("select n from t").columns({"N"}).rows({{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}});
+    query->open("select n from t", db::OpenOptions{5, 1});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(2));
+    // A window reading ahead on its own while a block is on its way gets the rows in order.
+    query->recordset()->moveLast();
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(column(0), QStringList({"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(query->recordset()->isComplete());
+}
+
+TEST_F(AsyncQueryTest, ExecuteAndCommandsRunOffTheWindowThread)
+{
+    fake.on("update t set a = 1").rowsAffected(7);
+    query->execute("update t set a = 1");
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(executed, 7);
+
+    fake.onRegex("^begin p").outValues({"42"}).columns({"X"}).rows({{"a"}, {"b"}});
+    auto command = std::make_shared<db::Command>(connection);
+    command->setCommandText("begin p(:x, :y); end;");
+    command->addParameter("x", db::DataType::VarChar, db::Direction::Input, 0, "in");
+    command->addParameter("y", db::DataType::VarChar, db::Direction::Output, 10);
+    executed.reset();
+    query->run(command);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(executed);
+    ASSERT_EQ(query->results().size(), 1u);
+    EXPECT_EQ(query->results()[0]->rowCount(), 2);
+    EXPECT_EQ(command->parameter("y").value.toString(), "42");
+    EXPECT_EQ(fake.lastMatching("^begin p")->binds, QVariantList({"in"}));
+}
+
+TEST_F(AsyncQueryTest, ServerErrorsArriveWithTheDriverText)
+{
+    fake.on("select * from nowhere").error("ORA-00942: table or view does not exist");
+    query->open("select * from nowhere");
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->description(), "ORA-00942: table or view does not exist");
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(failure->isCancelled());
+}
+
+TEST_F(AsyncQueryTest, CancelStopsABlockedStatementWhileTheEventLoopRuns)
+{
+    fake.on("select slow from dual").waitForCancel();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(5);
+
+    query->open("select slow from dual");
+    ASSERT_TRUE(waitForStatement("slow"));
+    test::waitFor([] { return false; }, 100);
+    const int ticksBeforeCancel = ticks;
+    query->cancel();
+    ASSERT_TRUE(waitIdle(1000)) << "cancel did not stop the statement within a second";
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isCancelled());
+    EXPECT_EQ(failure->records().front().message, "The statement was cancelled.");
+    EXPECT_EQ(opened, 0);
+    EXPECT_GT(ticksBeforeCancel, 0) << "the window thread stopped processing events";
+    // The session is still usable after a Stop.
+    EXPECT_EQ(connection->execute("update t set a = 1"), -1);
+    EXPECT_TRUE(connection->isOpen());
+}
+
+TEST_F(AsyncQueryTest, CancelDuringAFetchKeepsTheRowsButNeverCallsThemComplete)
+{
+    fake.on("select n from t").columns({"N"}).rows({{"1"}, {"2"}, {"3"}, {"4"}}).failFetchAfter(3).waitForCancel();
+    query->open("select n from t", db::OpenOptions{0, 2});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(10));
+    QTimer::singleShot(50, query.get(), &db::AsyncQuery::cancel);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->isCancelled());
+    const db::Recordset& rows = *query->recordset();
+    EXPECT_EQ(column(0), QStringList({"1", "2", "3"}));
+    EXPECT_FALSE(rows.isComplete());
+    ASSERT_TRUE(rows.fetchError());
+    EXPECT_TRUE(rows.fetchError()->isCancelled());
+    EXPECT_FALSE(query->fetchMore(10));
+    EXPECT_THROW(query->recordset()->fetchMore(10), db::Error);
+}
+
+TEST_F(AsyncQueryTest, QueuedJobsRunInOrderAndACancelledOneNeverStarts)
+{
+    fake.on("select slow from dual").waitForCancel();
+    db::AsyncQuery second(connection);
+    std::optional<db::Error> secondFailure;
+    QObject::connect(&second, &db::AsyncQuery::failed, [&](const db::Error& error) { secondFailure = error; });
+    db::AsyncQuery third(connection);
+    bool thirdDone = false;
+    QObject::connect(&third, &db::AsyncQuery::executed, [&] { thirdDone = true; });
+
+    query->open("select slow from dual");
+    second.execute("update never_sent set a = 1");
+    third.execute("update after_slow set a = 1");
+    ASSERT_TRUE(waitForStatement("slow"));
+    second.cancel();   // waiting behind the slow one: it must not stop the slow one
+    ASSERT_TRUE(test::waitFor([&] { return secondFailure.has_value(); }));
+    EXPECT_TRUE(secondFailure->isCancelled());
+    EXPECT_TRUE(query->isBusy());
+
+    query->cancel();
+    ASSERT_TRUE(test::waitFor([&] { return thirdDone && !query->isBusy(); }));
+    EXPECT_EQ(fake.lastMatching("never_sent"), nullptr);
+    const QStringList sent = fake.statements();
+    EXPECT_EQ(sent.indexOf("select slow from dual") + 1, sent.indexOf("update after_slow set a = 1"));
+}
+
+TEST_F(AsyncQueryTest, DestroyingTheQueryWhileItRunsStopsItSafely)
+{
+    fake.on("select slow from dual").waitForCancel();
+    query->open("select slow from dual");
+    ASSERT_TRUE(waitForStatement("slow"));
+    query.reset();
+    test::settle();
+    // The worker is free again: the next job on the connection runs.
+    db::AsyncQuery next(connection);
+    bool done = false;
+    QObject::connect(&next, &db::AsyncQuery::executed, [&] { done = true; });
+    next.execute("update t set a = 1");
+    EXPECT_TRUE(test::waitFor([&] { return done; }));
+}
+
+TEST_F(AsyncQueryTest, ClosingTheConnectionStopsItsRunningJobFirst)
+{
+    fake.on("select slow from dual").waitForCancel();
+    query->open("select slow from dual");
+    ASSERT_TRUE(waitForStatement("slow"));
+    connection->close();
+    EXPECT_FALSE(connection->isOpen());
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->description(), "ORA-01013: user requested cancel of current operation");
+}
+
+TEST_F(AsyncQueryTest, StartingWhileBusyOrClosedThrows)
+{
+    fake.on("select slow from dual").waitForCancel();
+    query->open("select slow from dual");
+    EXPECT_THROW(query->execute("update t set a = 1"), db::Error);
+    query->cancel();
+    ASSERT_TRUE(waitIdle());
+    connection->close();
+    EXPECT_THROW(query->open("select 1 from dual"), db::Error);
+}
+
+} // namespace

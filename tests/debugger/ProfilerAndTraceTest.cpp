@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DebuggerTestSupport.h"
+
+#include "debugger/frmPLSQLTrace.h"
+#include "debugger/frmProfiler.h"
+#include "support/EventLoop.h"
+#include "support/FakeServer.h"
+#include "support/UiHarness.h"
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using test::FakeEvent;
+using platform::ui::Answer;
+
+namespace {
+
+const QString runsPattern = QStringLiteral("From plsql_profiler_runs  Where run_total_time");
+const QString block = QStringLiteral("begin\r\n  calc('x');\r\nend;");
+
+template <typename Window>
+class RunWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = db::Connection::create();
+        conn->open(QStringLiteral("Provider=msdaora;Data Source=orcl;User ID=hr;Password=secret"));
+    }
+
+    void open()
+    {
+        window = std::make_unique<Window>();
+        window->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
+        window->setDbc(conn);
+        window->setTag(QStringLiteral("1"));
+    }
+
+    template <typename T>
+    T* child(const char* name)
+    {
+        return window->template findChild<T*>(QLatin1String(name));
+    }
+    bool stopEnabled()
+    {
+        return child<QToolBar>("tbrProfiler")->actions().at(1)->isEnabled();
+    }
+    bool disconnected(int session)
+    {
+        return std::any_of(server.events().begin(), server.events().end(), [session](const FakeEvent& event) {
+            return event.kind == FakeEvent::Kind::Disconnect && event.session == session;
+        });
+    }
+    QList<int> sessionsOf(const QString& pattern)
+    {
+        QList<int> sessions;
+        for (const FakeEvent& event : server.events()) {
+            if (event.kind == FakeEvent::Kind::Statement && event.sql.contains(pattern, Qt::CaseInsensitive))
+                sessions.append(event.session);
+        }
+        return sessions;
+    }
+
+    test::FakeServer server;
+    test::UiHarness ui;
+    db::ConnectionPtr conn;
+    std::unique_ptr<Window> window;
+};
+
+using ProfilerTest = RunWindowTest<frmProfiler>;
+using TraceTest = RunWindowTest<frmPLSQLTrace>;
+
+TEST_F(ProfilerTest, ARunProfilesInItsOwnSessionStopsCommitsAndListsTheRun)
+{
+    open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("HR@ORCL - PL/SQL Profiler"));
+    server.onRegex(QStringLiteral("count\\(\\*\\) cnt")).columns({QStringLiteral("CNT")}).row({0});
+    server.onRegex(runsPattern)
+        .columns({QStringLiteral("RUNID"), QStringLiteral("RUN_OWNER"), QStringLiteral("RUN_DATE"),
+                  QStringLiteral("RUN_COMMENT"), QStringLiteral("TOTAL_TIME_SECONDS")})
+        .row({1, QStringLiteral("HR"), QStringLiteral("16-DEC-26"), QStringLiteral(" nightly "), 2});
+    child<QLineEdit>("txtRunName")->setText(QStringLiteral(" nightly "));
+    child<QPlainTextEdit>("txtSql")->setPlainText(block);
+    window->ButtonClick(1);
+    ASSERT_TRUE(test::waitFor([this] { return !window->isRunActive(); }));
+
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Profiler Run Complete")});
+    const FakeEvent* check = server.lastMatching(QStringLiteral("cnt"));
+    EXPECT_EQ(check->binds, QVariantList{QStringLiteral(" nightly ")});
+    EXPECT_EQ(server.lastMatching(QStringLiteral("start_profiler"))->binds, QVariantList{QStringLiteral(" nightly ")});
+    const QList<int> runSession = sessionsOf(QStringLiteral("start_profiler"));
+    ASSERT_EQ(runSession.size(), 1);
+    EXPECT_NE(runSession[0], sessionsOf(QStringLiteral("cnt")).value(0));
+    EXPECT_EQ(sessionsOf(QStringLiteral("Execute Immediate 'begin\n  calc(''x'');\nend;';")), runSession);
+    EXPECT_EQ(sessionsOf(QStringLiteral("stop_profiler")), runSession);
+    const auto commits = std::count_if(server.events().begin(), server.events().end(), [&](const FakeEvent& e) {
+        return e.kind == FakeEvent::Kind::Commit && e.session == runSession[0];
+    });
+    EXPECT_EQ(commits, 1);
+    EXPECT_TRUE(disconnected(runSession[0]));
+    EXPECT_EQ(child<widgets::ListView>("lstRuns")->itemCount(), 1);
+    EXPECT_FALSE(stopEnabled());
+}
+
+TEST_F(ProfilerTest, BlankAndDuplicateNamesStartNothing)
+{
+    open();
+    struct Case {
+        const char* name;
+        int count;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"   ", 0, "Please assign a name to the Profiler Run"},
+        {"nightly", 1, "Run name already exists.  Please choose a different name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        if (c.count > 0)
+            server.onRegex(QStringLiteral("count\\(\\*\\) cnt")).times(1).columns({QStringLiteral("CNT")}).row({c.count});
+        child<QLineEdit>("txtRunName")->setText(QLatin1String(c.name));
+        window->ButtonClick(1);
+        EXPECT_EQ(ui.messages(), QStringList{QLatin1String(c.message)});
+        EXPECT_FALSE(window->isRunActive());
+        EXPECT_FALSE(stopEnabled());
+    }
+    EXPECT_EQ(server.lastMatching(QStringLiteral("start_profiler")), nullptr);
+}
+
+TEST_F(ProfilerTest, StopAndFailureStillStopTheProfilerAndCloseItsSession)
+{
+    open();
+    struct Case {
+        const char* name;
+        bool stop;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"stopped", true, "Operation cancelled"},
+        {"failed", false, "ORA-06550"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        server.clearEvents();
+        if (c.stop)
+            server.onRegex(QStringLiteral("Execute Immediate")).times(1).waitForCancel();
+        else
+            server.onRegex(QStringLiteral("Execute Immediate")).times(1).error(QStringLiteral("ORA-06550: line 1"));
+        child<QLineEdit>("txtRunName")->setText(QLatin1String(c.name));
+        window->ButtonClick(1);
+        if (c.stop) {
+            EXPECT_TRUE(stopEnabled());
+            window->ButtonClick(1);   // a second start is refused while one runs
+            ASSERT_TRUE(test::waitFor(
+                [this] { return server.lastMatching(QStringLiteral("Execute Immediate")) != nullptr; }));
+            window->ButtonClick(2);
+        }
+        ASSERT_TRUE(test::waitFor([this] { return !window->isRunActive(); }));
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(ui.messages()[0].startsWith(QLatin1String(c.message))) << ui.messages()[0].toStdString();
+        EXPECT_EQ(sessionsOf(QStringLiteral("start_profiler")).size(), 1);
+        EXPECT_EQ(sessionsOf(QStringLiteral("stop_profiler")), sessionsOf(QStringLiteral("start_profiler")));
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+        EXPECT_TRUE(disconnected(sessionsOf(QStringLiteral("start_profiler")).value(0)));
+        EXPECT_FALSE(stopEnabled());
+    }
+}
+
+TEST_F(ProfilerTest, ClosingDuringARunCancelsAndWaitsForIt)
+{
+    open();
+    server.onRegex(QStringLiteral("Execute Immediate")).waitForCancel();
+    child<QLineEdit>("txtRunName")->setText(QStringLiteral("long"));
+    window->ButtonClick(1);
+    ASSERT_TRUE(test::waitFor([this] { return server.lastMatching(QStringLiteral("Execute Immediate")) != nullptr; }));
+    window->close();
+    window.reset();
+    test::settle();
+    EXPECT_NE(server.lastMatching(QStringLiteral("stop_profiler")), nullptr);
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(ProfilerTest, DeleteAsksFirstAndBindsTheRunId)
+{
+    server.onRegex(runsPattern).columns({QStringLiteral("RUNID"), QStringLiteral("RUN_COMMENT")}).row({QStringLiteral("7"), QStringLiteral("x")});
+    open();
+    auto* runs = child<widgets::ListView>("lstRuns");
+    runs->setCurrentItem(runs->item(0));
+    window->ButtonClick(3);   // unscripted: No
+    EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE")), nullptr);
+    ui.answerNext(Answer::Yes);
+    window->ButtonClick(3);
+    const QStringList deletes = server.statements().filter(QStringLiteral("DELETE"));
+    EXPECT_EQ(deletes, (QStringList{QStringLiteral("DELETE FROM plsql_profiler_data WHERE runid = ?"),
+                                    QStringLiteral("DELETE FROM plsql_profiler_units WHERE runid = ?"),
+                                    QStringLiteral("DELETE FROM plsql_profiler_runs WHERE runid = ?")}));
+    EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE"))->binds, QVariantList{QStringLiteral("7")});
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+}
+
+TEST_F(ProfilerTest, ALineClickShowsTheUnitSourceWithTheLineSelected)
+{
+    open();
+    child<QLineEdit>("txtRunName")->setText(QStringLiteral("nightly"));
+    server.onRegex(QStringLiteral("FROM plsql_profiler_data p1"))
+        .columns({QStringLiteral("RUNID"), QStringLiteral("OWNER"), QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_TYPE"),
+                  QStringLiteral("LINE#"), QStringLiteral("TOTAL_TIME"), QStringLiteral("TOTAL_OCCUR"),
+                  QStringLiteral("MIN_TIME"), QStringLiteral("MAX_TIME")})
+        .rows({{1, QStringLiteral("<anonymous>"), QStringLiteral("<anonymous>"), QStringLiteral("ANONYMOUS BLOCK"), 1, 900, 1, 900, 900},
+               {1, QStringLiteral("HR"), QStringLiteral("CALC"), QStringLiteral("PROCEDURE"), 2, 4100, 3, 1200, 1500},
+               {1, QStringLiteral(" sys "), QStringLiteral("DBMS_OUTPUT"), QStringLiteral("PACKAGE BODY"), 3, 20, 1, 20, 20}});
+    server.onRegex(QStringLiteral("FROM sys.all_source"))
+        .columns({QStringLiteral("TEXT")})
+        .rows({{QStringLiteral("1:\tprocedure calc(n number) is\n")},
+               {QStringLiteral("2:\t  total := total + n;\n")},
+               {QStringLiteral("3:\tend;\n")}});
+    child<QTabWidget>("tbProfilerResult")->setCurrentIndex(1);
+    auto* lines = child<widgets::ListView>("lstResultLine");
+    ASSERT_EQ(lines->itemCount(), 3);
+    EXPECT_EQ(server.lastMatching(QStringLiteral("plsql_profiler_data"))->binds, QVariantList{QStringLiteral("nightly")});
+
+    auto click = [&](int row) {
+        lines->setCurrentItem(lines->item(row));
+        emit lines->itemClicked(lines->item(row), 0);
+    };
+    click(0);
+    click(2);
+    EXPECT_EQ(server.lastMatching(QStringLiteral("all_source")), nullptr);
+    click(1);
+    auto* tabs = child<QTabWidget>("tbProfilerCode");
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("HR.CALC"));
+    EXPECT_EQ(server.lastMatching(QStringLiteral("all_source"))->binds,
+              (QVariantList{QStringLiteral("HR"), QStringLiteral("CALC"), QStringLiteral("PROCEDURE")}));
+    auto* view = child<QPlainTextEdit>("rtb(0)");
+    EXPECT_EQ(view->textCursor().selectedText(), QStringLiteral("2:\t  total := total + n;"));
+    server.clearEvents();
+    click(1);   // the open tab again, without reloading
+    EXPECT_EQ(server.lastMatching(QStringLiteral("all_source")), nullptr);
+
+    window->resize(900, 700);
+    window->show();
+    test::settle();
+    EXPECT_TRUE(debuggertest::renderToFile(*window, QStringLiteral("profiler_run_lines.png")));
+}
+
+TEST_F(TraceTest, StartTracesTheBlockInOrderAndClearsTheTraceWhenItFails)
+{
+    open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("HR@ORCL - PL/SQL Trace"));
+    child<QPlainTextEdit>("txtSql")->setPlainText(QStringLiteral("begin null; end;"));
+    server.clearEvents();
+    window->ButtonClick(1);
+    QStringList statements = server.statements();
+    ASSERT_EQ(statements.size(), 4);
+    EXPECT_EQ(statements[0], QStringLiteral("  begin dbms_trace.set_plsql_trace(dbms_trace.trace_all_calls); end;"));
+    EXPECT_EQ(statements[1], QStringLiteral("BEGIN  \n Execute Immediate 'begin null; end;';\n EXCEPTION \nWHEN OTHERS THEN RAISE;\n END;"));
+    EXPECT_EQ(statements[2], QStringLiteral("begin dbms_trace.clear_plsql_trace; end;"));
+    EXPECT_TRUE(statements[3].contains(QStringLiteral("plsql_trace_runs")));
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    server.clearEvents();
+    server.onRegex(QStringLiteral("Execute Immediate")).error(QStringLiteral("ORA-00900: invalid SQL statement"));
+    window->ButtonClick(1);
+    statements = server.statements();
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[2], QStringLiteral("begin dbms_trace.clear_plsql_trace; end;"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-00900")));
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+}
+
+TEST_F(TraceTest, EventsListForATypedRunIdAndDeleteAsksAndBinds)
+{
+    server.onRegex(QStringLiteral("FROM   plsql_trace_runs"))
+        .columns({QStringLiteral("RUNID"), QStringLiteral("RUN_DATE"), QStringLiteral("RUN_OWNER")})
+        .row({QStringLiteral("12"), QStringLiteral("16-DEC-2026 07:00:00"), QStringLiteral("HR")});
+    open();
+    auto* runs = child<widgets::ListView>("lstRuns");
+    runs->setCurrentItem(runs->item(0));
+    emit runs->itemClicked(runs->item(0), 0);
+    EXPECT_EQ(child<QLineEdit>("txtRunName")->text(), QStringLiteral("12"));
+    child<QTabWidget>("tbProfilerResult")->setCurrentIndex(1);
+    const FakeEvent* events = server.lastMatching(QStringLiteral("plsql_trace_events"));
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->binds, QVariantList{QStringLiteral("12")});
+    EXPECT_TRUE(events->sql.contains(QStringLiteral("ORDER BY e.runid, e.event_seq")));
+
+    server.clearEvents();
+    child<QTabWidget>("tbProfilerResult")->setCurrentIndex(0);
+    child<QLineEdit>("txtRunName")->setText(QStringLiteral("  "));
+    child<QTabWidget>("tbProfilerResult")->setCurrentIndex(1);
+    EXPECT_EQ(server.lastMatching(QStringLiteral("plsql_trace_events")), nullptr);
+
+    child<QTabWidget>("tbProfilerResult")->setCurrentIndex(0);
+    runs->setCurrentItem(runs->item(0));
+    ui.answerNext(Answer::Yes);
+    window->ButtonClick(2);
+    EXPECT_EQ(server.statements().filter(QStringLiteral("DELETE")),
+              (QStringList{QStringLiteral("DELETE FROM plsql_trace_events WHERE runid = ?"),
+                           QStringLiteral("DELETE FROM plsql_trace_runs WHERE runid = ?")}));
+    ASSERT_NE(server.lastMatching(QStringLiteral("DELETE")), nullptr);
+    EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE"))->binds, QVariantList{QStringLiteral("12")});
+}
+
+} // namespace
