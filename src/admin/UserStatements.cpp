@@ -51,32 +51,58 @@ bool passwordsMatch(const QString& password, const QString& confirm)
     return password.trimmed() == confirm.trimmed();
 }
 
+void readAccountStatus(const QString& accountStatus, UserState& state)
+{
+    const QString status = accountStatus.trimmed().toUpper();
+    state.accountLocked = status.contains(QLatin1String("LOCKED"));
+    static const QRegularExpression expired(QStringLiteral("(^|[^A-Z])EXPIRED($|[^(A-Z])"));
+    state.passwordExpired = expired.match(status).hasMatch();
+}
+
+Identification identificationOf(const QString& authenticationType, const QString& passwordColumn)
+{
+    const QString type = (authenticationType.isEmpty() ? passwordColumn : authenticationType).trimmed().toUpper();
+    if (type == QLatin1String("EXTERNAL"))
+        return Identification::External;
+    if (type == QLatin1String("GLOBAL"))
+        return Identification::Global;
+    return Identification::Password;
+}
+
 QString alterUserStatement(const UserChanges& changes)
 {
-    QString sql = QStringLiteral("ALTER USER ") + Module1::quoteIdentifier(changes.name);
-    switch (changes.identification) {
+    const UserState& was = changes.loaded;
+    const UserState& now = changes.wanted;
+    QStringList clauses;
+    switch (now.identification) {
     case Identification::Password:
         if (!isBlank(changes.password))
-            sql += identifiedBy(changes.password);
+            clauses << identifiedBy(changes.password).trimmed();
         break;
     case Identification::External:
-        sql += QStringLiteral(" IDENTIFIED EXTERNALLY ");
+        if (was.identification != Identification::External)
+            clauses << QStringLiteral("IDENTIFIED EXTERNALLY");
         break;
     case Identification::Global:
-        sql += QStringLiteral(" IDENTIFIED GLOBALLY AS '") + stringLiteralBody(changes.password) + QStringLiteral("' ");
+        if (was.identification != Identification::Global || !isBlank(changes.password))
+            clauses << QStringLiteral("IDENTIFIED GLOBALLY AS '") + stringLiteralBody(changes.password)
+                    + QLatin1Char('\'');
         break;
     }
-    if (!isBlank(changes.defaultTablespace))
-        sql += QStringLiteral(" DEFAULT TABLESPACE ") + Module1::quoteIdentifier(changes.defaultTablespace) +
-               QStringLiteral(" ");
-    if (!isBlank(changes.temporaryTablespace))
-        sql += QStringLiteral(" TEMPORARY TABLESPACE ") + Module1::quoteIdentifier(changes.temporaryTablespace) +
-               QStringLiteral(" ");
-    sql += changes.accountLocked ? QStringLiteral("  ACCOUNT LOCK ") : QStringLiteral("  ACCOUNT UNLOCK ");
-    sql += changes.quotaClauses;
-    if (changes.passwordExpire)
-        sql += QStringLiteral(" PASSWORD EXPIRE ");
-    return sql;
+    if (!isBlank(now.defaultTablespace) && now.defaultTablespace != was.defaultTablespace)
+        clauses << QStringLiteral("DEFAULT TABLESPACE ") + Module1::quoteIdentifier(now.defaultTablespace);
+    if (!isBlank(now.temporaryTablespace) && now.temporaryTablespace != was.temporaryTablespace)
+        clauses << QStringLiteral("TEMPORARY TABLESPACE ") + Module1::quoteIdentifier(now.temporaryTablespace);
+    if (now.accountLocked != was.accountLocked)
+        clauses << (now.accountLocked ? QStringLiteral("ACCOUNT LOCK") : QStringLiteral("ACCOUNT UNLOCK"));
+    if (!isBlank(changes.quotaClauses))
+        clauses << changes.quotaClauses.trimmed();
+    if (now.passwordExpired && !was.passwordExpired)
+        clauses << QStringLiteral("PASSWORD EXPIRE");
+    if (clauses.isEmpty())
+        return {};
+    return QStringLiteral("ALTER USER ") + Module1::quoteIdentifier(changes.name) + QLatin1Char(' ')
+        + clauses.join(QLatin1Char(' '));
 }
 
 QString alterRoleStatement(const QString& role, Identification identification, const QString& password)
@@ -144,6 +170,33 @@ QStringList grantStatements(GrantKind kind, const QStringList& checked, const QS
     for (const QString& item : granted) {
         if (!checkedSet.contains(item))
             statements << QStringLiteral(" REVOKE ") + grantable(kind, item) + QStringLiteral(" FROM ") + to;
+    }
+    return statements;
+}
+
+QStringList roleStatements(const QStringList& roles, const QHash<QString, RoleGrant>& loaded,
+                           const QHash<QString, RoleGrant>& wanted, const QString& grantee)
+{
+    const QString to = QStringLiteral(" TO ") + Module1::quoteIdentifier(grantee);
+    const QString from = QStringLiteral(" FROM ") + Module1::quoteIdentifier(grantee);
+    QStringList statements;
+    for (const QString& role : roles) {
+        const RoleGrant was = loaded.value(role);
+        RoleGrant now = wanted.value(role);
+        now.granted = now.granted || now.admin;   // ADMIN OPTION comes with the role
+        if (now == was)
+            continue;
+        const QString name = Module1::quoteIdentifier(role);
+        if (!now.granted) {
+            statements << QStringLiteral("REVOKE ") + name + from;
+        } else if (now.admin && !was.admin) {
+            statements << QStringLiteral("GRANT ") + name + to + QStringLiteral(" WITH ADMIN OPTION");
+        } else if (!was.granted) {
+            statements << QStringLiteral("GRANT ") + name + to;
+        } else {
+            // Oracle takes ADMIN OPTION of a role away only with the role itself.
+            statements << QStringLiteral("REVOKE ") + name + from << QStringLiteral("GRANT ") + name + to;
+        }
     }
     return statements;
 }

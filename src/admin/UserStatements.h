@@ -19,19 +19,34 @@ enum class Identification { Password = 0, External = 1, Global = 2 };
 // Whether the two password boxes agree once leading and trailing blanks are dropped.
 bool passwordsMatch(const QString& password, const QString& confirm);
 
-// What the "General" tab and the quota tab hold for one user.
-struct UserChanges {
-    QString name;
+// What the "General" tab shows of one user, as read or as the controls hold it.
+struct UserState {
     Identification identification = Identification::Password;
-    QString password;            // the first password box (or the global identifier)
-    QString defaultTablespace;   // blank: no clause
-    QString temporaryTablespace; // blank: no clause
+    QString defaultTablespace;   // blank: none chosen
+    QString temporaryTablespace; // blank: none chosen
     bool accountLocked = false;
-    QString quotaClauses;        // from quotaClauses(), begins with one blank
-    bool passwordExpire = false;
+    bool passwordExpired = false;
 };
 
-// The ALTER USER statement. The caller has checked the passwords with passwordsMatch.
+// The lock and expiry of an account from DBA_USERS.ACCOUNT_STATUS: any status naming LOCKED
+// (LOCKED, LOCKED(TIMED), EXPIRED & LOCKED ...) is locked; EXPIRED (not EXPIRED(GRACE)) is expired.
+void readAccountStatus(const QString& accountStatus, UserState& state);
+// The identification from DBA_USERS.AUTHENTICATION_TYPE, or on servers without that column
+// from its PASSWORD column ("EXTERNAL", "GLOBAL").
+Identification identificationOf(const QString& authenticationType, const QString& passwordColumn);
+
+struct UserChanges {
+    QString name;
+    UserState loaded;            // as read when the user was selected
+    UserState wanted;            // as the controls hold it now
+    QString password;            // the first password box (or the global identifier)
+    QString quotaClauses;        // from quotaClauses(), begins with one blank
+};
+
+// The ALTER USER statement with a clause for each thing the user changed, and nothing for
+// what is as it was read; empty when nothing changed. PASSWORD EXPIRE goes only when the
+// user ticked it on an account that was not expired. The caller has checked the passwords
+// with passwordsMatch.
 QString alterUserStatement(const UserChanges& changes);
 // The ALTER ROLE statement; empty when the controls give it no clause (nothing to run).
 QString alterRoleStatement(const QString& role, Identification identification, const QString& password);
@@ -56,5 +71,19 @@ enum class GrantKind { Role, SystemPrivilege };
 // (in the dictionary's order).
 QStringList grantStatements(GrantKind kind, const QStringList& checked, const QStringList& granted,
                             const QString& grantee);
+
+// A role as the Roles tab shows it: granted at all, and with ADMIN OPTION.
+struct RoleGrant {
+    bool granted = false;
+    bool admin = false;
+    bool operator==(const RoleGrant&) const = default;
+};
+
+// The statements that take each role of `roles` (list order) from its `loaded` state to its
+// `wanted` one; a role whose state did not change gets none, so nothing the user left alone is
+// revoked. Ticking ADMIN OPTION grants the role with it; taking only ADMIN OPTION away revokes
+// the role and grants it again without.
+QStringList roleStatements(const QStringList& roles, const QHash<QString, RoleGrant>& loaded,
+                           const QHash<QString, RoleGrant>& wanted, const QString& grantee);
 
 } // namespace admin

@@ -2,6 +2,7 @@
 #include "admin/frmAnalyze.h"
 
 #include "admin/AnalyzeSupport.h"
+#include "core/PendingWork.h"
 #include "widgets/Named.h"
 #include "widgets/Twips.h"
 
@@ -82,6 +83,8 @@ void frmAnalyze::on_OKButton_clicked()
                     continue;
                 if (!connection())
                     throw std::runtime_error("Operation is not allowed when the object is closed.");
+                if (!Module1::confirmPendingWork(connection(), QStringLiteral("analyzing the table"), this))
+                    return;
                 connection()->execute(QStringLiteral("Analyze table ") + table
                                       + QLatin1String(analyzeKinds[i].clause));
                 break;

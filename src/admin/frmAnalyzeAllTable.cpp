@@ -2,6 +2,7 @@
 #include "admin/frmAnalyzeAllTable.h"
 
 #include "admin/AnalyzeSupport.h"
+#include "core/PendingWork.h"
 #include "core/FillRoutines.h"
 #include "core/Sorting.h"
 #include "core/SqlRoutines.h"
@@ -228,6 +229,9 @@ void frmAnalyzeAllTable::on_cmdExecute_clicked()
                 throw std::runtime_error(
                     QStringLiteral("\"%1\" is not a valid sample percentage.").arg(txtSample->text()).toStdString());
             const QString clause = optionClause();
+            if (!clause.isEmpty()
+                && !Module1::confirmPendingWork(connection(), QStringLiteral("analyzing the objects"), this))
+                return;
             if (!clause.isEmpty()) {
                 if (chkAll->isChecked()) {
                     for (int row = 1; row < msfgAnalyze->rows(); ++row) {

@@ -126,9 +126,13 @@ void frmInvalidObjects::loadWindow()
 
 void frmInvalidObjects::fillSchemaCombo()
 {
+    // Refilled whole: another connection has other users. The typed text stays.
+    const QString text = cmbSchema->currentText();
+    cmbSchema->clear();
     const auto rs = Module1::openQuery(schemaQuery, connection());
     for (qsizetype row = 0; row < rs->rowCount(); ++row)
         cmbSchema->addItem(Module1::valueText(rs->value(row, 0)).trimmed());
+    cmbSchema->setEditText(text);
 }
 
 void frmInvalidObjects::on_cmbSchema_activated()
@@ -166,6 +170,11 @@ void frmInvalidObjects::setSchemaComboText(const QString& schema)
 
 void frmInvalidObjects::refreshAfterSwitch()
 {
+    try {
+        fillSchemaCombo();
+    } catch (const std::exception& error) {
+        admin::analyze::showErrorBox(this, error);
+    }
     popObjectSpace();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "admin/frmUserSchemaManager.h"
 
+#include "core/PendingWork.h"
+
 #include "admin/UserManagerSupport.h"
 #include "core/FillRoutines.h"
 #include "db/Recordset.h"
@@ -296,18 +298,31 @@ void frmUserSchemaManager::on_lstUserRole_Click()
 
 void frmUserSchemaManager::loadUserDetail(const QString& name)
 {
+    m_loadedUser = {};
     try {
         txtUsrname->setText(name);
+        txtPwd[0]->clear();
+        txtPwd[1]->clear();
         const auto rs = Module1::openQuery(userDetailQuery, connection(), {{QStringLiteral("username"), name}});
         if (rs->rowCount() == 0)
             throw std::runtime_error("No current record.");
-        selectEntry(*cmbProfile, rs->value(0, QStringLiteral("profile")).toString());
-        chkAccountLocked->setChecked(rs->value(0, QStringLiteral("account_status")).toString() != QLatin1String("OPEN"));
-        chkPwdExpire->setChecked(!rs->value(0, QStringLiteral("expiry_date")).isNull());
-        selectEntry(*cmbDefaultTbsp, rs->value(0, QStringLiteral("default_tablespace")).toString());
-        selectEntry(*cmbTempTbsp, rs->value(0, QStringLiteral("temporary_tablespace")).toString());
-        txtPwd[0]->clear();
-        txtPwd[1]->clear();
+        const auto text = [&rs](const char* field) {
+            return rs->fieldIndex(QLatin1String(field)) < 0 ? QString() : rs->value(0, QLatin1String(field)).toString();
+        };
+        admin::UserState loaded;
+        loaded.identification = admin::identificationOf(text("authentication_type"), text("password"));
+        loaded.defaultTablespace = text("default_tablespace");
+        loaded.temporaryTablespace = text("temporary_tablespace");
+        admin::readAccountStatus(text("account_status"), loaded);
+        m_loadedUser = loaded;
+
+        selectEntry(*cmbProfile, text("profile"));
+        optUsr[std::size_t(loaded.identification)]->setChecked(true);
+        on_optUsr_Click();
+        chkAccountLocked->setChecked(loaded.accountLocked);
+        chkPwdExpire->setChecked(loaded.passwordExpired);
+        selectEntry(*cmbDefaultTbsp, loaded.defaultTablespace);
+        selectEntry(*cmbTempTbsp, loaded.temporaryTablespace);
     } catch (const std::exception&) {
         // Quietly, as the other detail steps: the controls keep what was set.
     }
@@ -315,10 +330,15 @@ void frmUserSchemaManager::loadUserDetail(const QString& name)
 
 void frmUserSchemaManager::loadRoleDetail(const QString& name)
 {
+    m_loadedUser = {};
     txtUsrname->setText(name);
     for (QComboBox* combo : {cmbProfile, cmbDefaultTbsp, cmbTempTbsp})
         combo->setCurrentIndex(combo->findText(blankEntry));
     chkAccountLocked->setChecked(false);
+    chkPwdExpire->setChecked(false);
+    // Nothing of the user or role shown before carries over.
+    optUsr[0]->setChecked(true);
+    on_optUsr_Click();
     txtPwd[0]->clear();
     txtPwd[1]->clear();
 }
@@ -353,41 +373,51 @@ void frmUserSchemaManager::apply()
     const QString name = selectedName();
     if (name.isEmpty())
         return;
-    applyUserChanges();
-    applyGrants(name);
-}
-
-void frmUserSchemaManager::applyUserChanges()
-{
     try {
         BusyCursor busy;
-        const admin::Identification kind = identification();
-        if (kind == admin::Identification::Password && !txtPwd[0]->text().trimmed().isEmpty() &&
-            !admin::passwordsMatch(txtPwd[0]->text(), txtPwd[1]->text())) {
-            platform::ui::msgBox(this, QStringLiteral("Passwords do not match"), platform::ui::Buttons::Ok,
-                                 platform::ui::Icon::Information);
+        const std::optional<QString> userStatement = userChangesStatement();
+        if (!userStatement)
             return;
-        }
-        QString sql;
-        if (listKind() == ListKind::Role) {
-            sql = admin::alterRoleStatement(txtUsrname->text(), kind, txtPwd[0]->text());
-        } else {
-            admin::UserChanges changes;
-            changes.name = txtUsrname->text();
-            changes.identification = kind;
-            changes.password = txtPwd[0]->text();
-            changes.defaultTablespace = cmbDefaultTbsp->currentText();
-            changes.temporaryTablespace = cmbTempTbsp->currentText();
-            changes.accountLocked = chkAccountLocked->isChecked();
-            changes.quotaClauses = buildQuotaClause(selectedName());
-            changes.passwordExpire = chkPwdExpire->isChecked();
-            sql = admin::alterUserStatement(changes);
-        }
-        if (!sql.trimmed().isEmpty())
+        QStringList statements = grantChangesStatements(name);
+        if (!userStatement->isEmpty())
+            statements.prepend(*userStatement);
+        if (statements.isEmpty())
+            return;
+        if (!Module1::confirmPendingWork(connection(), QStringLiteral("applying the changes to ") + name, this))
+            return;
+        for (const QString& sql : std::as_const(statements))
             connection()->execute(sql);
     } catch (const std::exception& e) {
+        // The edits stay on screen to be corrected.
         errorBox(this, e);
+        return;
     }
+    // What the server now holds is the new starting point.
+    on_lstUserRole_Click();
+}
+
+std::optional<QString> frmUserSchemaManager::userChangesStatement()
+{
+    const admin::Identification kind = identification();
+    if (kind == admin::Identification::Password && !txtPwd[0]->text().trimmed().isEmpty() &&
+        !admin::passwordsMatch(txtPwd[0]->text(), txtPwd[1]->text())) {
+        platform::ui::msgBox(this, QStringLiteral("Passwords do not match"), platform::ui::Buttons::Ok,
+                             platform::ui::Icon::Information);
+        return std::nullopt;
+    }
+    if (listKind() == ListKind::Role)
+        return admin::alterRoleStatement(txtUsrname->text(), kind, txtPwd[0]->text());
+    admin::UserChanges changes;
+    changes.name = txtUsrname->text();
+    changes.loaded = m_loadedUser;
+    changes.wanted.identification = kind;
+    changes.wanted.defaultTablespace = cmbDefaultTbsp->currentText();
+    changes.wanted.temporaryTablespace = cmbTempTbsp->currentText();
+    changes.wanted.accountLocked = chkAccountLocked->isChecked();
+    changes.wanted.passwordExpired = chkPwdExpire->isChecked();
+    changes.password = txtPwd[0]->text();
+    changes.quotaClauses = buildQuotaClause(selectedName());
+    return admin::alterUserStatement(changes);
 }
 
 void frmUserSchemaManager::setSchemaComboText(const QString& schema)

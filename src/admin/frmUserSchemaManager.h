@@ -5,7 +5,10 @@
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
 
+#include <QHash>
+
 #include <array>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -73,13 +76,14 @@ private:
     void loadRoleDetail(const QString& name);
     void layoutUserManager();
     void apply();
-    void applyUserChanges();
+    // The ALTER USER / ALTER ROLE statement for what changed; nullopt when the passwords differ.
+    std::optional<QString> userChangesStatement();
 
     // Grants and quotas (frmUserSchemaManagerGrants.cpp).
     void selectGrantedPrivileges(const QString& name);
     void loadQuotaGrid(const QString& name);
     QString buildQuotaClause(const QString& name);
-    void applyGrants(const QString& grantee);
+    QStringList grantChangesStatements(const QString& grantee) const;
     void on_optQuota_Click();
     void on_txtQuota_Change();
 
@@ -119,4 +123,8 @@ private:
 
     float m_splitRatio = 0.25F;
     bool m_dragging = false;
+    // What the selected user or role was when it was read: Apply sends only what differs.
+    admin::UserState m_loadedUser;
+    QHash<QString, admin::RoleGrant> m_loadedRoles;
+    QStringList m_loadedPrivileges;
 };

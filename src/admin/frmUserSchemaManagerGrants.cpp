@@ -137,6 +137,8 @@ void frmUserSchemaManager::selectGrantedPrivileges(const QString& name)
     try {
         for (QListWidget* list : {lstRoleDefault, lstRoleAdmin, lstSystem})
             uncheckAll(*list);
+        m_loadedRoles.clear();
+        m_loadedPrivileges.clear();
         const Module1::BindValues binds{{QStringLiteral("grantee"), name}};
 
         const auto system = itemsByText(*lstSystem);
@@ -144,14 +146,18 @@ void frmUserSchemaManager::selectGrantedPrivileges(const QString& name)
         for (qsizetype r = 0; r < privileges->rowCount(); ++r)
             check(system, privileges->value(r, QStringLiteral("privilege")).toString());
 
-        const auto defaults = itemsByText(*lstRoleDefault);
+        m_loadedPrivileges = columnValues(*privileges, QStringLiteral("privilege"));
+
+        // Every granted role is ticked, default role or not; ADMIN OPTION has its own list.
+        const auto granted = itemsByText(*lstRoleDefault);
         const auto admins = itemsByText(*lstRoleAdmin);
         const auto roles = Module1::openQuery(rolePrivsQuery, connection(), binds);
         for (qsizetype r = 0; r < roles->rowCount(); ++r) {
             const QString role = roles->value(r, QStringLiteral("granted_role")).toString();
-            if (roles->value(r, QStringLiteral("default_role")).toString() == QLatin1String("YES"))
-                check(defaults, role);
-            if (roles->value(r, QStringLiteral("admin_option")).toString() == QLatin1String("YES"))
+            const bool admin = roles->value(r, QStringLiteral("admin_option")).toString() == QLatin1String("YES");
+            m_loadedRoles.insert(role, {true, admin});
+            check(granted, role);
+            if (admin)
                 check(admins, role);
         }
     } catch (const std::exception& e) {
@@ -184,31 +190,20 @@ QString frmUserSchemaManager::buildQuotaClause(const QString& name)
     return admin::quotaClauses(cells, dictionary);
 }
 
-void frmUserSchemaManager::applyGrants(const QString& grantee)
+QStringList frmUserSchemaManager::grantChangesStatements(const QString& grantee) const
 {
-    try {
-        BusyCursor busy;
-        const Module1::BindValues binds{{QStringLiteral("grantee"), grantee}};
-        struct Step {
-            admin::GrantKind kind;
-            const QString& query;
-            QString field;
-            QListWidget* list;
-        };
-        const Step steps[] = {
-            {admin::GrantKind::Role, rolePrivsQuery, QStringLiteral("granted_role"), lstRoleDefault},
-            {admin::GrantKind::SystemPrivilege, sysPrivsQuery, QStringLiteral("privilege"), lstSystem},
-        };
-        for (const Step& step : steps) {
-            const auto granted = Module1::openQuery(step.query, connection(), binds);
-            const QStringList statements = admin::grantStatements(step.kind, checkedTexts(*step.list),
-                                                                  columnValues(*granted, step.field), grantee);
-            for (const QString& sql : statements)
-                connection()->execute(sql);
-        }
-    } catch (const std::exception& e) {
-        errorBox(this, e);
+    QStringList roles;
+    QHash<QString, admin::RoleGrant> wanted;
+    for (int i = 0; i < lstRoleDefault->count(); ++i) {
+        const QString role = lstRoleDefault->item(i)->text();
+        roles << role;
+        wanted[role].granted = lstRoleDefault->item(i)->checkState() == Qt::Checked;
     }
+    for (const QString& role : checkedTexts(*lstRoleAdmin))
+        wanted[role].admin = true;
+    return admin::roleStatements(roles, m_loadedRoles, wanted, grantee)
+        + admin::grantStatements(admin::GrantKind::SystemPrivilege, checkedTexts(*lstSystem), m_loadedPrivileges,
+                                 grantee);
 }
 
 void frmUserSchemaManager::on_optQuota_Click()

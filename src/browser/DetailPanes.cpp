@@ -286,7 +286,10 @@ void DetailPanes::on_msfgIndex_clicked()
     if (list->row() < list->fixedRows())
         return;
     const QString name = list->textMatrix(list->row(), 1).toUpper();
-    const QString owner = m_schemaSource ? m_schemaSource() : QString();
+    // The row's own index owner: another schema may own an index on this table.
+    QString owner = list->textMatrix(list->row(), 0);
+    if (owner.isEmpty() && m_schemaSource)
+        owner = m_schemaSource();
     loadMsFlexGridPortrait(*grid(QStringLiteral("msfgIndexTableDetail")),
                            indexDetailQuery(name, owner, Module1::settings.dba), m_conn);
 }

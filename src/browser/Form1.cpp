@@ -66,6 +66,8 @@ Form1::Form1(QWidget* parent, const WindowRegistry* registry)
 {
     setObjectName(QStringLiteral("Form1"));
     setMouseTracking(true);
+    // Opens maximised inside the main window (the frame that shows it reads this state).
+    setWindowState(Qt::WindowMaximized);
     buildUi();
     m_toolTip = new ToolTipClass(this);
 }

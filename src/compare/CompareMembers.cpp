@@ -125,9 +125,6 @@ DiffMember grants()
             {}};
 }
 
-const char* const argumentJoin = " from all_arguments a, all_objects b where a.OBJECT_ID = b.OBJECT_ID and "
-                                 "a.OWNER  = b.OWNER and b.OBJECT_TYPE = ";
-
 // Stand-alone procedures and functions print the same cells under their own names.
 QList<Cell> routineCells(const QString& kind)
 {
@@ -140,12 +137,20 @@ QList<Cell> routineCells(const QString& kind)
 const QStringList routineFields{s("object_name"), s("overload"), s("argument_name"), s("position"),
                                 s("data_type"),   s("in_out")};
 
+// The units come from ALL_OBJECTS and their arguments are joined to them: from Oracle 12.1.0.2
+// on ALL_ARGUMENTS has no row for a unit without arguments. Positions sort as numbers.
+OwnerQuery routineQuery(const char* objectType, const char* position)
+{
+    return {s("select  b.OBJECT_NAME, nvl(a.OVERLOAD,'NULL') overload, a.ARGUMENT_NAME, ") + s(position)
+                + s(" position, a.DATA_TYPE, a.IN_OUT from all_objects b, all_arguments a "
+                    "where a.OBJECT_ID(+) = b.OBJECT_ID and b.OBJECT_TYPE = '")
+                + s(objectType) + s("' and b.owner = "),
+            s(" order by 1, 2, a.POSITION")};
+}
+
 DiffMember procedures()
 {
-    const QString head = s("select  a.OBJECT_NAME,nvl(a.OVERLOAD,'NULL') overload,a.ARGUMENT_NAME,a.POSITION, "
-                           "a.DATA_TYPE,a.IN_OUT") +
-                         s(argumentJoin) + s("'PROCEDURE' and a.owner = ");
-    const OwnerQuery query{head, s("  order by 1, position   ")};
+    const OwnerQuery query = routineQuery("PROCEDURE", "a.POSITION");
     return {s(" PROCEDURES IN "), s(" PROCEDURES IN "), query, query, routineFields, routineCells(s("PROCEDURE")), {}};
 }
 
@@ -153,23 +158,24 @@ DiffMember procedures()
 // two of them that trade places still show as a difference.
 DiffMember functions()
 {
-    const QString head = s("select  a.OBJECT_NAME,nvl(a.OVERLOAD,'NULL') overload,a.ARGUMENT_NAME, "
-                           "decode(a.POSITION,0,'RETURNS',a.POSITION) position, a.DATA_TYPE,a.IN_OUT") +
-                         s(argumentJoin) + s("'FUNCTION' and a.owner = ");
-    const OwnerQuery query{head, s("  order by 1, position ")};
+    const OwnerQuery query = routineQuery("FUNCTION", "decode(a.POSITION,0,'RETURNS',a.POSITION)");
     return {s(" FUNCTIONS IN "), s(" FUNCTIONS IN "), query, query, routineFields, routineCells(s("FUNCTION")), {}};
 }
 
+// Package members from ALL_PROCEDURES (one row per member and overload), their arguments joined
+// by subprogram.
 DiffMember packages()
 {
-    const QString select = s("select  a.PACKAGE_NAME , a.OBJECT_NAME ,  nvl(a.OVERLOAD,'NULL') overload,"
-                             "a.ARGUMENT_NAME,");
-    const QString rest = s(" position, a.DATA_TYPE,a.IN_OUT") + s(argumentJoin) + s("'PACKAGE' and a.owner = ");
-    const QString tail = s("  order by 1,2,3, position");
+    const OwnerQuery query{
+        s("select  p.OBJECT_NAME package_name, p.PROCEDURE_NAME object_name, nvl(p.OVERLOAD,'NULL') overload, "
+          "a.ARGUMENT_NAME, a.POSITION position, a.DATA_TYPE, a.IN_OUT from all_procedures p, all_arguments a "
+          "where a.OBJECT_ID(+) = p.OBJECT_ID and a.SUBPROGRAM_ID(+) = p.SUBPROGRAM_ID "
+          "and p.OBJECT_TYPE = 'PACKAGE' and p.PROCEDURE_NAME is not null and p.owner = "),
+        s(" order by 1, 2, 3, a.POSITION")};
     return {s(" PACKAGES IN "),
             s(" PACKAGES IN "),
-            {select + s(" ") + rest, tail},
-            {select + rest, tail},
+            query,
+            query,
             {s("package_name"), s("object_name"), s("overload"), s("argument_name"), s("position"), s("data_type"),
              s("in_out")},
             {cellOf(s(" PACKAGE SCHEMA"), 40), cellOf(s("PACKAGE NAME"), 32, s("package_name")),

@@ -5,7 +5,6 @@
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
 #include "db/Recordset.h"
-#include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "widgets/WaitCursor.h"
 
@@ -13,10 +12,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
@@ -157,7 +158,10 @@ void frmCompareSchema::buildControls()
     (new QVBoxLayout(schemaTab))->addWidget(Frame1);
 
     Frame2 = named(new QGroupBox(resultsTab), "Frame2");
-    txtResult = named(new platform::CodeEditor(Frame2), "txtResult");
+    // The report is read, not edited, and is no SQL to colour.
+    txtResult = named(new QPlainTextEdit(Frame2), "txtResult");
+    txtResult->setReadOnly(true);
+    txtResult->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     (new QVBoxLayout(Frame2))->addWidget(txtResult);
     (new QVBoxLayout(resultsTab))->addWidget(Frame2);
 
@@ -300,7 +304,7 @@ void frmCompareSchema::startCompare()
     int failures = 0;
     {
         const widgets::WaitCursor busy;
-        txtResult->setText(QString());
+        txtResult->setPlainText(QString());
         QString report;
         for (const auto& [box, kind] : runOrder) {
             if (box && !box->isChecked())
@@ -309,7 +313,7 @@ void frmCompareSchema::startCompare()
             report += QLatin1Char('\n') + block.text;
             failures += block.failed ? 1 : 0;
         }
-        txtResult->setText(report);
+        txtResult->setPlainText(report);
     }
     if (failures > 0)
         platform::ui::msgBox(this,

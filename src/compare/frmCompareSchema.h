@@ -9,12 +9,12 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 
 namespace platform {
-class CodeEditor;
 }
 
 // Compares two schemas, each on an open slot of the connection table, and writes the
@@ -71,7 +71,7 @@ private:
     QComboBox* cmbDest;
     QTreeWidget* tvSource;
     QTreeWidget* tvDestination;
-    platform::CodeEditor* txtResult;
+    QPlainTextEdit* txtResult;
 
     db::ConnectionPtr sourceConn;
     db::ConnectionPtr destConn;

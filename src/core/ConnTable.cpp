@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConnTable.h"
 
+#include "db/ConnectionString.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
+
+#include <algorithm>
 
 #include <exception>
 
@@ -17,6 +20,26 @@ void closeQuietly(db::Connection& connection)
     } catch (const std::exception&) {
         // The failure that brought us here is the one to report.
     }
+}
+
+// The driver manager found no driver under the name a TNS-alias login asked for.
+bool oracleDriverMissing(const db::Error& error)
+{
+    return std::any_of(error.records().cbegin(), error.records().cend(), [](const db::ErrorRecord& record) {
+        return record.sqlState == QLatin1String("IM002")
+            || record.message.contains(QLatin1String("Driver Manager]Data source name not found"))
+            || record.message.contains(QLatin1String("Driver Manager]Can't open lib"));
+    });
+}
+
+QString oracleDriverMissingText(const db::Error& error)
+{
+    return QStringLiteral("The Oracle ODBC driver \"%1\" is not registered with the ODBC driver manager.\n"
+                          "The driver name is a setting: set the environment variable %2 to the name your "
+                          "driver is registered under (\"odbcinst -q -d\" lists them).\n"
+                          "See \"Reaching an Oracle database\" in the README.\n\n%3")
+        .arg(db::ConnectionString::oracleDriverName(), QLatin1String(db::ConnectionString::oracleDriverSetting),
+             error.description());
 }
 
 } // namespace
@@ -77,7 +100,10 @@ bool openConnection(const QString& user, const QString& password, const QString&
         return true;
     } catch (const db::Error& error) {
         closeQuietly(*connection);
-        platform::ui::msgBox(nullptr, error.description());
+        // Only the TNS-alias forms go through the Oracle driver by name.
+        const bool byDriverName = privilegeMode == 0 && (providerCode == 0 || providerCode == 1);
+        platform::ui::msgBox(nullptr, byDriverName && oracleDriverMissing(error) ? oracleDriverMissingText(error)
+                                                                                  : error.description());
     } catch (const std::exception& error) {
         closeQuietly(*connection);
         platform::ui::msgBox(nullptr, QString::fromUtf8(error.what()));

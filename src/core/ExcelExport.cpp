@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -43,13 +44,39 @@ void check(lxw_error code)
         throw WriteError(code);
 }
 
-// A unique, still empty .xlsx path in the temporary directory; the file stays after we end.
+// The workbooks written so far; the spreadsheet program reads them while we run, and they go
+// when the program ends.
+class WrittenWorkbooks {
+public:
+    ~WrittenWorkbooks() { removeAll(); }
+
+    void add(const QString& path) { m_paths.append(path); }
+
+    void removeAll()
+    {
+        for (const QString& path : std::as_const(m_paths))
+            QFile::remove(path);
+        m_paths.clear();
+    }
+
+private:
+    QStringList m_paths;
+};
+
+WrittenWorkbooks& writtenWorkbooks()
+{
+    static WrittenWorkbooks workbooks;
+    return workbooks;
+}
+
+// A unique, still empty .xlsx path in the temporary directory, removed when the program ends.
 QString newWorkbookPath()
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tavik-export-XXXXXX.xlsx"));
     file.setAutoRemove(false);
     if (!file.open())
         throw std::runtime_error("The spreadsheet could not be written: " + file.errorString().toStdString());
+    writtenWorkbooks().add(file.fileName());
     return file.fileName();
 }
 
@@ -88,6 +115,11 @@ void writeWorkbook(const QString& path, db::Recordset& rs)
 }
 
 } // namespace
+
+void removeExportedWorkbooks()
+{
+    writtenWorkbooks().removeAll();
+}
 
 DocumentOpener setSpreadsheetOpener(DocumentOpener replacement)
 {

@@ -16,10 +16,14 @@ namespace Module1 {
 
 // Runs a query and opens its rows as a new spreadsheet: a header row of the field names, then
 // every value as a text cell (NULL as an empty one). The workbook is written to a file in the
-// temporary directory and left there for the program that shows it. No row: nothing happens.
+// temporary directory and left there for the program that shows it until this program ends.
+// No row: nothing happens.
 // Any failure (query, writing, opening) is shown.
 void exportSqlToExcel(const QString& sql, const db::ConnectionPtr& conn, const BindValues& binds = {},
                       QWidget* parent = nullptr);
+
+// Removes every workbook written so far; runs by itself when the program ends.
+void removeExportedWorkbooks();
 
 // How a written workbook is opened; by default the desktop's program for the file type.
 using DocumentOpener = std::function<bool(const QUrl&)>;

@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -32,12 +33,10 @@ Marker markerOf(const QString& line)
     return Marker::None;
 }
 
-// The statement without line breaks and blanks; tabs stay.
+// The statement with every run of blanks and line breaks as one blank, none at the ends.
 QString normalized(const QString& statement)
 {
-    QString text = statement;
-    text.removeIf([](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\r') || c == QLatin1Char('\n'); });
-    return text;
+    return statement.simplified();
 }
 
 } // namespace
@@ -93,18 +92,20 @@ std::vector<SqlHistoryEntry> mergeSqlHistory(std::vector<SqlHistoryEntry> entrie
     std::stable_sort(entries.begin(), entries.end(),
                      [](const SqlHistoryEntry& a, const SqlHistoryEntry& b) { return a.statement > b.statement; });
 
+    // Copies of one statement keep the text of the first in that order and the newest time.
     std::vector<SqlHistoryEntry> merged;
-    QString kept;
+    QHash<QString, std::size_t> byText;
     for (SqlHistoryEntry& entry : entries) {
-        const QString current = normalized(entry.statement);
-        // An empty kept text would "occur" in every statement after it.
-        const bool same = !merged.empty() && (kept.isEmpty() ? current.isEmpty() : current.contains(kept));
-        if (same) {
-            merged.back().time = entry.time;
+        const QString key = normalized(entry.statement);
+        const auto found = byText.constFind(key);
+        if (found == byText.cend()) {
+            byText.insert(key, merged.size());
+            merged.push_back(std::move(entry));
             continue;
         }
-        kept = current;
-        merged.push_back(std::move(entry));
+        QDateTime& time = merged[found.value()].time;
+        if (entry.time.isValid() && (!time.isValid() || entry.time > time))
+            time = entry.time;
     }
 
     // Newest first; records without a time go last.

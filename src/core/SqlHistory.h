@@ -24,7 +24,8 @@ struct SqlHistoryEntry {
 // The records of a history file in file order. A record whose statement is too long or whose
 // date line cannot be read is skipped; the records after it are kept.
 std::vector<SqlHistoryEntry> parseSqlHistory(const QStringList& lines);
-// One entry per statement (copies that differ only in blanks and line breaks merged), newest first.
+// One entry per statement, newest first. Copies that are equal once every run of blanks and line
+// breaks is one blank merge into one entry with the newest time.
 std::vector<SqlHistoryEntry> mergeSqlHistory(std::vector<SqlHistoryEntry> entries);
 // A history date line: "yyyy-MM-dd HH:mm:ss", else the system locale's short date-time form.
 QDateTime parseSqlHistoryTime(const QString& text);

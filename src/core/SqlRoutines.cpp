@@ -3,6 +3,7 @@
 
 #include "FillRoutines.h"
 #include "ErrorText.h"
+#include "PendingWork.h"
 #include "StartupSettings.h"
 
 #include "db/SqlLexer.h"
@@ -10,6 +11,7 @@
 #include "widgets/ListView.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 
 namespace Module1 {
@@ -44,6 +46,30 @@ const QStringList plainTypes = {
 bool isAsciiUpper(QChar c)
 {
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+// The words Oracle reserves: never a name without quotes.
+bool isReservedWord(const QString& name)
+{
+    static const QSet<QString> words = [] {
+        const char* const list[] = {
+            "ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR", "CHECK",
+            "CLUSTER", "COLUMN", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE", "DECIMAL", "DEFAULT",
+            "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "EXCLUSIVE", "EXISTS", "FILE", "FLOAT", "FOR", "FROM",
+            "GRANT", "GROUP", "HAVING", "IDENTIFIED", "IMMEDIATE", "IN", "INCREMENT", "INDEX", "INITIAL", "INSERT",
+            "INTEGER", "INTERSECT", "INTO", "IS", "LEVEL", "LIKE", "LOCK", "LONG", "MAXEXTENTS", "MINUS", "MLSLABEL",
+            "MODE", "MODIFY", "NOAUDIT", "NOCOMPRESS", "NOT", "NOWAIT", "NULL", "NUMBER", "OF", "OFFLINE", "ON",
+            "ONLINE", "OPTION", "OR", "ORDER", "PCTFREE", "PRIOR", "PRIVILEGES", "PUBLIC", "RAW", "RENAME",
+            "RESOURCE", "REVOKE", "ROW", "ROWID", "ROWNUM", "ROWS", "SELECT", "SESSION", "SET", "SHARE", "SIZE",
+            "SMALLINT", "START", "SUCCESSFUL", "SYNONYM", "SYSDATE", "TABLE", "THEN", "TO", "TRIGGER", "UID", "UNION",
+            "UNIQUE", "UPDATE", "USER", "VALIDATE", "VALUES", "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER", "WHERE",
+            "WITH"};
+        QSet<QString> set;
+        for (const char* word : list)
+            set.insert(QLatin1String(word));
+        return set;
+    }();
+    return words.contains(name);
 }
 
 // An identifier the server reads without quotes, in any case.
@@ -178,7 +204,8 @@ QString quoteIdentifier(const QString& name)
         && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
                return isAsciiUpper(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_')
                    || c == QLatin1Char('$') || c == QLatin1Char('#');
-           });
+           })
+        && !isReservedWord(name);
     if (plain)
         return name;
     QString quoted = name;
@@ -198,6 +225,8 @@ void recompileObject(const QString& objectType, const QString& objectName, const
         // A qualified name counts from its first dot on.
         const QString name = objectName.contains(QLatin1Char('.')) ? objectName.section(QLatin1Char('.'), 1) : objectName;
         if (answer == platform::ui::Answer::Yes) {
+            if (!confirmPendingWork(conn, QStringLiteral("compiling ") + owner + QLatin1Char('.') + name, parent))
+                return;
             conn->execute(QStringLiteral("ALTER ") + objectType + QStringLiteral("  ") + quoteIdentifier(owner)
                           + QLatin1Char('.') + quoteIdentifier(name) + QStringLiteral("  COMPILE"));
         }

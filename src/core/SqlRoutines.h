@@ -19,7 +19,8 @@ namespace Module1 {
 QString getSelectList(const QString& owner, const QString& tableName, const db::ConnectionPtr& conn);
 
 // The name as it must stand in SQL: unchanged when it is a plain upper-case identifier
-// (A-Z, then A-Z, 0-9, _, $, #), otherwise in double quotes with embedded quotes doubled.
+// (A-Z, then A-Z, 0-9, _, $, #) and not a word Oracle reserves, otherwise in double quotes with
+// embedded quotes doubled.
 QString quoteIdentifier(const QString& name);
 
 // Asks, compiles on Yes, then shows the object's current compilation errors (if any).

@@ -34,16 +34,23 @@ struct Key {
     QLatin1StringView name;
     Kind kind;
     Member member;
+    double low = 0;    // Count and Width: the range a value must lie in (0 still means the default)
+    double high = 0;
 };
+
+constexpr double maxCount = std::numeric_limits<qint32>::max();
+// Font sizes in points and the pane width in inches; beyond them the layout arithmetic overflows.
+constexpr double maxFontSize = 400;
+constexpr double maxWidthInches = 100;
 
 using namespace Qt::Literals::StringLiterals;
 
 // The file's keys in the order in which they are written.
 const std::array<Key, 21> keys{{
-    {"maxnorecords"_L1, Kind::Count, &StartupSettings::maxnorecords},
+    {"maxnorecords"_L1, Kind::Count, &StartupSettings::maxnorecords, 1, maxCount},
     {"firstwindow"_L1, Kind::Text, &StartupSettings::firstwindow},
     {"sqlfont"_L1, Kind::Text, &StartupSettings::sqlfont},
-    {"sqlfontsize"_L1, Kind::Count, &StartupSettings::sqlfontsize},
+    {"sqlfontsize"_L1, Kind::Count, &StartupSettings::sqlfontsize, 1, maxFontSize},
     {"sqlbkgclr"_L1, Kind::Colour, &StartupSettings::sqlbkgclr},
     {"sqldgbkgcolor"_L1, Kind::Colour, &StartupSettings::sqldgbkgcolor},
     {"connectpref"_L1, Kind::Text, &StartupSettings::connectpref},
@@ -51,16 +58,16 @@ const std::array<Key, 21> keys{{
     {"schgridbkcolor"_L1, Kind::Colour, &StartupSettings::schgridbkcolor},
     {"schlvboxbkgcolor"_L1, Kind::Colour, &StartupSettings::schlvboxbkgcolor},
     {"schgridfontname"_L1, Kind::Text, &StartupSettings::schgridfontname},
-    {"schgridfontsize"_L1, Kind::Count, &StartupSettings::schgridfontsize},
+    {"schgridfontsize"_L1, Kind::Count, &StartupSettings::schgridfontsize, 1, maxFontSize},
     {"language"_L1, Kind::Text, &StartupSettings::language},
     {"dba"_L1, Kind::Switch, &StartupSettings::dba},
-    {"lefttbwidth"_L1, Kind::Width, &StartupSettings::lefttbwidth},
-    {"sqlbuffercnt"_L1, Kind::Count, &StartupSettings::sqlbuffercnt},
+    {"lefttbwidth"_L1, Kind::Width, &StartupSettings::lefttbwidth, 0.01, maxWidthInches},
+    {"sqlbuffercnt"_L1, Kind::Count, &StartupSettings::sqlbuffercnt, 1, maxCount},
     {"savePwd"_L1, Kind::Switch, &StartupSettings::savePwd},
     {"tipofday"_L1, Kind::Switch, &StartupSettings::tipofday},
     {"bkgDML"_L1, Kind::Switch, &StartupSettings::bkgDML},
     {"tv"_L1, Kind::Switch, &StartupSettings::tv},
-    {"sqlrecords"_L1, Kind::Count, &StartupSettings::sqlrecords},
+    {"sqlrecords"_L1, Kind::Count, &StartupSettings::sqlrecords, 1, maxCount},
 }};
 
 const QString header = u"name,value"_s;
@@ -108,6 +115,12 @@ struct Parser {
                             .arg(key.name, value, used));
     }
 
+    void outOfRange(const Key& key, const QString& value, const QString& used)
+    {
+        problems.append(QStringLiteral("The setting %1 has the value \"%2\", which is outside %3 to %4; %5 is used.")
+                            .arg(key.name, value, QString::number(key.low), QString::number(key.high), used));
+    }
+
     void apply(const Key& key, const std::optional<QString>& value, StartupSettings& into)
     {
         switch (key.kind) {
@@ -121,7 +134,11 @@ struct Parser {
                                                wide ? std::numeric_limits<qint32>::max() : 32767);
                 if (!number)
                     replaced(key, *value, QString::number(result));
-                else if (*number != 0 || key.kind == Kind::Switch)
+                else if (key.kind == Kind::Switch)
+                    result = *number;
+                else if (*number != 0 && (*number < key.low || *number > key.high))
+                    outOfRange(key, *value, QString::number(result));
+                else if (*number != 0)
                     result = *number;
             }
             into.*member = result;
@@ -132,8 +149,10 @@ struct Parser {
             float result = fallback.*member;
             if (value) {
                 const auto number = parseNumber(*value);
-                if (!number || std::abs(*number) > double(std::numeric_limits<float>::max()))
+                if (!number)
                     replaced(key, *value, formatFloat(result));
+                else if (*number != 0 && (*number < key.low || *number > key.high))
+                    outOfRange(key, *value, formatFloat(result));
                 else if (static_cast<float>(*number) != 0)
                     result = static_cast<float>(*number);
             }

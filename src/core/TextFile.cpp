@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace core::textfile {
@@ -19,12 +20,17 @@ namespace {
 QStringList splitLines(const QString& text)
 {
     QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    const QString rest = lines.takeLast();   // after the last line end
+    // A file whose every line ends with CR LF is a CR LF file; in any other file a CR before
+    // the LF belongs to the line, so that what writeLines wrote reads back unchanged.
+    const bool crLf = !lines.isEmpty()
+        && std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) { return line.endsWith(QLatin1Char('\r')); });
+    if (crLf) {
+        for (QString& line : lines)
             line.chop(1);
     }
+    if (!rest.isEmpty())
+        lines.append(rest);
     return lines;
 }
 
@@ -41,10 +47,13 @@ void writeLines(const QString& path, const QStringList& lines)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("Cannot write"), path, file.errorString());
+    // LF, unless every line ends with CR: then CR LF, which splitLines takes off again.
+    const bool crLf = !lines.isEmpty()
+        && std::all_of(lines.cbegin(), lines.cend(), [](const QString& line) { return line.endsWith(QLatin1Char('\r')); });
     QByteArray content;
     for (const QString& line : lines) {
         content += line.toUtf8();
-        content += '\n';
+        content += crLf ? "\r\n" : "\n";
     }
     if (file.write(content) != content.size() || !file.commit())
         fail(QStringLiteral("Cannot write"), path, file.errorString());

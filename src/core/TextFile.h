@@ -9,7 +9,9 @@
 // Every function throws std::runtime_error with a readable text on failure.
 namespace core::textfile {
 
-// The file's lines without their line ends; a final line end adds no empty line.
+// The file's lines without their line ends; a final line end adds no empty line. The CR of a
+// CR LF is part of the line end only when every line of the file ends with CR LF, so a line
+// written by writeLines reads back exactly, a trailing CR included.
 QStringList readLines(const QString& path);
 void writeLines(const QString& path, const QStringList& lines);
 // Splits text the way readLines splits a file.

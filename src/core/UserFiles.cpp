@@ -215,6 +215,28 @@ void loadUserDirectory()
     userDirectory = chosen;
 }
 
+void checkUserDirectory()
+{
+    const QFileInfo chosen(userDirectory);
+    if (chosen.isDir() && chosen.isWritable())
+        return;
+    const QString fallback = defaultUserDirectory();
+    const auto answer = platform::ui::msgBox(
+        nullptr,
+        QStringLiteral("The folder for your configuration files, \"%1\" (named in \"%2\"), does not exist or "
+                       "cannot be written.\n\nYes creates it. No uses the default folder \"%3\" for this run.")
+            .arg(QDir::toNativeSeparators(userDirectory), QDir::toNativeSeparators(directoryMapFile()),
+                 QDir::toNativeSeparators(fallback)),
+        platform::ui::Buttons::YesNo, platform::ui::Icon::Question);
+    if (answer == platform::ui::Answer::Yes && QDir().mkpath(userDirectory) && QFileInfo(userDirectory).isWritable())
+        return;
+    if (answer == platform::ui::Answer::Yes)
+        showError(QStringLiteral("The folder \"%1\" cannot be created or written; the default folder \"%2\" is used.")
+                      .arg(QDir::toNativeSeparators(userDirectory), QDir::toNativeSeparators(fallback)));
+    userDirectory = fallback;
+    QDir().mkpath(userDirectory);
+}
+
 void ensureUserFiles()
 {
     try {

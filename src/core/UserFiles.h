@@ -22,6 +22,9 @@ inline qint32 favCount = 0;
 
 void getWindowsUserName();
 void loadUserDirectory();
+// When userDirectory is no writable folder, asks once whether to create it or to use the
+// default folder for this run.
+void checkUserDirectory();
 void ensureUserFiles();
 void moveUserFiles(const QString& oldDirectory, const QString& newDirectory);
 void loadFavorites();

@@ -175,8 +175,10 @@ void frmApplicationOptions::buildStartupPage()
     txtMaxRecords = named<QLineEdit>(page, "txtMaxRecords");
     form->addRow(QStringLiteral("Maximum number of records to be displayed or returned by a query"), txtMaxRecords);
     cmbLanguage = named<QComboBox>(page, "cmbLanguage");
-    cmbLanguage->addItems(
-        {QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("German"), QStringLiteral("Spanish")});
+    // Item data: the name as the settings file stores it ("Portugese", as older files have it).
+    for (const char* name : {"English", "French", "German", "Spanish"})
+        cmbLanguage->addItem(QLatin1String(name), QLatin1String(name));
+    cmbLanguage->addItem(QStringLiteral("Portuguese"), QStringLiteral("Portugese"));
     form->addRow(QStringLiteral("Select Application Language"), cmbLanguage);
     layout->addLayout(form);
 
@@ -356,9 +358,10 @@ void frmApplicationOptions::fillPage(Page page)
             optSchemaBrowserWindow->setChecked(true);
         txtMaxRecords->setText(QString::number(s.maxnorecords));
         // A language the list lacks is offered too, so OK keeps it.
-        if (cmbLanguage->findText(s.language, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-            cmbLanguage->addItem(s.language);
-        cmbLanguage->setCurrentIndex(cmbLanguage->findText(s.language, Qt::MatchExactly | Qt::MatchCaseSensitive));
+        if (cmbLanguage->findData(s.language, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            cmbLanguage->addItem(s.language, s.language);
+        cmbLanguage->setCurrentIndex(
+            cmbLanguage->findData(s.language, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive));
         tick(chkDba, s.dba);
         tick(chkTipOfDay, s.tipofday);
         txtUserDirectory->setText(Module1::userDirectory);
@@ -413,32 +416,40 @@ bool frmApplicationOptions::saveOptionControls(StartupSettings& values)
          "Incremental number of records returned by query"},
         {txtSchGridFontSize, &StartupSettings::schgridfontsize, Page::SchemaBrowser, "Current Font Size Setting"},
     };
-    const auto refuse = [this](QLineEdit* box, Page page, const char* label) {
+    const auto refuse = [this](QLineEdit* box, Page page, const QString& message) {
         stkPages->setCurrentIndex(int(page) - 1);
         {
             const QSignalBlocker blocker(lstOptionMenu);
             lstOptionMenu->setCurrentRow(int(page) - 1);
         }
         box->setFocus();
-        platform::ui::msgBox(this, QStringLiteral("\"%1\" is not a number: %2").arg(box->text(), QLatin1String(label)));
+        platform::ui::msgBox(this, message);
         return false;
+    };
+    const auto notANumber = [](QLineEdit* box, const char* label) {
+        return QStringLiteral("\"%1\" is not a number: %2").arg(box->text(), QLatin1String(label));
     };
     for (const WholeBox& field : wholeBoxes) {
         const auto number = parseWhole(field.box->text());
         if (!number)
-            return refuse(field.box, field.page, field.label);
+            return refuse(field.box, field.page, notANumber(field.box, field.label));
         values.*field.setting = *number;
+    }
+    if (values.maxnorecords < 1) {
+        return refuse(txtMaxRecords, Page::Startup,
+                      QStringLiteral("The maximum number of records must be at least 1."));
     }
     const auto width = parseNumber(txtLeftPaneWidth->text());
     if (!width || std::abs(*width) > double(std::numeric_limits<float>::max()))
-        return refuse(txtLeftPaneWidth, Page::SchemaBrowser, "Set Size of Left  Pane that Displays Objects");
+        return refuse(txtLeftPaneWidth, Page::SchemaBrowser,
+                      notANumber(txtLeftPaneWidth, "Set Size of Left  Pane that Displays Objects"));
     values.lefttbwidth = static_cast<float>(*width);
 
     if (optSqlEditorWindow->isChecked())
         values.firstwindow = QStringLiteral("quillet");
     else if (optSchemaBrowserWindow->isChecked())
         values.firstwindow = QStringLiteral("schemawindow");
-    values.language = cmbLanguage->currentText();
+    values.language = cmbLanguage->currentData().toString();
     values.dba = chkDba->isChecked() ? 1 : 0;
     values.tipofday = chkTipOfDay->isChecked() ? 1 : 0;
     if (optMsOleDb->isChecked())

@@ -18,6 +18,7 @@
 #include "platform/UserName.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ToolTipClass.h"
+#include "widgets/Twips.h"
 #include "widgets/WaitCursor.h"
 
 #include <QApplication>
@@ -62,19 +63,32 @@ constexpr BalloonTip balloonTips[] = {
     {"txtDb", "Tavik Login:", "Enter database name (TNSNAME if using OleDb.  DSN if using ODBC)", 150},
 };
 
-// Where no keyring runs the user hears it once per run (once per store, which is the same).
+// Where no keyring runs the user hears it once for good, not at every start.
+void tellPasswordsNotRemembered()
+{
+    const QString toldKey = QStringLiteral("NoKeyringTold");
+    if (platform::getSetting(settingsApplication, settingsSection, toldKey) == QLatin1String("1"))
+        return;
+    try {
+        platform::saveSetting(settingsApplication, settingsSection, toldKey, QStringLiteral("1"));
+    } catch (const std::exception&) {
+        // Told again next run, then; the notice itself still goes out.
+    }
+    platform::tellPasswordsNotRememberedOnce();
+}
+
 void rememberPassword(const QString& valueName, const QString& password)
 {
     platform::PasswordStore& store = platform::passwordStore();
     if (!store.available()) {
-        platform::tellPasswordsNotRememberedOnce();
+        tellPasswordsNotRemembered();
         return;
     }
     store.write(settingsApplication, valueName, password,
                 [](platform::PasswordStore::Status status, const QString& message) {
                     using Status = platform::PasswordStore::Status;
                     if (status == Status::Unavailable)
-                        platform::tellPasswordsNotRememberedOnce();
+                        tellPasswordsNotRemembered();
                     else if (status == Status::Failed)
                         platform::ui::msgBox(nullptr, QStringLiteral("The password could not be remembered: ")
                                                           + message);
@@ -293,6 +307,9 @@ void frmLogin::load()
             msfgLogin->setCellFontBold(true);
         }
     }
+    // The dialog has a fixed size: the grid asks for room for both columns and a scroll bar.
+    msfgLogin->setMinimumWidth(widgets::twipsToPixels(2 * historyColumnWidth) + 2 * msfgLogin->frameWidth()
+                               + msfgLogin->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 db::Recordset& frmLogin::Read_Text_File()
@@ -341,9 +358,12 @@ void frmLogin::optSYS_Click(int index)
 void frmLogin::fillRememberedPassword(const QString& valueName)
 {
     const int request = ++m_passwordRequest;
+    // Without remembering switched on the keyring is never asked, nor its absence told.
+    if (Module1::settings.savePwd != 1)
+        return;
     platform::PasswordStore& store = platform::passwordStore();
     if (!store.available()) {
-        platform::tellPasswordsNotRememberedOnce();
+        tellPasswordsNotRemembered();
         return;
     }
     store.read(settingsApplication, valueName,
@@ -351,7 +371,7 @@ void frmLogin::fillRememberedPassword(const QString& valueName)
                                                            const QString& password) {
                    using Status = platform::PasswordStore::Status;
                    if (status == Status::Unavailable)
-                       platform::tellPasswordsNotRememberedOnce();
+                       tellPasswordsNotRemembered();
                    else if (status == Status::Ok && self && request == self->m_passwordRequest)
                        self->txtPassword->setText(password);
                });
@@ -409,9 +429,6 @@ void frmLogin::completeLogin(const Login& login)
         Module1::connCount = slot;
 
         window = openFirstWindow(slot, login);
-        if (Module1::settings.savePwd == 1)
-            rememberLogin(login);
-        appendHistory(login);
     } catch (const std::exception& error) {
         window.reset();
         entry = ConnEntry{};
@@ -444,7 +461,30 @@ void frmLogin::completeLogin(const Login& login)
     } else {
         first->show();
     }
+    saveLoginValues(login);
     unload();
+}
+
+void frmLogin::saveLoginValues(const Login& login) const
+{
+    // The login has succeeded whatever happens here: a per-user file that cannot be written
+    // costs only the convenience, told in one message.
+    QStringList failures;
+    try {
+        if (Module1::settings.savePwd == 1)
+            rememberLogin(login);
+    } catch (const std::exception& error) {
+        failures << Module1::errorText(error);
+    }
+    try {
+        appendHistory(login);
+    } catch (const std::exception& error) {
+        failures << Module1::errorText(error);
+    }
+    if (failures.isEmpty())
+        return;
+    platform::ui::msgBox(nullptr, QStringLiteral("You are logged in, but the login values could not be saved:\n")
+                             + failures.join(QLatin1Char('\n')));
 }
 
 std::unique_ptr<ToolWindow> frmLogin::openFirstWindow(int slot, const Login& login) const

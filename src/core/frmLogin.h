@@ -68,6 +68,8 @@ private:
     std::unique_ptr<ToolWindow> openFirstWindow(int slot, const Login& login) const;
     void rememberLogin(const Login& login) const;
     void appendHistory(const Login& login) const;
+    // After a successful login: the remembered values and the history, best effort.
+    void saveLoginValues(const Login& login) const;
     void showBalloonTip(QWidget* control);
     void unload();
 

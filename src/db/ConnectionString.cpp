@@ -117,15 +117,17 @@ ConnectionString parseGeneric(const QString& text)
     const qsizetype length = text.size();
     qsizetype at = 0;
     while (at < length) {
-        const qsizetype equals = text.indexOf(QLatin1Char('='), at);
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), at);
-        if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+        // Looks for '=' only up to the segment's end, so that the scan stays linear.
+        qsizetype semicolon = text.indexOf(QLatin1Char(';'), at);
+        if (semicolon < 0)
+            semicolon = length;
+        const qsizetype equalsInSegment = QStringView(text).sliced(at, semicolon - at).indexOf(QLatin1Char('='));
+        if (equalsInSegment < 0) {
             // A segment without '=' names no attribute.
-            if (semicolon < 0)
-                break;
             at = semicolon + 1;
             continue;
         }
+        const qsizetype equals = at + equalsInSegment;
         const QString key = text.sliced(at, equals - at).trimmed();
         QString value;
         at = readValue(text, equals + 1, value) + 1;
@@ -152,6 +154,12 @@ ConnectionString ConnectionString::parse(const QString& text)
             return *parsed;
     }
     return parseGeneric(text);
+}
+
+QString ConnectionString::oracleDriverName()
+{
+    const QString configured = qEnvironmentVariable(oracleDriverSetting).trimmed();
+    return configured.isEmpty() ? defaultOracleDriverName() : configured;
 }
 
 QString ConnectionString::toOdbc(const QString& oracleDriverName) const

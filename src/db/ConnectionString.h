@@ -35,6 +35,10 @@ struct ConnectionString {
     QString toOdbc(const QString& oracleDriverName = defaultOracleDriverName()) const;
 
     static QString defaultOracleDriverName() { return QStringLiteral("Oracle ODBC Driver"); }
+    // The environment variable that names the Oracle ODBC driver as the driver manager knows it.
+    static constexpr const char* oracleDriverSetting = "TAVIK_ORACLE_ODBC_DRIVER";
+    // That setting's value, else defaultOracleDriverName().
+    static QString oracleDriverName();
 };
 
 // Quotes an ODBC attribute value with braces, doubling any '}' inside.

@@ -725,7 +725,7 @@ QString odbcDriverConnectString(const QString& odbc)
 }
 
 OdbcDriver::OdbcDriver()
-    : OdbcDriver(ConnectionString::defaultOracleDriverName())
+    : OdbcDriver(ConnectionString::oracleDriverName())
 {
 }
 

@@ -10,6 +10,7 @@
 #include "core/UserFiles.h"
 #include "core/WindowInterfaces.h"
 #include "platform/CodeEditor.h"
+#include "platform/Ui.h"
 
 #include <QAction>
 #include <QDialog>
@@ -141,6 +142,11 @@ void FavoritesMenus::deleteFavorite(int index)
         const QFileInfo info(path);
         if (!info.exists())
             fail(QStringLiteral("The file %1 does not exist.").arg(path));
+        const auto answer = platform::ui::msgBox(
+            m_ctx.dialogParent(), QStringLiteral("Delete the favorite \"%1\"?").arg(favoriteAt(index).name),
+            platform::ui::Buttons::YesNo, platform::ui::Icon::Question);
+        if (answer != platform::ui::Answer::Yes)
+            return;
         if (!info.isWritable() || !QFile::remove(path))
             fail(QStringLiteral("The file %1 cannot be deleted.").arg(path));
 

@@ -3,6 +3,7 @@
 
 #include "MainWindowContext.h"
 #include "RelaySupport.h"
+#include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
@@ -162,6 +163,8 @@ void ObjectPopupMenus::dropTable(const SelectedTable& selected)
 {
     if (!confirm(m_ctx, QStringLiteral("Are you sure about dropping this table?"), QStringLiteral("Drop Table")))
         return;
+    if (!Module1::confirmPendingWork(selected.connection, QStringLiteral("dropping the table"), m_ctx.dialogParent()))
+        return;
     selected.connection->execute(QStringLiteral("DROP TABLE ") + quotedTable(selected.schema, selected.table));
     if (Module1::settings.tv != 0)
         selected.browser->poptvMain();
@@ -172,6 +175,9 @@ void ObjectPopupMenus::truncateTable(const SelectedTable& selected)
     // Truncating cannot be rolled back: the rows are gone, so ask as Drop Table does.
     if (!confirm(m_ctx, QStringLiteral("Are you sure about truncating this table?"),
                  QStringLiteral("Truncate Table")))
+        return;
+    if (!Module1::confirmPendingWork(selected.connection, QStringLiteral("truncating the table"),
+                                     m_ctx.dialogParent()))
         return;
     selected.connection->execute(QStringLiteral("TRUNCATE TABLE ") + quotedTable(selected.schema, selected.table));
 }

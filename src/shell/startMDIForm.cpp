@@ -347,6 +347,7 @@ void startMDIForm::runStartupFiles()
 {
     Module1::getWindowsUserName();
     Module1::loadUserDirectory();
+    Module1::checkUserDirectory();
     Module1::ensureUserFiles();
     Module1::normalizeStartupSettings();
     Module1::loadStartupSettings();
@@ -451,6 +452,11 @@ void startMDIForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+namespace {
+// Set on a child window's frame when the window asked to open maximised.
+constexpr const char* opensMaximisedProperty = "opensMaximised";
+} // namespace
+
 void startMDIForm::addChildWindow(QWidget* window)
 {
     if (subWindowOf(window))
@@ -459,9 +465,12 @@ void startMDIForm::addChildWindow(QWidget* window)
     const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
     // A child that asks for its own frame hints (a fixed dialog border) gets them.
     const Qt::WindowFlags hints = window->windowFlags() & ~Qt::WindowType_Mask;
+    // Read before the frame takes the window in: reparenting drops its window state.
+    const bool maximised = window->windowState().testFlag(Qt::WindowMaximized);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(
         window, hints.testFlag(Qt::CustomizeWindowHint) ? (hints | Qt::SubWindow) : Qt::WindowFlags());
     sub->resize(sub->size().expandedTo(wanted + QSize(12, 36)));
+    sub->setProperty(opensMaximisedProperty, maximised);
     sub->hide();
     // A window that unloads itself leaves no empty frame behind.
     connect(window, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);
@@ -475,7 +484,11 @@ void startMDIForm::showChildWindow(QWidget* window)
         sub = subWindowOf(window);
     }
     window->show();
-    sub->show();
+    // A window that asked to open maximised fills the main window's area.
+    if (sub->property(opensMaximisedProperty).toBool())
+        sub->showMaximized();
+    else
+        sub->show();
     m_mdiArea->setActiveSubWindow(sub);
 }
 
@@ -499,7 +512,11 @@ void startMDIForm::activateWindow(QWidget* window)
     if (!sub)
         return;
     window->show();
-    sub->show();
+    // A window that asked to open maximised fills the main window's area.
+    if (sub->property(opensMaximisedProperty).toBool())
+        sub->showMaximized();
+    else
+        sub->show();
     m_mdiArea->setActiveSubWindow(sub);
     window->setFocus();
 }

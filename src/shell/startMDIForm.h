@@ -19,6 +19,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QObject;
+struct ConnEntry;
 
 namespace platform {
 class CodeEditor;
@@ -168,6 +169,8 @@ private:
     // Connection switch.
     bool offerReconnect(int slot);
     bool reconnectSlot(int slot);
+    // Asks Commit / Rollback / Cancel when the slot's session has work pending; false: cancelled.
+    bool resolvePendingWork(const ConnEntry& entry);
     void retarget(ToolWindow& window, int slot);
     void setBarTooltipOf(QWidget* window, const QString& tooltip);
     void hideConnectionCombo();

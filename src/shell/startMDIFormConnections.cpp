@@ -3,6 +3,7 @@
 
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
+#include "core/PendingWork.h"
 #include "core/ToolWindow.h"
 #include "core/WindowBar.h"
 #include "core/WindowInterfaces.h"
@@ -145,8 +146,9 @@ bool startMDIForm::reconnectSlot(int slot)
         if (!entry.conn)
             throw std::runtime_error("The connection slot holds no connection");
         if (entry.conn->isOpen()) {
-            // The old session's work is committed, not lost; a failed commit keeps the session.
-            entry.conn->commitTrans();
+            // The user decides what becomes of the old session's work; a failed commit keeps it.
+            if (!resolvePendingWork(entry))
+                return false;
             entry.conn->close();
         }
         entry.conn->open(entry.connStr);
@@ -158,6 +160,23 @@ bool startMDIForm::reconnectSlot(int slot)
         platform::ui::msgBox(this, Module1::errorText(error) + QStringLiteral(": Try connecting again"));
         return false;
     }
+}
+
+bool startMDIForm::resolvePendingWork(const ConnEntry& entry)
+{
+    if (!Module1::hasPendingWork(entry.conn))
+        return true;
+    const auto answer = platform::ui::msgBox(
+        this,
+        QStringLiteral("The connection %1 has changes not yet committed. Commit them before reconnecting? "
+                       "(No rolls them back.)")
+            .arg(slotLogin(entry)),
+        platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
+    if (answer == platform::ui::Answer::Yes)
+        entry.conn->commitTrans();
+    else if (answer == platform::ui::Answer::No)
+        entry.conn->rollbackTrans();
+    return answer == platform::ui::Answer::Yes || answer == platform::ui::Answer::No;
 }
 
 ToolWindow* startMDIForm::openOnSlot(int slot, const QString& windowName)

@@ -162,9 +162,9 @@ void CalculatorEngine::press(CalcKey key)
         m_count = 0;
         return;
     case CalcKey::ClearAll:
+        // CE clears the entry; the memory keeps its value.
         m_display = QStringLiteral("0");
         m_value = 0;
-        m_memory = 0;
         return;
     case CalcKey::SecondFunction: m_second = !m_second; return;
     case CalcKey::Shift: m_inverse = !m_inverse; return;
@@ -421,8 +421,10 @@ void CalculatorEngine::trigonometric(CalcKey key)
     assessReadout();
     m_count = 0;
     Outcome outcome;
+    const bool circular = key == CalcKey::Sin || key == CalcKey::Cos || key == CalcKey::Tan;
     if (!m_inverse) {
-        const double x = toRadians(m_value);
+        // Only angles have a unit: hyperbolic functions take their argument as it is.
+        const double x = circular ? toRadians(m_value) : m_value;
         double plain = 0;
         switch (key) {
         case CalcKey::Sin: plain = std::sin(x); break;
@@ -470,7 +472,6 @@ void CalculatorEngine::trigonometric(CalcKey key)
             outcome = {std::atanh(reciprocal ? 1 / x : x)};
         break;
     }
-    const bool circular = key == CalcKey::Sin || key == CalcKey::Cos || key == CalcKey::Tan;
     if (circular && outcome.failure == Failure::None)
         outcome.value = fromRadians(outcome.value);
     showResult(outcome);

@@ -73,21 +73,23 @@ int monthNumber(const QString& name)
     return int(months.indexOf(name.toLower())) + 1;
 }
 
-// A Unix listing gives no year for recent files: the most recent date not after tomorrow.
+// A Unix listing gives its times in UTC (as FTP servers send them) and no year for recent
+// files: the most recent date not after tomorrow. The result is in local time.
 QDateTime unixDate(int month, int day, const QString& timeOrYear, const QDateTime& now)
 {
     if (timeOrYear.contains(u':')) {
         const QTime time = QTime::fromString(timeOrYear, QStringLiteral("H:mm"));
-        const QDateTime latest = now.addDays(1);
-        for (int year = now.date().year(); year > now.date().year() - 8; --year) {
+        const QDateTime latest = now.toUTC().addDays(1);
+        for (int year = latest.date().year(); year > latest.date().year() - 8; --year) {
             const QDate date(year, month, day);
-            if (date.isValid() && QDateTime(date, time) <= latest)
-                return QDateTime(date, time);
+            const QDateTime utc(date, time, Qt::UTC);
+            if (date.isValid() && utc <= latest)
+                return utc.toLocalTime();
         }
         return {};
     }
     const QDate date(timeOrYear.toInt(), month, day);
-    return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+    return date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC).toLocalTime() : QDateTime();
 }
 
 std::optional<ListEntry> parseUnix(const QString& line, const QDateTime& now)

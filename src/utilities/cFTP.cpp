@@ -84,6 +84,9 @@ struct cFTP::Session {
             session->reply.clear();
         session->reply += line;
         session->replyDone = isReplyEnd(line);
+        // 234: the server took AUTH TLS (or AUTH SSL) and the control channel is encrypted.
+        if (line.startsWith("234 "))
+            session->tlsAccepted = true;
         return size * count;
     }
     static size_t onWrite(char* data, size_t size, size_t count, void* user)
@@ -107,6 +110,7 @@ struct cFTP::Session {
     char errorBuffer[CURL_ERROR_SIZE] = {};
     QByteArray reply;
     bool replyDone = true;
+    bool tlsAccepted = false;
 };
 
 cFTP::cFTP(QObject* parent)
@@ -208,6 +212,9 @@ bool cFTP::perform(Request& request, const QString& operation)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, kAcceptTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    // Explicit FTPS where the server offers it, on the control and the data channels; a
+    // server that refuses it is still reached, and isEncrypted() tells.
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_session->errorBuffer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Session::onReplyLine);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, m_session.get());
@@ -283,6 +290,7 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     const char* entryPath = nullptr;
     curl_easy_getinfo(m_session->handle, CURLINFO_FTP_ENTRY_PATH, &entryPath);
     m_cwd = entryPath && *entryPath == '/' ? QString::fromUtf8(entryPath) : QStringLiteral("/");
+    m_encrypted = m_session->tlsAccepted;
     m_connected = true;
     return true;
 }
@@ -292,6 +300,7 @@ void cFTP::CloseConnection()
     if (m_connected)
         m_session = std::make_unique<Session>();
     m_connected = false;
+    m_encrypted = false;
     m_password.clear();
     m_cwd.clear();
 }
@@ -455,9 +464,35 @@ std::optional<QString> cFTP::transferPath(const QString& localName, const QStrin
 bool cFTP::upload(const QString& sLocal, const QString& sRemote, const QString& operation, bool progress)
 {
     const QString localName = sLocal.trimmed();
-    const auto path = transferPath(localName, sRemote, operation);
-    if (!path)
+    const auto target = transferPath(localName, sRemote, operation);
+    if (!target)
         return false;
+    // The file goes up under a temporary name beside the target and replaces it only when
+    // complete, so a failed or cancelled upload leaves the remote file as it was.
+    const QString partial = uploadPartName(*target);
+    if (!sendFile(localName, partial, operation, progress)) {
+        const QString error = m_lastError;
+        runCommands({QStringLiteral("DELE ") + partial}, operation);
+        m_lastError = error;
+        return false;
+    }
+    if (!runCommands({QStringLiteral("RNFR ") + partial, QStringLiteral("RNTO ") + *target}, operation)) {
+        const QString error = m_lastError;
+        runCommands({QStringLiteral("DELE ") + partial}, operation);
+        m_lastError = error;
+        return false;
+    }
+    return true;
+}
+
+QString cFTP::uploadPartName(const QString& absolutePath)
+{
+    const qsizetype slash = absolutePath.lastIndexOf(u'/');
+    return absolutePath.left(slash + 1) + u'.' + absolutePath.mid(slash + 1) + QStringLiteral(".part");
+}
+
+bool cFTP::sendFile(const QString& localName, const QString& remoteFile, const QString& operation, bool progress)
+{
     QFile file(localName);
     if (!file.open(QIODevice::ReadOnly)) {
         m_lastError = QStringLiteral("Cannot read the file %1: %2").arg(localName, file.errorString());
@@ -471,7 +506,7 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, const QString& 
     const bool ascii = m_ascii;
 
     Request request;
-    request.url = urlFor(*path, false);
+    request.url = urlFor(remoteFile, false);
     request.ascii = ascii;
     request.uploadSize = ascii ? -1 : total; // line-end conversion changes the length
     request.read = [&](char* buffer, size_t size) -> size_t {

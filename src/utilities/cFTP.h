@@ -30,12 +30,15 @@ public:
     bool OpenConnection(const QString& sServer, const QString& sUser, const QString& sPassword);
     void CloseConnection();
     bool isConnected() const { return m_connected; }
+    // Whether the server took AUTH TLS: false means the password and the data went in clear.
+    bool isEncrypted() const { return m_encrypted; }
 
     bool SimpleFTPPutFile(const QString& sLocal, const QString& sRemote);
     bool SimpleFTPGetFile(const QString& sLocal, const QString& sRemote);
     // Transfers raising FileTransferProgress as they go. Blank names (after trimming) fail
     // without a new error text. A download writes a temporary file and replaces the local
-    // file only when it completed, so a failed or cancelled download leaves it as it was.
+    // file only when it completed, so a failed or cancelled download leaves it as it was; an
+    // upload does the same on the server (a ".<name>.part" file renamed over the target).
     bool FTPUploadFile(const QString& sLocal, const QString& sRemote);
     bool FTPDownloadFile(const QString& sLocal, const QString& sRemote);
     // Stops the transfer under way, or the next request when called just before it starts;
@@ -72,6 +75,8 @@ private:
 
     bool perform(Request& request, const QString& operation);
     bool upload(const QString& sLocal, const QString& sRemote, const QString& operation, bool progress);
+    bool sendFile(const QString& localName, const QString& remoteFile, const QString& operation, bool progress);
+    static QString uploadPartName(const QString& absolutePath);
     bool download(const QString& sLocal, const QString& sRemote, const QString& operation, bool progress);
     qint64 remoteSize(const QString& absolutePath, const QString& operation, bool clearsCancel);
     bool runCommands(const QStringList& commands, const QString& operation);
@@ -91,6 +96,7 @@ private:
     QString m_password;
     QString m_cwd;
     bool m_connected = false;
+    bool m_encrypted = false;
     bool m_ascii = true;
     bool m_passive = false;
     std::atomic<bool> m_cancel = false;

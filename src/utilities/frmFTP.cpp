@@ -127,6 +127,9 @@ void frmFTP::buildControls()
     connectionGrid->addWidget(frameType, 0, 4, 3, 1);
 
     lblDir = named(new QLabel(directoryCaption, this), "lblDir");
+    lblSecurity = named(new QLabel(this), "lblSecurity");
+    lblSecurity->setWordWrap(true);
+    lblSecurity->hide();
     lv = named(new widgets::ListView(this), "lv");
     lv->addColumnHeader(QStringLiteral("Name"));
     lv->addColumnHeader(QStringLiteral("Size"));
@@ -159,6 +162,7 @@ void frmFTP::buildControls()
 
     auto* box = new QVBoxLayout(this);
     box->addWidget(frameConnection);
+    box->addWidget(lblSecurity);
     box->addWidget(lblDir);
     box->addWidget(lv, 1);
     box->addLayout(actions);
@@ -235,6 +239,9 @@ void frmFTP::on_cmdConnect_clicked()
             return;
         }
         mFTP->SetFTPDirectory(QStringLiteral("/"));
+        lblSecurity->setText(QStringLiteral("The server refused TLS: the password and the files went over the "
+                                            "network in clear."));
+        lblSecurity->setVisible(!mFTP->isEncrypted());
         setWindowTitle(QStringLiteral("Connected to ") + txtServer->text() + QStringLiteral(" as ") + txtUser->text()
                        + QStringLiteral(" at ") + generalDate(QDateTime::currentDateTime()));
         listRemoteDirectory();
@@ -250,6 +257,7 @@ void frmFTP::on_cmdDisconnect_clicked()
         return;
     mFTP->CloseConnection();
     lv->clearItems();
+    lblSecurity->hide();
     setWindowTitle(notConnected);
 }
 
@@ -334,6 +342,11 @@ void frmFTP::on_cmdUpload_clicked()
         listRemoteDirectory();
         return;
     }
+    if (mFTP->GetFTPFileSize(remote) >= 0
+        && platform::ui::msgBox(this, QStringLiteral("The file ") + remote + QStringLiteral(" exists on the server. Replace it?"),
+                                platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
+            != platform::ui::Answer::Yes)
+        return;
     startTransfer(Direction::Upload, *chosen, remote);
 }
 
@@ -429,7 +442,8 @@ void frmFTP::on_cmdDelete_clicked()
     if (m_worker)
         return;
     const QTreeWidgetItem* item = lv->currentItem();
-    if (!item)
+    // ".." is the way up, not an item to delete.
+    if (!item || item->text(0) == parentEntry)
         return;
     const QString name = item->text(0);
     if (platform::ui::msgBox(this, QStringLiteral("Are you sure you want to delete ") + name + u'?',

@@ -79,6 +79,7 @@ private:
     QRadioButton* optBin = nullptr;
     QRadioButton* optAscii = nullptr;
     QLabel* lblDir = nullptr;
+    QLabel* lblSecurity = nullptr;   // shown when the server refused TLS
     widgets::ListView* lv = nullptr;
     QPushButton* cmdDownload = nullptr;
     QPushButton* cmdDelete = nullptr;

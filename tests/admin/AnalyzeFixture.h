@@ -45,6 +45,17 @@ protected:
         return found;
     }
 
+    // What the window sent, without the question whether work is pending.
+    QStringList sent() const
+    {
+        QStringList statements = server.statements();
+        statements.removeAll(pendingWorkQuery);
+        return statements;
+    }
+
+    static inline const QString pendingWorkQuery =
+        QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual");
+
     test::FakeServer server;
     test::UiHarness ui;
     db::ConnectionPtr conn;

@@ -3,62 +3,106 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace admin;
 
 namespace {
 
+// SCOTT as read: a password user on USERS and TEMP, open.
 UserChanges scott()
 {
     UserChanges changes;
     changes.name = QStringLiteral("SCOTT");
-    changes.defaultTablespace = QStringLiteral("USERS");
-    changes.temporaryTablespace = QStringLiteral("TEMP");
+    changes.loaded.defaultTablespace = QStringLiteral("USERS");
+    changes.loaded.temporaryTablespace = QStringLiteral("TEMP");
+    changes.wanted = changes.loaded;
     changes.quotaClauses = QStringLiteral(" ");
     return changes;
 }
 
-TEST(UserStatements, AlterUserStatementClausesInOrder)
+TEST(UserStatements, AlterUserStatementHasAClauseForEachChangeOnly)
 {
     struct Case {
-        Identification identification;
-        QString password;
-        bool locked;
-        bool expire;
+        const char* name;
+        std::function<void(UserChanges&)> edit;
         QString expected;
     };
     const Case cases[] = {
-        {Identification::Password, QStringLiteral(""), false, false,
-         QStringLiteral("ALTER USER SCOTT DEFAULT TABLESPACE USERS  TEMPORARY TABLESPACE TEMP   ACCOUNT UNLOCK  ")},
-        {Identification::Password, QStringLiteral("  s3cret "), true, true,
-         QStringLiteral("ALTER USER SCOTT  IDENTIFIED BY  \"s3cret\"   DEFAULT TABLESPACE USERS  TEMPORARY TABLESPACE "
-                        "TEMP   ACCOUNT LOCK   PASSWORD EXPIRE ")},
-        {Identification::External, QStringLiteral("ignored"), false, false,
-         QStringLiteral("ALTER USER SCOTT IDENTIFIED EXTERNALLY  DEFAULT TABLESPACE USERS  TEMPORARY TABLESPACE TEMP "
-                        "  ACCOUNT UNLOCK  ")},
-        {Identification::Global, QStringLiteral("CN=o'neil "), false, false,
-         QStringLiteral("ALTER USER SCOTT IDENTIFIED GLOBALLY AS 'CN=o''neil '  DEFAULT TABLESPACE USERS  TEMPORARY "
-                        "TABLESPACE TEMP   ACCOUNT UNLOCK  ")},
+        {"Unchanged", [](UserChanges&) {}, QString()},
+        {"PasswordTyped", [](UserChanges& c) { c.password = QStringLiteral("  s3cret "); },
+         QStringLiteral("ALTER USER SCOTT IDENTIFIED BY  \"s3cret\"")},
+        {"LockedAndExpired",
+         [](UserChanges& c) {
+             c.wanted.accountLocked = true;
+             c.wanted.passwordExpired = true;
+         },
+         QStringLiteral("ALTER USER SCOTT ACCOUNT LOCK PASSWORD EXPIRE")},
+        {"AlreadyLockedAndExpired",
+         [](UserChanges& c) {
+             c.loaded.accountLocked = c.wanted.accountLocked = true;
+             c.loaded.passwordExpired = c.wanted.passwordExpired = true;
+         },
+         QString()},
+        {"Unlocked",
+         [](UserChanges& c) {
+             c.loaded.accountLocked = true;
+         },
+         QStringLiteral("ALTER USER SCOTT ACCOUNT UNLOCK")},
+        {"ExternalStaysExternal",
+         [](UserChanges& c) { c.loaded.identification = c.wanted.identification = Identification::External; },
+         QString()},
+        {"ToExternal", [](UserChanges& c) { c.wanted.identification = Identification::External; },
+         QStringLiteral("ALTER USER SCOTT IDENTIFIED EXTERNALLY")},
+        {"ToGlobal",
+         [](UserChanges& c) {
+             c.wanted.identification = Identification::Global;
+             c.password = QStringLiteral("CN=o'neil ");
+         },
+         QStringLiteral("ALTER USER SCOTT IDENTIFIED GLOBALLY AS 'CN=o''neil '")},
+        {"TablespacesAndQuota",
+         [](UserChanges& c) {
+             c.wanted.defaultTablespace = QStringLiteral("DATA");
+             c.wanted.temporaryTablespace = QStringLiteral("temp x");
+             c.quotaClauses = QStringLiteral("  QUOTA 0 ON USERS ");
+         },
+         QStringLiteral("ALTER USER SCOTT DEFAULT TABLESPACE DATA TEMPORARY TABLESPACE \"temp x\" QUOTA 0 ON USERS")},
+        {"BlankTablespaceIsNoChange", [](UserChanges& c) { c.wanted.defaultTablespace = QStringLiteral(" "); },
+         QString()},
     };
     for (const Case& c : cases) {
         UserChanges changes = scott();
-        changes.identification = c.identification;
-        changes.password = c.password;
-        changes.accountLocked = c.locked;
-        changes.passwordExpire = c.expire;
-        EXPECT_EQ(alterUserStatement(changes), c.expected);
+        c.edit(changes);
+        EXPECT_EQ(alterUserStatement(changes), c.expected) << c.name;
     }
+    UserChanges quoted = scott();
+    quoted.name = QStringLiteral("mixed\"Case");
+    quoted.wanted.accountLocked = true;
+    EXPECT_EQ(alterUserStatement(quoted), QStringLiteral("ALTER USER \"mixed\"\"Case\" ACCOUNT LOCK"));
 }
 
-TEST(UserStatements, AlterUserStatementNamesAreQuotedAndBlankTablespacesLeftOut)
+TEST(UserStatements, AccountStatusAndIdentificationAreRead)
 {
-    UserChanges changes = scott();
-    changes.name = QStringLiteral("mixed\"Case");
-    changes.defaultTablespace = QStringLiteral(" ");
-    changes.temporaryTablespace = QStringLiteral("temp x");
-    EXPECT_EQ(alterUserStatement(changes),
-              QStringLiteral("ALTER USER \"mixed\"\"Case\" TEMPORARY TABLESPACE \"temp x\"   ACCOUNT UNLOCK  "));
+    struct Case {
+        const char* status;
+        bool locked;
+        bool expired;
+    };
+    for (const Case& c : {Case{"OPEN", false, false}, Case{"EXPIRED", false, true}, Case{"EXPIRED(GRACE)", false, false},
+                          Case{"LOCKED", true, false}, Case{"LOCKED(TIMED)", true, false},
+                          Case{"EXPIRED & LOCKED", true, true}, Case{"EXPIRED & LOCKED(TIMED)", true, true},
+                          Case{"EXPIRED(GRACE) & LOCKED", true, false}}) {
+        UserState state;
+        readAccountStatus(QLatin1String(c.status), state);
+        EXPECT_EQ(state.accountLocked, c.locked) << c.status;
+        EXPECT_EQ(state.passwordExpired, c.expired) << c.status;
+    }
+    EXPECT_EQ(identificationOf(QStringLiteral("EXTERNAL"), {}), Identification::External);
+    EXPECT_EQ(identificationOf(QStringLiteral("GLOBAL"), {}), Identification::Global);
+    EXPECT_EQ(identificationOf(QStringLiteral("PASSWORD"), {}), Identification::Password);
+    EXPECT_EQ(identificationOf({}, QStringLiteral("EXTERNAL")), Identification::External);
+    EXPECT_EQ(identificationOf({}, QStringLiteral("F894844C34402B67")), Identification::Password);
 }
 
 TEST(UserStatements, AlterUserStatementPasswordWithDoubleQuoteIsRefused)

@@ -76,7 +76,7 @@ TEST_F(AnalyzeManagerTest, OpensOnTheUsersSchemaInUpperCaseWithItsTables)
     auto* schema = child<QComboBox>("cmbSchema");
     EXPECT_EQ(schema->currentText(), QStringLiteral("SCOTT"));
     EXPECT_EQ(schema->count(), 2);
-    EXPECT_EQ(server.statements(), (QStringList{schemaQuery, tableQuery}));
+    EXPECT_EQ(sent(), (QStringList{schemaQuery, tableQuery}));
     EXPECT_EQ(server.lastMatching(QStringLiteral("all_tables"))->binds, QVariantList{QStringLiteral("SCOTT")});
     EXPECT_EQ(grid()->textMatrix(0, 0), QStringLiteral("Table Name"));
     EXPECT_EQ(grid()->textMatrix(2, 0), QStringLiteral("dept"));
@@ -91,7 +91,7 @@ TEST_F(AnalyzeManagerTest, SwitchingTheKindReloadsOnlyWithASchema)
 {
     server.clearEvents();
     child<QRadioButton>("optTabInd(1)")->click();
-    EXPECT_EQ(server.statements(), QStringList{indexQuery});
+    EXPECT_EQ(sent(), QStringList{indexQuery});
     EXPECT_EQ(server.events().last().binds, QVariantList{QStringLiteral("SCOTT")});
     EXPECT_EQ(grid()->textMatrix(1, 0), QStringLiteral("EMP_PK"));
     EXPECT_EQ(child<QCheckBox>("chkAll")->text(), QStringLiteral("Analyze All Indexes"));
@@ -99,7 +99,7 @@ TEST_F(AnalyzeManagerTest, SwitchingTheKindReloadsOnlyWithASchema)
     server.clearEvents();
     child<QComboBox>("cmbSchema")->setEditText(QStringLiteral("  "));
     child<QRadioButton>("optTabInd(0)")->click();
-    EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(child<QCheckBox>("chkAll")->text(), QStringLiteral("Analyze All Indexes"));
 }
 
@@ -123,7 +123,7 @@ TEST_F(AnalyzeManagerTest, ExecuteAnalyzesTheSelectedObjectThenReloads)
         chooseOption(QString::fromUtf8(c.option));
         grid()->setRow(c.row);
         execute();
-        EXPECT_EQ(server.statements(), (QStringList{QString::fromUtf8(c.expected), c.index ? indexQuery : tableQuery}))
+        EXPECT_EQ(sent(), (QStringList{QString::fromUtf8(c.expected), c.index ? indexQuery : tableQuery}))
             << c.expected;
     }
     EXPECT_TRUE(ui.shown().isEmpty());
@@ -132,12 +132,12 @@ TEST_F(AnalyzeManagerTest, ExecuteAnalyzesTheSelectedObjectThenReloads)
 TEST_F(AnalyzeManagerTest, WithoutAnOptionOrOnTheHeaderNothingIsAnalyzed)
 {
     execute();
-    EXPECT_EQ(server.statements(), QStringList{tableQuery});
+    EXPECT_EQ(sent(), QStringList{tableQuery});
 
     chooseOption(QStringLiteral("Compute Statistics"));
     grid()->setRow(0);
     execute();
-    EXPECT_EQ(server.statements(), QStringList{tableQuery});
+    EXPECT_EQ(sent(), QStringList{tableQuery});
 }
 
 TEST_F(AnalyzeManagerTest, AllRowsAnalyzesEveryRowInGridOrderAndStopsAtARefusal)
@@ -148,13 +148,13 @@ TEST_F(AnalyzeManagerTest, AllRowsAnalyzesEveryRowInGridOrderAndStopsAtARefusal)
     grid()->sortRows(0, Qt::AscendingOrder);
     ASSERT_EQ(grid()->textMatrix(1, 0), QStringLiteral("dept"));
     execute();
-    EXPECT_EQ(server.statements(), (QStringList{QStringLiteral("Analyze Table SCOTT.\"dept\" delete statistics"),
+    EXPECT_EQ(sent(), (QStringList{QStringLiteral("Analyze Table SCOTT.\"dept\" delete statistics"),
                                                 QStringLiteral("Analyze Table SCOTT.EMP delete statistics"),
                                                 tableQuery}));
 
     server.onRegex(QStringLiteral("^Analyze Table SCOTT\\.EMP ")).error(QStringLiteral("ORA-01031: insufficient privileges"));
     execute();
-    EXPECT_EQ(server.statements(), QStringList{QStringLiteral("Analyze Table SCOTT.EMP delete statistics")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("Analyze Table SCOTT.EMP delete statistics")});
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-01031: insufficient privileges")});
     EXPECT_EQ(grid()->row(), 1);
 }
@@ -172,7 +172,7 @@ TEST_F(AnalyzeManagerTest, ASchemaOrSampleThatIsNoNameOrNumberRunsNothing)
         child<QLineEdit>("txtSample")->setText(QString::fromUtf8(c.sample));
         chooseOption(QStringLiteral("Estimate Statistics"));
         execute();
-        EXPECT_TRUE(server.statements().isEmpty()) << c.schema << " / " << c.sample;
+        EXPECT_TRUE(sent().isEmpty()) << c.schema << " / " << c.sample;
         EXPECT_EQ(ui.messages().size(), 1) << c.schema << " / " << c.sample;
     }
 }
@@ -195,7 +195,7 @@ TEST_F(AnalyzeManagerTest, ThePictureCountsTheRowsOfTheSelectedTable)
     child<QRadioButton>("optTabInd(1)")->click();
     server.clearEvents();
     child<QToolButton>("Image1")->click();
-    EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
@@ -209,7 +209,7 @@ TEST_F(AnalyzeManagerTest, RefreshScreenReloadsOnTheNewConnectionAndKeepsTheSett
     window->setDbc(otherConn);
     window->refreshScreen();
 
-    EXPECT_EQ(server.statements(), (QStringList{schemaQuery, tableQuery}));
+    EXPECT_EQ(sent(), (QStringList{schemaQuery, tableQuery}));
     EXPECT_EQ(server.events().last().session, 2);
     EXPECT_EQ(server.events().last().binds, QVariantList{QStringLiteral("HR")});
     EXPECT_EQ(child<QComboBox>("cmbSchema")->currentText(), QStringLiteral("HR"));

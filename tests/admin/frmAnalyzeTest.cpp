@@ -53,9 +53,20 @@ TEST_F(AnalyzeDialogTest, EachOptionRunsItsStatementAndCloses)
     for (int option = 0; option < 4; ++option) {
         server.clearEvents();
         EXPECT_TRUE(pressOk(option)) << option;
-        EXPECT_EQ(server.statements(), QStringList{QString::fromUtf8(expected[option])});
+        EXPECT_EQ(sent(), QStringList{QString::fromUtf8(expected[option])});
     }
     EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(AnalyzeDialogTest, PendingWorkIsAskedAboutBeforeTheAnalyzeCommitsIt)
+{
+    server.on(pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("9.8.7")});
+    server.clearEvents();
+    ui.answerNext(platform::ui::Answer::No);
+    EXPECT_FALSE(pressOk(0));
+    EXPECT_TRUE(sent().isEmpty());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("analyzing the table")));
 }
 
 TEST_F(AnalyzeDialogTest, OkWithoutAnOptionClosesWithoutAStatement)
@@ -63,7 +74,7 @@ TEST_F(AnalyzeDialogTest, OkWithoutAnOptionClosesWithoutAStatement)
     for (QRadioButton* option : dialog->findChildren<QRadioButton*>())
         EXPECT_FALSE(option->isChecked());
     EXPECT_TRUE(pressOk(-1));
-    EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(AnalyzeDialogTest, AServerErrorIsShownAndTheDialogStaysOpen)
@@ -81,11 +92,11 @@ TEST_F(AnalyzeDialogTest, ATextThatIsNoTableNameRunsNothing)
         EXPECT_FALSE(pressOk(1)) << text;
         EXPECT_EQ(ui.messages().size(), 1) << text;
     }
-    EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
 
     dialog->setBoxText(QStringLiteral("analzFrmtxt"), QStringLiteral("\"My Schema\".\"emp$1\""));
     EXPECT_TRUE(pressOk(3));
-    EXPECT_EQ(server.statements(), QStringList{QStringLiteral("Analyze table \"My Schema\".\"emp$1\" delete statistics")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("Analyze table \"My Schema\".\"emp$1\" delete statistics")});
 }
 
 TEST(AdminRegistration, TheAnalyzeWindowsAndDialogReplaceTheirStandIns)

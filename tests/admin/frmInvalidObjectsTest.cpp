@@ -77,7 +77,7 @@ TEST_F(InvalidObjectsTest, OpensOnTheUsersSchemaAndListsItsInvalidObjects)
     EXPECT_EQ(schema->currentText(), QStringLiteral("SCOTT"));
     ASSERT_EQ(schema->count(), 2);
     EXPECT_EQ(schema->itemText(0), QStringLiteral("HR"));
-    EXPECT_EQ(server.statements(), (QStringList{schemaQuery, listing("all_objects", true)}));
+    EXPECT_EQ(sent(), (QStringList{schemaQuery, listing("all_objects", true)}));
     EXPECT_EQ(server.events().last().binds, QVariantList{QStringLiteral("SCOTT")});
 
     EXPECT_EQ(grid()->textMatrix(0, 5), QStringLiteral("Last Ddl On"));
@@ -108,7 +108,7 @@ TEST_F(InvalidObjectsTest, RefreshBuildsTheListingFromTheCheckBoxesAndTheTypedSc
         child<QCheckBox>("chkObjectSpace")->setChecked(c.allSchemas);
         server.clearEvents();
         window->ButtonClick(1);
-        EXPECT_EQ(server.statements(), QStringList{c.expected});
+        EXPECT_EQ(sent(), QStringList{c.expected});
         EXPECT_EQ(server.events().last().binds,
                   c.allSchemas ? QVariantList{} : QVariantList{QStringLiteral("NO_SUCH_USER")});
     }
@@ -124,7 +124,7 @@ TEST_F(InvalidObjectsTest, RecompilingABodyCompilesTheWholePackageAndKeepsTheLis
     window->ButtonClick(2);
     ASSERT_EQ(ui.shown().size(), 2);
     EXPECT_EQ(ui.shown()[0].text, QStringLiteral("Recompile PACKAGE  SCOTT.PKG?"));
-    EXPECT_EQ(server.statements().value(0), QStringLiteral("ALTER PACKAGE  SCOTT.PKG  COMPILE"));
+    EXPECT_EQ(sent().value(0), QStringLiteral("ALTER PACKAGE  SCOTT.PKG  COMPILE"));
     EXPECT_TRUE(sent(QStringLiteral("INVALID")).isEmpty());
     EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("PKG"));
 
@@ -146,23 +146,27 @@ TEST_F(InvalidObjectsTest, ExportRunsTheLastListingWithItsSchema)
     server.clearEvents();
     window->ButtonClick(3);
     Module1::setSpreadsheetOpener(previous);
-    EXPECT_EQ(server.statements(), QStringList{listing("all_objects", true)});
+    EXPECT_EQ(sent(), QStringList{listing("all_objects", true)});
     EXPECT_EQ(server.events().last().binds, QVariantList{QStringLiteral("SCOTT")});
     EXPECT_EQ(opened.size(), 1);
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
-TEST_F(InvalidObjectsTest, AConnectionSwitchListsTheNewUserAndKeepsTheOldSchemaList)
+TEST_F(InvalidObjectsTest, AConnectionSwitchRefillsTheSchemaListAndListsTheNewUser)
 {
+    server.on(schemaQuery).columns({QStringLiteral("USERNAME")}).rows({{"APP"}, {"HR"}, {"OPS"}});
     server.clearEvents();
     window->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("test"));
     window->setDbc(otherConn);
     window->setSchemaComboText(QStringLiteral("HR"));
     window->refreshAfterSwitch();
-    EXPECT_EQ(server.statements(), QStringList{listing("all_objects", true)});
-    EXPECT_EQ(server.events().last().session, 2);
+    EXPECT_EQ(sent(), (QStringList{schemaQuery, listing("all_objects", true)}));
+    for (const test::FakeEvent& event : server.events())
+        EXPECT_EQ(event.session, 2) << event.sql.toStdString();
     EXPECT_EQ(server.events().last().binds, QVariantList{QStringLiteral("HR")});
-    EXPECT_EQ(child<QComboBox>("cmbSchema")->count(), 2);
+    // The other connection's users, once each: the list is not appended to.
+    EXPECT_EQ(child<QComboBox>("cmbSchema")->count(), 3);
+    EXPECT_EQ(child<QComboBox>("cmbSchema")->currentText(), QStringLiteral("HR"));
 }
 
 TEST_F(InvalidObjectsTest, AFailedSchemaListOpensEmptyAndCloseScreenUnloads)
@@ -171,7 +175,7 @@ TEST_F(InvalidObjectsTest, AFailedSchemaListOpensEmptyAndCloseScreenUnloads)
     server.clearEvents();
     ui.clear();
     QPointer<frmInvalidObjects> failed = open(conn);
-    EXPECT_EQ(server.statements(), QStringList{schemaQuery});
+    EXPECT_EQ(sent(), QStringList{schemaQuery});
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
     EXPECT_EQ(failed->findChild<QComboBox*>(QStringLiteral("cmbSchema"))->count(), 0);
 

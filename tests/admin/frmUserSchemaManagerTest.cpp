@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -175,14 +176,14 @@ TEST_F(UserManager, LoadFillsListsAndSelectsTheConnectedUser)
     EXPECT_EQ(tablespaces->currentText(), QStringLiteral("USERS"));
     EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbTempTbsp"))->currentText(), QStringLiteral("TEMP"));
     EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbProfile"))->currentText(), QStringLiteral("APP"));
-    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("chkAccountLocked"))->isChecked()); // EXPIRED counts as locked
+    EXPECT_FALSE(child<QCheckBox>(QStringLiteral("chkAccountLocked"))->isChecked()); // EXPIRED is not locked
     EXPECT_TRUE(child<QCheckBox>(QStringLiteral("chkPwdExpire"))->isChecked());
 
     EXPECT_TRUE(checked("lstSystem", "CREATE SESSION"));
     EXPECT_TRUE(checked("lstSystem", "CREATE TABLE"));
     EXPECT_FALSE(checked("lstSystem", "ALTER SESSION"));
     EXPECT_TRUE(checked("lstRoleDefault", "CONNECT"));
-    EXPECT_FALSE(checked("lstRoleDefault", "RESOURCE")); // granted, but not as a default role
+    EXPECT_TRUE(checked("lstRoleDefault", "RESOURCE")); // granted, though not as a default role
     EXPECT_TRUE(checked("lstRoleAdmin", "RESOURCE"));
     EXPECT_FALSE(checked("lstRoleAdmin", "CONNECT"));
 
@@ -194,17 +195,12 @@ TEST_F(UserManager, LoadFillsListsAndSelectsTheConnectedUser)
     EXPECT_EQ(grid->textMatrix(3, 2), QStringLiteral("1024"));
 }
 
-TEST_F(UserManager, ApplyUnchangedUserKeepsLockAndExpiryAndRevokesNonDefaultRole)
+TEST_F(UserManager, ApplyOnAnUnchangedUserSendsNothing)
 {
     load();
     server.clearEvents();
     window->ButtonClick(1);
-    EXPECT_EQ(changes(), (QStringList{QStringLiteral("ALTER USER SCOTT DEFAULT TABLESPACE USERS  TEMPORARY TABLESPACE "
-                                                     "TEMP   ACCOUNT LOCK   PASSWORD EXPIRE "),
-                                      QStringLiteral(" REVOKE RESOURCE FROM SCOTT")}));
-    const test::FakeEvent* quota = server.lastMatching(QStringLiteral("NVL\\(decode"));
-    ASSERT_NE(quota, nullptr);
-    EXPECT_EQ(quota->binds, QVariantList{QStringLiteral("SCOTT")});
+    EXPECT_TRUE(changes().isEmpty()) << changes().join('|').toStdString();
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
@@ -234,11 +230,12 @@ TEST_F(UserManager, ApplyRunsEditedSettingsQuotasAndGrants)
 
     server.clearEvents();
     window->ButtonClick(1);
+    // Lock and expiry are as they were (an expired password cannot be un-expired); RESOURCE was
+    // granted already.
     EXPECT_EQ(changes(),
-              (QStringList{QStringLiteral("ALTER USER SCOTT  IDENTIFIED BY  \"n3w\"   DEFAULT TABLESPACE USERS  TEMPORARY "
-                                          "TABLESPACE TEMP   ACCOUNT UNLOCK   QUOTA UNLIMITED ON SYSTEM  QUOTA 2048 K  ON "
-                                          "USERS "),
-                           QStringLiteral("GRANT DBA TO SCOTT"), QStringLiteral(" REVOKE CONNECT FROM SCOTT"),
+              (QStringList{QStringLiteral("ALTER USER SCOTT IDENTIFIED BY  \"n3w\" QUOTA UNLIMITED ON SYSTEM  "
+                                          "QUOTA 2048 K  ON USERS"),
+                           QStringLiteral("REVOKE \"CONNECT\" FROM SCOTT"), QStringLiteral("GRANT DBA TO SCOTT"),
                            QStringLiteral("GRANT ALTER SESSION TO SCOTT"),
                            QStringLiteral(" REVOKE CREATE TABLE FROM SCOTT")}));
     EXPECT_TRUE(ui.messages().isEmpty());
@@ -266,14 +263,13 @@ TEST_F(UserManager, NoneRemovesTheQuota)
     child<QRadioButton>(QStringLiteral("optQuota(2)"))->click();
     server.clearEvents();
     window->ButtonClick(1);
-    ASSERT_FALSE(changes().isEmpty());
-    EXPECT_TRUE(changes().first().endsWith(QStringLiteral("ACCOUNT LOCK   QUOTA 0 ON USERS  PASSWORD EXPIRE ")))
-        << changes().first().toStdString();
+    EXPECT_EQ(changes(), QStringList{QStringLiteral("ALTER USER SCOTT QUOTA 0 ON USERS")});
 }
 
-TEST_F(UserManager, MismatchedPasswordsRunNoAlterButStillTheGrants)
+TEST_F(UserManager, MismatchedPasswordsRunNothing)
 {
     load();
+    setChecked("lstRoleDefault", "DBA", true);
     type("txtPwd(0)", QStringLiteral("one"));
     type("txtPwd(1)", QStringLiteral("two"));
     server.clearEvents();
@@ -281,23 +277,162 @@ TEST_F(UserManager, MismatchedPasswordsRunNoAlterButStillTheGrants)
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown().first().text, QStringLiteral("Passwords do not match"));
     EXPECT_EQ(ui.shown().first().icon, platform::ui::Icon::Information);
-    EXPECT_EQ(changes(), QStringList{QStringLiteral(" REVOKE RESOURCE FROM SCOTT")});
+    EXPECT_TRUE(changes().isEmpty());
 }
 
 TEST_F(UserManager, ServerErrorsEndInTheErrorBox)
 {
     load();
-    server.onRegex(QStringLiteral("^ALTER USER")).error(QStringLiteral("ORA-00959: tablespace 'X' does not exist"));
     server.onRegex(QStringLiteral("^GRANT DBA")).error(QStringLiteral("ORA-01031: insufficient privileges"));
     setChecked("lstRoleDefault", "DBA", true);
     setChecked("lstSystem", "ALTER SESSION", true);
     server.clearEvents();
     window->ButtonClick(1);
-    EXPECT_EQ(ui.messages(), (QStringList{QStringLiteral("ORA-00959: tablespace 'X' does not exist"),
-                                          QStringLiteral("ORA-01031: insufficient privileges")}));
-    // The first refused grant stops every later grant and revoke.
-    EXPECT_EQ(changes().size(), 2);
-    EXPECT_TRUE(changes().last().startsWith(QStringLiteral("GRANT DBA")));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-01031: insufficient privileges")});
+    // The first refused statement stops every later one, and the edits stay to be corrected.
+    EXPECT_EQ(changes(), QStringList{QStringLiteral("GRANT DBA TO SCOTT")});
+    EXPECT_TRUE(checked("lstSystem", "ALTER SESSION"));
+}
+
+TEST_F(UserManager, RolesChangeOnlyWhereTheUserChangedThem)
+{
+    load();
+    setChecked("lstRoleAdmin", "RESOURCE", false);
+    setChecked("lstRoleAdmin", "CONNECT", true);
+    server.clearEvents();
+    window->ButtonClick(1);
+    // CONNECT and RESOURCE are words Oracle reserves: they go in quotes.
+    EXPECT_EQ(changes(), (QStringList{QStringLiteral("GRANT \"CONNECT\" TO SCOTT WITH ADMIN OPTION"),
+                                      QStringLiteral("REVOKE \"RESOURCE\" FROM SCOTT"),
+                                      QStringLiteral("GRANT \"RESOURCE\" TO SCOTT")}));
+}
+
+TEST_F(UserManager, ApplyAsksBeforeCommittingPendingWork)
+{
+    server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+        .columns(col({"ID"}))
+        .row({"1.2.3"});
+    load();
+    setChecked("lstRoleDefault", "DBA", true);
+    server.clearEvents();
+    ui.answerNext(platform::ui::Answer::No);
+    window->ButtonClick(1);
+    EXPECT_TRUE(changes().isEmpty());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("applying the changes to SCOTT")));
+}
+
+// The user SCOTT as DBA_USERS gives it, then what is changed on the window, then what Apply sends.
+struct AccountCase {
+    const char* name;
+    const char* status;
+    const char* authentication;
+    std::function<void(UserManager&)> edit;
+    QStringList expected;
+};
+
+void PrintTo(const AccountCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class AccountStates : public UserManager, public ::testing::WithParamInterface<AccountCase> {
+protected:
+    void SetUp() override
+    {
+        server.onRegex(QStringLiteral("^SELECT  \\* FROM SYS\\.DBA_USERS where username = \\?$"))
+            .columns(col({"USERNAME", "ACCOUNT_STATUS", "EXPIRY_DATE", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE",
+                          "PROFILE", "AUTHENTICATION_TYPE"}))
+            .row({"SCOTT", QLatin1String(GetParam().status), "2027-01-01", "USERS", "TEMP", "APP",
+                  QLatin1String(GetParam().authentication)});
+        UserManager::SetUp();
+    }
+
+public:
+    void tick(const char* box, bool on) { child<QCheckBox>(QLatin1String(box))->setChecked(on); }
+    void choose(const char* option) { child<QRadioButton>(QLatin1String(option))->click(); }
+    void pickTablespace(const char* name)
+    {
+        auto* combo = child<QComboBox>(QStringLiteral("cmbDefaultTbsp"));
+        combo->setCurrentIndex(combo->findText(QLatin1String(name)));
+    }
+};
+
+TEST_P(AccountStates, ApplySendsOnlyWhatWasChanged)
+{
+    load();
+    GetParam().edit(*this);
+    server.clearEvents();
+    window->ButtonClick(1);
+    EXPECT_EQ(changes(), GetParam().expected);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+}
+
+const auto unchanged = [](UserManager&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccountStates,
+    ::testing::Values(
+        AccountCase{"OpenWithExpiryDate", "OPEN", "PASSWORD", unchanged, {}},
+        AccountCase{"Expired", "EXPIRED", "PASSWORD", unchanged, {}},
+        AccountCase{"LockedTimed", "LOCKED(TIMED)", "PASSWORD", unchanged, {}},
+        AccountCase{"ExternalUnchanged", "OPEN", "EXTERNAL", unchanged, {}},
+        AccountCase{"GlobalUnchanged", "OPEN", "GLOBAL", unchanged, {}},
+        AccountCase{"UnlockExpiredAndLocked", "EXPIRED & LOCKED", "PASSWORD",
+                    [](UserManager& w) { static_cast<AccountStates&>(w).tick("chkAccountLocked", false); },
+                    {"ALTER USER SCOTT ACCOUNT UNLOCK"}},
+        AccountCase{"LockOpen", "OPEN", "PASSWORD",
+                    [](UserManager& w) { static_cast<AccountStates&>(w).tick("chkAccountLocked", true); },
+                    {"ALTER USER SCOTT ACCOUNT LOCK"}},
+        AccountCase{"ExpireOpen", "OPEN", "PASSWORD",
+                    [](UserManager& w) { static_cast<AccountStates&>(w).tick("chkPwdExpire", true); },
+                    {"ALTER USER SCOTT PASSWORD EXPIRE"}},
+        AccountCase{"PasswordToExternal", "OPEN", "PASSWORD",
+                    [](UserManager& w) { static_cast<AccountStates&>(w).choose("optUsr(1)"); },
+                    {"ALTER USER SCOTT IDENTIFIED EXTERNALLY"}},
+        AccountCase{"OtherDefaultTablespace", "EXPIRED(GRACE)", "PASSWORD",
+                    [](UserManager& w) { static_cast<AccountStates&>(w).pickTablespace("SYSTEM"); },
+                    {"ALTER USER SCOTT DEFAULT TABLESPACE SYSTEM"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(AccountStates, TheLockBoxFollowsTheAccountStatus)
+{
+    load();
+    const QString status = QLatin1String(GetParam().status);
+    EXPECT_EQ(child<QCheckBox>(QStringLiteral("chkAccountLocked"))->isChecked(), status.contains("LOCKED"));
+    const int option = QLatin1String(GetParam().authentication) == QLatin1String("EXTERNAL") ? 1
+        : QLatin1String(GetParam().authentication) == QLatin1String("GLOBAL")                 ? 2
+                                                                                               : 0;
+    EXPECT_TRUE(child<QRadioButton>(QStringLiteral("optUsr(%1)").arg(option))->isChecked());
+}
+
+// An external user read first leaves nothing behind for the password user read next.
+class ExternalThenPassword : public UserManager {
+protected:
+    void SetUp() override
+    {
+        server.onRegex(QStringLiteral("DBA_USERS"))
+            .columns(col({"USERNAME", "ACCOUNT_STATUS", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE", "PROFILE",
+                          "AUTHENTICATION_TYPE"}))
+            .row({"SCOTT", "OPEN", "USERS", "TEMP", "APP", "EXTERNAL"})
+            .times(1);
+        server.onRegex(QStringLiteral("DBA_USERS"))
+            .columns(col({"USERNAME", "ACCOUNT_STATUS", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE", "PROFILE",
+                          "AUTHENTICATION_TYPE"}))
+            .row({"HR", "OPEN", "USERS", "TEMP", "APP", "PASSWORD"});
+        UserManager::SetUp();
+    }
+};
+
+TEST_F(ExternalThenPassword, IdentificationIsReadForEachUser)
+{
+    load();
+    EXPECT_TRUE(child<QRadioButton>(QStringLiteral("optUsr(1)"))->isChecked());
+    pickName("HR");
+    EXPECT_TRUE(child<QRadioButton>(QStringLiteral("optUsr(0)"))->isChecked());
+    server.clearEvents();
+    window->ButtonClick(1);
+    EXPECT_TRUE(changes().isEmpty()) << changes().join('|').toStdString();
 }
 
 TEST_F(UserManager, RolesHideUserControlsAndRunOnlyAClauseTheyGet)

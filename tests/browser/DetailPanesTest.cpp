@@ -274,29 +274,31 @@ TEST_F(DetailPanesTest, ClickingADetailTabReportsTypeAndTab)
     EXPECT_EQ(spy.first().at(1).toInt(), 2);
 }
 
-TEST_F(RowClicks, AnIndexRowShowsThatIndexOfTheSchemaBelowTheList)
+TEST_F(RowClicks, AnIndexRowShowsThatIndexOfItsOwnerBelowTheList)
 {
+    // The list shows indexes that other schemas own on the table with their owner in column 0.
     struct Case {
         int dba;
-        QString schema;
+        QString indexOwner;
         QString sql;
     };
     const Case cases[] = {
-        {0, "SCOTT", "SELECT * FROM SYS.ALL_INDEXES WHERE index_name = 'PK_EMP' AND owner = 'SCOTT'"},
+        {0, "HR", "SELECT * FROM SYS.ALL_INDEXES WHERE index_name = 'PK_EMP' AND owner = 'HR'"},
         {1, "O'NEIL", "SELECT * FROM SYS.DBA_INDEXES WHERE index_name = 'PK_EMP' AND owner = 'O''NEIL'"},
     };
-    server.onRegex("_INDEXES").columns({"OWNER", "INDEX_NAME", "UNIQUENESS"}).row({"SCOTT", "PK_EMP", "UNIQUE"});
+    server.onRegex("_INDEXES").columns({"OWNER", "INDEX_NAME", "UNIQUENESS"}).row({"HR", "PK_EMP", "UNIQUE"});
     FlexGrid* list = panes.grid("msfgIndex");
     list->setFixedCols(0);
     list->setCols(3);
     list->setRows(3);
     list->setTextMatrix(1, 1, "ix_other");
     list->setTextMatrix(2, 1, "pk_emp");
+    schema = "SCOTT";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dba);
         server.clearEvents();
         Module1::settings.dba = c.dba;
-        schema = c.schema;
+        list->setTextMatrix(2, 0, c.indexOwner);
 
         clickRow("msfgIndex", 1, 2);
 

@@ -360,10 +360,22 @@ TEST(CompareQueries, OwnersAreBindsAndTextsKeepTheirForm)
     }
     EXPECT_EQ(diffMember(Report::Objects).sourceQuery.text(),
               q("SELECT distinct object_type, object_name from sys.all_objects where owner = :owner order by 1, 2"));
-    EXPECT_TRUE(diffMember(Report::Functions).sourceQuery.text().contains(
-        q("decode(a.POSITION,0,'RETURNS',a.POSITION) position")));
-    EXPECT_TRUE(diffMember(Report::Packages).sourceQuery.text().contains(q("a.ARGUMENT_NAME,  position")));
-    EXPECT_TRUE(diffMember(Report::Packages).destQuery.text().contains(q("a.ARGUMENT_NAME, position")));
+    // Units come from the object views so that those without arguments are listed too, and
+    // positions sort as numbers ("10" after "9").
+    EXPECT_EQ(diffMember(Report::Functions).sourceQuery.text(),
+              q("select  b.OBJECT_NAME, nvl(a.OVERLOAD,'NULL') overload, a.ARGUMENT_NAME, "
+                "decode(a.POSITION,0,'RETURNS',a.POSITION) position, a.DATA_TYPE, a.IN_OUT "
+                "from all_objects b, all_arguments a where a.OBJECT_ID(+) = b.OBJECT_ID "
+                "and b.OBJECT_TYPE = 'FUNCTION' and b.owner = :owner order by 1, 2, a.POSITION"));
+    EXPECT_EQ(diffMember(Report::Procedures).destQuery.text(),
+              q("select  b.OBJECT_NAME, nvl(a.OVERLOAD,'NULL') overload, a.ARGUMENT_NAME, a.POSITION position, "
+                "a.DATA_TYPE, a.IN_OUT from all_objects b, all_arguments a where a.OBJECT_ID(+) = b.OBJECT_ID "
+                "and b.OBJECT_TYPE = 'PROCEDURE' and b.owner = :owner order by 1, 2, a.POSITION"));
+    EXPECT_EQ(diffMember(Report::Packages).sourceQuery.text(),
+              q("select  p.OBJECT_NAME package_name, p.PROCEDURE_NAME object_name, nvl(p.OVERLOAD,'NULL') overload, "
+                "a.ARGUMENT_NAME, a.POSITION position, a.DATA_TYPE, a.IN_OUT from all_procedures p, all_arguments a "
+                "where a.OBJECT_ID(+) = p.OBJECT_ID and a.SUBPROGRAM_ID(+) = p.SUBPROGRAM_ID and p.OBJECT_TYPE = "
+                "'PACKAGE' and p.PROCEDURE_NAME is not null and p.owner = :owner order by 1, 2, 3, a.POSITION"));
     EXPECT_EQ(countQueries(Report::CountByType).dest.text(),
               q("SELECT object_type,  count(*) cnt from sys.all_objects where owner = :owner group by object_type "
                 "order by 1 "));

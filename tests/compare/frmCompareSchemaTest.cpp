@@ -9,6 +9,7 @@
 #include "support/FakeServer.h"
 #include "support/UiHarness.h"
 
+#include <QPlainTextEdit>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include <Qsci/qsciscintilla.h>
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,8 @@ protected:
         }
     }
 
-    QString report() const { return window->findChild<QsciScintilla*>(QStringLiteral("txtResult"))->text(); }
+    QPlainTextEdit* result() const { return window->findChild<QPlainTextEdit*>(QStringLiteral("txtResult")); }
+    QString report() const { return result()->toPlainText(); }
 
     void uncheckAllButObjects()
     {
@@ -141,6 +142,8 @@ private:
 
 TEST_F(CompareWindow, OpensWithSlotItemsNothingChosenAndEveryBoxChecked)
 {
+    // The report is plain text the user reads, never edits.
+    EXPECT_TRUE(result()->isReadOnly());
     for (const char* name : {"cmbSource", "cmbDest"}) {
         auto* combo = child<QComboBox>(name);
         ASSERT_EQ(combo->count(), 2);
@@ -195,7 +198,7 @@ TEST_F(CompareWindow, StartNeedsAnOwnerOnEachSide)
     };
     pick("cmbSource", 0);
     pick("cmbDest", 1);
-    window->findChild<QsciScintilla*>(QStringLiteral("txtResult"))->setText(QStringLiteral("earlier report"));
+    result()->setPlainText(QStringLiteral("earlier report"));
     for (const Case& c : cases) {
         ui.clear();
         server.clearEvents();

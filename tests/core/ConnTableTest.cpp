@@ -80,6 +80,29 @@ TEST_F(OpenConnection, FailureShowsOneMessageAndKeepsTheString)
     EXPECT_FALSE(connection->isOpen());
 }
 
+TEST_F(OpenConnection, AMissingOracleDriverIsExplainedWithItsNameAndSetting)
+{
+    const QString managerText =
+        QStringLiteral("[unixODBC][Driver Manager]Data source name not found and no default driver specified");
+    server.failConnects(managerText);
+    for (const auto& [provider, privilege, explained] :
+         {std::tuple{0, 0, true}, std::tuple{1, 0, true}, std::tuple{2, 0, false}, std::tuple{1, 1, false}}) {
+        SCOPED_TRACE(provider * 10 + privilege);
+        ui.clear();
+        db::ConnectionPtr connection;
+        QString connStr;
+        EXPECT_FALSE(Module1::openConnection(QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"),
+                                             connection, provider, privilege, connStr));
+        ASSERT_EQ(ui.messages().size(), 1);
+        const QString text = ui.messages().first();
+        EXPECT_TRUE(text.contains(managerText));
+        // A data source name is the user's own; only the driver name looked up by us is explained.
+        EXPECT_EQ(text.contains(QStringLiteral("\"Oracle ODBC Driver\" is not registered")), explained);
+        EXPECT_EQ(text.contains(QStringLiteral("TAVIK_ORACLE_ODBC_DRIVER")), explained);
+        EXPECT_EQ(text.contains(QStringLiteral("README")), explained);
+    }
+}
+
 // The login forms are concatenated as typed; the data layer quotes each value for ODBC,
 // so a password cannot smuggle in attributes of its own.
 TEST_F(OpenConnection, PasswordCannotInjectAttributes)

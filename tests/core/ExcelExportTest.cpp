@@ -58,6 +58,11 @@ TEST_F(ExcelExportTest, WritesAWorkbookAndOpensIt)
     EXPECT_TRUE(bytes.contains("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(ui.shown().isEmpty());
     EXPECT_EQ(server.statements(), QStringList{sessionsSql});
+    file.close();
+
+    // The file stays while the spreadsheet program may read it, and goes when the program ends.
+    removeExportedWorkbooks();
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(ExcelExportTest, AQueryWithoutRowsOpensNothing)

@@ -65,14 +65,19 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"CopiesDifferingInBlanksAndLinesMerge",
                     record("select a from t", "2024-03-01 10:00:00") + record("select  a from t", "2024-03-02 10:00:00")
                         + record("select a\nfrom t", "2024-03-03 10:00:00"),
-                    {{"select a from t\n", at("2024-03-02 10:00:00")}}},
+                    {{"select a from t\n", at("2024-03-03 10:00:00")}}},
         HistoryCase{"TwoStatementsNewestFirst",
                     record("select 1", "2024-03-02 10:00:00") + record("select 2", "2024-03-01 10:00:00"),
                     {{"select 1\n", at("2024-03-02 10:00:00")}, {"select 2\n", at("2024-03-01 10:00:00")}}},
-        HistoryCase{"ExtendedStatementSortingNextIsMerged",
+        HistoryCase{"ExtendedStatementStaysApart",
                     record("select * from t", "2024-03-01 10:00:00")
-                        + record("select *  from t where a = 1", "2024-03-05 10:00:00"),
-                    {{"select * from t\n", at("2024-03-05 10:00:00")}}},
+                        + record("select * from t where a = 1", "2024-03-05 10:00:00")
+                        + record("select  *  from t", "2024-03-02 10:00:00"),
+                    {{"select * from t where a = 1\n", at("2024-03-05 10:00:00")},
+                     {"select * from t\n", at("2024-03-02 10:00:00")}}},
+        HistoryCase{"BlanksInsideWordsAreNotCollapsedAway",
+                    record("select a from t", "2024-03-01 10:00:00") + record("selecta fromt", "2024-03-02 10:00:00"),
+                    {{"selecta fromt\n", at("2024-03-02 10:00:00")}, {"select a from t\n", at("2024-03-01 10:00:00")}}},
         HistoryCase{"MissingSqlendLeavesNoTime",
                     record("select 1", "2024-03-01 10:00:00") + "select 2\nSQLTIME\n2024-03-02 10:00:00\n",
                     {{"select 1\n", at("2024-03-01 10:00:00")}, {"select 2\n", {}}}},

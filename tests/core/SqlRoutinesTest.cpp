@@ -34,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(Names, QuoteIdentifier,
                                            TextCase{"Emp", "\"Emp\""}, TextCase{"2EMP", "\"2EMP\""},
                                            TextCase{"MY TABLE", "\"MY TABLE\""},
                                            TextCase{"A\"B", "\"A\"\"B\""}, TextCase{"ÄBC", "\"ÄBC\""},
-                                           TextCase{"", "\"\""}));
+                                           TextCase{"", "\"\""}, TextCase{"DATE", "\"DATE\""},
+                                           TextCase{"LEVEL", "\"LEVEL\""}, TextCase{"SIZE", "\"SIZE\""},
+                                           TextCase{"DATES", "DATES"}, TextCase{"date", "\"date\""}));
 
 class StripTrailingSemicolon : public ::testing::TestWithParam<TextCase> {};
 
@@ -146,10 +148,24 @@ TEST_F(SqlRoutinesTest, RecompileOnYesCompilesThenListsTheErrors)
     EXPECT_EQ(ui.shown()[0].icon, platform::ui::Icon::Question);
     EXPECT_EQ(ui.shown()[1].text, "Line 3  Column  7 Error:  PLS-00103: oops\nLine 9  Column  1 Error:  PLS-00201: x\n");
     const QStringList sent = server.statements();
-    ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent[0], "ALTER PACKAGE  SCOTT.\"my pkg\"  COMPILE");
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0], "SELECT dbms_transaction.local_transaction_id FROM dual");
+    EXPECT_EQ(sent[1], "ALTER PACKAGE  SCOTT.\"my pkg\"  COMPILE");
     const test::FakeEvent* errors = server.lastMatching("ALL_ERRORS");
     EXPECT_EQ(errors->binds, QVariantList({"my pkg", "SCOTT"}));
+}
+
+TEST_F(SqlRoutinesTest, RecompileAsksBeforeCommittingPendingWork)
+{
+    server.on("SELECT dbms_transaction.local_transaction_id FROM dual").columns({"ID"}).row({"2.3.4"});
+    ui.answerNext(platform::ui::Answer::Yes);
+    ui.answerNext(platform::ui::Answer::No);
+
+    recompileObject("PACKAGE", "PKG", "SCOTT", conn);
+
+    EXPECT_EQ(server.statements().filter("ALTER").size(), 0);
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages()[1].contains("compiling SCOTT.PKG"));
 }
 
 TEST_F(SqlRoutinesTest, RecompileOnNoStillShowsTheCurrentErrors)

@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "maxnorecords"},
         SettingsCase{"NonNumericColourIsWhite", "sqlbkgclr,red\nsqlfont,Courier\n", {{"sqlfont", "Courier"}}, "sqlbkgclr"},
         SettingsCase{"SwitchOutOfRange", "dba,70000\n", {}, "dba"},
+        SettingsCase{"WidthBeyondAnyScreenTakesDefault", "lefttbwidth,2000000\nsqlrecords,7\n", {{"sqlrecords", "7"}},
+                     "lefttbwidth"},
+        SettingsCase{"NegativeCountTakesDefault", "maxnorecords,-5\n", {}, "maxnorecords"},
+        SettingsCase{"HugeFontSizeTakesDefault", "schgridfontsize,5000\n", {}, "schgridfontsize"},
         SettingsCase{"LineWithoutCommaSkipped", "sqlfontsize\nsqlrecords,50\n", {{"sqlrecords", "50"}}, "no comma"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FilesFixture.h"
 
+#include "core/TextFile.h"
 #include "platform/UserName.h"
 
 #include <QDir>
@@ -290,6 +291,50 @@ TEST(WindowsUserName, IsThePlatformNameCleaned)
     Module1::getWindowsUserName();
     EXPECT_FALSE(Module1::winUserName.isEmpty());
     EXPECT_EQ(Module1::winUserName, platform::userName().trimmed());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilesFixture, TextFilesReadBackExactlyWhatWasWritten)
+{
+    const QString file = path("user/round.txt");
+    for (const QStringList& lines : {QStringList{"name,value", "sqlfont,Courier\r", "x"}, QStringList{"a\r", "b\r"},
+                                     QStringList{"\r"}, QStringList{"plain", ""}}) {
+        core::textfile::writeLines(file, lines);
+        EXPECT_EQ(core::textfile::readLines(file), lines) << lines.join('|').toStdString();
+    }
+    // Files written elsewhere with CR LF line ends read without their CRs.
+    EXPECT_EQ(core::textfile::splitLines("a\r\nb\r\n"), QStringList({"a", "b"}));
+    EXPECT_EQ(core::textfile::splitLines("a\nb"), QStringList({"a", "b"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FilesFixture, AMissingConfigurationFolderIsOfferedOnceToCreateOrToUseTheDefault)
+{
+    const QString missing = path("user/not/yet");
+    for (const auto answer : {platform::ui::Answer::Yes, platform::ui::Answer::No}) {
+        ui.clear();
+        QDir(path("user/not")).removeRecursively();
+        userDirectory = missing;
+        ui.answerNext(answer);
+        Module1::checkUserDirectory();
+        Module1::ensureUserFiles();
+
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join('\n').toStdString();
+        EXPECT_TRUE(ui.messages().first().contains(missing));
+        const QString expected = answer == platform::ui::Answer::Yes ? missing : platform::dataDirectory();
+        EXPECT_EQ(userDirectory, expected);
+        EXPECT_TRUE(QFile::exists(Module1::startupSettingsFile()));
+    }
+    // A folder that is there asks nothing.
+    ui.clear();
+    Module1::checkUserDirectory();
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 } // namespace

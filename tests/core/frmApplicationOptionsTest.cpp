@@ -181,6 +181,33 @@ TEST_F(OptionsDialog, NonNumericBoxKeepsTheDialogOpenAndChangesNothing)
     EXPECT_EQ(read(Module1::startupSettingsFile()), originalFile);
 }
 
+TEST_F(OptionsDialog, RowLimitBelowOneIsRefused)
+{
+    for (const char* limit : {"0", "-3"}) {
+        ui.clear();
+        control<QLineEdit>("txtMaxRecords")->setText(limit);
+        click("cmdOK");
+
+        ASSERT_EQ(ui.messages().size(), 1) << limit;
+        EXPECT_TRUE(ui.messages().first().contains("at least 1"));
+        EXPECT_FALSE(closed());
+        EXPECT_EQ(Module1::rowLimit, 250);
+        EXPECT_EQ(read(Module1::startupSettingsFile()), originalFile);
+    }
+}
+
+TEST_F(OptionsDialog, PortugueseCanBeChosenAndIsStoredAsTheMenusName)
+{
+    auto* languages = control<QComboBox>("cmbLanguage");
+    const int portuguese = languages->findText("Portuguese");
+    ASSERT_GE(portuguese, 0);
+    languages->setCurrentIndex(portuguese);
+    click("cmdOK");
+
+    EXPECT_EQ(Module1::settings.language, "Portugese");
+    EXPECT_TRUE(read(Module1::startupSettingsFile()).contains("\nlanguage,Portugese\n"));
+}
+
 TEST_F(OptionsDialog, ColourAndFontButtonsTakeEffectAtOnceAndCancellingKeepsTheOldValue)
 {
     ui.answerNextColor(QColor(255, 0, 0));

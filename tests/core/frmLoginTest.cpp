@@ -12,6 +12,7 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/ToolTipClass.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -222,6 +223,56 @@ TEST_F(LoginDialog, UnavailableKeyringIsToldOnceAndNothingIsStored)
     EXPECT_EQ(ui.messages(), QStringList{platform::passwordsNotRememberedMessage()});
     EXPECT_FALSE(passwords().stored(app, QStringLiteral("Password")).has_value());
     EXPECT_EQ(platform::getSetting(app, section, QStringLiteral("Login")), QStringLiteral("scott"));
+
+    // A later start (a new store stands for a new run) does not tell it again.
+    platform::setPasswordStore(std::make_unique<platform::MemoryPasswordStore>());
+    passwords().setAvailable(false);
+    openDialog();
+    test::drainEvents();
+    EXPECT_EQ(ui.messages().size(), 1);
+}
+
+TEST_F(LoginDialog, WithoutRememberingTheMissingKeyringIsNeverMentioned)
+{
+    Module1::settings.savePwd = 0;
+    passwords().setAvailable(false);
+    frmLogin* dialog = openDialog();
+    emit dialog->findChild<widgets::FlexGrid*>(QStringLiteral("msfgLogin"))->cellClicked(1, 0);
+    login(QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
+    test::drainEvents();
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(LoginDialog, AnUnwritableHistoryDoesNotUndoTheLogin)
+{
+    frmLogin* dialog = openDialog();
+    QPointer<frmLogin> guard(dialog);
+    // The history file turns into a folder: appending to it fails.
+    ASSERT_TRUE(QFile::remove(Module1::loginHistoryFile()));
+    ASSERT_TRUE(QDir().mkpath(Module1::loginHistoryFile()));
+    type(dialog, QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
+    clickOK(dialog);
+    test::flushDeletes();
+
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(Module1::connCount, 1);
+    ASSERT_TRUE(Module1::connTable[1].conn);
+    EXPECT_TRUE(Module1::connTable[1].conn->isOpen());
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Disconnect), 0);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("could not be saved")));
+    EXPECT_TRUE(ui.messages().first().contains(Module1::loginHistoryFile()));
+    // The values that could be saved were.
+    EXPECT_EQ(platform::getSetting(app, section, QStringLiteral("Login")), QStringLiteral("scott"));
+}
+
+TEST_F(LoginDialog, TheHistoryGridHasRoomForBothColumns)
+{
+    login(QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
+    frmLogin* dialog = openDialog();
+    auto* grid = dialog->findChild<widgets::FlexGrid*>(QStringLiteral("msfgLogin"));
+    ASSERT_EQ(grid->cols(), 2);
+    EXPECT_GE(grid->viewport()->width(), grid->columnViewportPosition(1) + grid->columnWidth(1));
 }
 
 TEST_F(LoginDialog, EmptyUserLogsInWithOperatingSystemAuthentication)

@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "DSN=d;Uid=u;Pwd=p",
                     {{"DSN", "d"}, {"Uid", "u"}, {"Pwd", "p"}},
                     "DSN={d};Uid={u};Pwd={p}"},
-        GenericCase{"SegmentsWithoutKeysAreSkipped", "junk;;A=1", {{"A", "1"}}, "A={1}"}),
+        GenericCase{"SegmentsWithoutKeysAreSkipped", "junk;;A=1", {{"A", "1"}}, "A={1}"},
+        GenericCase{"KeylessSegmentBeforeAnEqualsSign", "junk;B=2", {{"B", "2"}}, "B={2}"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ConnectionString, GenericFormFillsCredentialsAndUsesGivenDriverName)
@@ -122,6 +123,15 @@ TEST(ConnectionString, GenericFormFillsCredentialsAndUsesGivenDriverName)
     const auto login = db::ConnectionString::parse("Provider=msdaora;Data Source=ORCL;User ID=a;Password=b");
     EXPECT_EQ(login.toOdbc("Oracle in {home}"), "DRIVER={Oracle in {home}}};DBQ={ORCL};UID={a};PWD={b}");
     EXPECT_EQ(db::odbcQuote("}a}}"), "{}}a}}}}}");
+}
+
+TEST(ConnectionString, ManyEmptySegmentsParseInOnePass)
+{
+    // Each segment used to be searched to the end of the text for its '='.
+    const QString text = QStringLiteral("A=1") + QString(262'144, QLatin1Char(';')) + QStringLiteral("B=2");
+    const db::ConnectionString parsed = db::ConnectionString::parse(text);
+    const std::vector<std::pair<QString, QString>> expected{{"A", "1"}, {"B", "2"}};
+    EXPECT_EQ(parsed.attributes, expected);
 }
 
 } // namespace

@@ -261,6 +261,18 @@ TEST_F(MainWindowFixture, ClipboardButtonsDoNothingWithoutAnActiveToolWindow)
     EXPECT_TRUE(windowNames().isEmpty());
 }
 
+TEST_F(MainWindowFixture, AWindowThatAsksToOpenMaximisedFillsTheArea)
+{
+    auto* maximised = new QWidget;
+    maximised->setWindowState(Qt::WindowMaximized);
+    auto* plain = new QWidget;
+    form->showChildWindow(plain);
+    EXPECT_FALSE(plain->parentWidget()->isMaximized());
+    form->showChildWindow(maximised);
+    ASSERT_TRUE(maximised->parentWidget());
+    EXPECT_TRUE(maximised->parentWidget()->isMaximized());
+}
+
 // Starts the program, logs in through the dialog against the fake server and saves a picture
 // of the main window for a look at the layout.
 TEST_F(StartupTest, RendersTheMainWindowAfterALogin)

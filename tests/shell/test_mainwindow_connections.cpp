@@ -138,8 +138,24 @@ TEST_F(ConnectionsTest, ConnectionButtonBringsForwardTheFirstWindowOfItsSlot)
     EXPECT_EQ(form->activeChild(), first);
 }
 
-TEST_F(ConnectionsTest, ReconnectCommitsReopensAndOpensABrowserOnTheSlot)
+struct ReconnectCase {
+    const char* name;
+    bool pending;
+    Answer answer;          // to the Commit / Rollback / Cancel question
+    int commits;
+    int rollbacks;
+    bool reconnected;
+};
+
+class ReconnectTest : public ConnectionsTest, public ::testing::WithParamInterface<ReconnectCase> {};
+
+// Uncommitted work of the shared session is never committed without asking.
+TEST_P(ReconnectTest, AsksWhatBecomesOfPendingWorkThenReopensAndOpensABrowser)
 {
+    const ReconnectCase& c = GetParam();
+    server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+        .columns({QStringLiteral("ID")})
+        .row({c.pending ? QVariant(QStringLiteral("3.14.1592")) : QVariant()});
     Module1::connTable[2].conn->execute(QStringLiteral("UPDATE emp SET sal = 1"));
     shelltest::settle();
     form->tbrMain_MouseDown(Qt::RightButton, form->findChild<QToolBar*>(QStringLiteral("tbrMain"))
@@ -148,15 +164,36 @@ TEST_F(ConnectionsTest, ReconnectCommitsReopensAndOpensABrowserOnTheSlot)
                                                  .center());
     ASSERT_EQ(form->buttonMenuSlot(), 2);
     form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"))->hide();
+    ui.answerNext(c.answer);
     form->mnuReconnect_Click();
 
-    EXPECT_EQ(server.count(Event::Commit), 1);
-    EXPECT_EQ(server.count(Event::Connect), 1);
+    if (c.pending) {
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNoCancel);
+        EXPECT_TRUE(ui.shown()[0].text.contains(QStringLiteral("HR@TEST"))) << ui.shown()[0].text.toStdString();
+    } else {
+        EXPECT_TRUE(ui.shown().isEmpty());
+    }
+    EXPECT_EQ(server.count(Event::Commit), c.commits);
+    EXPECT_EQ(server.count(Event::Rollback), c.rollbacks);
+    EXPECT_EQ(server.count(Event::Connect), c.reconnected ? 1 : 0);
+    EXPECT_EQ(server.count(Event::Disconnect), c.reconnected ? 1 : 0);
+    EXPECT_TRUE(Module1::connTable[2].conn->isOpen());
+    if (!c.reconnected)
+        return;
     ASSERT_TRUE(form->activeToolWindow());
     EXPECT_EQ(form->activeToolWindow()->objectName(), QStringLiteral("Form1"));
     EXPECT_EQ(form->activeToolWindow()->tag(), QStringLiteral("2"));
     EXPECT_EQ(barTooltipOf(form->activeToolWindow()), QStringLiteral("Schema Browser: hr@test"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReconnectTest,
+    ::testing::Values(ReconnectCase{"NothingPending", false, Answer::Cancel, 0, 0, true},
+                      ReconnectCase{"Commit", true, Answer::Yes, 1, 0, true},
+                      ReconnectCase{"Rollback", true, Answer::No, 0, 1, true},
+                      ReconnectCase{"Cancel", true, Answer::Cancel, 0, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConnectionsTest, LostSessionDisablesItsButtonAndOffersReconnect)
 {

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Memory, KeySequence, ::testing::Values(
     KeyCase{"5 M C MR", " 5"},
     KeyCase{"5 M 3 M+ MR", " 8"},
     KeyCase{"5 M MC MR", " 0"},
-    KeyCase{"5 M CE MR", " 0"},
+    KeyCase{"5 M CE MR", " 5"},
     KeyCase{"5 M 6", " 6"},
     KeyCase{"2 + 3 CE 4 =", " 6"}));
 
@@ -150,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Angles, KeySequence, ::testing::Values(
     KeyCase{"1 Shift 2ndf Cosh", " 0"},
     KeyCase{"0 Shift Sinh", " 0"},
     KeyCase{"0 Shift Tanh", " 0"},
+    KeyCase{"2 Tanh", " .964027580075817", AngleUnit::Degree},
     KeyCase{"2ndf 2ndf 0 Sin", " 0"}));
 
 TEST(CalculatorEngine, TypedDisplayTextIsReadByTheNextComputingKey)

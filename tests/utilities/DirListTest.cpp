@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include <stdexcept>
 
 namespace {
@@ -10,6 +12,11 @@ namespace {
 using utilities::parseListLine;
 
 const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+
+QDateTime utc(int year, int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+}
 
 struct ListCase {
     const char* line;
@@ -20,25 +27,25 @@ struct ListCase {
 };
 
 const ListCase listCases[] = {
-    // Unix form
+    // Unix form: times in UTC
     {"-rw-r--r--   1 owner group     1234 Mar 09 08:15 report.txt", "report.txt", AttrNormal, 1234,
-     QDateTime(QDate(2026, 3, 9), QTime(8, 15))},
+     utc(2026, 3, 9, 8, 15)},
     {"drwxr-xr-x   2 owner group     4096 Jan  2  2019 backups", "backups", AttrDirectory, 4096,
-     QDateTime(QDate(2019, 1, 2), QTime(0, 0))},
+     utc(2019, 1, 2, 0, 0)},
     {"-rw-r--r--   1 owner group       10 Mar 09 08:15 name with  blanks ", "name with  blanks ", AttrNormal, 10,
-     QDateTime(QDate(2026, 3, 9), QTime(8, 15))},
+     utc(2026, 3, 9, 8, 15)},
     {"lrwxrwxrwx   1 owner group        7 Mar 01 10:00 current -> release", "current", AttrNormal, 7,
-     QDateTime(QDate(2026, 3, 1), QTime(10, 0))},
+     utc(2026, 3, 1, 10, 0)},
     {"-r--r--r--   1 owner group        5 Mar 01 10:00 locked.txt", "locked.txt", AttrNormal | AttrReadOnly, 5,
-     QDateTime(QDate(2026, 3, 1), QTime(10, 0))},
+     utc(2026, 3, 1, 10, 0)},
     // no group column; a size beyond 32 bits
     {"-rw-r--r-- 1 1000 6442450944 Mar 01 10:00 big.iso", "big.iso", AttrNormal, 6442450944LL,
-     QDateTime(QDate(2026, 3, 1), QTime(10, 0))},
+     utc(2026, 3, 1, 10, 0)},
     // a time without a year after today is last year's; Feb 29 reaches back to a leap year
     {"-rw-r--r--   1 owner group        1 Dec 24 18:00 xmas", "xmas", AttrNormal, 1,
-     QDateTime(QDate(2025, 12, 24), QTime(18, 0))},
+     utc(2025, 12, 24, 18, 0)},
     {"-rw-r--r--   1 owner group        1 Feb 29 06:30 leap", "leap", AttrNormal, 1,
-     QDateTime(QDate(2024, 2, 29), QTime(6, 30))},
+     utc(2024, 2, 29, 6, 30)},
     {"-rw-r--r--   1 owner group        1 Feb 30  2020 odd", "odd", AttrNormal, 1, QDateTime()},
     {"-rw-r--r--   1 owner group        1 Foo 12  2020 notamonth", nullptr, 0, 0, QDateTime()},
     // DOS form
@@ -72,6 +79,23 @@ TEST_P(ListLine, ParsesNameKindSizeAndDate)
 }
 
 INSTANTIATE_TEST_SUITE_P(UnixAndDos, ListLine, ::testing::ValuesIn(listCases));
+
+TEST(ListLine, UnixTimesAreShownInLocalTime)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Asia/Kolkata");   // UTC+5:30 all year
+    tzset();
+    const auto entry = parseListLine(QStringLiteral("-rw-r--r-- 1 o g 3 Mar 09 08:15 b"), now);
+    ASSERT_TRUE(entry.has_value());
+    const QDateTime local = entry->modified.toLocalTime();
+    EXPECT_EQ(local.date(), QDate(2026, 3, 9));
+    EXPECT_EQ(local.time(), QTime(13, 45));
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+    tzset();
+}
 
 TEST(ListReply, KeepsTheServersOrderAcrossLineEnds)
 {

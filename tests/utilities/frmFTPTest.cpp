@@ -13,6 +13,7 @@
 #include "widgets/ListView.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -231,12 +232,60 @@ TEST_F(FtpWindow, RenamesDeletesAndCreatesThroughTheirQuestions)
     EXPECT_EQ(ui.messages().last(), QStringLiteral("The file b.txt was successfully deleted."));
     EXPECT_FALSE(QFile::exists(server.root() + QStringLiteral("/b.txt")));
 
-    // ".." goes to the server as a directory, which refuses it.
+    // ".." is the way up: Delete does nothing with it, not even ask.
     select(QStringLiteral(".."));
-    ui.answerNext(Answer::Yes);
+    const qsizetype shown = ui.shown().size();
     control("cmdDelete")->click();
-    EXPECT_EQ(ui.shown().last().buttons, platform::ui::Buttons::Ok);
-    EXPECT_FALSE(ui.messages().last().contains(QStringLiteral("successfully")));
+    EXPECT_EQ(ui.shown().size(), shown);
+}
+
+TEST_F(FtpWindow, AnUploadOverAnExistingFileAsksAndReplacesItOnlyWhenComplete)
+{
+    open(QString::fromLatin1(FtpTestServer::password));
+    const QString target = server.root() + QStringLiteral("/data.bin");
+    FtpTestServer::writeFile(target, "old content");
+    const QString upload = server.local() + QStringLiteral("/data.bin");
+    FtpTestServer::writeFile(upload, QByteArray(16 * 1024 * 1024, 'n'));
+    control("cmdConnect")->click();
+
+    // No: nothing goes up.
+    ui.answerNextFile(upload);
+    ui.answerNext(Answer::No);
+    control("cmdUpload")->click();
+    EXPECT_FALSE(window->transferRunning());
+    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("exists on the server")));
+    EXPECT_EQ(FtpTestServer::readFile(target), "old content");
+
+    // Yes, then cancelled: the remote file is as it was and no partial file stays.
+    ui.answerNextFile(upload);
+    ui.answerNext(Answer::Yes);
+    control("cmdUpload")->click();
+    ASSERT_TRUE(window->transferRunning());
+    control("cmdCancel")->click();
+    ASSERT_TRUE(waitForTransfer());
+    EXPECT_EQ(FtpTestServer::readFile(target), "old content");
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+
+    // Yes and complete: replaced.
+    ui.answerNextFile(upload);
+    ui.answerNext(Answer::Yes);
+    control("cmdUpload")->click();
+    ASSERT_TRUE(waitForTransfer());
+    EXPECT_TRUE(ui.messages().last().startsWith(QStringLiteral("Upload complete in ")));
+    EXPECT_EQ(QFileInfo(target).size(), 16 * 1024 * 1024);
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("data.bin")});
+}
+
+TEST_F(FtpWindow, AServerWithoutTlsIsToldInTheWindow)
+{
+    open(QString::fromLatin1(FtpTestServer::password));
+    control("cmdConnect")->click();
+    // The test server offers no TLS: the client asked for it and says so.
+    EXPECT_FALSE(control<QLabel>("lblSecurity")->isHidden());
+    EXPECT_TRUE(control<QLabel>("lblSecurity")->text().contains(QStringLiteral("in clear")));
+    EXPECT_TRUE(server.log().contains("AUTH")) << server.log().toStdString();
+    control("cmdDisconnect")->click();
+    EXPECT_TRUE(control<QLabel>("lblSecurity")->isHidden());
 }
 
 } // namespace

@@ -4,83 +4,101 @@
 namespace admin::storage {
 namespace {
 
-// Data and temporary files, free bytes per file, auto-extend entries, the open files and the
-// block size; the files listed are those v$datafile knows by number.
+// One megabyte, the same in every figure.
+const QString mb = QStringLiteral("1048576");
+
+// Data and temporary files with their free bytes: data files from DBA_DATA_FILES and
+// DBA_FREE_SPACE, temporary files from DBA_TEMP_FILES and V$TEMP_SPACE_HEADER (their numbers
+// are not data-file numbers, so each kind is matched with its own). Auto-extension comes from
+// the file views themselves, the block size from the file's tablespace.
 const QString fileSources = QStringLiteral(
-    " from (select file_id,status,blocks,bytes, file_name, increment_by,tablespace_name from sys.dba_data_files"
-    " union select file_id,status,blocks,bytes, file_name, increment_by,tablespace_name from sys.dba_temp_files) d,"
-    " (select file_id,sum(bytes) freebytes From sys.dba_free_space group by file_id) f,"
-    " sys.filext$ e, v$datafile v,"
-    " (select value blksize from v$parameter  where name = 'db_block_size') b");
+    " from (select 'DATA' kind, file_id, status, blocks, bytes, file_name, autoextensible, maxbytes,"
+    " increment_by, tablespace_name from sys.dba_data_files"
+    " union all select 'TEMP' kind, file_id, status, blocks, bytes, file_name, autoextensible, maxbytes,"
+    " increment_by, tablespace_name from sys.dba_temp_files) d,"
+    " (select 'DATA' kind, file_id, sum(bytes) freebytes from sys.dba_free_space group by file_id"
+    " union all select 'TEMP' kind, file_id, sum(bytes_free) freebytes from v$temp_space_header group by file_id) f,"
+    " sys.dba_tablespaces tbl");
 
-const QString fileJoins = QStringLiteral("d.file_id=f.file_id(+) and d.file_id=e.file#(+) and v.file#=d.file_id");
+const QString fileJoins = QStringLiteral(
+    "d.kind = f.kind(+) and d.file_id = f.file_id(+) and tbl.tablespace_name = d.tablespace_name");
 
-const QString objectSegments =
-    QStringLiteral(" from dba_objects o, dba_segments s where o.object_name = s.segment_name and o.owner = s.owner");
+// A segment is one object or one partition of it: its type folds partitions into the object's
+// type, so each partition counts once and an object's partitions add up under its name.
+const QString segmentObjectType = QStringLiteral(
+    "decode(s.segment_type, 'TABLE PARTITION', 'TABLE', 'TABLE SUBPARTITION', 'TABLE',"
+    " 'INDEX PARTITION', 'INDEX', 'INDEX SUBPARTITION', 'INDEX', 'LOB PARTITION', 'LOBSEGMENT',"
+    " 'LOB SUBPARTITION', 'LOBSEGMENT', s.segment_type)");
 
 } // namespace
 
 QString dataFileSpaceSql()
 {
-    return QStringLiteral("select tablespace_name Table_Space, d.status, d.blocks,"
-                          " round(d.bytes/1000000,2) Total_Space_MB,"
-                          " round(decode(d.bytes,0,0,d.bytes-nvl(freebytes,0))/1000000,2) Used_MB,"
-                          " round(f.freebytes/1000000,2) freebytes_MB,"
-                          " decode(e.file#,null,'No','Yes') Auto_Extend,"
-                          " d.increment_by*blksize/(1024*1024) increment_by_MB, File_Name")
-        + fileSources + QStringLiteral(" where ") + fileJoins + QStringLiteral(" order by 1 asc");
+    return QStringLiteral("select d.tablespace_name Table_Space, d.status, d.blocks,")
+        + QStringLiteral(" round(d.bytes/%1,2) Total_Space_MB,"
+                         " round((d.bytes-nvl(f.freebytes,0))/%1,2) Used_MB,"
+                         " round(nvl(f.freebytes,0)/%1,2) freebytes_MB,"
+                         " decode(d.autoextensible,'YES','Yes','No') Auto_Extend,"
+                         " round(d.increment_by*tbl.block_size/%1,2) increment_by_MB,"
+                         " round(d.maxbytes/%1,2) Max_Size_MB, d.file_name File_Name")
+              .arg(mb)
+        + fileSources + QStringLiteral(" where ") + fileJoins + QStringLiteral(" order by 1 asc, d.file_name");
 }
 
 QString tablespaceSummarySql()
 {
+    // Summed in bytes, rounded once.
     return QStringLiteral("select tbl.tablespace_name Table_Space, tbl.status, tbl.extent_management,"
-                          " tbl.segment_space_management, tbl.contents, tbl.logging,"
-                          " sum(round(d.bytes/1000000,2)) Total_Space_MB,"
-                          " sum(round(decode(d.bytes,0,0,d.bytes-nvl(freebytes,0))/1000000,2)) Used_MB,"
-                          " sum(round(f.freebytes/1000000,2)) freebytes_MB")
-        + fileSources + QStringLiteral(", sys.dba_tablespaces tbl where tbl.tablespace_name = d.tablespace_name and ")
-        + fileJoins
-        + QStringLiteral(" group by tbl.tablespace_name,tbl.status, tbl.extent_management,"
-                         " tbl.segment_space_management,tbl.contents, tbl.logging order by 1 asc");
+                          " tbl.segment_space_management, tbl.contents, tbl.logging,")
+        + QStringLiteral(" round(sum(d.bytes)/%1,2) Total_Space_MB,"
+                         " round(sum(d.bytes-nvl(f.freebytes,0))/%1,2) Used_MB,"
+                         " round(sum(nvl(f.freebytes,0))/%1,2) freebytes_MB")
+              .arg(mb)
+        + fileSources + QStringLiteral(" where ") + fileJoins
+        + QStringLiteral(" group by tbl.tablespace_name, tbl.status, tbl.extent_management,"
+                         " tbl.segment_space_management, tbl.contents, tbl.logging order by 1 asc");
 }
 
 BoundQuery objectsBySchemaQuery(bool allSchemas, const QString& schema)
 {
-    const QString columns = QStringLiteral(
-        "object_type \"Object Type\", object_name \"Object Name\", tablespace_name \"Tablespace\","
-        " sum(bytes)/(1024*1024) \"Space used (MB)\"");
+    const QString columns = segmentObjectType
+        + QStringLiteral(" \"Object Type\", s.segment_name \"Object Name\", s.tablespace_name \"Tablespace\","
+                         " round(sum(s.bytes)/%1,2) \"Space used (MB)\"")
+              .arg(mb);
+    const QString groups = QStringLiteral(" group by s.owner, ") + segmentObjectType
+        + QStringLiteral(", s.segment_name, s.tablespace_name");
     if (allSchemas)
-        return {QStringLiteral("select s.owner \"Owner\", ") + columns + objectSegments
-                    + QStringLiteral(" group by s.owner, object_type, object_name, tablespace_name"
-                                     " order by s.owner, object_type, object_name"),
+        return {QStringLiteral("select s.owner \"Owner\", ") + columns + QStringLiteral(" from dba_segments s")
+                    + groups + QStringLiteral(" order by 1, 2, 3"),
                 {}};
-    return {QStringLiteral("select ") + columns + objectSegments
-                + QStringLiteral(" and s.owner = :owner group by object_type, object_name, tablespace_name"
-                                 " order by object_type, object_name"),
+    return {QStringLiteral("select ") + columns + QStringLiteral(" from dba_segments s where s.owner = :owner")
+                + groups + QStringLiteral(" order by 1, 2"),
             {{QStringLiteral("owner"), schema}}};
 }
 
 BoundQuery objectsByTablespaceQuery(const QString& tablespace)
 {
-    return {QStringLiteral("select object_type \"Object Type\", object_name \"Object Name\","
-                           " tablespace_name \"Tablespace\", sum(bytes)/(1024*1024) \"Space used (MB)\","
-                           " extents, blocks")
-                + objectSegments
-                + QStringLiteral(" and tablespace_name = :tablespace"
-                                 " group by object_type, object_name, tablespace_name, extents, blocks"
-                                 " order by object_type, object_name"),
+    return {QStringLiteral("select ") + segmentObjectType
+                + QStringLiteral(" \"Object Type\", s.segment_name \"Object Name\", s.tablespace_name \"Tablespace\","
+                                 " round(sum(s.bytes)/%1,2) \"Space used (MB)\", sum(s.extents) extents,"
+                                 " sum(s.blocks) blocks from dba_segments s where s.tablespace_name = :tablespace"
+                                 " group by s.owner, ")
+                      .arg(mb)
+                + segmentObjectType + QStringLiteral(", s.segment_name, s.tablespace_name order by 1, 2"),
             {{QStringLiteral("tablespace"), tablespace}}};
 }
 
 BoundQuery segmentTypesQuery(bool allSchemas, const QString& schema)
 {
     if (allSchemas)
-        return {QStringLiteral("select s.owner \"Owner\", segment_type \"Object Type\","
-                               " sum(bytes)/(1024*1024) \"Space used (MB)\" from dba_segments s"
-                               " group by s.owner, segment_type order by s.owner, segment_type"),
+        return {QStringLiteral("select s.owner \"Owner\", s.segment_type \"Object Type\","
+                               " round(sum(s.bytes)/%1,2) \"Space used (MB)\" from dba_segments s"
+                               " group by s.owner, s.segment_type order by 1, 2")
+                    .arg(mb),
                 {}};
-    return {QStringLiteral("select segment_type \"Object Type\", sum(bytes)/(1024*1024) \"Space used (MB)\""
-                           " from dba_segments s where owner = :owner group by segment_type order by segment_type"),
+    return {QStringLiteral("select s.segment_type \"Object Type\", round(sum(s.bytes)/%1,2) \"Space used (MB)\""
+                           " from dba_segments s where s.owner = :owner group by s.segment_type order by 1")
+                .arg(mb),
             {{QStringLiteral("owner"), schema}}};
 }
 

@@ -13,7 +13,7 @@ struct BoundQuery {
     Module1::BindValues binds;
 };
 
-// Free space per data or temporary file, and summed per tablespace (decimal megabytes).
+// Free space per data or temporary file, and summed per tablespace (megabytes of 1048576 bytes).
 QString dataFileSpaceSql();
 QString tablespaceSummarySql();
 

@@ -3,6 +3,7 @@
 
 #include "admin/storage/StorageSupport.h"
 #include "core/FillRoutines.h"
+#include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "platform/Ui.h"
 
@@ -222,6 +223,8 @@ void frmCrRBS::onOk()
             admin::WaitCursor wait;
             if (!connection())
                 throw db::Error(QStringLiteral("Operation is not allowed when the object is closed."));
+            if (!Module1::confirmPendingWork(connection(), QStringLiteral("creating the rollback segment"), this))
+                return;
             connection()->execute(statement);
         }
         accept();

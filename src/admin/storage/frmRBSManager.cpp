@@ -215,6 +215,9 @@ void frmRBSManager::loadRollbackSegments()
 
 void frmRBSManager::segmentClicked(int row)
 {
+    // The header row sorts; it names no segment.
+    if (row < msfgRBSAll->fixedRows())
+        return;
     try {
         admin::WaitCursor wait;
         const QString name = msfgRBSAll->textMatrix(row, 0);

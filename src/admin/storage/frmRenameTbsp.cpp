@@ -2,7 +2,10 @@
 #include "admin/storage/frmRenameTbsp.h"
 
 #include "admin/storage/StorageSupport.h"
+#include "core/ErrorText.h"
+#include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "platform/Ui.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,15 +43,24 @@ frmRenameTbsp::frmRenameTbsp(QWidget* parent)
 void frmRenameTbsp::onOk()
 {
     const QString newName = txtNewTbsp->text().trimmed();
-    // A name that is not an identifier is never sent; like a refused rename it closes the
-    // dialog silently and the opener's reloaded list shows the old name.
-    if (!newName.isEmpty() && admin::isOracleIdentifier(newName) && connection() && !str().isEmpty()) {
-        try {
-            connection()->execute(QStringLiteral("ALTER TABLESPACE ") + Module1::quoteIdentifier(str())
-                                  + QStringLiteral(" RENAME TO ") + newName);
-        } catch (const std::exception&) {
-            // The opener's reloaded list is the report.
-        }
+    if (newName.isEmpty() || !connection() || str().isEmpty()) {
+        accept();
+        return;
+    }
+    // A name that is not an identifier is never sent; the dialog stays open to correct it.
+    if (!admin::isOracleIdentifier(newName)) {
+        platform::ui::msgBox(this, QStringLiteral("\"%1\" is not a valid tablespace name.").arg(newName));
+        return;
+    }
+    if (!Module1::confirmPendingWork(connection(), QStringLiteral("renaming the tablespace"), this))
+        return;
+    try {
+        connection()->execute(QStringLiteral("ALTER TABLESPACE ") + Module1::quoteIdentifier(str())
+                              + QStringLiteral(" RENAME TO ") + newName);
+    } catch (const std::exception& e) {
+        // A refused rename is told, and the dialog stays open.
+        platform::ui::msgBox(this, Module1::errorText(e));
+        return;
     }
     accept();
 }

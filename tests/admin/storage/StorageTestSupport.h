@@ -45,7 +45,13 @@ protected:
     }
 
     // The statements sent, without connection chatter.
-    QStringList statements() const { return server.statements(); }
+    // What the window sent, without the question whether work is pending.
+    QStringList statements() const
+    {
+        QStringList sent = server.statements();
+        sent.removeAll(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"));
+        return sent;
+    }
 
     test::FakeServer server;
     test::UiHarness ui;

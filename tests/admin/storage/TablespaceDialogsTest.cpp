@@ -112,12 +112,12 @@ TEST_F(RenameTbspTest, OkRenamesWithTheCheckedNewName)
         QString current;
         QString typed;
         QStringList expected;
+        int result;
     };
     const Case cases[] = {
-        {"USERS", "USERS2", {"ALTER TABLESPACE USERS RENAME TO USERS2"}},
-        {"Odd Name", "NEWTS", {"ALTER TABLESPACE \"Odd Name\" RENAME TO NEWTS"}},
-        {"USERS", "", {}},
-        {"USERS", "x; drop tablespace system", {}},
+        {"USERS", "USERS2", {"ALTER TABLESPACE USERS RENAME TO USERS2"}, QDialog::Accepted},
+        {"Odd Name", "NEWTS", {"ALTER TABLESPACE \"Odd Name\" RENAME TO NEWTS"}, QDialog::Accepted},
+        {"USERS", "", {}, QDialog::Accepted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -125,18 +125,28 @@ TEST_F(RenameTbspTest, OkRenamesWithTheCheckedNewName)
         auto dialog = dialogFor(c.current, c.typed);
         click(*dialog, "OKButton");
         EXPECT_EQ(statements(), c.expected);
-        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        EXPECT_EQ(dialog->result(), c.result);
     }
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
-TEST_F(RenameTbspTest, ARefusedRenameClosesSilentlyAndCancelRunsNothing)
+TEST_F(RenameTbspTest, ANameThatIsNoIdentifierIsToldAndNeverSent)
+{
+    auto dialog = dialogFor("USERS", "x; drop tablespace system");
+    click(*dialog, "OKButton");
+    EXPECT_TRUE(statements().isEmpty());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains("x; drop tablespace system"));
+    EXPECT_NE(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(RenameTbspTest, ARefusedRenameIsToldAndCancelRunsNothing)
 {
     server.onRegex("RENAME TO").error("ORA-01543: tablespace 'USERS2' already exists");
     auto refused = dialogFor("USERS", "USERS2");
     click(*refused, "OKButton");
-    EXPECT_EQ(refused->result(), QDialog::Accepted);
-    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_NE(refused->result(), QDialog::Accepted);
+    EXPECT_EQ(ui.messages(), QStringList{"ORA-01543: tablespace 'USERS2' already exists"});
 
     server.clearEvents();
     auto cancelled = dialogFor("USERS", "USERS3");
@@ -144,4 +154,15 @@ TEST_F(RenameTbspTest, ARefusedRenameClosesSilentlyAndCancelRunsNothing)
     EXPECT_TRUE(statements().isEmpty());
     EXPECT_EQ(cancelled->result(), QDialog::Rejected);
     EXPECT_EQ(cancelled->findChild<QLineEdit*>(QStringLiteral("txtNewTbsp"))->text(), QString());
+}
+
+TEST_F(RenameTbspTest, PendingWorkIsAskedAboutAndNoSendsNothing)
+{
+    server.on("SELECT dbms_transaction.local_transaction_id FROM dual").columns({"ID"}).row({"4.5.6"});
+    auto dialog = dialogFor("USERS", "USERS2");
+    ui.answerNext(platform::ui::Answer::No);
+    click(*dialog, "OKButton");
+    EXPECT_TRUE(statements().isEmpty());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains("renaming the tablespace"));
 }

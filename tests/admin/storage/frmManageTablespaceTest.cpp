@@ -198,3 +198,55 @@ TEST_F(frmManageTablespaceTest, ExportWritesTwoWorkbooksOnTheFreeSpaceTabAndOneE
     EXPECT_EQ(server.events().constLast().binds, QVariantList{"HR"});
     EXPECT_EQ(workbooks.size(), 3);
 }
+
+namespace {
+
+// Written out from the dictionary views' documented columns: data and temporary files each
+// with their own free space, auto-extension from the file views, one megabyte of 1048576
+// bytes, sums before rounding, segments folded by owner, name and type.
+TEST(StorageQueries, FileAndSegmentFiguresComeFromTheRightViews)
+{
+    const QString files =
+        " from (select 'DATA' kind, file_id, status, blocks, bytes, file_name, autoextensible, maxbytes,"
+        " increment_by, tablespace_name from sys.dba_data_files"
+        " union all select 'TEMP' kind, file_id, status, blocks, bytes, file_name, autoextensible, maxbytes,"
+        " increment_by, tablespace_name from sys.dba_temp_files) d,"
+        " (select 'DATA' kind, file_id, sum(bytes) freebytes from sys.dba_free_space group by file_id"
+        " union all select 'TEMP' kind, file_id, sum(bytes_free) freebytes from v$temp_space_header group by file_id) f,"
+        " sys.dba_tablespaces tbl where d.kind = f.kind(+) and d.file_id = f.file_id(+)"
+        " and tbl.tablespace_name = d.tablespace_name";
+    EXPECT_EQ(dataFileSpaceSql(),
+              "select d.tablespace_name Table_Space, d.status, d.blocks, round(d.bytes/1048576,2) Total_Space_MB,"
+              " round((d.bytes-nvl(f.freebytes,0))/1048576,2) Used_MB, round(nvl(f.freebytes,0)/1048576,2) freebytes_MB,"
+              " decode(d.autoextensible,'YES','Yes','No') Auto_Extend,"
+              " round(d.increment_by*tbl.block_size/1048576,2) increment_by_MB,"
+              " round(d.maxbytes/1048576,2) Max_Size_MB, d.file_name File_Name"
+                  + files + " order by 1 asc, d.file_name");
+    EXPECT_EQ(tablespaceSummarySql(),
+              "select tbl.tablespace_name Table_Space, tbl.status, tbl.extent_management,"
+              " tbl.segment_space_management, tbl.contents, tbl.logging, round(sum(d.bytes)/1048576,2) Total_Space_MB,"
+              " round(sum(d.bytes-nvl(f.freebytes,0))/1048576,2) Used_MB,"
+              " round(sum(nvl(f.freebytes,0))/1048576,2) freebytes_MB"
+                  + files
+                  + " group by tbl.tablespace_name, tbl.status, tbl.extent_management, tbl.segment_space_management,"
+                    " tbl.contents, tbl.logging order by 1 asc");
+    EXPECT_FALSE(dataFileSpaceSql().contains("filext$", Qt::CaseInsensitive));
+
+    const QString type = "decode(s.segment_type, 'TABLE PARTITION', 'TABLE', 'TABLE SUBPARTITION', 'TABLE',"
+                         " 'INDEX PARTITION', 'INDEX', 'INDEX SUBPARTITION', 'INDEX', 'LOB PARTITION', 'LOBSEGMENT',"
+                         " 'LOB SUBPARTITION', 'LOBSEGMENT', s.segment_type)";
+    const BoundQuery bySchema = objectsBySchemaQuery(false, "SCOTT");
+    EXPECT_EQ(bySchema.sql, "select " + type
+                                + " \"Object Type\", s.segment_name \"Object Name\", s.tablespace_name \"Tablespace\","
+                                  " round(sum(s.bytes)/1048576,2) \"Space used (MB)\" from dba_segments s"
+                                  " where s.owner = :owner group by s.owner, "
+                                + type + ", s.segment_name, s.tablespace_name order by 1, 2");
+    EXPECT_EQ(objectsByTablespaceQuery("USERS").sql,
+              "select " + type
+                  + " \"Object Type\", s.segment_name \"Object Name\", s.tablespace_name \"Tablespace\","
+                    " round(sum(s.bytes)/1048576,2) \"Space used (MB)\", sum(s.extents) extents, sum(s.blocks) blocks"
+                    " from dba_segments s where s.tablespace_name = :tablespace group by s.owner, "
+                  + type + ", s.segment_name, s.tablespace_name order by 1, 2");
+}
+
+} // namespace

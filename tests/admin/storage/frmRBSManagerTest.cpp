@@ -88,6 +88,15 @@ TEST_F(frmRBSManagerTest, ARowClickBindsTheNameAndKeepsEachStatementsPiecesToget
     EXPECT_EQ(sqlBox->toPlainText(), "update emp set sal = 1\ndelete dept");
 }
 
+TEST_F(frmRBSManagerTest, AHeaderClickSortsAndLooksNothingUp)
+{
+    server.clearEvents();
+    emit segments->cellClicked(0, 0);
+    EXPECT_TRUE(server.events().isEmpty());
+    EXPECT_EQ(segments->textMatrix(0, 0), "Name");
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
 TEST_F(frmRBSManagerTest, KillDoesNothingWithoutASessionRow)
 {
     kill->click(); // no segment clicked yet

@@ -130,6 +130,7 @@ TEST_F(FavoritesTest, DeletingAFavoriteRewritesTheListAndTheMenus)
     for (const Case& c : cases) {
         setFavorites(c.before);
         const QStringList listBefore = core::textfile::readLines(Module1::favoritesFile());
+        ui.answerNext(platform::ui::Answer::Yes);
         ctx.trigger(QStringLiteral("mnudelfavsql(%1)").arg(c.deleted));
 
         EXPECT_FALSE(statementExists(c.before.at(c.deleted - 1)));
@@ -139,7 +140,22 @@ TEST_F(FavoritesTest, DeletingAFavoriteRewritesTheListAndTheMenus)
         EXPECT_EQ(visibleCaptions(), c.captionsAfter);
         EXPECT_TRUE(Module1::favTable.at(static_cast<std::size_t>(c.before.size())).name.isEmpty());
     }
-    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(ui.messages(), (QStringList{"Delete the favorite \"b\"?", "Delete the favorite \"c\"?",
+                                          "Delete the favorite \"a\"?"}));
+}
+
+TEST_F(FavoritesTest, DeletingAFavoriteAsksFirstAndNoKeepsIt)
+{
+    ctx.activate(new FakeBrowser);
+    setFavorites({QStringLiteral("a"), QStringLiteral("b")});
+    ui.answerNext(platform::ui::Answer::No);
+    ctx.trigger(QStringLiteral("mnudelfavsql(2)"));
+
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Delete the favorite \"b\"?")});
+    EXPECT_TRUE(statementExists(QStringLiteral("b")));
+    EXPECT_EQ(Module1::favCount, 2);
+    EXPECT_EQ(core::textfile::readLines(Module1::favoritesFile()), (QStringList{"a@a.sql", "b@b.sql"}));
+    EXPECT_EQ(visibleCaptions(), (QStringList{"1. a", "2. b"}));
 }
 
 TEST_F(FavoritesTest, AFavoriteThatCannotBeDeletedStaysEverywhere)

@@ -20,6 +20,8 @@ using relaytest::FakeBrowser;
 using relaytest::FakeEditor;
 using platform::ui::Answer;
 
+const QString pendingWorkQuery = QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual");
+
 class ObjectMenusTest : public ::testing::Test {
 protected:
     ObjectMenusTest()
@@ -88,11 +90,35 @@ TEST_F(ObjectMenusTest, DropAndTruncateAskFirstAndQuoteTheNames)
 
         ui.answerNext(Answer::Yes);
         ctx.trigger(QLatin1String(c.item));
-        EXPECT_EQ(server.statements(), QStringList{QLatin1String(c.statement) + name});
-        EXPECT_EQ(ui.shown().size(), 2); // the question only
+        EXPECT_EQ(server.statements(), (QStringList{pendingWorkQuery, QLatin1String(c.statement) + name}));
+        EXPECT_EQ(ui.shown().size(), 2); // the question only: nothing was pending
         server.clearEvents();
     }
     EXPECT_EQ(ui.shown().first().text, QStringLiteral("Are you sure about truncating this table?"));
+}
+
+TEST_F(ObjectMenusTest, DropAndTruncateAskBeforeCommittingPendingWork)
+{
+    server.on(pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("5.2.1")});
+    browser->schema = QStringLiteral("SCOTT");
+    browser->table = QStringLiteral("EMP");
+    for (const auto& [item, statement] : {std::pair{"mnuTableDrop", "DROP TABLE \"SCOTT\".\"EMP\""},
+                                          std::pair{"mnuTableTruncate", "TRUNCATE TABLE \"SCOTT\".\"EMP\""}}) {
+        ui.clear();
+        server.clearEvents();
+        ui.answerNext(Answer::Yes);
+        ui.answerNext(Answer::No);
+        ctx.trigger(QLatin1String(item));
+        EXPECT_EQ(server.statements(), QStringList{pendingWorkQuery}) << item;
+        ASSERT_EQ(ui.messages().size(), 2);
+        EXPECT_TRUE(ui.messages()[1].startsWith(QStringLiteral("Changes not yet committed on this connection")));
+
+        server.clearEvents();
+        ui.answerNext(Answer::Yes);
+        ui.answerNext(Answer::Yes);
+        ctx.trigger(QLatin1String(item));
+        EXPECT_EQ(server.statements(), (QStringList{pendingWorkQuery, QLatin1String(statement)}));
+    }
 }
 
 TEST_F(ObjectMenusTest, DropRefillsTheTreeOnlyInTreeMode)
