@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Precompiled for every test program: the libraries' Qt headers and the test framework. Qt Test
-// stays out: its headers read a macro that differs per test folder, which would void the PCH.
+// Precompiled once per test folder: the libraries' Qt headers and the test framework.
 #pragma once
 
 #include "pch/PchWidgets.h"
