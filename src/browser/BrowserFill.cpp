@@ -72,12 +72,17 @@ void fillListView(widgets::ListView& list, const QString& sql, const db::Connect
         UpdatesPause pause(list);
         list.clearItems();
         const auto rs = Module1::openQuery(sql, conn, binds);
-        const int name = rs->rowCount() > 0 ? requiredField(*rs, "object_name") : -1;
-        for (qsizetype r = 0; r < rs->rowCount(); ++r) {
-            QTreeWidgetItem* item = list.addItem(Module1::valueText(rs->value(r, name)));
-            if (const int image = imageOf(*rs, r); image != 0)
-                list.setItemSmallIcon(item, image);
+        const qsizetype count = rs->rowCount();
+        const int name = count > 0 ? requiredField(*rs, "object_name") : -1;
+        QStringList names;
+        QList<int> images;
+        names.reserve(count);
+        images.reserve(count);
+        for (qsizetype r = 0; r < count; ++r) {
+            names.append(Module1::valueText(rs->value(r, name)));
+            images.append(imageOf(*rs, r));
         }
+        list.addItems(names, images);
         list.raise();
         reportTotal(statusPanel, list.itemCount());
     } catch (const std::exception& e) {

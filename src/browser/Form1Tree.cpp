@@ -155,7 +155,10 @@ void Form1::poptvMain()
     const int nameColumn = rs->fieldIndex(QStringLiteral("object_name"));
     if (typeColumn < 0 || nameColumn < 0)
         return;
+    // Nodes go under their category in one insertion each, not one by one.
+    QHash<QString, QList<QTreeWidgetItem*>> nodes;
     QSet<QString> seen;
+    seen.reserve(rs->rowCount());
     for (qsizetype row = 0; row < rs->rowCount(); ++row) {
         const QString caption =
             browser::treeCategoryOf(Module1::valueText(rs->value(row, typeColumn)).toUpper());
@@ -167,9 +170,12 @@ void Form1::poptvMain()
         if (seen.contains(key))
             continue;
         seen.insert(key);
-        auto* node = new QTreeWidgetItem(categories.value(caption), {name});
+        auto* node = new QTreeWidgetItem({name});
         node->setIcon(0, pictures.value(caption));
+        nodes[caption].append(node);
     }
+    for (auto it = nodes.cbegin(); it != nodes.cend(); ++it)
+        categories.value(it.key())->addChildren(it.value());
 }
 
 void Form1::RefreshObjectsTreeView()

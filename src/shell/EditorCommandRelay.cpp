@@ -8,6 +8,7 @@
 #include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
+#include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 
 #include <QClipboard>

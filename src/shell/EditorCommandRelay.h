@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/CodeEditor.h"
-
 #include <QObject>
 
 class EditorWindow;
 class QWidget;
 class ToolWindow;
+
+namespace platform {
+enum class EditorCommand;
+}
 
 namespace shell {
 

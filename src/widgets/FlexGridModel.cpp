@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace widgets {
@@ -169,19 +170,23 @@ void FlexGridModel::clearCells()
 
 namespace {
 
-// A cell as the generic sort sees it: a number when the whole text reads as one.
+// A cell as the generic sort sees it: a number when the whole text reads as one. Texts are
+// folded once here, so the comparisons of a long sort stay plain code-unit comparisons.
 struct SortKey {
     bool numeric = false;
     double number = 0;
+    QString folded;
     QString text;
 };
 
 SortKey sortKey(const QString& text)
 {
     SortKey key;
-    key.number = QLocale::c().toDouble(text.trimmed(), &key.numeric);
-    if (!key.numeric)
+    key.number = QLocale::c().toDouble(QStringView(text).trimmed(), &key.numeric);
+    if (!key.numeric) {
+        key.folded = text.toCaseFolded();
         key.text = text;
+    }
     return key;
 }
 
@@ -191,7 +196,7 @@ int compareKeys(const SortKey& a, const SortKey& b)
         return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
     if (a.numeric != b.numeric)
         return a.numeric ? -1 : 1;
-    const int folded = a.text.compare(b.text, Qt::CaseInsensitive);
+    const int folded = a.folded.compare(b.folded);
     return folded != 0 ? folded : a.text.compare(b.text);
 }
 
@@ -216,13 +221,14 @@ void FlexGridModel::sortRows(int col, Qt::SortOrder order)
 
     std::vector<int> newRow(static_cast<size_t>(m_rows));
     std::iota(newRow.begin(), newRow.begin() + first, 0);
-    std::vector<QString> cells(m_text.size());
-    std::move(m_text.begin(), m_text.begin() + offset(first, 0), cells.begin());
+    std::vector<QString> cells;
+    cells.reserve(m_text.size());
+    std::move(m_text.begin(), m_text.begin() + offset(first, 0), std::back_inserter(cells));
     for (int i = 0; i < count; ++i) {
         const int from = first + sorted[size_t(i)];
         newRow[size_t(from)] = first + i;
         auto src = m_text.begin() + offset(from, 0);
-        std::move(src, src + m_cols, cells.begin() + offset(first + i, 0));
+        std::move(src, src + m_cols, std::back_inserter(cells));
     }
     m_text = std::move(cells);
 

@@ -82,6 +82,20 @@ QTreeWidgetItem* ListView::addItem(const QString& text, const QStringList& subIt
     return item;
 }
 
+void ListView::addItems(const QStringList& texts, const QList<int>& smallIcons)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        auto* item = new ListViewItem;
+        item->setText(0, texts[i]);
+        if (i < smallIcons.size() && smallIcons[i] != 0)
+            setItemSmallIcon(item, smallIcons[i]);
+        items.append(item);
+    }
+    addTopLevelItems(items);
+}
+
 void ListView::addSmallIcon(const QIcon& icon, const QString& key)
 {
     m_icons.append({icon, key});

@@ -24,6 +24,9 @@ public:
 
     // Items in insertion order (or sorted, see below).
     QTreeWidgetItem* addItem(const QString& text, const QStringList& subItems = {});
+    // One item per text, with the small icon number of the same place (0 or none: no icon), added
+    // in one insertion: a list of many thousands fills in time linear in its length.
+    void addItems(const QStringList& texts, const QList<int>& smallIcons = {});
     int itemCount() const { return topLevelItemCount(); }
     QTreeWidgetItem* item(int index) const { return topLevelItem(index); }
     void clearItems() { QTreeWidget::clear(); }

@@ -80,6 +80,32 @@ TEST(ListView, GivesItemsSmallIconsByNumberOrKey)
     EXPECT_TRUE(unknown->icon(0).isNull());
 }
 
+TEST(ListView, AddsManyItemsAtOnceInOrderWithTheIconOfTheirPlace)
+{
+    ListView view;
+    view.addColumnHeader("X");
+    view.addSmallIcon(colourIcon(Qt::red));
+    view.addSmallIcon(colourIcon(Qt::blue));
+    view.addItem("first");
+
+    // Fewer icon numbers than texts: the rest get none.
+    view.addItems({"b", "a", "c", "d"}, {2, 0, 9});
+
+    EXPECT_EQ(texts(view), QStringList({"first", "b", "a", "c", "d"}));
+    QList<int> icons;
+    for (int i = 0; i < view.itemCount(); ++i)
+        icons << ListView::itemSmallIcon(view.item(i));
+    EXPECT_EQ(icons, QList<int>({0, 2, 0, 9, 0}));
+    EXPECT_FALSE(view.item(1)->icon(0).isNull());
+    EXPECT_TRUE(view.item(3)->icon(0).isNull()) << "a number beyond the icons shows none";
+
+    // A sorted list orders a batch like single items.
+    view.setSorted(true);
+    view.addItems({"B", "0"});
+    view.applySort();
+    EXPECT_EQ(texts(view), QStringList({"0", "a", "B", "b", "c", "d", "first"}));
+}
+
 TEST(ListView, SortsByTheTextOfTheSortKeyIgnoringCase)
 {
     ListView view;
