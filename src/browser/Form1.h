@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QAction;
 class QDialog;
@@ -314,6 +315,8 @@ private:
     QStringList selectedNames(browser::ObjectType type) const;
     void setRollbackSegmentState(const QString& state);
     void runUnitCommand(browser::ObjectType type, browser::UnitCommand command);
+    void runUnitButton(browser::ObjectType type, std::span<const std::optional<browser::UnitCommand>> buttons,
+                       int index);
     void createUnitFromTemplate(browser::ObjectType type);
     void loadUnitInEditor(browser::ObjectType type, const QString& name);
     void on_tbPkgSpecDetail_currentChanged();

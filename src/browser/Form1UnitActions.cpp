@@ -25,6 +25,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <array>
+#include <span>
+
 using browser::ObjectType;
 using browser::UnitCommand;
 
@@ -72,41 +75,55 @@ QString lines(std::initializer_list<const char*> texts)
 
 // --- toolbars
 
+namespace {
+
+using UnitButtons = std::span<const std::optional<UnitCommand>>;
+
+// The command of a 1-based toolbar button; none for a separator or an index out of range.
+std::optional<UnitCommand> unitButton(UnitButtons buttons, int index)
+{
+    if (index < 1 || index > int(buttons.size()))
+        return std::nullopt;
+    return buttons[std::size_t(index - 1)];
+}
+
+constexpr std::array<std::optional<UnitCommand>, 8> functionButtons{
+    UnitCommand::Create, UnitCommand::Drop, UnitCommand::Load, UnitCommand::Recompile, UnitCommand::Debug,
+    std::nullopt, UnitCommand::Filter, std::nullopt};
+// The procedure and package toolbars have the same buttons.
+constexpr std::array<std::optional<UnitCommand>, 10> procedureButtons{
+    UnitCommand::Create, UnitCommand::Drop, UnitCommand::Execute, UnitCommand::Load, UnitCommand::Recompile,
+    UnitCommand::RecompileAll, UnitCommand::Debug, std::nullopt, UnitCommand::Filter, std::nullopt};
+constexpr std::array<std::optional<UnitCommand>, 7> typeButtons{
+    UnitCommand::Create, UnitCommand::Drop, UnitCommand::Load, UnitCommand::Recompile,
+    std::nullopt, UnitCommand::Filter, std::nullopt};
+
+} // namespace
+
+void Form1::runUnitButton(ObjectType type, std::span<const std::optional<UnitCommand>> buttons, int index)
+{
+    if (const auto command = unitButton(buttons, index))
+        runUnitCommand(type, *command);
+}
+
 void Form1::tbrFunc_ButtonClick(int index)
 {
-    static constexpr std::array<std::optional<UnitCommand>, 8> commands{
-        UnitCommand::Create, UnitCommand::Drop, UnitCommand::Load, UnitCommand::Recompile, UnitCommand::Debug,
-        std::nullopt, UnitCommand::Filter, std::nullopt};
-    if (index >= 1 && index <= int(commands.size()) && commands[std::size_t(index - 1)])
-        runUnitCommand(ObjectType::Function, *commands[std::size_t(index - 1)]);
+    runUnitButton(ObjectType::Function, functionButtons, index);
 }
 
 void Form1::tbrProcedure_ButtonClick(int index)
 {
-    static constexpr std::array<std::optional<UnitCommand>, 10> commands{
-        UnitCommand::Create, UnitCommand::Drop, UnitCommand::Execute, UnitCommand::Load, UnitCommand::Recompile,
-        UnitCommand::RecompileAll, UnitCommand::Debug, std::nullopt, UnitCommand::Filter, std::nullopt};
-    if (index >= 1 && index <= int(commands.size()) && commands[std::size_t(index - 1)])
-        runUnitCommand(ObjectType::Procedure, *commands[std::size_t(index - 1)]);
+    runUnitButton(ObjectType::Procedure, procedureButtons, index);
 }
 
 void Form1::tbrPackage_ButtonClick(int index)
 {
-    // Same buttons as the procedure toolbar.
-    static constexpr std::array<std::optional<UnitCommand>, 10> commands{
-        UnitCommand::Create, UnitCommand::Drop, UnitCommand::Execute, UnitCommand::Load, UnitCommand::Recompile,
-        UnitCommand::RecompileAll, UnitCommand::Debug, std::nullopt, UnitCommand::Filter, std::nullopt};
-    if (index >= 1 && index <= int(commands.size()) && commands[std::size_t(index - 1)])
-        runUnitCommand(ObjectType::Package, *commands[std::size_t(index - 1)]);
+    runUnitButton(ObjectType::Package, procedureButtons, index);
 }
 
 void Form1::tbrType_ButtonClick(int index)
 {
-    static constexpr std::array<std::optional<UnitCommand>, 7> commands{
-        UnitCommand::Create, UnitCommand::Drop, UnitCommand::Load, UnitCommand::Recompile,
-        std::nullopt, UnitCommand::Filter, std::nullopt};
-    if (index >= 1 && index <= int(commands.size()) && commands[std::size_t(index - 1)])
-        runUnitCommand(ObjectType::Type, *commands[std::size_t(index - 1)]);
+    runUnitButton(ObjectType::Type, typeButtons, index);
 }
 
 void Form1::runUnitCommand(ObjectType type, UnitCommand command)
