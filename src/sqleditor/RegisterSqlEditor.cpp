@@ -4,6 +4,8 @@
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
 #include "sqleditor/frmCaptureError.h"
+#include "sqleditor/frmObject.h"
+#include "sqleditor/frmObjectColumn.h"
 #include "sqleditor/frmSql.h"
 
 void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
@@ -11,4 +13,7 @@ void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
     windows.registerWindow(QStringLiteral("frmSql"), [](QWidget* parent) { return new frmSql(parent); });
     dialogs.registerDialog(QStringLiteral("frmCaptureError"),
                            [](QWidget* parent) { return std::make_unique<frmCaptureError>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmObject"), [](QWidget* parent) { return std::make_unique<frmObject>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmObjectColumn"),
+                           [](QWidget* parent) { return std::make_unique<frmObjectColumn>(parent); });
 }

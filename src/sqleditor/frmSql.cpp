@@ -12,6 +12,7 @@
 #include "platform/Ui.h"
 #include "shell/EditorTextTransforms.h"
 #include "sqleditor/RunTask.h"
+#include "sqleditor/SchemaPicker.h"
 #include "widgets/Named.h"
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
@@ -512,10 +513,8 @@ void frmSql::tbrSqlW_ButtonClick(int index)
             txtSql->executeCommand(platform::EditorCommand::Redo);
             break;
         case 16:
-            openRecordViewer("frmObject");
-            break;
         case 17:
-            openRecordViewer("frmObjectColumn");
+            openPicker(index == 16 ? "frmObject" : "frmObjectColumn");
             break;
         case 19:
             openRecordViewer("frmSQLHistory");
@@ -551,6 +550,20 @@ void frmSql::openRecordViewer(const char* dialogName)
     if (auto* tool = qobject_cast<ToolDialog*>(dialog.get())) {
         tool->setDbc(connection());
         tool->setTxt(txtSql, this);
+    }
+    platform::ui::showModal(*dialog);
+}
+
+void frmSql::openPicker(const char* dialogName)
+{
+    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QLatin1String(dialogName), this);
+    if (!dialog)
+        return;
+    if (auto* picker = qobject_cast<sqleditor::SchemaPicker*>(dialog.get())) {
+        picker->setUserPwd(userName(), QString(), alias());
+        picker->setDbc(connection());
+        picker->setTag(tag());
+        picker->setTxt(txtSql, this);
     }
     platform::ui::showModal(*dialog);
 }

@@ -160,6 +160,8 @@ private:
     void commitOrRollback(bool commit);
     void replaceSelection(QString (*transform)(const QString&));
     void openRecordViewer(const char* dialogName);
+    // The schema and table picker, or the column picker, over txtSql.
+    void openPicker(const char* dialogName);
     void exportResult();
 
     QToolBar* tbrSqlW;
