@@ -11,6 +11,7 @@
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "shell/EditorTextTransforms.h"
+#include "sqleditor/DescribeName.h"
 #include "sqleditor/RunTask.h"
 #include "sqleditor/SchemaPicker.h"
 #include "widgets/Named.h"
@@ -447,8 +448,9 @@ QString frmSql::getObjectName(const QString& name) const
 
 void frmSql::getObjType(QString& word)
 {
-    // The describe window is not part of this program yet; there is nothing to open.
-    Q_UNUSED(word);
+    // The editor's own word at the caret decides, whatever the caller found.
+    word = txtSql->currentWord();
+    sqleditor::describeName(word, {connection(), userName(), alias(), slot().value_or(-1)}, this);
 }
 
 // --- toolbar
