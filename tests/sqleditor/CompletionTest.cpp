@@ -8,6 +8,7 @@
 #include "widgets/ListView.h"
 
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -238,6 +239,33 @@ TEST_F(Completion, AnEmptyListOpensWithoutHeadersAndEnterInsertsNothing)
     QTest::keyClick(editor(), Qt::Key_Escape);
     EXPECT_EQ(editor()->text(), QStringLiteral("select * from zz"));
     EXPECT_EQ(ui.shown().size(), 1);
+}
+
+TEST_F(Completion, InARichTextEditorThePopupsNameIsOrangeAndTypingAfterItIsBlack)
+{
+    server.onRegex(QStringLiteral("all_tab_columns"))
+        .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE"), QStringLiteral("P"),
+                  QStringLiteral("L"), QStringLiteral("S")})
+        .row({QStringLiteral("EMPNO"), QStringLiteral("NUMBER"), 4, 22, 0});
+    QTextEdit rich;
+    rich.setPlainText(QStringLiteral("x."));
+    rich.moveCursor(QTextCursor::End);
+    frmColumnPopup popup;
+    popup.setDbc(conn);
+    popup.setObjT(QStringLiteral("T"));
+    popup.setQuery({QStringLiteral("select * from sys.all_tab_columns"), {}, QStringLiteral("T")});
+    popup.setTxt(&rich, window);
+    popup.loadList();
+    auto* list = popup.findChild<widgets::ListView*>(QStringLiteral("lstPopUp"));
+    list->setCurrentItem(list->item(0));
+    QTest::keyClick(list, Qt::Key_Tab);
+
+    EXPECT_EQ(rich.toPlainText(), QStringLiteral("x.EMPNO "));
+    EXPECT_EQ(rich.textColor(), QColor(Qt::black));
+    QTextCursor inserted(rich.document());
+    inserted.setPosition(3);
+    EXPECT_EQ(inserted.charFormat().foreground().color(), QColor(255, 140, 0));
+    EXPECT_EQ(popup.result(), int(QDialog::Accepted));
 }
 
 } // namespace
