@@ -11,6 +11,7 @@
 #include "ddl/RegisterDdl.h"
 #include "debugger/RegisterDebugger.h"
 #include "monitors/RegisterMonitors.h"
+#include "plsql/RegisterPlsql.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "sqleditor/RegisterSqlEditor.h"
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
     registerMonitorWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
     registerSqlEditor(windows, Module1::dialogRegistry());
+    registerPlsqlWindows(windows);
     registerDebuggerWindows(windows);
 
     shell::DesktopProgramStarter programs;
