@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QToolBar;
 
 namespace db {
@@ -102,12 +103,21 @@ protected:
                   const Module1::BindValues& binds = {}, std::function<void()> then = {});
     void fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
                            const Module1::BindValues& binds = {});
+    // Column widths in twips, from the first column on, are set after each fill.
     void fillListView(widgets::ListView* list, const QString& view, const QString& sql,
-                      const Module1::BindValues& binds = {});
+                      const Module1::BindValues& binds = {}, const QList<int>& widths = {});
+    static void setColumnWidths(widgets::ListView* list, const QList<int>& widths);
     // A result without rows keeps what the chart showed.
     void fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
                    const Module1::BindValues& binds = {});
     static void setPaneMessage(QWidget* pane, const QString& text);
+
+    // A figure box: the first value of the query's first row, rounded to `places` decimals
+    // (as is when places < 0). A failed, NULL or missing figure empties the box and puts its
+    // reason in the box's tooltip; the next figure still loads.
+    void fillFigure(QLineEdit* box, const QString& sql, int places = -1);
+    // A figure as shown (empty text with the reason as tooltip when there is none).
+    static void showFigure(QLineEdit* box, const QString& text, const QString& reason);
 
     // Explains a statement as written into PLAN_TABLE, shows the plan in `tree` and deletes the
     // rows it wrote by their statement id. A refusal shows in the error box; the tree then
