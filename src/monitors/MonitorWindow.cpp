@@ -147,6 +147,14 @@ bool MonitorWindow::runLoad(const std::function<void()>& work)
     return true;
 }
 
+void MonitorWindow::refreshWhenIdle()
+{
+    if (m_loading)
+        m_refreshPending = true;
+    else
+        refreshScreen();
+}
+
 void MonitorWindow::enqueue(std::shared_ptr<Job> job)
 {
     if (m_nested)
@@ -282,6 +290,8 @@ void MonitorWindow::finishLoad()
     m_loading = false;
     QGuiApplication::restoreOverrideCursor();
     emit loadFinished();
+    if (std::exchange(m_refreshPending, false))
+        QMetaObject::invokeMethod(this, [this] { refreshScreen(); }, Qt::QueuedConnection);
 }
 
 void MonitorWindow::fillPane(QWidget* pane, const QString& view, const QString& sql, const Module1::BindValues& binds,
@@ -463,6 +473,7 @@ void MonitorWindow::stopLoad()
 {
     // Deleting the query stops its statement and drops what it would still deliver.
     m_jobs.clear();
+    m_refreshPending = false;
     delete m_query;
     finishLoad();
 }

@@ -84,6 +84,9 @@ protected:
     // A load that arrives while one runs is ignored, never nested; returns whether it started.
     bool runLoad(const std::function<void()>& work);
 
+    // A tab shown while a load runs: refreshScreen now, or once the running load is done.
+    void refreshWhenIdle();
+
     using RowsHandler = std::function<void(const db::Recordset&)>;
     using FailureHandler = std::function<void(const db::Error&)>;
     // Queues a query; its rows, or its failure, are handed over in queue order. Steps queued
@@ -149,6 +152,7 @@ private:
     void finishLoad();
 
     bool m_loading = false;
+    bool m_refreshPending = false;
     QPointer<db::AsyncQuery> m_query;
     std::deque<std::shared_ptr<Job>> m_jobs;
     std::vector<std::shared_ptr<Job>>* m_nested = nullptr;

@@ -177,7 +177,7 @@ void frmDbInformation::buildControls()
     lvTableDetails = makeListView(Frame1, "lvTableDetails");
     buildCountPage(tableCounts(), "txtTable", "cmdTable", txtTable, lvTableDetails);
     tbAll->addTab(Frame1, QStringLiteral("Table"));
-    connect(tbAll, &QTabWidget::currentChanged, this, [this] { refreshScreen(); });
+    connect(tbAll, &QTabWidget::currentChanged, this, [this] { refreshWhenIdle(); });
     resize(1100, 760);
 }
 

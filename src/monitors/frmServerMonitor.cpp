@@ -46,10 +46,6 @@ frmServerMonitor::frmServerMonitor(QWidget* parent)
     setObjectName(QStringLiteral("frmServerMonitor"));
     setWindowTitle(QStringLiteral("Server Monitor"));
     buildControls();
-    connect(this, &MonitorWindow::loadFinished, this, [this] {
-        if (std::exchange(m_refreshPending, false))
-            refreshScreen();
-    });
 }
 
 QString frmServerMonitor::physicalIoSql()
@@ -342,7 +338,7 @@ QWidget* frmServerMonitor::buildPgaTab()
 
 void frmServerMonitor::refreshScreen()
 {
-    const bool started = runLoad([this] {
+    runLoad([this] {
         switch (tbMonitor->currentIndex()) {
         case ChartTab:
             loadCharts();
@@ -361,9 +357,6 @@ void frmServerMonitor::refreshScreen()
             break;
         }
     });
-    // A tab shown while another tab loads fills once that load is done.
-    if (!started)
-        m_refreshPending = true;
 }
 
 void frmServerMonitor::ButtonClick(int index)
@@ -376,7 +369,7 @@ void frmServerMonitor::ButtonClick(int index)
 
 void frmServerMonitor::on_tbMonitor_currentChanged()
 {
-    refreshScreen();
+    refreshWhenIdle();
 }
 
 void frmServerMonitor::on_optFrame_clicked(int index)

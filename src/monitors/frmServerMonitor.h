@@ -121,6 +121,4 @@ private:
     QLineEdit* txtMultipassPerc;
     widgets::RecordsetChart* chtPGAWorkarea;
     widgets::ListView* lvPGAAdvice;
-
-    bool m_refreshPending = false;
 };

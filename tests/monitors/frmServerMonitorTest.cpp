@@ -179,3 +179,13 @@ TEST_F(frmServerMonitorTest, RendersTheChartTab)
     EXPECT_EQ(find<widgets::FlexGrid>(*window, "mslogical").rows(), 5);
     EXPECT_TRUE(find<QRadioButton>(*window, "optFrame_0").isChecked());
 }
+
+TEST_F(frmServerMonitorTest, ATabShownDuringALoadFillsWhenItIsDone)
+{
+    server.on("select sum(waits)/sum(gets)*100 from v$rollstat").columns({"V"}).row({1.5});
+    auto window = open<frmServerMonitor>(conn);
+    window->refreshScreen();
+    ASSERT_TRUE(window->isLoading());
+    find<QTabWidget>(*window, "tbMonitor").setCurrentIndex(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box(*window, "txtTotalWait").text() == "1.5"; }, 10000));
+}
