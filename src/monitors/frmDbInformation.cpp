@@ -181,7 +181,7 @@ void frmDbInformation::buildControls()
     resize(1100, 760);
 }
 
-QWidget* frmDbInformation::buildCountPage(const QList<Count>& counts, const char* boxPrefix, const char* buttonPrefix,
+void frmDbInformation::buildCountPage(const QList<Count>& counts, const char* boxPrefix, const char* buttonPrefix,
                                           QList<QLineEdit*>& boxes, widgets::ListView* list)
 {
     auto* page = static_cast<QWidget*>(list->parent());
@@ -218,7 +218,6 @@ QWidget* frmDbInformation::buildCountPage(const QList<Count>& counts, const char
     right->addWidget(new QLabel(QStringLiteral("Details"), page));
     right->addWidget(list, 1);
     row->addLayout(right, 1);
-    return page;
 }
 
 void frmDbInformation::refreshScreen()

@@ -45,8 +45,8 @@ protected:
 
 private:
     void buildControls();
-    QWidget* buildCountPage(const QList<Count>& counts, const char* boxPrefix, const char* buttonPrefix,
-                            QList<QLineEdit*>& boxes, widgets::ListView* list);
+    void buildCountPage(const QList<Count>& counts, const char* boxPrefix, const char* buttonPrefix,
+                        QList<QLineEdit*>& boxes, widgets::ListView* list);
     void popOverview();
     void popTable();
     void drillDown(widgets::ListView* list, const QString& label, const QString& sql);
