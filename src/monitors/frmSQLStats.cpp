@@ -131,6 +131,7 @@ void frmSQLStats::buildControls()
         statsLayout->addWidget(new QLabel(QLatin1String(boxes[i].first), stats), (i % 5), (i / 5) * 2);
         statsLayout->addWidget(*boxes[i].second, (i % 5), (i / 5) * 2 + 1);
     }
+    statsLayout->setRowStretch(5, 1);
     auto* lower = new QHBoxLayout;
     lower->addWidget(text, 1);
     lower->addWidget(stats, 1);
