@@ -4,6 +4,7 @@
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
 #include "sqleditor/frmCaptureError.h"
+#include "sqleditor/frmExport.h"
 #include "sqleditor/frmSql.h"
 
 void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
@@ -11,4 +12,6 @@ void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
     windows.registerWindow(QStringLiteral("frmSql"), [](QWidget* parent) { return new frmSql(parent); });
     dialogs.registerDialog(QStringLiteral("frmCaptureError"),
                            [](QWidget* parent) { return std::make_unique<frmCaptureError>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmExport"),
+                           [](QWidget* parent) { return std::make_unique<frmExport>(parent); });
 }
