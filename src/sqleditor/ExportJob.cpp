@@ -124,6 +124,12 @@ void ExportJob::write(std::unique_ptr<ExportWriter> writer, const QString& path)
 void ExportJob::writeAvailableRows()
 {
     db::Recordset& rs = *m_query->recordset();
+    // The worker reads the next block while this one is written; its rows join the recordset
+    // only on this thread, after the written ones have gone.
+    if (!rs.isComplete() && !rs.fetchError() && !m_query->fetchMore(blockRows)) {
+        fail(QStringLiteral("The rows of the export could not be fetched."));
+        return;
+    }
     try {
         const qsizetype rows = rs.rowCount();
         for (qsizetype row = 0; row < rows; ++row)
@@ -139,8 +145,6 @@ void ExportJob::writeAvailableRows()
         complete();
     else if (rs.fetchError())
         fail(rs.fetchError()->description());
-    else if (!m_query->fetchMore(blockRows))
-        fail(QStringLiteral("The rows of the export could not be fetched."));
 }
 
 void ExportJob::writeRecordsetSlice()
