@@ -90,7 +90,8 @@ ExportRun exportCsv(const db::ConnectionPtr& conn, qint64 rows, const QString& t
     QObject::connect(&job, &sqleditor::ExportJob::ready, &job, [&](bool) {
         job.write(sqleditor::makeExportWriter({sqleditor::ExportFormat::Csv, {}, {}}), target);
     });
-    QObject::connect(&job, &sqleditor::ExportJob::progress, &job, [&](qint64) { peak = std::max(peak, residentKilobytes()); });
+    QObject::connect(&job, &sqleditor::ExportJob::progress, &job,
+                     [&](qint64) { peak = std::max(peak, residentKilobytes()); });
     QObject::connect(&job, &sqleditor::ExportJob::finished, &job, [&](qint64 written) {
         run.rows = written;
         done = true;

@@ -43,7 +43,8 @@ void ExportJob::start()
             try {
                 if (!m_source->isOpen())
                     throw db::Error(QStringLiteral("Operation is not allowed when the object is closed."));
-                const bool hasRows = m_source->rowCount() > 0 || (!m_source->isComplete() && m_source->fetchMore(1) > 0);
+                const bool hasRows =
+                    m_source->rowCount() > 0 || (!m_source->isComplete() && m_source->fetchMore(1) > 0);
                 if (!hasRows)
                     m_running = false;
                 emit ready(hasRows);

@@ -104,7 +104,8 @@ TEST_F(HistoryWindow, RepeatedStatementsShowOnceNewestFirstAndADoubleClickFillsT
 
 TEST_F(HistoryWindow, DeletingAsksFirstAndEmptiesFileAndGrid)
 {
-    Module1::appendSqlHistory(Module1::sqlHistoryFile(), QStringLiteral("select 1 from dual"), QDateTime::currentDateTime());
+    Module1::appendSqlHistory(Module1::sqlHistoryFile(), QStringLiteral("select 1 from dual"),
+                              QDateTime::currentDateTime());
     open();
     QAction* deleteAll = window->findChild<QToolBar*>(QStringLiteral("Toolbar1"))->actions().at(0);
     EXPECT_EQ(deleteAll->toolTip(), QStringLiteral("Delete all history records"));
@@ -170,7 +171,8 @@ TEST_F(FavoriteDialog, AddsTheStatementFileAndTheListLineThatReadBack)
     ASSERT_TRUE(add(QStringLiteral(" My Query"), QStringLiteral("  select sysdate from dual  ")));
     EXPECT_EQ(core::textfile::readLines(statementFile(QStringLiteral("MyQuery.sql"))),
               QStringList{QStringLiteral("select sysdate from dual")});
-    EXPECT_EQ(core::textfile::readLines(Module1::favoritesFile()), QStringList{QStringLiteral(" My Query@MyQuery.sql")});
+    EXPECT_EQ(core::textfile::readLines(Module1::favoritesFile()),
+              QStringList{QStringLiteral(" My Query@MyQuery.sql")});
 
     // Names that differ only in blanks keep files of their own; the backup is the list before.
     ASSERT_TRUE(add(QStringLiteral("MyQuery"), QStringLiteral("select 2 from dual")));

@@ -195,7 +195,11 @@ TEST_F(ExportDialogTest, EscapeLeavesTheDialogOpen)
 TEST_F(ExportDialogTest, StopInTheProgressDialogEndsAQueryStillRunning)
 {
     test::FakeServer server;
-    server.on(QStringLiteral("select id from big")).columns({QStringLiteral("ID")}).row({1}).failFetchAfter(1).waitForCancel();
+    server.on(QStringLiteral("select id from big"))
+        .columns({QStringLiteral("ID")})
+        .row({1})
+        .failFetchAfter(1)
+        .waitForCancel();
     auto conn = db::Connection::create();
     conn->open(QStringLiteral("DSN=orcl;Uid=scott;Pwd=tiger"));
     dialog->setQuery(conn, QStringLiteral("select id from big"));
