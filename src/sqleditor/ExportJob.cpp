@@ -43,7 +43,8 @@ void ExportJob::start()
             try {
                 if (!m_source->isOpen())
                     throw db::Error(QStringLiteral("Operation is not allowed when the object is closed."));
-                const bool hasRows = m_source->rowCount() > 0 || (!m_source->isComplete() && m_source->fetchMore(1) > 0);
+                const bool hasRows =
+                    m_source->rowCount() > 0 || (!m_source->isComplete() && m_source->fetchMore(1) > 0);
                 if (!hasRows)
                     m_running = false;
                 emit ready(hasRows);
@@ -124,6 +125,12 @@ void ExportJob::write(std::unique_ptr<ExportWriter> writer, const QString& path)
 void ExportJob::writeAvailableRows()
 {
     db::Recordset& rs = *m_query->recordset();
+    // The worker reads the next block while this one is written; its rows join the recordset
+    // only on this thread, after the written ones have gone.
+    if (!rs.isComplete() && !rs.fetchError() && !m_query->fetchMore(blockRows)) {
+        fail(QStringLiteral("The rows of the export could not be fetched."));
+        return;
+    }
     try {
         const qsizetype rows = rs.rowCount();
         for (qsizetype row = 0; row < rows; ++row)
@@ -139,8 +146,6 @@ void ExportJob::writeAvailableRows()
         complete();
     else if (rs.fetchError())
         fail(rs.fetchError()->description());
-    else if (!m_query->fetchMore(blockRows))
-        fail(QStringLiteral("The rows of the export could not be fetched."));
 }
 
 void ExportJob::writeRecordsetSlice()

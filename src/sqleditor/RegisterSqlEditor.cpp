@@ -5,9 +5,12 @@
 #include "core/WindowRegistry.h"
 #include "sqleditor/frmCaptureError.h"
 #include "sqleditor/frmExport.h"
+#include "sqleditor/frmFavorite.h"
 #include "sqleditor/frmFind.h"
 #include "sqleditor/frmObject.h"
 #include "sqleditor/frmObjectColumn.h"
+#include "sqleditor/frmRecords.h"
+#include "sqleditor/frmSQLHistory.h"
 #include "sqleditor/frmSql.h"
 
 void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
@@ -21,4 +24,10 @@ void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
                            [](QWidget* parent) { return std::make_unique<frmObjectColumn>(parent); });
     dialogs.registerDialog(QStringLiteral("frmExport"),
                            [](QWidget* parent) { return std::make_unique<frmExport>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmSQLHistory"),
+                           [](QWidget* parent) { return std::make_unique<frmSQLHistory>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmFavorite"),
+                           [](QWidget* parent) { return std::make_unique<frmFavorite>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmRecords"),
+                           [](QWidget* parent) { return std::make_unique<frmRecords>(parent); });
 }

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -88,7 +89,10 @@ frmExport::frmExport(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraExport);
     layout->addLayout(buttons);
-    setTabOrder(cmdExpOK, cmdExpCancel);
+    const std::array<QWidget*, 8> tabOrder{cmdExpOK,     cmdExpCancel, optExport[0], optExport[1],
+                                           optExport[2], optExport[3], optExport[4], txtDelimiter};
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     cmdExpOK->setFocus();
 
     connect(cmdExpOK, &QPushButton::clicked, this, &frmExport::on_cmdExpOK_clicked);
@@ -96,6 +100,24 @@ frmExport::frmExport(QWidget* parent)
 }
 
 frmExport::~frmExport() = default;
+
+void frmExport::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is no way out of this dialog; Cancel and the close box are.
+    if (event->key() == Qt::Key_Escape)
+        return;
+    ToolDialog::keyPressEvent(event);
+}
+
+void frmExport::reject()
+{
+    // The close box while rows are written stops the export, which then closes the dialog.
+    if (m_job) {
+        m_job->cancel();
+        return;
+    }
+    ToolDialog::reject();
+}
 
 void frmExport::setQuery(const db::ConnectionPtr& conn, const QString& sql)
 {
@@ -144,10 +166,6 @@ void frmExport::on_cmdExpOK_clicked()
 
 void frmExport::on_cmdExpCancel_clicked()
 {
-    if (m_job) {
-        m_job->cancel();
-        return;
-    }
     reject();
 }
 

@@ -36,6 +36,11 @@ public:
     // The progress dialog while an export runs; nullptr otherwise.
     QProgressDialog* progressDialog() const { return m_progress; }
 
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void on_optExport_clicked(int index);
     void on_cmdExpOK_clicked();

@@ -127,7 +127,8 @@ TEST_F(ExportFiles, InsertStatementsKeepTypesTimesAndQuotes)
          "to_date('2005-01-05 10:30:00','YYYY-MM-DD HH24:MI:SS') ,'  kept  ' );"},
         {"NULLs", {2, null, null, null, null},
          "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (NULL ,NULL ,NULL ,NULL );"},
-        {"number as text", {3, QStringLiteral("-12.50"), QStringLiteral("x"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QString()},
+        {"number as text",
+         {3, QStringLiteral("-12.50"), QStringLiteral("x"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QString()},
          "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (-12.50 ,'x' ,"
          "to_date('2024-02-29 00:00:00','YYYY-MM-DD HH24:MI:SS') ,'' );"},
         {"text in a number column stays a literal", {4, QStringLiteral("1); drop table emp; --"), null, null, null},

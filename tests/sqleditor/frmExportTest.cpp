@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,32 @@ TEST_F(ExportDialogTest, InsertStatementsWithoutATableAskForOne)
     ASSERT_EQ(ui.shown().size(), 2);
     EXPECT_EQ(ui.shown()[1].text, QStringLiteral("the export operation was canceled.\n"));
     EXPECT_EQ(ui.shown()[1].title, QStringLiteral("SQL Export File"));
+}
+
+TEST_F(ExportDialogTest, EscapeLeavesTheDialogOpen)
+{
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(ExportDialogTest, StopInTheProgressDialogEndsAQueryStillRunning)
+{
+    test::FakeServer server;
+    server.on(QStringLiteral("select id from big"))
+        .columns({QStringLiteral("ID")})
+        .row({1})
+        .failFetchAfter(1)
+        .waitForCancel();
+    auto conn = db::Connection::create();
+    conn->open(QStringLiteral("DSN=orcl;Uid=scott;Pwd=tiger"));
+    dialog->setQuery(conn, QStringLiteral("select id from big"));
+    choose(ExportFormat::Csv);
+    dialog->findChild<QPushButton*>(QStringLiteral("cmdExpOK"))->click();
+    ASSERT_NE(dialog->progressDialog(), nullptr);
+    dialog->progressDialog()->cancel();
+    ASSERT_TRUE(test::waitFor([this] { return !dialog->isVisible(); }));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("the export operation was canceled.\n")});
+    EXPECT_TRUE(filesInDir().isEmpty());
 }
 
 TEST_F(ExportDialogTest, NoResultToExportIsAnError)
