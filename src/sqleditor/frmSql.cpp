@@ -400,10 +400,9 @@ void frmSql::onEditorKeyPress(int charCode)
             break;
         }
     } catch (const std::exception&) {
-        // A key must never fail in the editor; the steps report their own errors.
+        // A key never fails in the editor; completion reports its own errors.
     }
-    if (txtSql)
-        txtSql->setFocus();
+    txtSql->setFocus();
 }
 
 void frmSql::closeEvent(QCloseEvent* event)
