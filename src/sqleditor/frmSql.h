@@ -93,8 +93,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Keys of the code editor that the window handles itself; true when it took the key.
-    bool editorKeyPress(const QKeyEvent& event);
     void changeEvent(QEvent* event) override;
 
 private:
@@ -136,6 +134,8 @@ private:
     QString stopClock();
     void setPanel(int panel, const QString& text);
     void showCaretPosition(int line, int column);
+    // Keys of the code editor that the window handles itself; true when it took the key.
+    bool editorKeyPress(const QKeyEvent& event);
     void showEditorMenu(const QPoint& position);
 
     // --- results
