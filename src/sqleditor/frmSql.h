@@ -16,6 +16,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -96,6 +97,8 @@ private:
     void buildResultTabs();
     void buildStatusBar();
     QAction* button(int index) const { return m_buttons.at(std::size_t(index)); }
+    // frmSRV or frmSaveText on the result's current row, shown modally.
+    void showRecordDialog(QDialog& dialog);
 
     // --- the statement run
     void runStatement(int buttonIndex);
