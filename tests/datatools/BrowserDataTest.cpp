@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 
 using browser::ObjectType;
 using datatools::BrowserDataViewer;
@@ -306,6 +309,35 @@ TEST_F(BrowserData, OtherGridsAreReadOnlyAndReportFailures)
     ASSERT_TRUE(test::waitFor([this] { return !ui.messages().isEmpty(); }));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
     Q_UNUSED(window);
+}
+
+TEST_F(BrowserData, TheTableDataTabRendersItsToolbarLabelsAndAnEditedRow)
+{
+    Form1& window = openData();
+    serveEmp(QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP  WHERE EMPNO > 0"));
+    viewer->restoreTableFilter();
+    window.tableDataFilter = QStringLiteral("EMPNO > 0");
+    viewer->saveTableFilter();
+    window.tableDataFilter.clear();
+    window.detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
+    window.loadDetail(ObjectType::Table); // restores the filter, then loads
+    ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2; }));
+    EXPECT_EQ(viewer->lblFilter->text(), QStringLiteral("Filter: EMPNO > 0"));
+    EXPECT_EQ(viewer->lblSort->text(), QStringLiteral("Sort: "));
+    EXPECT_EQ(viewer->tbrTableData->actions().size(), 11);
+    editCell(1, 2, QStringLiteral("ALLAN"));
+
+    window.resize(1200, 600);
+    window.detailPanes()->showStripFor(ObjectType::Table);
+    QWidget* page = window.detailPanes()->stripFor(ObjectType::Table)->widget(3);
+    test::drainEvents();
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("browser_table_data.png"));
+    const QImage image = page->grab().toImage();
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    // The edited row is tinted as not yet written.
+    const QRect edited = tableView().visualRect(cell(1, 1));
+    const QPoint inPage = tableView().viewport()->mapTo(page, edited.center() + QPoint(edited.width() / 3, 0));
+    EXPECT_EQ(image.pixelColor(inPage * image.devicePixelRatio()), QColor(255, 250, 205));
 }
 
 TEST(DataFilterMemory, RemembersEveryKeyCaseSensitively)
