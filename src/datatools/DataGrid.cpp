@@ -23,6 +23,8 @@ namespace {
 // Rows asked for per turn of the event loop while a grid fills.
 constexpr qsizetype fetchBlock = 100;
 constexpr int minimumColumnTwips = 1500;
+// How often a filling grid tells its view of the rows that arrived.
+constexpr qint64 announceMs = 100;
 
 // Dates show their day only, but edit with their time so a value is never cut to midnight.
 class GridDelegate final : public QStyledItemDelegate {
@@ -126,8 +128,14 @@ void DataGrid::onOpened()
 
 void DataGrid::onFetched()
 {
-    m_model->resync();
-    emit rowsArrived();
+    // The view re-measures every row after an insert, so it hears of new rows a few times a
+    // second rather than per block; the last block is always announced.
+    const db::Recordset* rs = recordset();
+    if (!m_announced.isValid() || m_announced.elapsed() >= announceMs || !rs || rs->isComplete() || rs->fetchError()) {
+        m_model->resync();
+        m_announced.start();
+        emit rowsArrived();
+    }
     scheduleFetch();
 }
 

@@ -3,6 +3,7 @@
 
 #include "db/Connection.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -112,6 +113,7 @@ private:
     db::ConnectionPtr m_conn;
     GridLoad m_load;
     QTimer m_fetchTimer;
+    QElapsedTimer m_announced;
     bool m_wrote = false;
     bool m_otherWork = false;
     bool m_writing = false;
