@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -60,6 +61,7 @@ DataGrid::DataGrid(QTableView& view)
                 currentRowChanged(current.row(), previous.row());
             });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusChanged);
+    view.installEventFilter(this);
     connect(m_model, &GridModel::editFailed, this, [this](const QString& description) {
         platform::ui::msgBox(m_view, description);
     });
@@ -111,6 +113,16 @@ void DataGrid::stop()
     m_fetchTimer.stop();
     if (m_query && m_query->isBusy())
         m_query->cancel();
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isFetching()) {
+        stop();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DataGrid::onOpened()
@@ -204,8 +216,7 @@ bool DataGrid::writePending()
     db::Recordset* rs = m_model->editableRecordset();
     if (!rs || !rs->hasPendingChanges() || m_writing)
         return true;
-    const int row = rs->position() >= 0 && rs->position() < rs->rowCount() ? int(rs->position())
-                                                                           : m_model->rowCount() - 1;
+    const int row = m_model->pendingRow();
     m_writing = true;
     noteFirstWrite();
     try {

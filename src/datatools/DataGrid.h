@@ -60,7 +60,7 @@ public:
     bool isFetching() const;
 
     void load(const db::ConnectionPtr& conn, const GridLoad& load);
-    // Stops the running open or fetch; the rows fetched stay.
+    // Stops the running open or fetch; the rows fetched stay. Escape in the grid does it too.
     void stop();
 
     // Writes the current row's edits; true when there were none or they were written. A
@@ -94,6 +94,9 @@ signals:
     void left();
     // The rows are about to go (a new load, or the grid ends): drop every reference to them.
     void closing();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onOpened();
