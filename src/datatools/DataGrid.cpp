@@ -87,7 +87,7 @@ int DataGrid::currentField() const
 bool DataGrid::isFetching() const
 {
     const db::Recordset* rs = recordset();
-    return m_query && (m_query->isBusy() || (rs && !rs->isComplete() && !rs->fetchError()));
+    return m_query && (m_query->isBusy() || (!m_stopped && rs && !rs->isComplete() && !rs->fetchError()));
 }
 
 void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
@@ -101,6 +101,7 @@ void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
     m_load = load;
     m_wrote = false;
     m_otherWork = false;
+    m_stopped = false;
     m_query = new db::AsyncQuery(conn, this);
     connect(m_query, &db::AsyncQuery::opened, this, &DataGrid::onOpened);
     connect(m_query, &db::AsyncQuery::fetched, this, &DataGrid::onFetched);
@@ -110,6 +111,7 @@ void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
 
 void DataGrid::stop()
 {
+    m_stopped = true;
     m_fetchTimer.stop();
     if (m_query && m_query->isBusy())
         m_query->cancel();
@@ -165,7 +167,7 @@ void DataGrid::onFailed(const db::Error& error)
 void DataGrid::scheduleFetch()
 {
     const db::Recordset* rs = recordset();
-    if (rs && !rs->isComplete() && !rs->fetchError())
+    if (!m_stopped && rs && !rs->isComplete() && !rs->fetchError())
         m_fetchTimer.start();
 }
 

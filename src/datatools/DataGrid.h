@@ -121,6 +121,7 @@ private:
     bool m_otherWork = false;
     bool m_writing = false;
     bool m_stayingPut = false;
+    bool m_stopped = false; // Stop: no further blocks until the next load
 };
 
 } // namespace datatools
