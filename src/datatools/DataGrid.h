@@ -3,6 +3,7 @@
 
 #include "db/Connection.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -59,7 +60,7 @@ public:
     bool isFetching() const;
 
     void load(const db::ConnectionPtr& conn, const GridLoad& load);
-    // Stops the running open or fetch; the rows fetched stay.
+    // Stops the running open or fetch; the rows fetched stay. Escape in the grid does it too.
     void stop();
 
     // Writes the current row's edits; true when there were none or they were written. A
@@ -94,6 +95,9 @@ signals:
     // The rows are about to go (a new load, or the grid ends): drop every reference to them.
     void closing();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onOpened();
     void onFetched();
@@ -112,10 +116,12 @@ private:
     db::ConnectionPtr m_conn;
     GridLoad m_load;
     QTimer m_fetchTimer;
+    QElapsedTimer m_announced;
     bool m_wrote = false;
     bool m_otherWork = false;
     bool m_writing = false;
     bool m_stayingPut = false;
+    bool m_stopped = false; // Stop: no further blocks until the next load
 };
 
 } // namespace datatools

@@ -406,7 +406,7 @@ struct Recordset::Impl {
         pending[std::size_t(rowid)] = insertReturningRowId(insert, command);
     }
 
-    // Oracle hands a new ROWID out only inside PL/SQL; other servers return it as a row.
+    // Oracle hands a new ROWID out only inside PL/SQL.
     QVariant insertReturningRowId(const QString& insert, Command& command) const
     {
         if (connection->property(QStringLiteral("DBMS Name")).toString().contains(QLatin1String("Oracle"),
@@ -416,11 +416,13 @@ struct Recordset::Impl {
             command.execute(OpenOptions{0, 0});
             return out.value;
         }
-        command.setCommandText(insert + QLatin1String(" RETURNING ROWID"));
-        const auto returned = command.execute(OpenOptions{0, 1});
-        if (returned->rowCount() == 0)
+        // The other server the layer meets is SQLite, whose ROWID is the last one inserted.
+        command.setCommandText(insert);
+        runWrite(command);
+        const auto inserted = connection->openRecordset(QStringLiteral("SELECT last_insert_rowid()"));
+        if (inserted->rowCount() == 0)
             fail(rowNotFoundMessage);
-        return returned->value(0, 0);
+        return inserted->value(0, 0);
     }
 
     void appendPendingRow()

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -108,6 +109,8 @@ private:
     void buildResultTabs();
     void buildStatusBar();
     QAction* button(int index) const { return m_buttons.at(std::size_t(index)); }
+    // frmSRV or frmSaveText on the result's current row, shown modally.
+    void showRecordDialog(QDialog& dialog);
 
     // --- the statement run
     void runStatement(int buttonIndex);
