@@ -3,6 +3,7 @@
 #include "browser/RegisterBrowser.h"
 #include "compare/RegisterCompare.h"
 #include "core/DialogRegistry.h"
+#include "datatools/RegisterDatatools.h"
 #include "core/StandInWindows.h"
 #include "core/WindowRegistry.h"
 #include "core/frmApplicationOptions.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     windows.registerWindow(QStringLiteral("frmApplicationOptions"),
                            [](QWidget* parent) { return new frmApplicationOptions(parent); });
     registerSchemaBrowser(windows, ddl::browserDdlGenerator());
+    registerDataTools(Module1::dialogRegistry());
     registerDdlWindows(windows);
     registerDdlDialogs(Module1::dialogRegistry());
     registerCompareWindows(windows);
