@@ -177,6 +177,28 @@ TEST_F(TabbedEditorTest, PendingWorkIsConfirmedBeforeTheCompileAndNoKeepsItFromT
     EXPECT_TRUE(ui.messages().first().startsWith(QStringLiteral("Changes not yet committed")));
 }
 
+TEST_F(TabbedEditorTest, OperatingSystemLoginCompilesInTheSessionsOwnSchema)
+{
+    Module1::connTable[1].userName = QStringLiteral("/");
+    Module1::connTable[1].loginName = QStringLiteral("ops$tester");
+    Module1::connTable[1].connStr = QStringLiteral("DSN=orcl;Uid=/;Pwd=");
+    window->setUserPwd(QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("orcl"));
+    scriptErrors({}, QStringLiteral("VALID"));
+    window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE TRIGGER trg BEFORE INSERT ON t BEGIN NULL; END;"));
+
+    compile(*window);
+
+    EXPECT_EQ(compileSessionStatements(),
+              QStringList{QStringLiteral("CREATE OR REPLACE TRIGGER trg BEFORE INSERT ON t BEGIN NULL; END;")});
+    // The session logs in with the slot's own login, not "/" and a password glued to it.
+    EXPECT_EQ(server.lastTarget().user, QStringLiteral("/"));
+    EXPECT_EQ(server.lastTarget().password, QString());
+    EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_errors"))->binds,
+              (QVariantList{QStringLiteral("TRG"), QStringLiteral("OPS$TESTER")}));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("OPS$TESTER@ORCL - PL/SQL Editor: ")));
+    EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("Trigger Compiled at ")));
+}
+
 TEST_F(TabbedEditorTest, AddTabShowsTabsOneByOneUpToTenThenRefuses)
 {
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Proc 1"));
