@@ -7,6 +7,7 @@
 #include "core/MainWindowServices.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/WindowBar.h"
 #include "core/ToolDialog.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
@@ -316,6 +317,7 @@ void PlsqlCodeWindow::compile()
     platform::CodeEditor* editor = currentEditor();
     const int editorIndex = currentEditorIndex();
     setWindowTitle(editorCaption(m_ownerName, 9, 70));
+    Module1::setWindowButtonTooltip(this, windowTitle());
     setPanel(2, {});
     setPanel(3, {});
 

@@ -2,6 +2,7 @@
 #include "PlsqlEditorFixture.h"
 
 #include "plsql/frmProcedureBC2.h"
+#include "core/WindowBar.h"
 #include "widgets/ListView.h"
 
 #include <QTabWidget>
@@ -55,6 +56,9 @@ TEST_F(TabbedEditorTest, CompileWithErrorsSendsTheUnitAndShowsTheFirstErrorOnIts
                  QStringLiteral("INVALID"));
     window->show();
     window->editor(0)->setText(procedureText);
+    QStringList tooltips;
+    QObject::connect(&Module1::windowBar(), &Module1::WindowBarEvents::buttonTooltipChanged, window,
+                     [&tooltips](int, const QString& tooltip) { tooltips << tooltip; });
 
     compile(*window);
 
@@ -88,6 +92,9 @@ TEST_F(TabbedEditorTest, CompileWithErrorsSendsTheUnitAndShowsTheFirstErrorOnIts
     EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("Procedure Compilation Failed at "))) << panel(*window, 3).toStdString();
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("raise_sal"));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("SCOTT@ORCL - PL/SQL Editor: ")));
+    // The window-bar button takes the compile's caption: 70 characters from the tenth on.
+    EXPECT_EQ(tooltips, QStringList{QStringLiteral("SCOTT@ORCL - PL/SQL Editor:  a salary\n\nCREATE OR REPLACE "
+                                                   "PROCEDURE raise_sal IS\nBEGIN\n  x := 1;\n  ...")});
     render(*window, QStringLiteral("plsql_editor_compile_errors"));
 
     // The arrows stay with the unit that was compiled, whichever tab is shown.
