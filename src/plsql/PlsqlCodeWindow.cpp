@@ -341,30 +341,31 @@ void PlsqlCodeWindow::compile()
     // The editor line the compiled text starts on, so the errors land on the unit compiled.
     m_compiledFirstLine = fromLine + request.createLine;
     m_compiler->start(connection(), login, std::move(request));
-    setCursor(Qt::BusyCursor);
+    showCompiling(true);
+}
+
+void PlsqlCodeWindow::showCompiling(bool compiling)
+{
+    if (compiling)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
     for (std::size_t i = 1; i < m_actions.size(); ++i) {
         if (m_actions[i] == EditorAction::Compile)
-            m_buttons[i]->setEnabled(false);
+            m_buttons[i]->setEnabled(!compiling);
         if (m_actions[i] == EditorAction::StopCompile)
-            m_buttons[i]->setEnabled(true);
+            m_buttons[i]->setEnabled(compiling);
     }
-    setPanel(3, tr("Compiling ..."));
+    setPanel(3, compiling ? tr("Compiling ...") : QString());
 }
 
 void PlsqlCodeWindow::compiled(const CompileOutcome& outcome)
 {
-    unsetCursor();
-    for (std::size_t i = 1; i < m_actions.size(); ++i) {
-        if (m_actions[i] == EditorAction::Compile)
-            m_buttons[i]->setEnabled(true);
-        if (m_actions[i] == EditorAction::StopCompile)
-            m_buttons[i]->setEnabled(false);
-    }
+    showCompiling(false);
     if (m_closePending) {
         close();
         return;
     }
-    setPanel(3, {});
     txtError->clear();
     if (!outcome.executeError.isEmpty())
         report(outcome.executeError);

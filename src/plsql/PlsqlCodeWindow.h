@@ -150,6 +150,7 @@ private:
     void runAction(EditorAction action);
     void compile();
     void compiled(const CompileOutcome& outcome);
+    void showCompiling(bool compiling);
     void on_Image1_clicked();
     void on_Image2_clicked();
     void showError(const CompileError& error);
@@ -169,8 +170,8 @@ private:
     std::vector<EditorAction> m_actions;
     std::array<QLabel*, 3> m_panels{};
     std::vector<std::unique_ptr<sqleditor::EditorText>> m_editorTexts; // by editor index
-    std::unique_ptr<sqleditor::NameCompletion> m_completion;
     UnitCompiler* m_compiler;
+    std::unique_ptr<sqleditor::NameCompletion> m_completion;
     int m_compiledEditor = 0;
     int m_compiledFirstLine = 0;
     ErrorNavigator m_errors;
