@@ -495,9 +495,11 @@ void BrowserDataViewer::exportRows(DataGrid& grid, const QString& table)
         return;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QStringLiteral("frmExport"), &m_form);
     rs->moveFirst();
-    if (auto* exporter = dynamic_cast<RecordsetViewer*>(dialog.get()))
+    if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
         exporter->setRs(*rs);
-    Q_UNUSED(table);
+        if (!table.isEmpty())
+            exporter->setTable(table);
+    }
     platform::ui::showModal(*dialog);
     grid.followRecordset();
 }
