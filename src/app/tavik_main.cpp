@@ -10,6 +10,7 @@
 #include "ddl/RegisterDdl.h"
 #include "debugger/RegisterDebugger.h"
 #include "monitors/RegisterMonitors.h"
+#include "plsql/RegisterProcedureRunners.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "sqleditor/RegisterSqlEditor.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     registerAdminWindows(windows, Module1::dialogRegistry());
     registerSqlEditor(windows, Module1::dialogRegistry());
     registerDebuggerWindows(windows);
+    registerProcedureRunners(windows, Module1::dialogRegistry());
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);

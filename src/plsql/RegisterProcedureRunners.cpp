@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plsql/RegisterProcedureRunners.h"
+
+#include "plsql/frmExecProc.h"
+
+#include "core/DialogRegistry.h"
+#include "core/WindowRegistry.h"
+
+void registerProcedureRunners(WindowRegistry& windows, DialogRegistry& dialogs)
+{
+    dialogs.registerDialog(QStringLiteral("frmExecProc"),
+                           [](QWidget* parent) { return std::make_unique<frmExecProc>(parent); });
+    Q_UNUSED(windows);
+}
