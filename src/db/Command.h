@@ -23,6 +23,8 @@ struct Parameter {
     QVariant value;                // invalid = NULL; output values arrive here after execute
 };
 
+// A StoredProc command runs "{call name(?,...)}", one marker per parameter in order; a first
+// parameter of direction ReturnValue makes it "{? = call name(...)}".
 enum class CommandType { Text, StoredProc };
 
 // A statement or PL/SQL block with named parameters. ':name' markers outside literals,

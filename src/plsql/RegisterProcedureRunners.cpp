@@ -2,6 +2,7 @@
 #include "plsql/RegisterProcedureRunners.h"
 
 #include "plsql/frmExecProc.h"
+#include "plsql/frmSPHelper.h"
 
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
@@ -10,5 +11,5 @@ void registerProcedureRunners(WindowRegistry& windows, DialogRegistry& dialogs)
 {
     dialogs.registerDialog(QStringLiteral("frmExecProc"),
                            [](QWidget* parent) { return std::make_unique<frmExecProc>(parent); });
-    Q_UNUSED(windows);
+    windows.registerWindow(QStringLiteral("frmSPHelper"), [](QWidget* parent) { return new frmSPHelper(parent); });
 }
