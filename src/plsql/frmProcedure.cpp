@@ -157,6 +157,12 @@ void frmProcedure::buildControls()
     connect(Image2, &QToolButton::clicked, this, &frmProcedure::on_Image2_clicked);
 }
 
+void frmProcedure::setDbc(const db::ConnectionPtr& dbd)
+{
+    ToolWindow::setDbc(dbd);
+    ensureLoaded();
+}
+
 QTextEdit* frmProcedure::richTextEditor() const
 {
     return txtSql;

@@ -36,6 +36,10 @@ public:
     explicit frmProcedure(QWidget* parent = nullptr);
     ~frmProcedure() override;
 
+    // Also loads the window: an opener of a new unit sets no Tag, and the first undo snapshot
+    // must hold the text before the opener's.
+    void setDbc(const db::ConnectionPtr& dbd) override;
+
     // Toolbar buttons by index (5, 16 and 19 are separators): 1 compile, 2-4 alignment,
     // 6 background, 7-9 case, 10 word wrap, 11 search, 12 comment, 13 uncomment, 14 undo,
     // 15 redo, 17 and 18 pickers, 20 close.

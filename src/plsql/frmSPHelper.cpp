@@ -5,6 +5,7 @@
 #include "core/FillRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
+#include "db/AsyncQuery.h"
 #include "db/Command.h"
 #include "widgets/Named.h"
 #include "widgets/RecordsetModel.h"
@@ -97,7 +98,7 @@ frmSPHelper::frmSPHelper(QWidget* parent)
     buildControls();
 }
 
-frmSPHelper::~frmSPHelper() = default;
+frmSPHelper::~frmSPHelper() = default; // deleting a running query cancels it
 
 void frmSPHelper::buildControls()
 {
@@ -110,6 +111,10 @@ void frmSPHelper::buildControls()
     close->setToolTip(QStringLiteral("Close"));
     connect(execute, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(1); });
     connect(close, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(3); });
+    m_stopAction = Toolbar1->addAction(style()->standardIcon(QStyle::SP_MediaStop), QString());
+    m_stopAction->setToolTip(QStringLiteral("Stop"));
+    m_stopAction->setEnabled(false);
+    connect(m_stopAction, &QAction::triggered, this, [this] { Toolbar1_ButtonClick(4); });
 
     cmbSchema = named(new QComboBox(this), "cmbSchema");
     cmbSchema->setEditable(true);
@@ -245,8 +250,8 @@ void frmSPHelper::addPackageMembers()
 void frmSPHelper::on_tvProc_itemClicked()
 {
     const QTreeWidgetItem* node = tvProc->currentItem();
-    if (!node)
-        return;
+    if (!node || isRunning())
+        return; // a running call writes its values back into the list it was started from
     const NodeKind kind = kindOf(node);
     if (kind == NodeKind::Root || kind == NodeKind::Package)
         return; // the earlier choice stays
@@ -308,10 +313,12 @@ void frmSPHelper::buildParamRecordset(const db::Recordset& source)
 
 void frmSPHelper::clearChoice()
 {
+    showResults({});
+    m_query.reset();
+    endRun();
     m_chosenProcName.clear();
     m_paramRs->clear();
     m_inArgCount = 0;
-    showResults({});
     sbrPanel1->clear();
     sbrPanel2->clear();
 }
@@ -325,7 +332,14 @@ void frmSPHelper::Toolbar1_ButtonClick(int index)
             runStoredProcedure();
     } else if (index == 3) {
         close();
+    } else if (index == 4 && m_query) {
+        m_query->cancel();
     }
+}
+
+bool frmSPHelper::isRunning() const
+{
+    return m_query && m_query->isBusy();
 }
 
 int frmSPHelper::adoTypeOf(const QString& dataType)
@@ -359,11 +373,11 @@ int frmSPHelper::adoDirectionOf(const QString& inOut)
 
 void frmSPHelper::runStoredProcedure()
 {
-    if (m_chosenProcName.isEmpty())
+    if (m_chosenProcName.isEmpty() || isRunning())
         return;
     try {
-        db::Command command(connection());
-        command.setCommandType(db::CommandType::StoredProc);
+        auto command = std::make_shared<db::Command>(connection());
+        command->setCommandType(db::CommandType::StoredProc);
         std::vector<int> rowOfParameter;
         for (int row = 0; row < m_paramRs->rowCount(); ++row) {
             const QString dataType = m_paramRs->item(row, ColDataType)->text();
@@ -371,47 +385,68 @@ void frmSPHelper::runStoredProcedure()
                 continue; // comes back as a result set
             const auto type = db::DataType(adoTypeOf(dataType));
             const bool isResult = m_paramRs->item(row, ColPosition)->text() == QLatin1String("0");
-            const auto direction =
-                isResult ? db::Direction::ReturnValue : db::Direction(adoDirectionOf(m_paramRs->item(row, ColInOut)->text()));
+            const auto direction = isResult ? db::Direction::ReturnValue
+                                            : db::Direction(adoDirectionOf(m_paramRs->item(row, ColInOut)->text()));
             const QStandardItem* valueIn = m_paramRs->item(row, ColValueIn);
             const QVariant value = valueIn->data(Qt::EditRole).isValid() ? QVariant(valueIn->text()) : QVariant();
-            command.addParameter(m_paramRs->item(row, ColArgumentName)->text(), type, direction,
-                                 type == db::DataType::BSTR ? 4000 : 0, value);
+            command->addParameter(m_paramRs->item(row, ColArgumentName)->text(), type, direction,
+                                  type == db::DataType::BSTR ? 4000 : 0, value);
             rowOfParameter.push_back(row);
         }
-        command.setCommandText(m_chosenProcName);
-        command.setProperty(QStringLiteral("PLSQLRSet"), qint16(1));
+        command->setCommandText(m_chosenProcName);
+        command->setProperty(QStringLiteral("PLSQLRSet"), qint16(1));
 
-        const widgets::WaitCursor wait;
-        const QDateTime started = QDateTime::currentDateTime();
-        const qint64 startSecond = started.toSecsSinceEpoch();
-        auto results = command.executeAll({Module1::rowLimit, 1});
-        const qint64 seconds = QDateTime::currentSecsSinceEpoch() - startSecond;
-        command.setProperty(QStringLiteral("PLSQLRSet"), qint16(0));
-
-        for (std::size_t i = 0; i < rowOfParameter.size(); ++i) {
-            const QVariant& value = command.parameter(int(i)).value;
-            m_paramRs->item(rowOfParameter[i], ColValueOut)
-                ->setText(db::isNull(value) ? QStringLiteral("NULL") : Module1::valueText(value));
-        }
-        showResults(std::move(results));
-        sbrPanel1->setText(QStringLiteral("Executed: ") + m_chosenProcName + QStringLiteral(" at  ")
-                           + QLocale().toString(started, QLocale::ShortFormat));
-        sbrPanel2->setText(QStringLiteral("Execution Time: ") + QString::number(seconds) + QStringLiteral(" sec"));
+        // The grids let go of the last call's results before its query goes.
+        showResults({});
+        m_query = std::make_unique<db::AsyncQuery>(connection());
+        connect(m_query.get(), &db::AsyncQuery::executed, this, &frmSPHelper::runFinished);
+        connect(m_query.get(), &db::AsyncQuery::failed, this, &frmSPHelper::runFailed);
+        m_runCommand = command;
+        m_rowOfParameter = std::move(rowOfParameter);
+        m_runStarted = QDateTime::currentDateTime();
+        m_query->run(std::move(command), {Module1::rowLimit, 1});
+        m_stopAction->setEnabled(true);
+        m_runWait = std::make_unique<widgets::WaitCursor>();
     } catch (const std::exception& error) {
+        endRun();
         Module1::showError(this, error);
     }
 }
 
-void frmSPHelper::showResults(std::vector<std::unique_ptr<db::Recordset>> results)
+void frmSPHelper::runFinished()
 {
-    for (auto* model : m_cursorModels)
-        model->setRecordset(nullptr);
-    m_results = std::move(results);
-    if (m_results.size() > std::size_t(maxCursors))
-        m_results.resize(std::size_t(maxCursors));
-    for (std::size_t k = 0; k < m_results.size(); ++k)
-        m_cursorModels[k]->setRecordset(m_results[k].get());
+    const qint64 seconds = QDateTime::currentSecsSinceEpoch() - m_runStarted.toSecsSinceEpoch();
+    m_runCommand->setProperty(QStringLiteral("PLSQLRSet"), qint16(0));
+    for (std::size_t i = 0; i < m_rowOfParameter.size(); ++i) {
+        const QVariant& value = m_runCommand->parameter(int(i)).value;
+        m_paramRs->item(m_rowOfParameter[i], ColValueOut)
+            ->setText(db::isNull(value) ? QStringLiteral("NULL") : Module1::valueText(value));
+    }
+    showResults(m_query->results());
+    sbrPanel1->setText(QStringLiteral("Executed: ") + m_chosenProcName + QStringLiteral(" at  ")
+                       + QLocale().toString(m_runStarted, QLocale::ShortFormat));
+    sbrPanel2->setText(QStringLiteral("Execution Time: ") + QString::number(seconds) + QStringLiteral(" sec"));
+    endRun();
+}
+
+void frmSPHelper::runFailed(const db::Error& error)
+{
+    endRun();
+    Module1::showError(this, error);
+}
+
+void frmSPHelper::endRun()
+{
+    m_runWait.reset();
+    m_runCommand.reset();
+    m_rowOfParameter.clear();
+    m_stopAction->setEnabled(false);
+}
+
+void frmSPHelper::showResults(const std::vector<std::unique_ptr<db::Recordset>>& results)
+{
+    for (std::size_t k = 0; k < m_cursorModels.size(); ++k)
+        m_cursorModels[k]->setRecordset(k < results.size() ? results[k].get() : nullptr);
 }
 
 // --- layout and splitter

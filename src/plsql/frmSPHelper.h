@@ -4,10 +4,13 @@
 #include "core/ToolWindow.h"
 #include "db/Recordset.h"
 
+#include <QDateTime>
+
 #include <array>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QStandardItemModel;
@@ -18,9 +21,15 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace db {
+class AsyncQuery;
+class Command;
+} // namespace db
+
 namespace widgets {
 class RecordsetModel;
-}
+class WaitCursor;
+} // namespace widgets
 
 // Runs a stored procedure or function of a schema: its arguments in an editable grid, IN and
 // OUT values after the call, and up to ten REF CURSOR results in grids.
@@ -39,8 +48,10 @@ public:
     // its parameters and results are dropped, since they belong to the old connection.
     void refreshScreen() override;
 
-    // 1 Execute, 3 Close.
+    // 1 Execute, 3 Close, 4 Stop.
     void Toolbar1_ButtonClick(int index);
+    // A call is running on the connection's worker.
+    bool isRunning() const;
     // The qualified name the next Execute calls; empty while nothing is chosen.
     const QString& chosenProcName() const { return m_chosenProcName; }
 
@@ -65,11 +76,15 @@ private:
     void on_tvProc_itemClicked();
     void buildParamRecordset(const db::Recordset& source);
     void runStoredProcedure();
-    void showResults(std::vector<std::unique_ptr<db::Recordset>> results);
+    void runFinished();
+    void runFailed(const db::Error& error);
+    void endRun();
+    void showResults(const std::vector<std::unique_ptr<db::Recordset>>& results);
     void clearChoice();
     void layoutSpHelper();
 
     QToolBar* Toolbar1;
+    QAction* m_stopAction;
     QComboBox* cmbSchema;
     QTreeWidget* tvProc;
     QTableView* dgParam;
@@ -81,7 +96,12 @@ private:
 
     QStandardItemModel* m_paramRs;
     std::array<widgets::RecordsetModel*, maxCursors> m_cursorModels{};
-    std::vector<std::unique_ptr<db::Recordset>> m_results;
+    // The last call: its query keeps the result sets the grids show until the next call.
+    std::unique_ptr<db::AsyncQuery> m_query;
+    std::shared_ptr<db::Command> m_runCommand;
+    std::vector<int> m_rowOfParameter;
+    QDateTime m_runStarted;
+    std::unique_ptr<widgets::WaitCursor> m_runWait;
     QString m_chosenProcName;
     int m_inArgCount = 0;
     float m_splitRatio = 0.4F;

@@ -4,6 +4,7 @@
 #include "db/Command.h"
 #include "db/OdbcDriver.h"
 #include "plsql/frmSPHelper.h"
+#include "support/EventLoop.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -77,6 +78,13 @@ protected:
         return at;
     }
 
+    // Execute, then the call's end from the connection's worker.
+    void execute() const
+    {
+        window->Toolbar1_ButtonClick(1);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isRunning(); }));
+    }
+
     void choose(const QStringList& path) const
     {
         QTreeWidgetItem* item = node(path);
@@ -140,7 +148,7 @@ TEST_F(SPHelperTest, ExecuteBindsInAndOutValuesAndShowsEachCursorInItsGrid)
     type(0, QStringLiteral("10"));
     server.clearEvents();
 
-    window->Toolbar1_ButtonClick(1);
+    execute();
 
     ASSERT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
     const test::FakeEvent* call = server.lastMatching(QStringLiteral("call"));
@@ -174,7 +182,7 @@ TEST_F(SPHelperTest, FunctionReturnValueIsBoundAndShown)
     choose({"Package", "ORDERS", "NEXT_ID"});
     type(1, QStringLiteral("A"));
 
-    window->Toolbar1_ButtonClick(1);
+    execute();
 
     ASSERT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
     EXPECT_EQ(server.lastMatching(QStringLiteral("call"))->binds, (QVariantList{"A"}));
@@ -189,11 +197,27 @@ TEST_F(SPHelperTest, FailedCallShowsTheErrorAndNotExecuted)
     server.onRegex(QStringLiteral("^\\{call")).error(QStringLiteral("ORA-06502: PL/SQL: numeric or value error"));
     choose({"Procedure", "RECALC"});
 
-    window->Toolbar1_ButtonClick(1);
+    execute();
 
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-06502: PL/SQL: numeric or value error")});
     EXPECT_EQ(panel(1), QString());
     EXPECT_EQ(param(0, frmSPHelper::ColValueOut), QString());
+}
+
+TEST_F(SPHelperTest, StopEndsARunningCall)
+{
+    server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position")).columns(argumentColumns);
+    server.onRegex(QStringLiteral("^\\{call")).waitForCancel();
+    choose({"Procedure", "RECALC"});
+
+    window->Toolbar1_ButtonClick(1);
+    ASSERT_TRUE(window->isRunning());
+    window->Toolbar1_ButtonClick(4);
+
+    ASSERT_TRUE(test::waitFor([this] { return !window->isRunning(); }));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("cancelled"))) << ui.messages().first().toStdString();
+    EXPECT_EQ(panel(1), QString());
 }
 
 TEST_F(SPHelperTest, NothingChosenOrARootClickedRunsNothing)
