@@ -412,6 +412,8 @@ void frmProcedure::compileUnit()
     const QTextCursor cursor = txtSql->textCursor();
     const bool selected = cursor.hasSelection();
     const QString source = selected ? cursor.selection().toPlainText() : txtSql->toPlainText();
+    if (source.trimmed().isEmpty())
+        return;
     const int sourceLine = selected ? txtSql->document()->findBlock(cursor.selectionStart()).blockNumber() : 0;
 
     const ConnEntry* entry = connectionEntry(slotEntry(), connection());
