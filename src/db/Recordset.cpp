@@ -135,6 +135,7 @@ struct Recordset::Impl {
     qsizetype maxRecords = 0;
     bool open = false;
     bool complete = true;
+    qsizetype discarded = 0;           // rows a streaming reader let go; they count against maxRecords
     std::optional<Error> fetchError;   // what ended the rows early; they stay incomplete
 
     // The view: source rows in display order. Empty optional: every source row, in order.
@@ -150,6 +151,7 @@ struct Recordset::Impl {
     std::vector<std::optional<QVariant>> pending;
     QString updateTable;
     QStringList keyFields;
+    WriteOptions writeOptions;
 
     [[noreturn]] void fail(const Error& error) const
     {
@@ -242,7 +244,7 @@ struct Recordset::Impl {
         if (!open || complete || !cursor || n <= 0)
             return 0;
         if (maxRecords > 0)
-            n = std::min(n, maxRecords - store.rowCount());
+            n = std::min(n, maxRecords - discarded - store.rowCount());
         const qsizetype before = store.rowCount();
         qsizetype got = 0;
         try {
@@ -253,7 +255,7 @@ struct Recordset::Impl {
             extendView(before);
             fail(error);
         }
-        if (got < n || (maxRecords > 0 && store.rowCount() >= maxRecords))
+        if (got < n || (maxRecords > 0 && discarded + store.rowCount() >= maxRecords))
             complete = true;
         extendView(before);
         return got;
@@ -305,7 +307,7 @@ struct Recordset::Impl {
         if (updateTable.isEmpty())
             fail(insufficientKeyMessage);
         if (const int rowid = rowidField(); rowid >= 0) {
-            command.addParameter(QString(), DataType::VarChar, Direction::Input, 0, store.at(source, rowid));
+            command.addParameter(QString(), bindType(rowid), Direction::Input, 0, store.at(source, rowid));
             return QStringLiteral(" WHERE ROWID = ?");
         }
         if (keyFields.isEmpty())
@@ -352,10 +354,30 @@ struct Recordset::Impl {
         }
         if (assignments.isEmpty())
             return;
-        const QString where = whereClause(source, command);
+        QString where = whereClause(source, command);
+        if (writeOptions.checkChangedColumns)
+            where += unchangedConditions(source, command);
         command.setCommandText(QLatin1String("UPDATE ") + updateTable + QLatin1String(" SET ")
                                + assignments.join(QLatin1String(", ")) + where);
         runWrite(command);
+    }
+
+    // " AND col = ?" (or IS NULL) for each changed column, with the value it was read with.
+    QString unchangedConditions(qsizetype source, Command& command) const
+    {
+        QString conditions;
+        for (int field = 0; field < fields.size(); ++field) {
+            if (!pending[std::size_t(field)] || !isWritable(field) || isLongType(fields[field].type))
+                continue;
+            const QVariant& read = store.at(source, field);
+            if (isNull(read)) {
+                conditions += QLatin1String(" AND ") + quoteColumn(fields[field].name) + QLatin1String(" IS NULL");
+            } else {
+                conditions += QLatin1String(" AND ") + quoteColumn(fields[field].name) + QLatin1String(" = ?");
+                command.addParameter(QString(), bindType(field), Direction::Input, 0, read);
+            }
+        }
+        return conditions;
     }
 
     void writeInsert()
@@ -372,10 +394,33 @@ struct Recordset::Impl {
                 command.addParameter(QString(), bindType(field), Direction::Input, 0, *pending[std::size_t(field)]);
             }
         }
-        command.setCommandText(QLatin1String("INSERT INTO ") + updateTable + QLatin1String(" (")
+        const QString insert = QLatin1String("INSERT INTO ") + updateTable + QLatin1String(" (")
                                + columns.join(QLatin1Char(',')) + QLatin1String(") VALUES (")
-                               + markers.join(QLatin1Char(',')) + QLatin1Char(')'));
-        runWrite(command);
+                               + markers.join(QLatin1Char(',')) + QLatin1Char(')');
+        const int rowid = rowidField();
+        if (!writeOptions.readInsertedRowId || rowid < 0) {
+            command.setCommandText(insert);
+            runWrite(command);
+            return;
+        }
+        pending[std::size_t(rowid)] = insertReturningRowId(insert, command);
+    }
+
+    // Oracle hands a new ROWID out only inside PL/SQL; other servers return it as a row.
+    QVariant insertReturningRowId(const QString& insert, Command& command) const
+    {
+        if (connection->property(QStringLiteral("DBMS Name")).toString().contains(QLatin1String("Oracle"),
+                                                                                  Qt::CaseInsensitive)) {
+            command.setCommandText(QLatin1String("BEGIN ") + insert + QLatin1String(" RETURNING ROWID INTO ?; END;"));
+            Parameter& out = command.addParameter(QString(), DataType::VarChar, Direction::Output, 64);
+            command.execute(OpenOptions{0, 0});
+            return out.value;
+        }
+        command.setCommandText(insert + QLatin1String(" RETURNING ROWID"));
+        const auto returned = command.execute(OpenOptions{0, 1});
+        if (returned->rowCount() == 0)
+            fail(rowNotFoundMessage);
+        return returned->value(0, 0);
     }
 
     void appendPendingRow()
@@ -416,6 +461,11 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, std::shared_ptr<Cur
 }
 
 Recordset::~Recordset() = default;
+
+const std::shared_ptr<Connection>& Recordset::connection() const
+{
+    return d->connection;
+}
 
 int Recordset::fieldCount() const
 {
@@ -522,6 +572,16 @@ const QVariant& Recordset::value(qsizetype row, int field) const
 QVariant Recordset::value(qsizetype row, const QString& fieldName) const
 {
     return value(row, d->requireFieldIndex(fieldName));
+}
+
+void Recordset::discardFetchedRows()
+{
+    d->requireOpen();
+    if (d->editMode != EditMode::None || d->needsView())
+        d->fail(QStringLiteral("Only a recordset without sort, filter or edits can let its rows go."));
+    d->discarded += d->store.rowCount();
+    d->store.reset(int(d->fields.size()));
+    d->position = 0;
 }
 
 qsizetype Recordset::sourceRowCount() const
@@ -657,6 +717,11 @@ void Recordset::setUpdateTarget(const QString& table, const QStringList& keyFiel
     d->keyFields = keyFields;
 }
 
+void Recordset::setWriteOptions(const WriteOptions& options)
+{
+    d->writeOptions = options;
+}
+
 void Recordset::addNew()
 {
     d->requireOpen();
@@ -717,6 +782,12 @@ void Recordset::cancelUpdate()
 bool Recordset::hasPendingChanges() const
 {
     return d->editMode != EditMode::None;
+}
+
+bool Recordset::isFieldChanged(int field) const
+{
+    return d->editMode != EditMode::None && field >= 0 && std::size_t(field) < d->pending.size()
+           && d->pending[std::size_t(field)].has_value();
 }
 
 void Recordset::deleteRow()

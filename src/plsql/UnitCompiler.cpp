@@ -81,7 +81,7 @@ QString CompileOutcome::timeText() const
 
 QString errorPaneText(const CompileError& error, int editorLine)
 {
-    return QStringLiteral("Line %1  Column  %2 Error:  %3\r\n").arg(editorLine).arg(error.position).arg(error.text);
+    return QStringLiteral("Line %1  Column  %2 Error:  %3\n").arg(editorLine).arg(error.position).arg(error.text);
 }
 
 ErrorNavigator::ErrorNavigator(std::vector<CompileError> rows, int firstLine)

@@ -55,7 +55,7 @@ struct CompileOutcome {
     QString timeText() const;
 };
 
-// "Line 5  Column  3 Error:  <text>\r\n": one error as the error pane shows it, at its line in
+// "Line 5  Column  3 Error:  <text>\n": one error as the error pane shows it, at its line in
 // the editor.
 QString errorPaneText(const CompileError& error, int editorLine);
 

@@ -164,7 +164,7 @@ TEST(UnitSource, ErrorPaneTextNamesTheEditorLine)
     ErrorNavigator errors({{"PLS-00103: Encountered the symbol", 2, 7}}, 3);
     const CompileError e = *errors.next();
     EXPECT_EQ(errorPaneText(e, errors.editorLine(e)),
-              QStringLiteral("Line 5  Column  7 Error:  PLS-00103: Encountered the symbol\r\n"));
+              QStringLiteral("Line 5  Column  7 Error:  PLS-00103: Encountered the symbol\n"));
 }
 
 } // namespace
