@@ -9,6 +9,7 @@
 #include "ddl/BrowserDdlGenerator.h"
 #include "ddl/RegisterDdl.h"
 #include "debugger/RegisterDebugger.h"
+#include "describe/RegisterDescribe.h"
 #include "monitors/RegisterMonitors.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     registerAdminWindows(windows, Module1::dialogRegistry());
     registerSqlEditor(windows, Module1::dialogRegistry());
     registerDebuggerWindows(windows);
+    registerDescribeWindow(ddl::browserDdlGenerator());
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);
