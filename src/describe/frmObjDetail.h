@@ -119,6 +119,9 @@ public:
     // The DDL of the selected synonym's target; `text` unchanged when there is none.
     void synonymTargetDdl(QString& text) const;
 
+    // Sets a code pane's text, coloured unless told otherwise; the pane repaints once.
+    void setCodeText(QTextEdit& pane, const QString& text, bool coloured = true);
+
     // The data views: the SELECT each opens is written back into `sql`.
     void lmsfgdata(QString& sql);
     void lmsfgSelectData(QString& columnList);
@@ -183,7 +186,6 @@ private:
     void portrait(const char* name, const QString& sql);
     widgets::FlexGrid& flexGrid(const char* name) const;
     QTextEdit& codePane(const char* name) const;
-    void setCodeText(QTextEdit& pane, const QString& text, bool coloured = true);
     QString unitSource(const QString& name, const char* type) const;
     QString owner() const;
     int currentTab(const char* set) const;

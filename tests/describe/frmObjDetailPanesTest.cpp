@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DescribeFixture.h"
 
+#include "core/Sorting.h"
 #include "describe/DataViews.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
@@ -362,6 +363,27 @@ TEST_F(DescribePanes, ARejectedDataStatementSaysSo)
     window->findChild<QTabWidget*>("tbView")->setCurrentIndex(2);
     ASSERT_TRUE(test::waitFor([&] { return !ui.messages().isEmpty(); }));
     EXPECT_TRUE(ui.messages().first().contains("ORA-01031"));
+}
+
+TEST_F(DescribePanes, AHeaderPressSortsThatGridAndTheNextOneSortsTheOtherWay)
+{
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    Module1::gridSortOrder = 1;
+    for (const char* name : {"msfgTabRef", "msfgGrant"}) {
+        auto* grid = window->findChild<widgets::FlexGrid*>(name);
+        grid->setCols(1);
+        grid->setFixedRows(1);
+        grid->setRows(4);
+        grid->setTextMatrix(1, 0, "B");
+        grid->setTextMatrix(2, 0, "C");
+        grid->setTextMatrix(3, 0, "A");
+        emit grid->mouseDown(Qt::LeftButton, {}, 10.0F, 10.0F);
+    }
+    auto* first = window->findChild<widgets::FlexGrid*>("msfgTabRef");
+    auto* second = window->findChild<widgets::FlexGrid*>("msfgGrant");
+    EXPECT_EQ(first->textMatrix(1, 0) + first->textMatrix(2, 0) + first->textMatrix(3, 0), "ABC");
+    EXPECT_EQ(second->textMatrix(1, 0) + second->textMatrix(2, 0) + second->textMatrix(3, 0), "CBA");
 }
 
 // SCOTT.EMP described as an editor opens it, saved beside the test program.
