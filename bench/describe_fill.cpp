@@ -137,6 +137,23 @@ void BM_PackageSource(benchmark::State& state)
 }
 BENCHMARK(BM_PackageSource)->Unit(benchmark::kMillisecond);
 
+// The pane alone: the text set and coloured, without the read.
+void BM_PackageColouring(benchmark::State& state)
+{
+    Window w;
+    auto* pane = w.window.findChild<QTextEdit*>(QStringLiteral("txtPackage"));
+    const auto rs = Module1::openQuery(QStringLiteral("select text from source order by line"), w.conn);
+    QString lines;
+    for (qsizetype row = 0; row < rs->rowCount(); ++row)
+        lines += rs->value(row, 0).toString();
+    for (auto _ : state) {
+        w.window.setCodeText(*pane, QStringLiteral(" CREATE OR REPLACE ") + lines);
+        pane->viewport()->repaint();
+    }
+    state.SetItemsProcessed(state.iterations() * packageLines);
+}
+BENCHMARK(BM_PackageColouring)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -410,6 +410,14 @@ TEST_F(DescribePanes, RendersTheSingleObjectLayout)
     EXPECT_EQ(columns->textMatrix(1, 6), "NULL");
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("describe_scott_emp.png");
     EXPECT_TRUE(window->grab().save(path)) << path.toStdString();
+
+    // A name that is not listed leaves the browser layout: owner, strip, list and toolbar.
+    frmObjDetail* browser = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(browser, nullptr);
+    test::drainEvents();
+    EXPECT_TRUE(browser->findChild<QWidget*>("tbMain")->isVisible());
+    const QString browserPath = QDir(QCoreApplication::applicationDirPath()).filePath("describe_browser_layout.png");
+    EXPECT_TRUE(browser->grab().save(browserPath)) << browserPath.toStdString();
 }
 
 } // namespace
