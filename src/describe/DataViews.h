@@ -4,10 +4,6 @@
 #include <QList>
 #include <QString>
 
-#include <optional>
-
-class QAbstractItemModel;
-class QObject;
 
 namespace describe {
 
@@ -17,12 +13,10 @@ struct DataColumn {
     QString dataType;
 };
 
-// The SELECT of a data pane: the displayable columns in their order, owner and object as
-// identifiers; CLOB columns only where `withClob`. None when no column can be shown.
-std::optional<QString> dataSelectSql(const QString& owner, const QString& objectName,
-                                     const QList<DataColumn>& columns, bool withClob);
-
-// Shows the date and time values of `source` as "DD-MMM-YYYY" (05-Jan-2004).
-QAbstractItemModel* dayDateModel(QAbstractItemModel* source, QObject* parent);
+// The displayable columns in their order as a SELECT list, each name an identifier; CLOB
+// columns only where `withClob`. Empty when no column can be shown.
+QString dataColumnList(const QList<DataColumn>& columns, bool withClob);
+// "SELECT <list> FROM <owner>.<object>", owner and object as identifiers.
+QString dataSelectSql(const QString& owner, const QString& objectName, const QString& columnList);
 
 } // namespace describe

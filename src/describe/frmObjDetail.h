@@ -29,6 +29,10 @@ class DdlGenerator;
 class ImageList4;
 } // namespace browser
 
+namespace datatools {
+class DataGrid;
+}
+
 namespace widgets {
 class FlexGrid;
 class ListView;
@@ -193,8 +197,11 @@ private:
 
     // data views (frmObjDetailData.cpp)
     enum class DataPane { Table, View, MaterializedView };
-    void openDataPane(const char* gridName, const QString& sql, bool dateFormat);
-    std::optional<QString> dataSelect(DataPane pane, const QString& objectName) const;
+    datatools::DataGrid& dataGrid(const char* gridName);
+    void openDataPane(const char* gridName, const QString& sql, const QString& updateTable);
+    void openTableData(const QString& columnList, const QString& table);
+    // The displayable columns of the owner's object as a SELECT list; empty when none.
+    QString dataColumns(DataPane pane, const QString& objectName) const;
 
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
     db::ConnectionPtr m_connection;

@@ -2,42 +2,17 @@
 #include "describe/DataViews.h"
 #include "describe/frmObjDetail.h"
 
-#include "browser/DataTabModel.h"
+#include "datatools/DataGrid.h"
 #include "core/FillRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "platform/Ui.h"
 
-#include <QDateTime>
-#include <QIdentityProxyModel>
-#include <QLocale>
 #include <QTableView>
 
 namespace describe {
 
-namespace {
-
-class DayDateModel final : public QIdentityProxyModel {
-public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::DisplayRole) {
-            const QVariant value = QIdentityProxyModel::data(index, Qt::EditRole);
-            if (value.typeId() == QMetaType::QDateTime)
-                return QLocale::c().toString(value.toDateTime().date(), QStringLiteral("dd-MMM-yyyy"));
-            if (value.typeId() == QMetaType::QDate)
-                return QLocale::c().toString(value.toDate(), QStringLiteral("dd-MMM-yyyy"));
-        }
-        return QIdentityProxyModel::data(index, role);
-    }
-};
-
-} // namespace
-
-std::optional<QString> dataSelectSql(const QString& owner, const QString& objectName,
-                                     const QList<DataColumn>& columns, bool withClob)
+QString dataColumnList(const QList<DataColumn>& columns, bool withClob)
 {
     static const QStringList shown = {QStringLiteral("VARCHAR2"), QStringLiteral("CHAR"), QStringLiteral("NUMBER"),
                                       QStringLiteral("DATE"),     QStringLiteral("REAL"), QStringLiteral("DOUBLE"),
@@ -47,24 +22,19 @@ std::optional<QString> dataSelectSql(const QString& owner, const QString& object
         if (shown.contains(column.dataType) || (withClob && column.dataType == QLatin1String("CLOB")))
             names.append(Module1::quoteIdentifier(column.name));
     }
-    if (names.isEmpty())
-        return std::nullopt;
-    return QStringLiteral("SELECT ") + names.join(u',') + QStringLiteral(" FROM ") + Module1::quoteIdentifier(owner)
-           + u'.' + Module1::quoteIdentifier(objectName);
+    return names.join(u',');
 }
 
-QAbstractItemModel* dayDateModel(QAbstractItemModel* source, QObject* parent)
+QString dataSelectSql(const QString& owner, const QString& objectName, const QString& columnList)
 {
-    auto* model = new DayDateModel(parent);
-    model->setSourceModel(source);
-    source->setParent(model);
-    return model;
+    return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + Module1::quoteIdentifier(owner) + u'.'
+           + Module1::quoteIdentifier(objectName);
 }
 
-std::optional<QString> frmObjDetail::dataSelect(DataPane pane, const QString& objectName) const
+QString frmObjDetail::dataColumns(DataPane pane, const QString& objectName) const
 {
     if (objectName.isEmpty())
-        return std::nullopt;
+        return {};
     const auto rs = Module1::openQuery(
         QStringLiteral("SELECT column_name, data_type FROM sys.all_tab_columns WHERE table_name = :name AND owner = "
                        ":owner ORDER BY column_id"),
@@ -72,31 +42,58 @@ std::optional<QString> frmObjDetail::dataSelect(DataPane pane, const QString& ob
     QList<DataColumn> columns;
     for (qsizetype row = 0; row < rs->rowCount(); ++row)
         columns.append({Module1::valueText(rs->value(row, 0)), Module1::valueText(rs->value(row, 1))});
-    return dataSelectSql(owner(), objectName, columns, pane != DataPane::MaterializedView);
+    return dataColumnList(columns, pane != DataPane::MaterializedView);
 }
 
-void frmObjDetail::openDataPane(const char* gridName, const QString& sql, bool dateFormat)
+datatools::DataGrid& frmObjDetail::dataGrid(const char* gridName)
 {
     QTableView* view = m_dataGrids.value(QLatin1String(gridName));
-    if (QAbstractItemModel* old = view->model()) {
-        view->setModel(nullptr);
-        old->deleteLater(); // stops its fetch
-    }
-    auto* rows = new browser::DataTabModel(m_connection, sql, Module1::rowLimit, view);
+    if (auto* grid = view->findChild<datatools::DataGrid*>(QString(), Qt::FindDirectChildrenOnly))
+        return *grid;
+    auto* grid = new datatools::DataGrid(*view);
     // A statement the server rejects says so.
-    connect(rows, &browser::DataTabModel::failed, this, [this](const QString& description) {
-        platform::ui::msgBox(this, description);
-    });
-    view->setModel(dateFormat ? dayDateModel(rows, view) : rows);
+    connect(grid, &datatools::DataGrid::loadFailed, this,
+            [this](const QString& description) { platform::ui::msgBox(this, description); });
+    connect(grid, &datatools::DataGrid::fetchFailed, this,
+            [this](const QString& description) { setStatusPanelText(2, description); });
+    if (QLatin1String(gridName) == QLatin1String("TableDataGrid"))
+        connect(grid, &datatools::DataGrid::left, this, [this, grid] {
+            // Only rows this grid wrote are committed; leaving it after reading commits nothing.
+            grid->commitAfterWrites(this, QStringLiteral("leaving the data grid"));
+        });
+    return *grid;
+}
+
+void frmObjDetail::openDataPane(const char* gridName, const QString& sql, const QString& updateTable)
+{
+    datatools::GridLoad load;
+    load.sql = sql;
+    load.maxRecords = Module1::rowLimit;
+    load.updateTable = updateTable;
+    load.layout = updateTable.isEmpty() ? datatools::ColumnLayout::None : datatools::ColumnLayout::Sized;
+    dataGrid(gridName).load(m_connection, load);
+}
+
+// The table grid writes its rows back by ROWID, the last field of its SELECT.
+void frmObjDetail::openTableData(const QString& columnList, const QString& table)
+{
+    datatools::DataGrid& grid = dataGrid("TableDataGrid");
+    grid.commitEditor();
+    if (!grid.writePending())
+        return;
+    openDataPane("TableDataGrid", dataSelectSql(owner(), table, columnList + QStringLiteral(",ROWID")),
+                 Module1::quoteIdentifier(owner()) + u'.' + Module1::quoteIdentifier(table));
 }
 
 void frmObjDetail::lmsfgdata(QString& sql)
 {
     try {
-        if (const auto select = dataSelect(DataPane::Table, selectedName("lstTab"))) {
-            sql = *select;
-            openDataPane("TableDataGrid", sql, true);
-        }
+        const QString table = selectedName("lstTab");
+        const QString columns = dataColumns(DataPane::Table, table);
+        if (columns.isEmpty())
+            return;
+        sql = dataSelectSql(owner(), table, columns);
+        openTableData(columns, table);
     } catch (const std::exception&) {
         // A failed column lookup leaves the pane as it was.
     }
@@ -104,24 +101,21 @@ void frmObjDetail::lmsfgdata(QString& sql)
 
 void frmObjDetail::lmsfgSelectData(QString& columnList)
 {
-    if (columnList.trimmed().isEmpty())
-        return;
     const QString table = selectedName("lstTab");
-    if (table.isEmpty())
+    if (columnList.trimmed().isEmpty() || table.isEmpty())
         return;
-    openDataPane("TableDataGrid",
-                 QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + Module1::quoteIdentifier(owner())
-                     + u'.' + Module1::quoteIdentifier(table),
-                 true);
+    openTableData(columnList, table);
 }
 
 void frmObjDetail::lviewdata(QString& sql)
 {
     try {
-        if (const auto select = dataSelect(DataPane::View, selectedName("lstView"))) {
-            sql = *select;
-            openDataPane("ViewDataGrid", sql, false);
-        }
+        const QString object = selectedName("lstView");
+        const QString columns = dataColumns(DataPane::View, object);
+        if (columns.isEmpty())
+            return;
+        sql = dataSelectSql(owner(), object, columns);
+        openDataPane("ViewDataGrid", sql, {});
     } catch (const std::exception&) {
     }
 }
@@ -129,17 +123,19 @@ void frmObjDetail::lviewdata(QString& sql)
 void frmObjDetail::lmvdata(QString& sql)
 {
     try {
-        if (const auto select = dataSelect(DataPane::MaterializedView, selectedName("lstMV"))) {
-            sql = *select;
-            openDataPane("DataGridMVData", sql, false);
-        }
+        const QString object = selectedName("lstMV");
+        const QString columns = dataColumns(DataPane::MaterializedView, object);
+        if (columns.isEmpty())
+            return;
+        sql = dataSelectSql(owner(), object, columns);
+        openDataPane("DataGridMVData", sql, {});
     } catch (const std::exception&) {
     }
 }
 
 void frmObjDetail::lsyndata(QString& sql)
 {
-    openDataPane("SynDataDataGrid", sql, false);
+    openDataPane("SynDataDataGrid", sql, {});
 }
 
 } // namespace describe

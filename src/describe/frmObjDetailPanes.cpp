@@ -149,9 +149,6 @@ void frmObjDetail::loadTableDetail()
     try {
         widgets::WaitCursor wait;
         buildSqlCatalogue();
-        if (QAbstractItemModel* old = m_dataGrids.value(QStringLiteral("TableDataGrid"))->model())
-            old->deleteLater();
-        m_dataGrids.value(QStringLiteral("TableDataGrid"))->setModel(nullptr);
         const QString name = selectedName("lstTab");
         const QList<std::pair<QString, QVariant>> binds = {{QStringLiteral("owner"), owner()},
                                                            {QStringLiteral("name"), name}};

@@ -314,7 +314,7 @@ struct DataCase {
     const char* object;
     QList<describe::DataColumn> columns;
     bool withClob;
-    std::optional<QString> select;
+    const char* select; // nullptr: no column can be shown
 };
 
 TEST(DescribeDataSelect, NamesColumnsAndObjectAsIdentifiersAndLeavesOutWhatCannotShow)
@@ -326,11 +326,16 @@ TEST(DescribeDataSelect, NamesColumnsAndObjectAsIdentifiersAndLeavesOutWhatCanno
         {"SCOTT", "emp", {{"_id", "INTEGER"}, {"name", "CHAR"}, {"HIRED", "DATE"}}, true,
          "SELECT \"_id\",\"name\",HIRED FROM SCOTT.\"emp\""},
         {"O\"X", "T", {{"A", "REAL"}, {"B", "DOUBLE"}}, true, "SELECT A,B FROM \"O\"\"X\".T"},
-        {"SCOTT", "RAW_ONLY", {{"R", "RAW"}, {"L", "LONG"}, {"B", "BLOB"}, {"T", "TIMESTAMP(6)"}}, true, std::nullopt},
-        {"SCOTT", "NONE", {}, true, std::nullopt},
+        {"SCOTT", "RAW_ONLY", {{"R", "RAW"}, {"L", "LONG"}, {"B", "BLOB"}, {"T", "TIMESTAMP(6)"}}, true, nullptr},
+        {"SCOTT", "NONE", {}, true, nullptr},
     };
-    for (const DataCase& c : cases)
-        EXPECT_EQ(describe::dataSelectSql(c.owner, c.object, c.columns, c.withClob), c.select) << c.object;
+    for (const DataCase& c : cases) {
+        const QString list = describe::dataColumnList(c.columns, c.withClob);
+        if (!c.select)
+            EXPECT_TRUE(list.isEmpty()) << c.object;
+        else
+            EXPECT_EQ(describe::dataSelectSql(c.owner, c.object, list), c.select) << c.object;
+    }
 }
 
 TEST_F(DescribePanes, TheDataTabOpensTheSelectOfTheDisplayableColumns)
@@ -339,15 +344,22 @@ TEST_F(DescribePanes, TheDataTabOpensTheSelectOfTheDisplayableColumns)
               "column_id")
         .columns({"COLUMN_NAME", "DATA_TYPE"})
         .rows({{"EMPNO", "NUMBER"}, {"PIC", "BLOB"}, {"HIRED", "DATE"}});
-    server.on("SELECT EMPNO,HIRED FROM SCOTT.EMP")
-        .typedColumns({{"EMPNO", db::DataType::Numeric}, {"HIRED", db::DataType::DBTimeStamp}})
-        .row({7369, QDateTime(QDate(2004, 1, 5), QTime(0, 0))});
+    // The table grid writes its rows back by ROWID, which it selects last.
+    server.on("SELECT EMPNO,HIRED,ROWID FROM SCOTT.EMP")
+        .typedColumns({{"EMPNO", db::DataType::Numeric}, {"HIRED", db::DataType::DBTimeStamp}, {"ROWID", db::DataType::VarChar}})
+        .row({7369, QDateTime(QDate(2004, 1, 5), QTime(0, 0)), "AAAR3sAAEAAAACXAAA"});
     frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
     ASSERT_NE(window, nullptr);
     window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
     auto* grid = window->findChild<QTableView*>("TableDataGrid");
     ASSERT_TRUE(test::waitFor([&] { return grid->model() && grid->model()->rowCount() == 1; }));
-    EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "05-Jan-2004");
+    // Day, month name and year, as the shared grid model writes the month.
+    EXPECT_EQ(grid->model()->index(0, 1).data().toString().toUpper(), "05-JAN-2004");
+    // Leaving the grid after reading only commits nothing of the editor's transaction.
+    window->activateWindow();
+    grid->setFocus();
+    window->findChild<QTextEdit*>("txtTabScript")->setFocus();
+    test::drainEvents();
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
 }
 
