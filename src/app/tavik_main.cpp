@@ -10,6 +10,7 @@
 #include "ddl/BrowserDdlGenerator.h"
 #include "ddl/RegisterDdl.h"
 #include "debugger/RegisterDebugger.h"
+#include "describe/RegisterDescribe.h"
 #include "monitors/RegisterMonitors.h"
 #include "plsql/RegisterPlsql.h"
 #include "plsql/RegisterProcedureRunners.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     registerPlsqlWindows(windows);
     registerDebuggerWindows(windows);
     registerProcedureRunners(windows, Module1::dialogRegistry());
+    registerDescribeWindow(ddl::browserDdlGenerator());
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);

@@ -140,12 +140,28 @@ void setupDBObjectLstViewTable(widgets::ListView& list, const QString& sql, cons
     });
 }
 
-void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn)
+void fillObjectListView(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn,
+                        QLabel* statusPanel, const QString& pictureColumn,
+                        const std::function<int(const QString&)>& pictureOf, const Module1::BindValues& binds)
+{
+    int column = -1;
+    fillListView(list, sql, conn, statusPanel, binds, [&](const db::Recordset& rs, qsizetype row) {
+        if (column < 0) {
+            column = rs.fieldIndex(pictureColumn);
+            if (column < 0)
+                throw db::Error(itemNotFoundMessage);
+        }
+        return pictureOf(Module1::valueText(rs.value(row, column)));
+    });
+}
+
+void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn,
+                            const Module1::BindValues& binds)
 {
     try {
         widgets::RedrawPause pause(grid);
         grid.clear();
-        const auto rs = Module1::openQuery(sql, conn);
+        const auto rs = Module1::openQuery(sql, conn, binds);
         const int fields = rs->fieldCount();
         // A grid never laid out for names and values still gets its two columns.
         if (grid.cols() < 2)
@@ -173,12 +189,13 @@ void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql, const d
     }
 }
 
-void loadMSFlexGrid(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn)
+void loadMSFlexGrid(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn,
+                    const Module1::BindValues& binds)
 {
     try {
         widgets::RedrawPause pause(grid);
         grid.clear();
-        const auto rs = Module1::openQuery(sql, conn);
+        const auto rs = Module1::openQuery(sql, conn, binds);
         const qsizetype rows = rs->rowCount();
         const int fields = rs->fieldCount();
         grid.setCols(fields);

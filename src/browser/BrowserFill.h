@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 
@@ -31,10 +33,18 @@ void setupDBObjectLstView(widgets::ListView& list, const QString& sql, const db:
 void setupDBObjectLstViewTable(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn,
                                QLabel* statusPanel, const Module1::BindValues& binds = {});
 
+// A list view of `object_name`, each item's picture given by `pictureOf` for the text of the
+// column `pictureColumn`.
+void fillObjectListView(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn,
+                        QLabel* statusPanel, const QString& pictureColumn,
+                        const std::function<int(const QString&)>& pictureOf, const Module1::BindValues& binds = {});
+
 // The first row as "Name" / "Value" rows, one per result column; NULL shows empty. The grid
 // keeps its fixed rows and columns (name/value grids are laid out with two columns).
-void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn);
+void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn,
+                            const Module1::BindValues& binds = {});
 // A header row of captions and one grid row per result row; NULL shows as "NULL".
-void loadMSFlexGrid(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn);
+void loadMSFlexGrid(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn,
+                    const Module1::BindValues& binds = {});
 
 } // namespace browser

@@ -34,7 +34,12 @@ int DataTabModel::columnCount(const QModelIndex& parent) const
 
 QVariant DataTabModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || !m_rows)
+    if (!index.isValid() || !m_rows)
+        return {};
+    // The value itself, for views that show a type their own way.
+    if (role == Qt::EditRole)
+        return m_rows->value(index.row(), index.column());
+    if (role != Qt::DisplayRole)
         return {};
     return Module1::valueText(m_rows->value(index.row(), index.column()), QStringLiteral("NULL"));
 }

@@ -38,6 +38,14 @@ public:
                               const db::ConnectionPtr& conn) const = 0;
     virtual void crTypeStr(const QString& tabschema, const QString& tabName, QString& str,
                            const db::ConnectionPtr& conn) const = 0;
+    virtual void crSequenceStr(const QString& tabschema, const QString& tabName, QString& str,
+                               const db::ConnectionPtr& conn) const
+    {
+        Q_UNUSED(tabschema);
+        Q_UNUSED(tabName);
+        Q_UNUSED(str);
+        Q_UNUSED(conn);
+    }
     virtual void crMDObjectSchema(const QString& objType, const QString& tabschema, const QString& tabName,
                                   QString& str, const db::ConnectionPtr& conn) const = 0;
 };

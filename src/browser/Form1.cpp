@@ -41,16 +41,6 @@ void SchemaCombo::showPopup()
 
 namespace {
 
-// The settings file's decimal colour numbers hold blue in the high byte, red in the low one.
-std::optional<QColor> settingsColour(const QString& text)
-{
-    bool ok = false;
-    const qint64 value = text.trimmed().toLongLong(&ok);
-    if (!ok || value < 0 || value > 0xFFFFFF)
-        return std::nullopt;
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
 void setBackground(QWidget& widget, const QColor& colour)
 {
     QPalette palette = widget.palette();
@@ -327,13 +317,13 @@ int Form1::leftPaneWidthPixels() const
 void Form1::applyColoursAndFonts()
 {
     const auto& settings = Module1::settings;
-    if (const auto colour = settingsColour(settings.schlvboxbkgcolor)) {
+    if (const auto colour = Module1::settingsColour(settings.schlvboxbkgcolor)) {
         for (QWidget* list : m_lists)
             setBackground(*list, *colour);
         setBackground(*lstProcedurePackage, *colour);
     }
-    const auto outside = settingsColour(settings.schgridbkgcolor);
-    const auto cells = settingsColour(settings.schgridbkcolor);
+    const auto outside = Module1::settingsColour(settings.schgridbkgcolor);
+    const auto cells = Module1::settingsColour(settings.schgridbkcolor);
     for (auto* grid : m_panes->grids()) {
         QPalette palette = grid->palette();
         if (outside)

@@ -58,8 +58,8 @@ QString tablespaceFilesSql(const QString& tablespace)
 
 } // namespace
 
-QString unitSourceText(const QString& owner, const QString& name, const QString& type, SourceLead lead,
-                       const db::ConnectionPtr& conn, int dba)
+QString unitSourceLines(const QString& owner, const QString& name, const QString& type, const db::ConnectionPtr& conn,
+                        int dba)
 {
     const QString sql = QStringLiteral("SELECT text FROM %1 WHERE owner = :owner AND name = :name AND type = :type "
                                        "ORDER BY line")
@@ -68,19 +68,24 @@ QString unitSourceText(const QString& owner, const QString& name, const QString&
                                        {{QStringLiteral("owner"), owner},
                                         {QStringLiteral("name"), name},
                                         {QStringLiteral("type"), type}});
-    if (rs->rowCount() == 0)
-        return {};
     qsizetype size = 0;
     for (qsizetype row = 0; row < rs->rowCount(); ++row)
         size += rs->value(row, 0).toString().size();
     QString text;
-    text.reserve(size + 20);
-    text += QStringLiteral("CREATE OR REPLACE ");
-    if (lead == SourceLead::ExtraBlank)
-        text += QLatin1Char(' ');
+    text.reserve(size);
     for (qsizetype row = 0; row < rs->rowCount(); ++row)
         text += rs->value(row, 0).toString();
     return text;
+}
+
+QString unitSourceText(const QString& owner, const QString& name, const QString& type, SourceLead lead,
+                       const db::ConnectionPtr& conn, int dba)
+{
+    const QString lines = unitSourceLines(owner, name, type, conn, dba);
+    if (lines.isEmpty())
+        return {};
+    return (lead == SourceLead::ExtraBlank ? QStringLiteral("CREATE OR REPLACE  ") : QStringLiteral("CREATE OR REPLACE "))
+           + lines;
 }
 
 void setPaneText(platform::CodeEditor& pane, const QString& text)

@@ -23,6 +23,9 @@ namespace browser {
 // blank more before the stored first line.
 enum class SourceLead { Plain, ExtraBlank };
 
+// The stored source lines of one unit part in line order, joined; empty when it has none.
+QString unitSourceLines(const QString& owner, const QString& name, const QString& type, const db::ConnectionPtr& conn,
+                        int dba);
 // The stored source of one unit part in line order, as one text behind its CREATE OR REPLACE
 // lead; empty when the unit has no lines. One query; the lines are joined once.
 QString unitSourceText(const QString& owner, const QString& name, const QString& type, SourceLead lead,

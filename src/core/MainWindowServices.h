@@ -5,6 +5,7 @@
 #include <QString>
 
 class QWidget;
+class SchemaBrowserWindow;
 
 // What the shared code asks of the main window: the login registers its connection in
 // the connection combo and toolbar and hands its first window over to the MDI area.
@@ -33,6 +34,15 @@ public:
         Q_UNUSED(menuName);
         Q_UNUSED(globalPosition);
     }
+    // Pops up the table menu mnuTable for `target`'s selected table (a window outside the
+    // MDI area); its items act on that window, not on the active child window.
+    virtual void popupTableMenu(SchemaBrowserWindow& target, const QPoint& globalPosition)
+    {
+        Q_UNUSED(target);
+        Q_UNUSED(globalPosition);
+    }
+    // Enables or disables the top menu "SQL and PL/SQL" (sqlwin).
+    virtual void setSqlMenuEnabled(bool enabled) { Q_UNUSED(enabled); }
 };
 
 namespace Module1 {

@@ -311,4 +311,13 @@ void saveStartupSettings(const StartupSettings& values)
     core::textfile::writeLines(path, serializeSettings(values));
 }
 
+std::optional<QColor> settingsColour(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < 0 || value > 0xFFFFFF)
+        return std::nullopt;
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
 } // namespace Module1

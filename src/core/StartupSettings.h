@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
+#include <optional>
+
 #include <QString>
 
 // The user's options, one field per key of the startup-settings file, in the file's order.
@@ -43,5 +46,9 @@ void loadStartupSettings();
 // Writes the settings file from the given record (the options dialog's OK), keeping the
 // previous file as "<file>.old"; throws std::runtime_error on failure.
 void saveStartupSettings(const StartupSettings& values);
+
+// A colour setting (schgridbkcolor ...): a decimal number with blue in the high byte and red
+// in the low one; none for anything else.
+std::optional<QColor> settingsColour(const QString& text);
 
 } // namespace Module1

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "db/Connection.h"
+
 #include <QString>
 
 #include <memory>
@@ -32,6 +34,8 @@ public:
     // Presses button `buttonIndex` (1-based) of an object-type toolbar ("tbrFunc", "tbrIdx", ...),
     // exactly as a click on it would.
     virtual void pressTypeToolbarButton(const QString& toolbarName, int buttonIndex) = 0;
+    // The connection the table menu acts on; nullptr: the window's own (a tool window's).
+    virtual db::ConnectionPtr schemaConnection() const { return nullptr; }
     // Sets panel `panel` (1-based) of the status bar StatusBar1 (panel 6 shows the row limit).
     virtual void setStatusPanelText(int panel, const QString& text)
     {

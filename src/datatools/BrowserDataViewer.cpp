@@ -535,25 +535,7 @@ void BrowserDataViewer::tableGridLeft()
         return;
     m_committing = true;
     const auto done = qScopeGuard([this] { m_committing = false; });
-    if (!m_tableGrid->writePending() || !m_tableGrid->wroteSinceCommit())
-        return;
-    const db::ConnectionPtr& conn = m_form.conn();
-    // The commit ends the one transaction every window of the login shares.
-    if (m_tableGrid->otherWorkPending()
-        && !Module1::confirmPendingWork(conn, QStringLiteral("leaving the data grid"), &m_form))
-        return;
-    try {
-        conn->commitTrans();
-        conn->beginTrans();
-        m_tableGrid->committed();
-    } catch (const std::exception& error) {
-        Module1::showError(&m_form, error);
-        try {
-            if (conn->isOpen() && !conn->inTransaction())
-                conn->beginTrans();
-        } catch (const std::exception&) {
-        }
-    }
+    m_tableGrid->commitAfterWrites(&m_form, QStringLiteral("leaving the data grid"));
 }
 
 void registerBrowserDataViewer()

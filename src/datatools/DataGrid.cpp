@@ -344,4 +344,25 @@ void DataGrid::followRecordset()
     m_stayingPut = false;
 }
 
+void DataGrid::commitAfterWrites(QWidget* parent, const QString& actionText)
+{
+    if (!writePending() || !wroteSinceCommit() || !m_conn)
+        return;
+    // The commit ends the one transaction every window of the login shares.
+    if (otherWorkPending() && !Module1::confirmPendingWork(m_conn, actionText, parent))
+        return;
+    try {
+        m_conn->commitTrans();
+        m_conn->beginTrans();
+        committed();
+    } catch (const std::exception& error) {
+        Module1::showError(parent, error);
+        try {
+            if (m_conn->isOpen() && !m_conn->inTransaction())
+                m_conn->beginTrans();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 } // namespace datatools

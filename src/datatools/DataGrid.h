@@ -72,6 +72,10 @@ public:
     // Server work was pending on the connection before this grid's first write since its
     // last commit: a commit would take other windows' work along.
     bool otherWorkPending() const { return m_otherWork; }
+    // After this grid wrote rows: commits them (asking first, as `actionText`, when other work
+    // of the session was pending) and begins the next transaction. Nothing without writes.
+    // Shows its errors.
+    void commitAfterWrites(QWidget* parent, const QString& actionText);
 
     // The row editing of the table toolbar.
     void addRow();

@@ -59,6 +59,10 @@ public:
     {
         m_generator.crTypeStr(s, n, str, c);
     }
+    void crSequenceStr(const QString& s, const QString& n, QString& str, const Conn& c) const override
+    {
+        m_generator.crSequenceStr(s, n, str, c);
+    }
     void crMDObjectSchema(const QString& type, const QString& s, const QString& n, QString& str,
                           const Conn& c) const override
     {

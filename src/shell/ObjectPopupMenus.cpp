@@ -92,12 +92,30 @@ ObjectPopupMenus::ObjectPopupMenus(MainWindowContext& ctx, QObject* parent)
 
 void ObjectPopupMenus::popup(const QString& menuName, const QPoint& globalPos)
 {
+    m_tableTarget = nullptr;
+    m_tableTargetObject = nullptr;
     if (auto* menu = m_ctx.menus()->findChild<QMenu*>(menuName))
         menu->popup(globalPos);
 }
 
+void ObjectPopupMenus::popupTableFor(SchemaBrowserWindow& target, const QPoint& globalPos)
+{
+    popup(QStringLiteral("mnuTable"), globalPos);
+    m_tableTarget = &target;
+    m_tableTargetObject = dynamic_cast<QObject*>(&target);
+}
+
 std::optional<ObjectPopupMenus::SelectedTable> ObjectPopupMenus::selectedTable() const
 {
+    if (m_tableTarget && m_tableTargetObject) {
+        SelectedTable selected{m_tableTarget, m_tableTarget->schemaConnection(), m_tableTarget->schemaText(),
+                               m_tableTarget->selectedTableName()};
+        if (selected.table.isEmpty())
+            fail(QStringLiteral("No table is selected."));
+        if (!selected.connection)
+            fail(QStringLiteral("The window has no connection."));
+        return selected;
+    }
     ToolWindow* window = relay::activeWindow(m_ctx);
     if (!window)
         return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -28,6 +29,9 @@ public:
     // Pops up the hidden menu `menuName` ("mnuTable", "viewmenu" ...) at globalPos; nothing
     // for a name that is no menu.
     void popup(const QString& menuName, const QPoint& globalPos);
+    // Pops up mnuTable for `target`'s selected table: its items act on that window until the
+    // next pop-up.
+    void popupTableFor(SchemaBrowserWindow& target, const QPoint& globalPos);
 
 private:
     struct SelectedTable {
@@ -55,6 +59,9 @@ private:
     void pressBrowserButton(const QString& toolbar, int button);
 
     MainWindowContext& m_ctx;
+    // The window mnuTable was popped up for, when it is not the active child window.
+    SchemaBrowserWindow* m_tableTarget = nullptr;
+    QPointer<QObject> m_tableTargetObject;
 };
 
 } // namespace shell

@@ -561,6 +561,16 @@ void startMDIForm::popupObjectMenu(const QString& menuName, const QPoint& global
     m_objectMenus->popup(menuName, globalPosition);
 }
 
+void startMDIForm::popupTableMenu(SchemaBrowserWindow& target, const QPoint& globalPosition)
+{
+    m_objectMenus->popupTableFor(target, globalPosition);
+}
+
+void startMDIForm::setSqlMenuEnabled(bool enabled)
+{
+    setMenuEnabled(QStringLiteral("sqlwin"), enabled);
+}
+
 void startMDIForm::showError(const std::exception& error)
 {
     platform::ui::msgBox(this, Module1::errorText(error));

@@ -65,6 +65,8 @@ public:
     void showChildWindow(QWidget* window) override;
     void enableToolbar() override;
     void popupObjectMenu(const QString& menuName, const QPoint& globalPosition) override;
+    void popupTableMenu(SchemaBrowserWindow& target, const QPoint& globalPosition) override;
+    void setSqlMenuEnabled(bool enabled) override;
 
     // shell::MainWindowContext
     QWidget* activeChild() const override;

@@ -142,6 +142,39 @@ TEST_F(ObjectMenusTest, RecordCountShowsTheCountTitledWithTheTable)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A window outside the MDI area (the describe window) that pops the table menu up for its own table.
+class OutsideTableWindow final : public QWidget, public SchemaBrowserWindow {
+public:
+    explicit OutsideTableWindow(db::ConnectionPtr conn) : m_conn(std::move(conn)) {}
+    QString schemaText() const override { return QStringLiteral("HR"); }
+    QString selectedTableName() const override { return QStringLiteral("JOBS"); }
+    void RefreshObjects() override {}
+    void poptvMain() override {}
+    void pressTypeToolbarButton(const QString&, int) override {}
+    db::ConnectionPtr schemaConnection() const override { return m_conn; }
+
+private:
+    db::ConnectionPtr m_conn;
+};
+
+TEST_F(ObjectMenusTest, TheTableMenuPoppedUpForAnotherWindowActsOnThatWindowsTable)
+{
+    server.on(QStringLiteral("select count(*) cnt from \"HR\".\"JOBS\"")).columns({"cnt"}).row({19});
+    server.on(QStringLiteral("select count(*) cnt from \"SCOTT\".\"EMP\"")).columns({"cnt"}).row({14});
+    OutsideTableWindow outside(relaytest::fakeConnection());
+    objectMenus.popupTableFor(outside, QPoint(10, 10));
+    ctx.trigger(QStringLiteral("mnuTableRecordCount"));
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().first().text, QStringLiteral("Number of records = 19"));
+    EXPECT_EQ(ui.shown().first().title, QStringLiteral("HR.JOBS"));
+
+    // The next ordinary pop-up acts on the active window again.
+    objectMenus.popup(QStringLiteral("mnuTable"), QPoint(10, 10));
+    ctx.trigger(QStringLiteral("mnuTableRecordCount"));
+    ASSERT_EQ(ui.shown().size(), 2);
+    EXPECT_EQ(ui.shown().last().title, QStringLiteral("SCOTT.EMP"));
+}
+
 TEST_F(ObjectMenusTest, ServerErrorsAndMissingSelectionsAreShown)
 {
     server.onRegex(QStringLiteral("count")).error(QStringLiteral("ORA-00942: table or view does not exist"));

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "describe/RegisterDescribe.h"
+
+#include "core/DescribeOpener.h"
+#include "describe/frmObjDetail.h"
+
+void registerDescribeWindow(std::shared_ptr<const browser::DdlGenerator> ddl)
+{
+    Module1::setDescribeOpener([ddl](const DescribeRequest& request, QWidget* parent) {
+        describe::frmObjDetail::open(request.owner, request.name, request.typeWord, request.viaPublicSynonym,
+                                     request.user, request.alias, request.connection, ddl, parent);
+    });
+}

@@ -1,0 +1,245 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/WindowInterfaces.h"
+#include "core/formatClass.h"
+#include "db/Connection.h"
+#include "describe/DescribeCatalogue.h"
+#include "describe/DescribeStrips.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QStackedWidget;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+class QToolBar;
+class QTreeWidgetItem;
+
+namespace browser {
+class DdlGenerator;
+class ImageList4;
+} // namespace browser
+
+namespace datatools {
+class DataGrid;
+}
+
+namespace widgets {
+class FlexGrid;
+class ListView;
+class RecordsetChart;
+} // namespace widgets
+
+namespace describe {
+
+struct DataColumn;
+
+// The describe window: one database object that an editor named, on the editor's connection.
+// Found, it shows the object's detail tabs across the whole window; not found, it stays a small
+// browser of the owner's objects with the type's list on the left.
+class frmObjDetail : public QMainWindow, public SchemaBrowserWindow {
+    Q_OBJECT
+
+public:
+    // tbrMain's buttons by their 1-based index (3 is a separator).
+    enum ToolbarButton { RefreshButton = 1, MoreObjectsButton = 2, CloseButton = 4, WholeButton = 5, SplitButton = 6 };
+
+    explicit frmObjDetail(std::shared_ptr<const browser::DdlGenerator> ddl, QWidget* parent = nullptr);
+    ~frmObjDetail() override;
+
+    // The opening protocol the editors run: a new window on `connection` at the type's list,
+    // the object selected and described across the whole window when its name is listed.
+    // A type word it does not know shows "Unable to identify the object" and opens nothing
+    // (nullptr).
+    static frmObjDetail* open(const QString& owner, const QString& name, const QString& typeWord,
+                              bool viaPublicSynonym, const QString& user, const QString& alias,
+                              const db::ConnectionPtr& connection, std::shared_ptr<const browser::DdlGenerator> ddl,
+                              QWidget* parent = nullptr);
+
+    // --- protocol (no password is taken: the window never logs in)
+    void setUserPwd(const QString& usr, const QString& tnsname);
+    void setDbc(const db::ConnectionPtr& dbd);
+    void setExtDbC(db::ConnectionPtr& dBdext) const;
+    void setExtUnameTns(QString& extUname, QString& extTns) const;
+    void setMaxRec(qint32 maxRec);
+    // The whole layout: the detail tabs across the window, strips and owner hidden.
+    void setWindowSize(int size);
+    // Runs the load step now unless it ran: caption, owner list, first lists.
+    void ensureLoaded();
+
+    // --- toolbar
+    void tbrMain_ButtonClick(int index);
+
+    // --- object lists
+    void RefreshObjects() override;
+    void hideObjects();
+    void clearStatusBar();
+    void setupDBObjectView(QListWidget& list, const QString& sql);
+    void setupDBObjectLstView(widgets::ListView& list, const QString& sql);
+    void setupDBObjectLstViewTable(widgets::ListView& list, const QString& sql);
+    void buildSqlCatalogue();
+    const SqlCatalogue& catalogue() const { return m_catalogue; }
+
+    // --- selection operations the opening protocol calls
+    void lstTab_Click();
+    void lstView_Click();
+    void lstSyn_Click();
+    void lstFunction_Click();
+    void lstIdx_Click();
+    void lstTrig_Click();
+    void lstSeq_Click();
+    void lstUser_Click();
+    void lstTblspace_Click();
+    void lstProcedure_Click();
+    void lstPackage_Click();
+    void lstMV_Click();
+    void lstDbLink_Click();
+    void lstType_Click();
+    void lstDir_Click();
+    void lstDimension_Click();
+    // Created and last-DDL dates of the owner's object into status panel 5; failures ignored.
+    void getDDLDate(const QString& objectName);
+
+    // --- what the object menus see (SchemaBrowserWindow)
+    QString schemaText() const override;
+    QString selectedTableName() const override;
+    void poptvMain() override {}
+    void pressTypeToolbarButton(const QString& toolbarName, int buttonIndex) override;
+    void setStatusPanelText(int panel, const QString& text) override;
+    QString statusPanelText(int panel) const;
+    db::ConnectionPtr schemaConnection() const override { return m_connection; }
+
+    // The name of a constraint's table; empty when blank or not the owner's.
+    QString constraintTable(const QString& owner, const QString& constraintName) const;
+    // The DDL of the selected synonym's target; `text` unchanged when there is none.
+    void synonymTargetDdl(QString& text) const;
+
+    // Sets a code pane's text, coloured unless told otherwise; the pane repaints once.
+    void setCodeText(QTextEdit& pane, const QString& text, bool coloured = true);
+
+    // The data views: the SELECT each opens is written back into `sql`.
+    void lmsfgdata(QString& sql);
+    void lmsfgSelectData(QString& columnList);
+    void lviewdata(QString& sql);
+    void lmvdata(QString& sql);
+    void lsyndata(QString& sql);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // construction (frmObjDetail.cpp)
+    void buildToolbar();
+    QWidget* buildLeftPane();
+    QTabWidget* buildStrip(const char* name, bool second);
+    void buildDetailSets();
+    QTabWidget* detailSet(const char* name);
+    widgets::FlexGrid* addGrid(QWidget* parent, const char* name, bool nameValue, bool fixedCol = true);
+    QTextEdit* addCodePane(QWidget* parent, const char* name, bool copyKey);
+    QWidget* addDataPane(QWidget* parent, const char* gridName, const char* toolbarPlace);
+    void buildStatusBar();
+    void applyGridColours();
+    void connectHandlers();
+
+    // lists and shell (frmObjDetailLists.cpp)
+    void loadWindow();
+    void loadUserList(QComboBox& combo);
+    void fillStripList(const StripEntry& entry);
+    void cmbUser_Click();
+    void cmbJavaType_Click();
+    void tbMain_Click();
+    void showSplitLayout();
+    void updateLayoutButtons(bool whole);
+    bool stripVisible(int strip) const;
+    void lstTab_MouseDown(const QPoint& pos);
+    void lstTab_MouseMove(const QPoint& pos);
+    QString selectedName(const char* list) const;
+    std::optional<QString> listViewSelection(const widgets::ListView& list) const;
+    QWidget* list(const char* name) const;
+    QTabWidget* stripOf(int strip) const;
+    void runSelection(const QString& listName);
+
+    // panes (frmObjDetailPanes.cpp)
+    void loadTableDetail();
+    void loadIndexDetail();
+    void loadViewDetail();
+    void loadMViewDetail();
+    void loadProcedureDetail();
+    void loadPackageDetail();
+    void loadUserDetail();
+    void loadUserObjectChart();
+    void loadTablespaceFiles();
+    void lstJavaClass_Click();
+    void lstRBS_Click();
+    void lstQue_Click();
+    void lstOtherType_Click(const QString& listName);
+    void lstProcedurePackage_Click();
+    void grid(const char* name, const QString& sql);
+    void gridBound(const char* name, const QString& sql, const QList<std::pair<QString, QVariant>>& binds);
+    void portrait(const char* name, const QString& sql);
+    widgets::FlexGrid& flexGrid(const char* name) const;
+    QTextEdit& codePane(const char* name) const;
+    QString unitSource(const QString& name, const char* type) const;
+    QString owner() const;
+    int currentTab(const char* set) const;
+    void showLoadError(const std::exception& error);
+
+    // data views (frmObjDetailData.cpp)
+    enum class DataPane { Table, View, MaterializedView };
+    datatools::DataGrid& dataGrid(const char* gridName);
+    void openDataPane(const char* gridName, const QString& sql, const QString& updateTable);
+    void openTableData(const QString& columnList, const QString& table);
+    // The displayable columns of the owner's object as a SELECT list; empty when none.
+    QString dataColumns(DataPane pane, const QString& objectName) const;
+
+    std::shared_ptr<const browser::DdlGenerator> m_ddl;
+    db::ConnectionPtr m_connection;
+    QString m_userName;
+    QString m_alias;
+    formatClass m_format;
+    SqlCatalogue m_catalogue;
+    std::unique_ptr<browser::ImageList4> m_pictures;
+    bool m_loaded = false;
+    bool m_whole = false;
+    int m_activeStrip = 1;       // the strip the lists come from: 1 tbMain, 2 tbMain2
+    // The member find in the package source panes (1-based; FindPos 0: the last search failed).
+    int specFindPos = 1;
+    int specFindFrom = 1;
+    int bodyFindPos = 1;
+    int bodyFindFrom = 1;
+
+    QToolBar* tbrMain = nullptr;
+    std::array<QAction*, 7> m_buttons{}; // by index, 0 unused
+    QComboBox* cmbUser = nullptr;
+    QComboBox* cmbJavaType = nullptr;
+    QTabWidget* tbMain = nullptr;
+    QTabWidget* tbMain2 = nullptr;
+    QWidget* m_leftPane = nullptr;
+    QStackedWidget* m_details = nullptr;
+    QWidget* m_noDetails = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 6> m_panels{};
+    widgets::ListView* lstTab = nullptr;
+    QListWidget* lstProcedurePackage = nullptr;
+    QTabWidget* tbPkgSpecDetail = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    widgets::RecordsetChart* cht = nullptr;
+    QHash<QString, QWidget*> m_lists;
+    QHash<QString, QTabWidget*> m_detailSets;
+    QHash<QString, widgets::FlexGrid*> m_grids;
+    QHash<QString, QTextEdit*> m_codePanes;
+    QHash<QString, QTableView*> m_dataGrids;
+};
+
+} // namespace describe
