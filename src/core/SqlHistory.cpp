@@ -184,7 +184,8 @@ QString sqlHistoryRecord(const QString& statement, const QDateTime& time)
 void appendSqlHistory(const QString& path, const QString& statement, const QDateTime& time)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: the record goes out in one write, so two programs appending never interleave.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw std::runtime_error(QStringLiteral("Cannot write the SQL history file %1: %2")
                                      .arg(path, file.errorString())
                                      .toStdString());
