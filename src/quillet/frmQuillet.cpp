@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,41 +34,66 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <functional>
+#include <span>
+
 namespace {
 
 constexpr float minimumSplit = 0.05f;
 constexpr float maximumSplit = 0.8f;
 
-// The 20 buttons of tbrSqlW by index; a null tooltip is a separator.
-constexpr const char* mainButtons[] = {
-    nullptr,
-    "Run sql statement",
-    "Run as a script",
-    "Export data",
-    nullptr,
-    "Background color",
-    "Commit",
-    "Rollback",
-    "Uppe case",
-    "Lower case",
-    "Initcap",
-    "Comment text",
-    "Uncomment text",
-    "Undo",
-    "Redo",
-    nullptr,
-    "Display Schema and Tables",
-    "Display Schema, Tables and Columns",
-    "Recall history of SQL statements",
-    nullptr,
-    "Exit Sql Editor",
+struct ToolButton {
+    QStyle::StandardPixmap icon;
+    const char* tooltip;   // nullptr: a separator
 };
 
-constexpr const char* dataButtons[] = {
-    "Retrieve next set of records",
-    "Retrieve all records",
-    "Stop retrieval of all records",
-};
+// tbrSqlW by 1-based index.
+constexpr std::array<ToolButton, 20> mainButtons{{
+    {QStyle::SP_MediaPlay, "Run sql statement"},
+    {QStyle::SP_MediaSkipForward, "Run as a script"},
+    {QStyle::SP_DialogSaveButton, "Export data"},
+    {QStyle::SP_CustomBase, nullptr},
+    {QStyle::SP_DesktopIcon, "Background color"},
+    {QStyle::SP_DialogApplyButton, "Commit"},
+    {QStyle::SP_DialogResetButton, "Rollback"},
+    {QStyle::SP_ArrowUp, "Uppe case"},
+    {QStyle::SP_ArrowDown, "Lower case"},
+    {QStyle::SP_FileDialogDetailedView, "Initcap"},
+    {QStyle::SP_FileDialogListView, "Comment text"},
+    {QStyle::SP_FileDialogContentsView, "Uncomment text"},
+    {QStyle::SP_ArrowBack, "Undo"},
+    {QStyle::SP_ArrowForward, "Redo"},
+    {QStyle::SP_CustomBase, nullptr},
+    {QStyle::SP_DirIcon, "Display Schema and Tables"},
+    {QStyle::SP_DirOpenIcon, "Display Schema, Tables and Columns"},
+    {QStyle::SP_FileDialogInfoView, "Recall history of SQL statements"},
+    {QStyle::SP_CustomBase, nullptr},
+    {QStyle::SP_DialogCloseButton, "Exit Sql Editor"},
+}};
+
+// Toolbar1, on the "Data" tab.
+constexpr std::array<ToolButton, 3> dataButtons{{
+    {QStyle::SP_MediaSeekForward, "Retrieve next set of records"},
+    {QStyle::SP_MediaSkipForward, "Retrieve all records"},
+    {QStyle::SP_MediaStop, "Stop retrieval of all records"},
+}};
+
+// Adds the buttons; each click calls onClick with the button's 1-based index.
+void addButtons(QToolBar* toolbar, std::span<const ToolButton> buttons, const std::function<void(int)>& onClick)
+{
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const int index = int(i) + 1;
+        QAction* action = nullptr;
+        if (!buttons[i].tooltip) {
+            action = toolbar->addSeparator();
+        } else {
+            action = toolbar->addAction(toolbar->style()->standardIcon(buttons[i].icon), QString());
+            action->setToolTip(QLatin1String(buttons[i].tooltip));
+            QObject::connect(action, &QAction::triggered, toolbar, [onClick, index] { onClick(index); });
+        }
+        action->setObjectName(QStringLiteral("Button%1").arg(index));
+    }
+}
 
 QString upperCase(const QString& text)
 {
@@ -129,19 +155,7 @@ void frmQuillet::buildToolbar()
 {
     tbrSqlW = new QToolBar(this);
     tbrSqlW->setObjectName(QStringLiteral("tbrSqlW"));
-    tbrSqlW->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int index = 1; index <= 20; ++index) {
-        const char* tip = mainButtons[index];
-        QAction* action = nullptr;
-        if (!tip) {
-            action = tbrSqlW->addSeparator();
-        } else {
-            action = tbrSqlW->addAction(QString::fromLatin1(tip));
-            action->setToolTip(QString::fromLatin1(tip));
-            connect(action, &QAction::triggered, this, [this, index] { tbrSqlW_ButtonClick(index); });
-        }
-        m_buttons.at(std::size_t(index)) = action;
-    }
+    addButtons(tbrSqlW, mainButtons, [this](int index) { tbrSqlW_ButtonClick(index); });
 }
 
 void frmQuillet::buildResultTabs()
@@ -153,13 +167,7 @@ void frmQuillet::buildResultTabs()
     auto* dataLayout = new QVBoxLayout(data);
     Toolbar1 = new QToolBar(data);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (int index = 1; index <= 3; ++index) {
-        const QString tip = QString::fromLatin1(dataButtons[index - 1]);
-        QAction* action = Toolbar1->addAction(tip);
-        action->setToolTip(tip);
-        connect(action, &QAction::triggered, this, [this, index] { Toolbar1_ButtonClick(index); });
-    }
+    addButtons(Toolbar1, dataButtons, [this](int index) { Toolbar1_ButtonClick(index); });
     SqlDataGrid = new QTableView(data);
     SqlDataGrid->setObjectName(QStringLiteral("SqlDataGrid"));
     m_gridModel = new widgets::RecordsetModel(SqlDataGrid);

@@ -6,6 +6,7 @@
 #include "sqleditor/RunTask.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -125,7 +126,6 @@ private:
     void dropCursor();
 
     QToolBar* tbrSqlW;
-    std::array<QAction*, 21> m_buttons{};
     QSplitter* m_splitter;
     platform::CodeEditor* txtSQL;
     QTabWidget* tbSql;
@@ -155,4 +155,7 @@ private:
     qint32 m_rowsRetrieved = 0;
     qint64 m_rowsWanted = 0;    // copying goes on until rsResult holds this many rows
     bool retrievingAll = false;
+    // How often a retrieve-all shows its progress.
+    static constexpr int rowsShownInterval = 100;   // msec
+    QDeadlineTimer m_rowsShown;
 };

@@ -42,6 +42,7 @@ void frmQuillet::copyAllRows()
         return;
     retrievingAll = true;
     m_rowsWanted = std::numeric_limits<qint32>::max();
+    m_rowsShown.setRemainingTime(rowsShownInterval);
     pumpRows();
 }
 
@@ -56,23 +57,25 @@ void frmQuillet::pumpRows()
     if (!rsCursor || !rsResult)
         return;
     copyAvailableRows();
-    const bool wantMore = m_rowsRetrieved < m_rowsWanted;
-    if (wantMore && !rsCursor->isComplete() && !rsCursor->fetchError()) {
-        // The next block comes from the server's worker; the window stays live meanwhile and
-        // the rows are copied when it arrives.
-        if (!m_cursorQuery->isBusy())
-            m_cursorQuery->fetchMore(blockRows);
-        return;
+    const bool wantMore = m_rowsRetrieved < m_rowsWanted && !rsCursor->isComplete() && !rsCursor->fetchError();
+    if (!wantMore)
+        retrievingAll = false;
+    // While every row comes, the grid and the count are shown a few times a second, not at
+    // each block: painting them per block would cost more than the rows.
+    if (!retrievingAll || m_rowsShown.hasExpired()) {
+        m_gridModel->rowsArrived();
+        showRowCount();
+        m_rowsShown.setRemainingTime(rowsShownInterval);
     }
-    retrievingAll = false;
-    showRowCount();
+    // The next block comes from the server's worker; the window stays live meanwhile and
+    // the rows are copied when it arrives.
+    if (wantMore && !m_cursorQuery->isBusy())
+        m_cursorQuery->fetchMore(blockRows);
 }
 
 void frmQuillet::copyAvailableRows()
 {
     const qsizetype end = std::min<qsizetype>(m_rowsWanted, rsCursor->rowCount());
-    if (m_rowsRetrieved >= end)
-        return;
     const int fields = rsCursor->fieldCount();
     for (qsizetype row = m_rowsRetrieved; row < end; ++row) {
         rsResult->addNew();
@@ -82,9 +85,7 @@ void frmQuillet::copyAvailableRows()
         }
         rsResult->update();
     }
-    m_rowsRetrieved = qint32(end);
-    m_gridModel->rowsArrived();
-    showRowCount();
+    m_rowsRetrieved = qint32(std::max<qsizetype>(end, m_rowsRetrieved));
 }
 
 void frmQuillet::showRowCount()
@@ -109,7 +110,9 @@ void frmQuillet::Toolbar1_ButtonClick(int index)
         copyAllRows();
         break;
     case 3:
+        // The rows copied so far are shown; a block on its way stays in the cursor for later.
         stopRetrieval();
+        pumpRows();
         showRowCount();
         break;
     default:

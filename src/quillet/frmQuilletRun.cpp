@@ -179,9 +179,8 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
             rsCursor = cursor;
             connect(m_cursorQuery.get(), &db::AsyncQuery::fetched, this, [this] { pumpRows(); });
             connect(m_cursorQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
-                m_rowsWanted = m_rowsRetrieved;
-                retrievingAll = false;
-                showRowCount();
+                stopRetrieval();
+                pumpRows();
                 platform::ui::msgBox(this, error.description());
             });
         }
