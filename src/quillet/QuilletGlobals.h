@@ -15,7 +15,6 @@ inline db::ConnectionPtr editorConn;
 inline QString editorConnStr;    // the string editorConn was opened with; New Window hands it on
 inline QString editorUser;       // as typed
 inline QString editorTns;        // alias or data source, as typed
-inline QString editorPassword;   // kept, never read
 inline qint32 editorRowLimit = 0;
 
 // Upper-case user, "@", upper-case alias and " - SQL Editor" (the caption at load).

@@ -47,7 +47,6 @@ protected:
         Module1::editorConnStr.clear();
         Module1::editorUser.clear();
         Module1::editorTns.clear();
-        Module1::editorPassword.clear();
     }
 
     // Opens the process's connection as a handed-over string would.

@@ -307,6 +307,29 @@ TEST_F(QuilletWindow, AScriptRunsEveryStatementAndCollectsTheFailures)
     EXPECT_TRUE(errors.isEmpty());
 }
 
+TEST_F(QuilletWindow, TextButtonsReplaceTheSelection)
+{
+    const struct {
+        int button;
+        const char* expected;
+    } cases[] = {
+        {8, "SELECT EMP.ENAME FROM EMP\nwhere 1 = 1"},
+        {9, "select emp.ename from emp\nwhere 1 = 1"},
+        {10, "Select Emp.ename From Emp\nwhere 1 = 1"},
+        {11, "--select EMP.ename from emp\nwhere 1 = 1"},
+    };
+    for (const auto& c : cases) {
+        editor()->setText(QStringLiteral("select EMP.ename from emp\nwhere 1 = 1"));
+        editor()->setSelection(0, 0, 0, 25);
+        window->tbrSqlW_ButtonClick(c.button);
+        EXPECT_EQ(editor()->text(), QString::fromLatin1(c.expected)) << c.button;
+    }
+    editor()->setText(QStringLiteral("--select 1\nfrom dual"));
+    editor()->selectAll();
+    window->tbrSqlW_ButtonClick(12);
+    EXPECT_EQ(editor()->text(), QStringLiteral("select 1\nfrom dual"));
+}
+
 TEST_F(QuilletWindow, CommitAndRollbackKeepATransactionOpen)
 {
     window->tbrSqlW_ButtonClick(6);
