@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QStatusBar>
@@ -140,6 +141,9 @@ frmQuillet::frmQuillet(QWidget* parent)
 
     connect(txtSQL, &QsciScintilla::cursorPositionChanged, this, &frmQuillet::on_txtSQL_cursorPositionChanged);
     connect(m_splitter, &QSplitter::splitterMoved, this, &frmQuillet::on_splitter_splitterMoved);
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(stop, &QShortcut::activated, this, &frmQuillet::stopRun);
 
     Module1::editorRowLimit = 100;
     setWindowTitle(Module1::editorLoadCaption());
@@ -272,6 +276,12 @@ void frmQuillet::on_splitter_splitterMoved()
         const int editor = int(float(total) * clamped);
         m_splitter->setSizes({editor, total - editor});
     }
+}
+
+void frmQuillet::stopRun()
+{
+    stopRetrieval();
+    m_run->stop();
 }
 
 bool frmQuillet::isBusy() const

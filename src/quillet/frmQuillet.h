@@ -55,6 +55,8 @@ public:
     // Runs the editor text as a script; one line per failed statement is appended to errstr.
     void execScript(QString& errstr);
     void setMaxRec(qint16 mr);
+    // Esc: stops the running statement on the server and a retrieve-all.
+    void stopRun();
 
     // The caption of the editor text now (the caption rule).
     void refreshCaption();

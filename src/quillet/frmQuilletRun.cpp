@@ -118,7 +118,9 @@ void frmQuillet::startRun(std::deque<Step> steps, std::function<void()> onSucces
                 std::rethrow_exception(error);
             onSuccess();
         } catch (const std::exception& failure) {
-            Module1::showError(this, failure);
+            // A statement the user stopped needs no message.
+            if (!m_run->stopRequested())
+                Module1::showError(this, failure);
         }
     });
 }

@@ -215,6 +215,19 @@ TEST_F(QuilletWindow, StopEndsRetrieveAllAndRetrieveAllGoesOn)
     EXPECT_EQ(grid()->rowCount(), 3);
 }
 
+TEST_F(QuilletWindow, EscStopsAStatementOnTheServer)
+{
+    server.on(QStringLiteral("select * from slow")).columns({QStringLiteral("X")}).waitForCancel();
+    editor()->setText(QStringLiteral("select * from slow"));
+    window->tbrSqlW_ButtonClick(1);
+    EXPECT_TRUE(window->isBusy());
+    window->stopRun();
+    waitIdle();
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    run(QStringLiteral("select * from emp"));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
+}
+
 TEST_F(QuilletWindow, RetrievingBeforeAnyQuery)
 {
     window->Toolbar1_ButtonClick(2);
