@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Window-thread cost of the monitors' two biggest fills: a session list of 5,000 sessions with
-// 24 columns into the grid, and a 2,000-step explain plan into the plan tree.
+// Window-thread cost of the monitors' biggest fills: a session list of 5,000 sessions with
+// 24 columns into the grid, a 2,000-step explain plan into the plan tree, a drill-down of
+// 20,000 rows by 50 columns into a report list, and a 1 MB advisor script into its pane.
 #include "core/FillRoutines.h"
 #include "db/Recordset.h"
+#include "platform/CodeEditor.h"
+#include "widgets/ListView.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/PlanTree.h"
 
@@ -12,15 +15,15 @@
 
 namespace {
 
-std::unique_ptr<db::Recordset> sessionRows(int sessions)
+std::unique_ptr<db::Recordset> sessionRows(int sessions, int columns = 24)
 {
     auto rs = std::make_unique<db::Recordset>();
-    for (int column = 0; column < 24; ++column)
+    for (int column = 0; column < columns; ++column)
         rs->appendField({QStringLiteral("COLUMN_%1").arg(column), db::DataType::VarChar, 64});
     rs->open();
     for (int row = 0; row < sessions; ++row) {
         rs->addNew();
-        for (int column = 0; column < 24; ++column)
+        for (int column = 0; column < columns; ++column)
             rs->setValue(column, column == 4 ? QVariant(row + 1) : QVariant(QStringLiteral("value %1.%2").arg(row).arg(column)));
         rs->update();
     }
@@ -64,6 +67,37 @@ void BM_PlanTreeBuild(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PlanTreeBuild)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_TableDetailsDrillDown(benchmark::State& state)
+{
+    const auto rs = sessionRows(int(state.range(0)), 50);
+    widgets::ListView list;
+    list.resize(1000, 600);
+    list.show();
+    for (auto _ : state) {
+        Module1::popListViewFromResult(list, *rs);
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TableDetailsDrillDown)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_AdvisorScriptPane(benchmark::State& state)
+{
+    QString script;
+    while (script.size() < state.range(0))
+        script += QStringLiteral("CREATE INDEX \"HR\".\"EMP_IDX$$_%1\" ON \"HR\".\"EMPLOYEES\" (\"DEPARTMENT_ID\") COMPUTE STATISTICS;\n")
+                      .arg(script.size());
+    platform::CodeEditor txtRec;
+    txtRec.resize(1000, 400);
+    txtRec.show();
+    for (auto _ : state) {
+        txtRec.setText(script);
+        QApplication::processEvents();
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AdvisorScriptPane)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "browser/RegisterBrowser.h"
 #include "compare/RegisterCompare.h"
 #include "core/DialogRegistry.h"
+#include "datatools/RegisterDatatools.h"
 #include "core/StandInWindows.h"
 #include "core/WindowRegistry.h"
 #include "core/frmApplicationOptions.h"
@@ -10,6 +11,7 @@
 #include "ddl/RegisterDdl.h"
 #include "debugger/RegisterDebugger.h"
 #include "monitors/RegisterMonitors.h"
+#include "plsql/RegisterPlsql.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "sqleditor/RegisterSqlEditor.h"
@@ -33,6 +35,7 @@ int main(int argc, char* argv[])
     windows.registerWindow(QStringLiteral("frmApplicationOptions"),
                            [](QWidget* parent) { return new frmApplicationOptions(parent); });
     registerSchemaBrowser(windows, ddl::browserDdlGenerator());
+    registerDataTools(Module1::dialogRegistry());
     registerDdlWindows(windows);
     registerDdlDialogs(Module1::dialogRegistry());
     registerCompareWindows(windows);
@@ -41,6 +44,7 @@ int main(int argc, char* argv[])
     registerMonitorWindows(windows);
     registerAdminWindows(windows, Module1::dialogRegistry());
     registerSqlEditor(windows, Module1::dialogRegistry());
+    registerPlsqlWindows(windows);
     registerDebuggerWindows(windows);
 
     shell::DesktopProgramStarter programs;

@@ -6,6 +6,7 @@
 #include "browser/DetailPanes.h"
 #include "browser/PaneLoader.h"
 #include "browser/ResizeEngine.h"
+#include "browser/TableDataViewer.h"
 #include "core/FillRoutines.h"
 #include "core/StartupSettings.h"
 #include "platform/Ui.h"
@@ -69,6 +70,7 @@ Form1::Form1(QWidget* parent, const WindowRegistry* registry)
     // Opens maximised inside the main window (the frame that shows it reads this state).
     setWindowState(Qt::WindowMaximized);
     buildUi();
+    m_dataViewer = browser::makeTableDataViewer(*this);
     m_toolTip = new ToolTipClass(this);
 }
 
@@ -180,6 +182,25 @@ void Form1::setDetailLoader(std::unique_ptr<browser::DetailLoader> loader)
     m_panes->setLoader(loader.get());
     m_loader = std::move(loader);
 }
+
+void Form1::setTableDataViewer(std::unique_ptr<browser::TableDataViewer> viewer)
+{
+    if (viewer)
+        m_dataViewer = std::move(viewer);
+}
+
+void Form1::lmsfgdata(QString& sql) { m_dataViewer->lmsfgdata(sql); }
+void Form1::lviewdata(QString& sql) { m_dataViewer->lviewdata(sql); }
+void Form1::lmvdata(QString& sql) { m_dataViewer->lmvdata(sql); }
+void Form1::lsyndata(const QString& sql) { m_dataViewer->lsyndata(sql); }
+void Form1::lmsfgSelectData(const QString& columns) { m_dataViewer->lmsfgSelectData(columns); }
+void Form1::saveTableFilter() { m_dataViewer->saveTableFilter(); }
+void Form1::saveViewFilter() { m_dataViewer->saveViewFilter(); }
+void Form1::restoreTableFilter() { m_dataViewer->restoreTableFilter(); }
+void Form1::restoreViewFilter() { m_dataViewer->restoreViewFilter(); }
+void Form1::tbrTableData_ButtonClick(int index) { m_dataViewer->tbrTableData_ButtonClick(index); }
+void Form1::tbrViewData_ButtonClick(int index) { m_dataViewer->tbrViewData_ButtonClick(index); }
+void Form1::showRecordCount() { m_dataViewer->showRecordCount(); }
 
 // --- protocol
 

@@ -42,6 +42,7 @@ namespace browser {
 class DdlGenerator;
 class DetailLoader;
 class DetailPanes;
+class TableDataViewer;
 
 // What a program-unit toolbar button does.
 enum class UnitCommand { Create, Drop, Execute, Load, Recompile, RecompileAll, Debug, Filter };
@@ -246,8 +247,28 @@ public:
     void loadPackageInEditor(const QString& spec, const QString& body, const QString& title);
     void loadTypeInEditor(const QString& spec, const QString& body, const QString& title);
 
-    // The table-data grid's filter and chosen columns, blanked when a table is picked in the tree.
+    // --- Data tabs (forwarded to the table-data viewer)
+    browser::TableDataViewer& tableDataViewer() const { return *m_dataViewer; }
+    void setTableDataViewer(std::unique_ptr<browser::TableDataViewer> viewer);
+    void lmsfgdata(QString& sql);
+    void lviewdata(QString& sql);
+    void lmvdata(QString& sql);
+    void lsyndata(const QString& sql);
+    void lmsfgSelectData(const QString& columns);
+    void saveTableFilter();
+    void saveViewFilter();
+    void restoreTableFilter();
+    void restoreViewFilter();
+    void tbrTableData_ButtonClick(int index);
+    void tbrViewData_ButtonClick(int index);
+    void showRecordCount();
+
+    // The Data tabs' conditions (SQL after WHERE), order texts (" ORDER BY ...") and the table
+    // grid's chosen columns; the filter is blanked when a table is picked in the tree.
     QString tableDataFilter;
+    QString tableDataOrder;
+    QString viewDataFilter;
+    QString viewDataOrder;
     QString tableDataColumns;
 
     // --- controls
@@ -342,6 +363,7 @@ private:
     QWidget* m_leftPane = nullptr;
     browser::DetailPanes* m_panes = nullptr;
     std::unique_ptr<browser::DetailLoader> m_loader;
+    std::unique_ptr<browser::TableDataViewer> m_dataViewer;
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
     QHash<QString, QToolBar*> m_typeToolbars;
     bool m_treeMode = false;

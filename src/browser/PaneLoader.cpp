@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PaneLoader.h"
 
-#include "DataTabModel.h"
 #include "DdlGenerator.h"
 #include "DetailPanes.h"
 #include "Form1.h"
@@ -172,9 +171,9 @@ void PaneLoader::loadTable(const QString& name, int tab)
     case 1: grid("msfgIndex", cat.tableIndexColumns); break;
     case 2: grid("msfgCons", cat.tableConstraints); break;
     case 3: {
-        const QString list = Module1::getSelectList(schema(), name, conn());
-        showData("TableDataGrid", QStringLiteral("SELECT rownum Row#,") + (list.isEmpty() ? QStringLiteral("t.*") : list)
-                                      + QStringLiteral(" FROM ") + m_form.qualifiedName(name) + QStringLiteral(" t"));
+        m_form.restoreTableFilter();
+        QString sql;
+        m_form.lmsfgdata(sql);
         break;
     }
     case 4: setPaneText(codePane("txtTabScript"), tableScript(name)); break;
@@ -273,9 +272,9 @@ void PaneLoader::loadView(const QString& name, int tab)
         break;
     }
     case 2: {
-        const QString list = Module1::getSelectList(schema(), name, conn());
-        showData("ViewDataGrid", QStringLiteral("SELECT rownum row#, ") + (list.isEmpty() ? QStringLiteral("v.*") : list)
-                                     + QStringLiteral(" FROM ") + m_form.qualifiedName(name) + QStringLiteral(" v"));
+        m_form.restoreViewFilter();
+        QString sql;
+        m_form.lviewdata(sql);
         break;
     }
     case 3: grid("msfgVGrant", cat.viewGrants); break;
@@ -310,7 +309,11 @@ void PaneLoader::loadMaterializedView(const QString& name, int tab)
         setPaneText(codePane("txtMVDefn"), text);
         break;
     }
-    case 2: showData("DataGridMVData", QStringLiteral("SELECT * FROM ") + m_form.qualifiedName(name)); break;
+    case 2: {
+        QString sql;
+        m_form.lmvdata(sql);
+        break;
+    }
     case 3: grid("msfgMVGrant", cat.mviewGrants); break;
     case 4: grid("msfgMVUses", cat.mviewUses); break;
     case 5: grid("msfgMVUseby", cat.mviewUsedBy); break;
@@ -329,8 +332,8 @@ void PaneLoader::loadSynonym(const QString& name, int tab)
             QStringLiteral("SELECT count(*) cnt from sys.all_synonyms where synonym_name = :name and owner = :owner"),
             conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
         const bool owned = own->rowCount() > 0 && own->value(0, 0).toLongLong() > 0;
-        showData("SynDataDataGrid", QStringLiteral("Select * from ")
-                                        + (owned ? m_form.qualifiedName(name) : Module1::quoteIdentifier(name)));
+        m_form.lsyndata(QStringLiteral("Select * from ")
+                        + (owned ? m_form.qualifiedName(name) : Module1::quoteIdentifier(name)));
         break;
     }
     case 2: setPaneText(codePane("rtbSynCode"), synonymTargetDdl()); break;
@@ -645,20 +648,6 @@ void PaneLoader::loadOtherType(ObjectType type, int tab)
 }
 
 // --- helpers
-
-void PaneLoader::showData(const char* dataGrid, const QString& sql)
-{
-    QTableView* view = m_form.detailPanes()->dataGrid(QLatin1String(dataGrid));
-    QAbstractItemModel* old = view->model();
-    auto* rows = new DataTabModel(conn(), sql, Module1::rowLimit, view);
-    QObject::connect(rows, &DataTabModel::failed, view, [view](const QString& description) {
-        platform::ui::msgBox(view, description);
-    });
-    view->setModel(rows);
-    // Deleting the old rows stops their fetch if it still runs.
-    if (old && old->parent() == view)
-        delete old;
-}
 
 void PaneLoader::grid(const char* name, const QString& sql)
 {

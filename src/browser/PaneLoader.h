@@ -66,7 +66,6 @@ private:
     void loadOtherType(ObjectType type, int tab);
 
     void showSource(const char* pane, const QString& name, const QString& type, SourceLead lead);
-    void showData(const char* dataGrid, const QString& sql);
     void grid(const char* name, const QString& sql);
     void portrait(const char* name, const QString& sql);
     widgets::FlexGrid& flexGrid(const char* name) const;

@@ -80,7 +80,7 @@ QString newWorkbookPath()
     return file.fileName();
 }
 
-void writeWorkbook(const QString& path, db::Recordset& rs)
+void writeWorkbook(const QString& path, const db::Recordset& rs)
 {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;   // rows go to disk as they are written
@@ -103,11 +103,10 @@ void writeWorkbook(const QString& path, db::Recordset& rs)
     for (int i = 0; i < c; ++i)
         check(worksheet_write_string(sheet, 0, lxw_col_t(i), rs.field(i).name.toUtf8().constData(), nullptr));
     // Every value stays text, as the grids show it.
-    lxw_row_t row = 1;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++row) {
+    for (qsizetype row = 0; row < rs.rowCount(); ++row) {
         for (int i = 0; i < c; ++i) {
-            const QByteArray text = valueText(rs.value(i)).toUtf8();
-            check(worksheet_write_string(sheet, row, lxw_col_t(i), text.constData(), nullptr));
+            const QByteArray text = valueText(rs.value(row, i)).toUtf8();
+            check(worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(i), text.constData(), nullptr));
         }
     }
     closer.book = nullptr;
@@ -128,13 +127,24 @@ DocumentOpener setSpreadsheetOpener(DocumentOpener replacement)
 
 void exportSqlToExcel(const QString& sql, const db::ConnectionPtr& conn, const BindValues& binds, QWidget* parent)
 {
+    std::unique_ptr<db::Recordset> rs;
+    try {
+        rs = openQuery(sql, conn, binds);
+    } catch (const std::exception& e) {
+        Module1::showError(parent, e);
+        return;
+    }
+    exportResultToExcel(*rs, parent);
+}
+
+void exportResultToExcel(const db::Recordset& rs, QWidget* parent)
+{
+    if (rs.rowCount() == 0)
+        return;
     QString path;
     try {
-        const auto rs = openQuery(sql, conn, binds);
-        if (rs->rowCount() == 0)
-            return;
         path = newWorkbookPath();
-        writeWorkbook(path, *rs);
+        writeWorkbook(path, rs);
     } catch (const std::exception& e) {
         if (!path.isEmpty())
             QFile::remove(path);

@@ -22,6 +22,9 @@ namespace Module1 {
 void exportSqlToExcel(const QString& sql, const db::ConnectionPtr& conn, const BindValues& binds = {},
                       QWidget* parent = nullptr);
 
+// The same for rows already fetched (all of them, in the result's order).
+void exportResultToExcel(const db::Recordset& rs, QWidget* parent = nullptr);
+
 // Removes every workbook written so far; runs by itself when the program ends.
 void removeExportedWorkbooks();
 

@@ -119,7 +119,7 @@ Command::Prepared Command::prepare() const
     prepared.binds.reserve(order.size());
     for (const int index : order) {
         const Parameter& p = m_parameters[std::size_t(index)];
-        prepared.binds.push_back(BoundValue{p.type, p.direction, p.size, p.value});
+        prepared.binds.push_back(BoundValue{p.type, p.direction, p.size, p.value, p.source});
         if (isOutput(p.direction))
             prepared.outputTargets.push_back(index);
     }
@@ -148,6 +148,22 @@ std::unique_ptr<Recordset> Command::execute(const OpenOptions& options)
     if (auto next = nextRecordset(options))
         return next;
     return std::make_unique<Recordset>(m_connection, nullptr, options.maxRecords);
+}
+
+StreamedValue Command::streamFirstValue(QIODevice& target)
+{
+    if (!m_connection)
+        throw Error(closedMessage);
+    Session& session = m_connection->session();
+    endResultSet();
+    m_cursor.reset();
+    m_rowsAffected = -1;
+    try {
+        const Prepared prepared = prepare();
+        return session.streamFirstValue(prepared.text, prepared.binds, target);
+    } catch (const Error& error) {
+        m_connection->fail(error);
+    }
 }
 
 std::unique_ptr<Recordset> Command::nextRecordset(const OpenOptions& options)

@@ -21,6 +21,9 @@ struct Parameter {
     Direction direction = Direction::Input;
     qint64 size = 0;
     QVariant value;                // invalid = NULL; output values arrive here after execute
+    // A binary input read from this device in pieces while the command runs, in place of
+    // value; size is the number of bytes it gives. The device must outlive the run.
+    QIODevice* source = nullptr;
 };
 
 enum class CommandType { Text, StoredProc };
@@ -59,6 +62,9 @@ public:
     std::unique_ptr<Recordset> nextRecordset(const OpenOptions& options = {});
     // Every result set, each fetched up to options.maxRecords, then the output values.
     std::vector<std::unique_ptr<Recordset>> executeAll(const OpenOptions& options = {});
+    // Runs a query and writes the first column of its first row to target in pieces
+    // (a long value never held whole in memory); the rest of the result is dropped.
+    StreamedValue streamFirstValue(QIODevice& target);
     qint64 rowsAffected() const { return m_rowsAffected; }
 
 private:

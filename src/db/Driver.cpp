@@ -3,6 +3,8 @@
 
 #include "OdbcDriver.h"
 
+#include <QIODevice>
+
 #include <mutex>
 
 namespace db {
@@ -22,6 +24,52 @@ DriverSlot& driverSlot()
 }
 
 } // namespace
+
+StreamedValue Session::streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds, QIODevice& target)
+{
+    const std::unique_ptr<Cursor> cursor = execute(sql, binds);
+    std::vector<QVariant> row;
+    if (cursor->fields().isEmpty() || cursor->fetch(1, row) == 0)
+        return StreamedValue::NoRow;
+    const QVariant& value = row.front();
+    if (value.isNull())
+        return StreamedValue::Null;
+    const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+    writePieces(target, bytes.constData(), bytes.size());
+    return StreamedValue::Written;
+}
+
+qint64 readSourcePiece(const BoundValue& bind, char* buffer, qint64 done)
+{
+    const qint64 want = std::min(streamPieceBytes, bind.size - done);
+    if (want <= 0)
+        return 0;
+    const qint64 got = bind.source->read(buffer, want);
+    if (got <= 0)
+        throw Error(QStringLiteral("Reading the data to send failed after %1 of %2 bytes: %3")
+                        .arg(done)
+                        .arg(bind.size)
+                        .arg(got < 0 ? bind.source->errorString() : QStringLiteral("the data ended early")));
+    return got;
+}
+
+QByteArray readWholeSource(const BoundValue& bind)
+{
+    QByteArray bytes(bind.size, Qt::Uninitialized);
+    for (qint64 done = 0; done < bind.size;)
+        done += readSourcePiece(bind, bytes.data() + done, done);
+    return bytes;
+}
+
+void writePieces(QIODevice& target, const char* data, qint64 length)
+{
+    for (qint64 done = 0; done < length;) {
+        const qint64 written = target.write(data + done, std::min(streamPieceBytes, length - done));
+        if (written <= 0)
+            throw Error(QStringLiteral("Writing the value failed: %1").arg(target.errorString()));
+        done += written;
+    }
+}
 
 std::shared_ptr<Driver> defaultDriver()
 {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
+
 namespace db {
 
 // One parameter marker's binding, in marker order. The statement text handed to a
@@ -16,7 +18,17 @@ struct BoundValue {
     Direction direction = Direction::Input;
     qint64 size = 0;          // buffer size for text and binary output; 0 lets the driver choose
     QVariant value;           // invalid = NULL
+    // A binary input read from this device in pieces while the statement runs, in place of
+    // value; size is the number of bytes it gives.
+    QIODevice* source = nullptr;
 };
+
+// Long values travel in pieces of this size both ways, so memory stays at one piece
+// whatever the value's size.
+constexpr qint64 streamPieceBytes = 64 * 1024;
+
+// What a streamed read found: no row, a NULL, or a value written to the target.
+enum class StreamedValue { NoRow, Null, Written };
 
 // The result stream of one execution: zero or more result sets, then output values.
 class Cursor {
@@ -50,7 +62,20 @@ public:
     virtual void cancel() = 0;
     // The driver's own word that the session is gone (SQL_ATTR_CONNECTION_DEAD).
     virtual bool isDead() const { return false; }
+    // Runs a query and writes the first column of its first row to target in pieces of
+    // streamPieceBytes; the rest of the result is dropped. This base form reads the value
+    // whole, for sessions without piecewise reads.
+    virtual StreamedValue streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds,
+                                           QIODevice& target);
 };
+
+// Reads the next piece (at most streamPieceBytes) of a streamed input into buffer, `done`
+// bytes having been read before; throws an Error when the device fails or ends early.
+qint64 readSourcePiece(const BoundValue& bind, char* buffer, qint64 done);
+// Reads a streamed input whole, for sessions that do not send it in pieces.
+QByteArray readWholeSource(const BoundValue& bind);
+// Writes bytes to target in pieces; throws an Error when the device refuses them.
+void writePieces(QIODevice& target, const char* data, qint64 length);
 
 // Seconds; 0 waits without limit. A statement's time stays the user's choice: Stop ends it.
 struct Timeouts {

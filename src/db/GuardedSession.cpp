@@ -120,6 +120,12 @@ std::unique_ptr<Cursor> GuardedSession::execute(const QString& sql, const std::v
     });
 }
 
+StreamedValue GuardedSession::streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds,
+                                               QIODevice& target)
+{
+    return m_state->guarded([&] { return m_session->streamFirstValue(sql, binds, target); });
+}
+
 QString GuardedSession::dbmsVersion() const
 {
     return m_state->guarded([&] { return m_session->dbmsVersion(); });

@@ -31,6 +31,8 @@ public:
     void commit() override;
     void rollback() override;
     std::unique_ptr<Cursor> execute(const QString& sql, const std::vector<BoundValue>& binds) override;
+    StreamedValue streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds,
+                                   QIODevice& target) override;
     QString dbmsVersion() const override;
     QString dbmsName() const override;
     void cancel() override;

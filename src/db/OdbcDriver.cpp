@@ -3,7 +3,10 @@
 
 #include "OdbcSupport.h"
 
+#include <QIODevice>
 #include <QStringList>
+
+#include <cstdint>
 
 #include <algorithm>
 #include <mutex>
@@ -77,6 +80,7 @@ public:
     OdbcCursor& operator=(const OdbcCursor&) = delete;
 
     void execute(const QString& sql, const std::vector<BoundValue>& binds);
+    StreamedValue streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds, QIODevice& target);
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
     qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override;
@@ -91,7 +95,10 @@ private:
     SQLHSTMT statement() const;   // throws once the session closed
     SQLHSTMT handle() const { return m_statement.get(); }
     [[noreturn]] void fail(const char* operation) const { throwDiagnostics(SQL_HANDLE_STMT, handle(), operation); }
+    void run(const QString& sql, const std::vector<BoundValue>& binds);
     void bindParameters(const std::vector<BoundValue>& binds);
+    void bindStreamedInput(SQLUSMALLINT number, qint64 length, Parameter& p);
+    SQLRETURN sendStreamedInputs(const std::vector<BoundValue>& binds);
     void describe();
     FieldInfo describeColumn(SQLUSMALLINT number, Column& column) const;
     void planColumns(const std::vector<SQLULEN>& sizes);
@@ -151,6 +158,13 @@ SQLHSTMT OdbcCursor::statement() const
 
 void OdbcCursor::execute(const QString& sql, const std::vector<BoundValue>& binds)
 {
+    run(sql, binds);
+    describe();
+    updateRowsAffected();
+}
+
+void OdbcCursor::run(const QString& sql, const std::vector<BoundValue>& binds)
+{
     const SQLHSTMT stmt = statement();
     // A driver without statement timeouts runs on; Stop still ends the statement.
     if (m_link->queryTimeout > 0)
@@ -161,12 +175,73 @@ void OdbcCursor::execute(const QString& sql, const std::vector<BoundValue>& bind
     {
         const RunningScope running(*m_link, stmt);
         rc = SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size()));
+        if (rc == SQL_NEED_DATA)
+            rc = sendStreamedInputs(binds);
     }
     // SQL_NO_DATA: a searched UPDATE or DELETE that touched no row.
     if (rc != SQL_NO_DATA && !succeeded(rc))
         fail("SQLExecDirect");
-    describe();
-    updateRowsAffected();
+}
+
+// The driver asks for each streamed input by the token it was bound with (its marker number).
+// A source that fails cancels the statement, so nothing of the value is kept.
+SQLRETURN OdbcCursor::sendStreamedInputs(const std::vector<BoundValue>& binds)
+{
+    std::vector<char> piece(static_cast<std::size_t>(streamPieceBytes));
+    SQLPOINTER token = nullptr;
+    SQLRETURN rc;
+    while ((rc = SQLParamData(handle(), &token)) == SQL_NEED_DATA) {
+        const BoundValue& bind = binds.at(std::size_t(reinterpret_cast<std::intptr_t>(token)) - 1);
+        qint64 done = 0;
+        do {
+            qint64 got = 0;
+            try {
+                got = readSourcePiece(bind, piece.data(), done);
+            } catch (const Error&) {
+                SQLCancel(handle());
+                throw;
+            }
+            if (!succeeded(SQLPutData(handle(), piece.data(), SQLLEN(got))))
+                fail("SQLPutData");
+            done += got;
+        } while (done < bind.size);
+    }
+    return rc;
+}
+
+StreamedValue OdbcCursor::streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds,
+                                           QIODevice& target)
+{
+    run(sql, binds);
+    const SQLHSTMT stmt = handle();
+    SQLSMALLINT columns = 0;
+    if (!succeeded(SQLNumResultCols(stmt, &columns)))
+        fail("SQLNumResultCols");
+    if (columns == 0)
+        return StreamedValue::NoRow;
+    const RunningScope running(*m_link, stmt);
+    const SQLRETURN fetched = SQLFetch(stmt);
+    if (fetched == SQL_NO_DATA)
+        return StreamedValue::NoRow;
+    if (!succeeded(fetched))
+        fail("SQLFetch");
+    std::vector<char> piece(static_cast<std::size_t>(streamPieceBytes));
+    const auto room = SQLLEN(piece.size());
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(stmt, 1, SQL_C_BINARY, piece.data(), room, &indicator);
+        if (rc == SQL_NO_DATA)   // the last piece was read
+            break;
+        if (!succeeded(rc))
+            fail("SQLGetData");
+        if (indicator == SQL_NULL_DATA)
+            return StreamedValue::Null;
+        const bool more = rc == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator > room);
+        writePieces(target, piece.data(), more ? room : indicator);
+        if (!more)
+            break;
+    }
+    return StreamedValue::Written;
 }
 
 void OdbcCursor::bindParameters(const std::vector<BoundValue>& binds)
@@ -175,6 +250,10 @@ void OdbcCursor::bindParameters(const std::vector<BoundValue>& binds)
     m_parameters.resize(binds.size());
     for (std::size_t index = 0; index < binds.size(); ++index) {
         Parameter& p = m_parameters[index];
+        if (binds[index].source) {
+            bindStreamedInput(SQLUSMALLINT(index + 1), binds[index].size, p);
+            continue;
+        }
         p.prepare(binds[index]);
         // Input buffers may share the caller's data: the driver only reads them.
         const SQLPOINTER data = isOutput(p.direction) ? p.storage.data() : const_cast<char*>(p.storage.constData());
@@ -184,6 +263,20 @@ void OdbcCursor::bindParameters(const std::vector<BoundValue>& binds)
         if (!succeeded(rc))
             fail("SQLBindParameter");
     }
+}
+
+// Sent at execute time in pieces; the buffer pointer is the token SQLParamData hands back.
+void OdbcCursor::bindStreamedInput(SQLUSMALLINT number, qint64 length, Parameter& p)
+{
+    p.direction = Direction::Input;
+    p.kind = Kind::Binary;
+    p.sqlType = SQL_LONGVARBINARY;
+    p.columnSize = SQLULEN(std::max<qint64>(length, 1));
+    p.indicator = SQL_LEN_DATA_AT_EXEC(SQLLEN(length));
+    const auto token = reinterpret_cast<SQLPOINTER>(std::intptr_t(number));
+    if (!succeeded(SQLBindParameter(handle(), number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_LONGVARBINARY,
+                                    p.columnSize, 0, token, 0, &p.indicator)))
+        fail("SQLBindParameter");
 }
 
 void OdbcCursor::describe()
@@ -529,6 +622,11 @@ public:
     void commit() override { endTransaction(SQL_COMMIT); }
     void rollback() override { endTransaction(SQL_ROLLBACK); }
     std::unique_ptr<Cursor> execute(const QString& sql, const std::vector<BoundValue>& binds) override;
+    StreamedValue streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds,
+                                   QIODevice& target) override
+    {
+        return OdbcCursor(m_link).streamFirstValue(sql, binds, target);
+    }
     QString dbmsVersion() const override { return info(SQL_DBMS_VER); }
     QString dbmsName() const override { return info(SQL_DBMS_NAME); }
     void cancel() override;

@@ -150,6 +150,7 @@ struct Recordset::Impl {
     std::vector<std::optional<QVariant>> pending;
     QString updateTable;
     QStringList keyFields;
+    WriteOptions writeOptions;
 
     [[noreturn]] void fail(const Error& error) const
     {
@@ -305,7 +306,7 @@ struct Recordset::Impl {
         if (updateTable.isEmpty())
             fail(insufficientKeyMessage);
         if (const int rowid = rowidField(); rowid >= 0) {
-            command.addParameter(QString(), DataType::VarChar, Direction::Input, 0, store.at(source, rowid));
+            command.addParameter(QString(), bindType(rowid), Direction::Input, 0, store.at(source, rowid));
             return QStringLiteral(" WHERE ROWID = ?");
         }
         if (keyFields.isEmpty())
@@ -352,10 +353,30 @@ struct Recordset::Impl {
         }
         if (assignments.isEmpty())
             return;
-        const QString where = whereClause(source, command);
+        QString where = whereClause(source, command);
+        if (writeOptions.checkChangedColumns)
+            where += unchangedConditions(source, command);
         command.setCommandText(QLatin1String("UPDATE ") + updateTable + QLatin1String(" SET ")
                                + assignments.join(QLatin1String(", ")) + where);
         runWrite(command);
+    }
+
+    // " AND col = ?" (or IS NULL) for each changed column, with the value it was read with.
+    QString unchangedConditions(qsizetype source, Command& command) const
+    {
+        QString conditions;
+        for (int field = 0; field < fields.size(); ++field) {
+            if (!pending[std::size_t(field)] || !isWritable(field) || isLongType(fields[field].type))
+                continue;
+            const QVariant& read = store.at(source, field);
+            if (isNull(read)) {
+                conditions += QLatin1String(" AND ") + quoteColumn(fields[field].name) + QLatin1String(" IS NULL");
+            } else {
+                conditions += QLatin1String(" AND ") + quoteColumn(fields[field].name) + QLatin1String(" = ?");
+                command.addParameter(QString(), bindType(field), Direction::Input, 0, read);
+            }
+        }
+        return conditions;
     }
 
     void writeInsert()
@@ -372,10 +393,33 @@ struct Recordset::Impl {
                 command.addParameter(QString(), bindType(field), Direction::Input, 0, *pending[std::size_t(field)]);
             }
         }
-        command.setCommandText(QLatin1String("INSERT INTO ") + updateTable + QLatin1String(" (")
+        const QString insert = QLatin1String("INSERT INTO ") + updateTable + QLatin1String(" (")
                                + columns.join(QLatin1Char(',')) + QLatin1String(") VALUES (")
-                               + markers.join(QLatin1Char(',')) + QLatin1Char(')'));
-        runWrite(command);
+                               + markers.join(QLatin1Char(',')) + QLatin1Char(')');
+        const int rowid = rowidField();
+        if (!writeOptions.readInsertedRowId || rowid < 0) {
+            command.setCommandText(insert);
+            runWrite(command);
+            return;
+        }
+        pending[std::size_t(rowid)] = insertReturningRowId(insert, command);
+    }
+
+    // Oracle hands a new ROWID out only inside PL/SQL; other servers return it as a row.
+    QVariant insertReturningRowId(const QString& insert, Command& command) const
+    {
+        if (connection->property(QStringLiteral("DBMS Name")).toString().contains(QLatin1String("Oracle"),
+                                                                                  Qt::CaseInsensitive)) {
+            command.setCommandText(QLatin1String("BEGIN ") + insert + QLatin1String(" RETURNING ROWID INTO ?; END;"));
+            Parameter& out = command.addParameter(QString(), DataType::VarChar, Direction::Output, 64);
+            command.execute(OpenOptions{0, 0});
+            return out.value;
+        }
+        command.setCommandText(insert + QLatin1String(" RETURNING ROWID"));
+        const auto returned = command.execute(OpenOptions{0, 1});
+        if (returned->rowCount() == 0)
+            fail(rowNotFoundMessage);
+        return returned->value(0, 0);
     }
 
     void appendPendingRow()
@@ -416,6 +460,11 @@ Recordset::Recordset(std::shared_ptr<Connection> connection, std::shared_ptr<Cur
 }
 
 Recordset::~Recordset() = default;
+
+const std::shared_ptr<Connection>& Recordset::connection() const
+{
+    return d->connection;
+}
 
 int Recordset::fieldCount() const
 {
@@ -657,6 +706,11 @@ void Recordset::setUpdateTarget(const QString& table, const QStringList& keyFiel
     d->keyFields = keyFields;
 }
 
+void Recordset::setWriteOptions(const WriteOptions& options)
+{
+    d->writeOptions = options;
+}
+
 void Recordset::addNew()
 {
     d->requireOpen();
@@ -717,6 +771,12 @@ void Recordset::cancelUpdate()
 bool Recordset::hasPendingChanges() const
 {
     return d->editMode != EditMode::None;
+}
+
+bool Recordset::isFieldChanged(int field) const
+{
+    return d->editMode != EditMode::None && field >= 0 && std::size_t(field) < d->pending.size()
+           && d->pending[std::size_t(field)].has_value();
 }
 
 void Recordset::deleteRow()

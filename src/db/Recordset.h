@@ -19,6 +19,16 @@ struct SortKey {
     bool ascending = true;
 };
 
+// How an editable recordset writes its rows.
+struct WriteOptions {
+    // An UPDATE also requires each changed column to still hold the value it was read with
+    // (LOBs excepted), so a row another user changed meanwhile is reported, never overwritten.
+    bool checkChangedColumns = false;
+    // An INSERT reads back the new row's ROWID into the ROWID field, so the row can be
+    // edited or deleted at once.
+    bool readInsertedRowId = false;
+};
+
 // A client-side result held in memory. Rows arrive incrementally: the opener fetches the
 // first ones, a timer calls fetchMore until isComplete. Sorting and filtering reorder a
 // view of the rows without copying them. A recordset can also be built in memory
@@ -34,6 +44,9 @@ public:
 
     Recordset(const Recordset&) = delete;
     Recordset& operator=(const Recordset&) = delete;
+
+    // The connection edits are written through; nullptr for a recordset built in memory.
+    const std::shared_ptr<Connection>& connection() const;
 
     // --- fields
     int fieldCount() const;
@@ -95,6 +108,7 @@ public:
     // A write that reaches no row fails, so a row changed or deleted by someone else is
     // never overwritten silently. A recordset built in memory changes only itself.
     void setUpdateTarget(const QString& table, const QStringList& keyFields = {});
+    void setWriteOptions(const WriteOptions& options);
     void addNew();
     void setValue(int field, const QVariant& value);
     void setValue(const QString& fieldName, const QVariant& value);
@@ -103,6 +117,8 @@ public:
     void update();
     void cancelUpdate();
     bool hasPendingChanges() const;
+    // The pending value of a field of the current row, when it has one.
+    bool isFieldChanged(int field) const;
     // Deletes the current row on the server, then here; the position then stands on the
     // row that followed it (EOF when it was the last).
     void deleteRow();

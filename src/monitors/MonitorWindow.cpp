@@ -4,12 +4,14 @@
 #include "core/ErrorText.h"
 #include "core/Sorting.h"
 #include "monitors/ExplainPlan.h"
+#include "monitors/ServerFigures.h"
 #include "widgets/PlanTree.h"
 #include "db/AsyncQuery.h"
 #include "db/Command.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/RecordsetChart.h"
+#include "widgets/Twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolBar>
 
 #include <algorithm>
@@ -142,6 +145,14 @@ bool MonitorWindow::runLoad(const std::function<void()>& work)
     deliver(work);
     startNextJob();
     return true;
+}
+
+void MonitorWindow::refreshWhenIdle()
+{
+    if (m_loading)
+        m_refreshPending = true;
+    else
+        refreshScreen();
 }
 
 void MonitorWindow::enqueue(std::shared_ptr<Job> job)
@@ -279,6 +290,8 @@ void MonitorWindow::finishLoad()
     m_loading = false;
     QGuiApplication::restoreOverrideCursor();
     emit loadFinished();
+    if (std::exchange(m_refreshPending, false))
+        QMetaObject::invokeMethod(this, [this] { refreshScreen(); }, Qt::QueuedConnection);
 }
 
 void MonitorWindow::fillPane(QWidget* pane, const QString& view, const QString& sql, const Module1::BindValues& binds,
@@ -331,18 +344,25 @@ void MonitorWindow::fillNameValueGrid(widgets::FlexGrid* grid, const QString& vi
 }
 
 void MonitorWindow::fillListView(widgets::ListView* list, const QString& view, const QString& sql,
-                                 const Module1::BindValues& binds)
+                                 const Module1::BindValues& binds, const QList<int>& widths)
 {
     queueQuery(
         sql, binds,
-        [list](const db::Recordset& rs) {
+        [list, widths](const db::Recordset& rs) {
             setPaneMessage(list, {});
             Module1::popListViewFromResult(*list, rs);
+            setColumnWidths(list, widths);
         },
         [list, view](const db::Error& error) {
             list->clearItems();
             setPaneMessage(list, view + QStringLiteral(": ") + error.description());
         });
+}
+
+void MonitorWindow::setColumnWidths(widgets::ListView* list, const QList<int>& widths)
+{
+    for (int i = 0; i < widths.size() && i < list->columnCount(); ++i)
+        list->setColumnWidth(i, widgets::twipsToPixels(widths[i]));
 }
 
 void MonitorWindow::fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
@@ -352,6 +372,23 @@ void MonitorWindow::fillChart(widgets::RecordsetChart* chart, const QString& vie
         if (chart->setRecordset(rs))
             chart->show();
     });
+}
+
+void MonitorWindow::fillFigure(QLineEdit* box, const QString& sql, int places)
+{
+    queueQuery(
+        sql, {},
+        [box, places](const db::Recordset& rs) {
+            const FigureText figure = figureText(rs, places);
+            showFigure(box, figure.text, figure.reason);
+        },
+        [box](const db::Error& error) { showFigure(box, {}, error.description()); });
+}
+
+void MonitorWindow::showFigure(QLineEdit* box, const QString& text, const QString& reason)
+{
+    box->setText(text);
+    box->setToolTip(reason);
 }
 
 void MonitorWindow::queueExplain(widgets::PlanTree* tree, const QString& sqlText)
@@ -436,6 +473,7 @@ void MonitorWindow::stopLoad()
 {
     // Deleting the query stops its statement and drops what it would still deliver.
     m_jobs.clear();
+    m_refreshPending = false;
     delete m_query;
     finishLoad();
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QToolBar;
 
 namespace db {
@@ -83,6 +84,9 @@ protected:
     // A load that arrives while one runs is ignored, never nested; returns whether it started.
     bool runLoad(const std::function<void()>& work);
 
+    // A tab shown while a load runs: refreshScreen now, or once the running load is done.
+    void refreshWhenIdle();
+
     using RowsHandler = std::function<void(const db::Recordset&)>;
     using FailureHandler = std::function<void(const db::Error&)>;
     // Queues a query; its rows, or its failure, are handed over in queue order. Steps queued
@@ -102,12 +106,21 @@ protected:
                   const Module1::BindValues& binds = {}, std::function<void()> then = {});
     void fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
                            const Module1::BindValues& binds = {});
+    // Column widths in twips, from the first column on, are set after each fill.
     void fillListView(widgets::ListView* list, const QString& view, const QString& sql,
-                      const Module1::BindValues& binds = {});
+                      const Module1::BindValues& binds = {}, const QList<int>& widths = {});
+    static void setColumnWidths(widgets::ListView* list, const QList<int>& widths);
     // A result without rows keeps what the chart showed.
     void fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
                    const Module1::BindValues& binds = {});
     static void setPaneMessage(QWidget* pane, const QString& text);
+
+    // A figure box: the first value of the query's first row, rounded to `places` decimals
+    // (as is when places < 0). A failed, NULL or missing figure empties the box and puts its
+    // reason in the box's tooltip; the next figure still loads.
+    void fillFigure(QLineEdit* box, const QString& sql, int places = -1);
+    // A figure as shown (empty text with the reason as tooltip when there is none).
+    static void showFigure(QLineEdit* box, const QString& text, const QString& reason);
 
     // Explains a statement as written into PLAN_TABLE, shows the plan in `tree` and deletes the
     // rows it wrote by their statement id. A refusal shows in the error box; the tree then
@@ -139,6 +152,7 @@ private:
     void finishLoad();
 
     bool m_loading = false;
+    bool m_refreshPending = false;
     QPointer<db::AsyncQuery> m_query;
     std::deque<std::shared_ptr<Job>> m_jobs;
     std::vector<std::shared_ptr<Job>>* m_nested = nullptr;

@@ -4,6 +4,9 @@
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
 #include "sqleditor/frmCaptureError.h"
+#include "sqleditor/frmFind.h"
+#include "sqleditor/frmObject.h"
+#include "sqleditor/frmObjectColumn.h"
 #include "sqleditor/frmSql.h"
 
 void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
@@ -11,4 +14,8 @@ void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
     windows.registerWindow(QStringLiteral("frmSql"), [](QWidget* parent) { return new frmSql(parent); });
     dialogs.registerDialog(QStringLiteral("frmCaptureError"),
                            [](QWidget* parent) { return std::make_unique<frmCaptureError>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmFind"), [](QWidget* parent) { return std::make_unique<frmFind>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmObject"), [](QWidget* parent) { return std::make_unique<frmObject>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmObjectColumn"),
+                           [](QWidget* parent) { return std::make_unique<frmObjectColumn>(parent); });
 }

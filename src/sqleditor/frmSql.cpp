@@ -3,6 +3,7 @@
 
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
+#include "core/MainWindowServices.h"
 #include "core/PendingWork.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
@@ -10,7 +11,9 @@
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "shell/EditorTextTransforms.h"
+#include "sqleditor/DescribeName.h"
 #include "sqleditor/RunTask.h"
+#include "sqleditor/SchemaPicker.h"
 #include "widgets/Named.h"
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
@@ -132,6 +135,15 @@ void frmSql::buildControls()
 {
     buildToolbar();
     txtSql = named(new platform::CodeEditor(this), "txtSql");
+    m_editorText = std::make_unique<sqleditor::EditorText>(txtSql, sqleditor::sqlEditorKeyCorrection);
+    txtSql->installEventFilter(this);
+    m_completion = std::make_unique<sqleditor::NameCompletion>(
+        this, sqleditor::NameCompletion::Host{[this] { return connection(); }, [this] { return userName(); },
+                                              [this](const QString& name) { return getObjectName(name); }});
+    connect(txtSql, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) {
+        if (character == '.')
+            onEditorKeyPress(character);
+    });
     buildResultTabs();
     buildStatusBar();
 
@@ -242,9 +254,18 @@ void frmSql::buildStatusBar()
         m_panels[std::size_t(panel)]->setObjectName(QStringLiteral("Panel%1").arg(panel));
         sbSql->addWidget(m_panels[std::size_t(panel)], stretch[std::size_t(panel)]);
     }
-    connect(txtSql, &QsciScintilla::cursorPositionChanged, this, [this](int line, int column) {
-        setPanel(1, QStringLiteral("Ln %1, Col %2").arg(line + 1).arg(column + 1));
-    });
+    connect(txtSql, &QsciScintilla::cursorPositionChanged, this, &frmSql::showCaretPosition);
+}
+
+void frmSql::showCaretPosition(int line, int column)
+{
+    setPanel(1, QStringLiteral("Line: %1  Col: %2").arg(line + 1).arg(column + 1));
+}
+
+void frmSql::showEditorMenu(const QPoint& position)
+{
+    if (MainWindowServices* main = Module1::mainWindow())
+        main->popupObjectMenu(QStringLiteral("sqlwin"), txtSql->mapToGlobal(position));
 }
 
 void frmSql::setPanel(int panel, const QString& text)
@@ -276,6 +297,12 @@ void frmSql::loadWindow()
 
     setWindowTitle(captionFor(QStringLiteral(" - SQL Editor")));
     Module1::addWindowButton(this, QStringLiteral("SQL"), windowTitle(), 10);
+
+    // A right click offers the main window's SQL menu; without a main window the editor's own.
+    if (Module1::mainWindow()) {
+        txtSql->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(txtSql, &QWidget::customContextMenuRequested, this, &frmSql::showEditorMenu);
+    }
 }
 
 void frmSql::changeEvent(QEvent* event)
@@ -309,11 +336,74 @@ void frmSql::keyPressEvent(QKeyEvent* event)
 
 bool frmSql::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == txtSql && event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        m_editorText->recordKeyClass(key);
+        if (editorKeyPress(key))
+            return true;
+    }
     // The grid's keys fetch as well; the grid still handles them its own way.
     if (watched == SqlDataGrid && event->type() == QEvent::KeyPress)
         if (const int index = dataButtonForKey(*static_cast<QKeyEvent*>(event)))
             tbrData_ButtonClick(index);
     return ToolWindow::eventFilter(watched, event);
+}
+
+bool frmSql::editorKeyPress(const QKeyEvent& event)
+{
+    if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier) {
+        // Esc stops a run; otherwise it completes the name before the caret.
+        if (isBusy())
+            tbrSqlW_ButtonClick(stopButton);
+        else
+            onEditorKeyPress(27);
+        return true;
+    }
+    if (event.modifiers() == Qt::ControlModifier) {
+        switch (event.key()) {
+        case Qt::Key_B:
+            onEditorKeyPress(2);
+            return true;
+        case Qt::Key_K:
+            onEditorKeyPress(11);
+            return true;
+        case Qt::Key_L:
+            onEditorKeyPress(12);
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void frmSql::onEditorKeyPress(int charCode)
+{
+    try {
+        switch (charCode) {
+        case '.':
+            m_completion->completeAfterDot(txtSql);
+            break;
+        case 27:
+            m_completion->autoFill(txtSql);
+            break;
+        case 2:
+            tbrData_ButtonClick(2);
+            break;
+        case 11:
+            tbrData_ButtonClick(3);
+            break;
+        case 12:
+            tbrData_ButtonClick(4);
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception&) {
+        // A key must never fail in the editor; the steps report their own errors.
+    }
+    if (txtSql)
+        txtSql->setFocus();
 }
 
 void frmSql::closeEvent(QCloseEvent* event)
@@ -333,32 +423,34 @@ void frmSql::closeEvent(QCloseEvent* event)
 
 QString frmSql::GetCurrentWord2()
 {
-    return txtSql->currentWord();
+    return m_editorText->GetCurrentWord2();
 }
 
-void frmSql::getObjType(QString& word)
+QString frmSql::GetCurrentWord3() const
 {
-    // The describe window is not part of this program yet; there is nothing to open.
-    Q_UNUSED(word);
+    return m_editorText->GetCurrentWord3();
+}
+
+QString frmSql::getCurrentChar() const
+{
+    return m_editorText->getCurrentChar();
 }
 
 QString frmSql::GetCurrentParagraph() const
 {
-    const int lines = txtSql->lines();
-    const int caretLine = txtSql->currentLine();
-    auto blank = [this](int line) { return txtSql->lineText(line).trimmed().isEmpty(); };
-    if (lines == 0 || blank(caretLine))
-        return {};
-    int first = caretLine;
-    int last = caretLine;
-    while (first > 0 && !blank(first - 1))
-        --first;
-    while (last + 1 < lines && !blank(last + 1))
-        ++last;
-    QStringList paragraph;
-    for (int line = first; line <= last; ++line)
-        paragraph.append(txtSql->lineText(line));
-    return paragraph.join(QLatin1Char('\n'));
+    return m_editorText->GetCurrentParagraph();
+}
+
+QString frmSql::getObjectName(const QString& name) const
+{
+    return sqleditor::tableForName(GetCurrentParagraph(), name);
+}
+
+void frmSql::getObjType(QString& word)
+{
+    // The editor's own word at the caret decides, whatever the caller found.
+    word = txtSql->currentWord();
+    sqleditor::describeName(word, {connection(), userName(), alias(), slot().value_or(-1)}, this);
 }
 
 // --- toolbar
@@ -423,10 +515,8 @@ void frmSql::tbrSqlW_ButtonClick(int index)
             txtSql->executeCommand(platform::EditorCommand::Redo);
             break;
         case 16:
-            openRecordViewer("frmObject");
-            break;
         case 17:
-            openRecordViewer("frmObjectColumn");
+            openPicker(index == 16 ? "frmObject" : "frmObjectColumn");
             break;
         case 19:
             openRecordViewer("frmSQLHistory");
@@ -462,6 +552,20 @@ void frmSql::openRecordViewer(const char* dialogName)
     if (auto* tool = qobject_cast<ToolDialog*>(dialog.get())) {
         tool->setDbc(connection());
         tool->setTxt(txtSql, this);
+    }
+    platform::ui::showModal(*dialog);
+}
+
+void frmSql::openPicker(const char* dialogName)
+{
+    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QLatin1String(dialogName), this);
+    if (!dialog)
+        return;
+    if (auto* picker = qobject_cast<sqleditor::SchemaPicker*>(dialog.get())) {
+        picker->setUserPwd(userName(), QString(), alias());
+        picker->setDbc(connection());
+        picker->setTag(tag());
+        picker->setTxt(txtSql, this);
     }
     platform::ui::showModal(*dialog);
 }

@@ -5,6 +5,8 @@
 #include "core/WindowInterfaces.h"
 #include "db/Command.h"
 #include "db/Recordset.h"
+#include "sqleditor/EditorText.h"
+#include "sqleditor/NameCompletion.h"
 #include "sqleditor/RunTask.h"
 #include "sqleditor/StatementPrep.h"
 
@@ -68,8 +70,18 @@ public:
     QString GetCurrentWord2() override;
     void getObjType(QString& word) override;
 
-    // The paragraph around the caret: the lines between the blank lines above and below it.
+    // --- text at the caret (the scans start after the last key's correction)
+    // The statement around the caret: the text between the empty lines before and after it.
     QString GetCurrentParagraph() const;
+    QString GetCurrentWord3() const;
+    QString getCurrentChar() const;
+    // The table that a name or alias stands for in the statement at the caret; empty when none.
+    QString getObjectName(const QString& name) const;
+
+    // The editor's typed characters by their codes: "." completes members, Esc (27) object
+    // names, Ctrl+B (2), Ctrl+K (11) and Ctrl+L (12) fetch as the result toolbar does.
+    void onEditorKeyPress(int charCode);
+    const sqleditor::NameCompletion& completion() const { return *m_completion; }
 
     const sqleditor::VarTable& substVars() const { return m_substVars; }
     const sqleditor::VarTable& bindVars() const { return m_bindVars; }
@@ -81,6 +93,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Keys of the code editor that the window handles itself; true when it took the key.
+    bool editorKeyPress(const QKeyEvent& event);
     void changeEvent(QEvent* event) override;
 
 private:
@@ -121,6 +135,8 @@ private:
     void startClock();
     QString stopClock();
     void setPanel(int panel, const QString& text);
+    void showCaretPosition(int line, int column);
+    void showEditorMenu(const QPoint& position);
 
     // --- results
     // Rows per block of the grid and per page of the text output (the setting sqlrecords).
@@ -144,12 +160,16 @@ private:
     void commitOrRollback(bool commit);
     void replaceSelection(QString (*transform)(const QString&));
     void openRecordViewer(const char* dialogName);
+    // The schema and table picker, or the column picker, over txtSql.
+    void openPicker(const char* dialogName);
     void exportResult();
 
     QToolBar* tbrSqlW;
     std::array<QAction*, stopButton + 1> m_buttons{};
     QSplitter* m_splitter;
     platform::CodeEditor* txtSql;
+    std::unique_ptr<sqleditor::EditorText> m_editorText;
+    std::unique_ptr<sqleditor::NameCompletion> m_completion;
     QTabWidget* tbSql;
     QToolBar* tbrData;
     QTableView* SqlDataGrid;

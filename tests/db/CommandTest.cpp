@@ -2,6 +2,9 @@
 #include "DbTestSupport.h"
 #include "db/Command.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+
 namespace {
 
 using db::DataType;
@@ -151,6 +154,39 @@ TEST_F(CommandTest, ReportsRowsAffected)
     command.addParameter("d", DataType::Numeric, Direction::Input, 0, 10);
     command.execute();
     EXPECT_EQ(command.rowsAffected(), 14);
+}
+
+} // namespace
+
+namespace {
+
+// The scripted server takes a streamed input piece by piece and notes what it received;
+// a streamed read writes the scripted value.
+TEST_F(CommandTest, StreamedInputIsReceivedInPiecesAndReadBack)
+{
+    QByteArray data(db::streamPieceBytes * 2 + 5, 'x');
+    data[0] = 'a';
+    QBuffer source(&data);
+    source.open(QIODevice::ReadOnly);
+    command.setCommandText("update t set pic = :data where rowid = :rowid");
+    command.addParameter("data", DataType::LongVarBinary, Direction::Input, data.size()).source = &source;
+    command.addParameter("rowid", DataType::VarChar, Direction::Input, 0, "AAAB");
+    command.execute();
+
+    const test::FakeEvent sent = lastStatement();
+    EXPECT_EQ(sent.binds, (QVariantList{QStringLiteral("<131077 bytes>"), "AAAB"}));
+    ASSERT_EQ(sent.streams.size(), 1);
+    EXPECT_EQ(sent.streams[0].length, data.size());
+    EXPECT_EQ(sent.streams[0].pieces, 3);
+    EXPECT_EQ(sent.streams[0].sha1, QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
+
+    fake.on("select pic from t").columns({"PIC"}).row({QByteArray("\x89PNG", 4)});
+    db::Command read(connection);
+    read.setCommandText("select pic from t");
+    QBuffer target;
+    target.open(QIODevice::WriteOnly);
+    EXPECT_EQ(read.streamFirstValue(target), db::StreamedValue::Written);
+    EXPECT_EQ(target.data(), QByteArray("\x89PNG", 4));
 }
 
 } // namespace

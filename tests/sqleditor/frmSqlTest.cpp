@@ -264,7 +264,7 @@ TEST_F(SqlWindow, EveryRunIsRecordedInTheHistoryFileWithPasswordsMasked)
 
 TEST_F(SqlWindow, TheSecondButtonRunsTheParagraphAtTheCaret)
 {
-    const QString text = QStringLiteral("select 1 from dual\n\nselect * from emp\n  \nselect 3 from dual");
+    const QString text = QStringLiteral("select 1 from dual\n\nselect * from emp\n\nselect 3 from dual\n  \nselect 4 from dual");
     editor()->setText(text);
     editor()->setCaretPosition(int(text.indexOf(QStringLiteral("emp"))));
     window->tbrSqlW_ButtonClick(2);
@@ -273,13 +273,12 @@ TEST_F(SqlWindow, TheSecondButtonRunsTheParagraphAtTheCaret)
     EXPECT_EQ(gridRows(), 2);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("SCOTT@ORCL - SQL Editor: select 1 from dual  select * f..."));
 
-    // A blank line holds no statement: nothing runs and nothing is recorded.
+    // Only an empty line separates statements; a line of blanks is part of the statement.
     server.clearEvents();
     editor()->setCaretPosition(int(text.indexOf(QStringLiteral("  \n"))));
     window->tbrSqlW_ButtonClick(2);
     waitIdle();
-    EXPECT_TRUE(sent().isEmpty());
-    EXPECT_EQ(window->history().size(), 1);
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("select 3 from dual\n  \nselect 4 from dual")});
 }
 
 TEST_F(SqlWindow, PreviousAndNextStepThroughTheWindowsHistory)

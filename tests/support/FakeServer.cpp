@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeServer.h"
 
+#include <QCryptographicHash>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -255,6 +257,26 @@ private:
 
 } // namespace
 
+namespace {
+
+// A streamed input as the server received it.
+FakeStream receiveStream(const db::BoundValue& bind)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    std::vector<char> piece(static_cast<std::size_t>(db::streamPieceBytes));
+    FakeStream stream;
+    do {
+        const qint64 got = db::readSourcePiece(bind, piece.data(), stream.length);
+        hash.addData(QByteArrayView(piece.data(), got));
+        stream.length += got;
+        ++stream.pieces;
+    } while (stream.length < bind.size);
+    stream.sha1 = hash.result().toHex();
+    return stream;
+}
+
+} // namespace
+
 class FakeServer::FakeSession final : public db::Session {
 public:
     FakeSession(std::shared_ptr<FakeServer::State> state, int number)
@@ -277,8 +299,14 @@ public:
         FakeEvent statement = event(FakeEvent::Kind::Statement);
         statement.sql = sql;
         for (const db::BoundValue& bind : binds) {
-            if (bind.direction != db::Direction::Output && bind.direction != db::Direction::ReturnValue)
+            if (bind.source) {
+                // Read as the real driver does, piece by piece; a failing source cancels
+                // the statement before the server saw it.
+                statement.streams.append(receiveStream(bind));
+                statement.binds.append(QStringLiteral("<%1 bytes>").arg(bind.size));
+            } else if (bind.direction != db::Direction::Output && bind.direction != db::Direction::ReturnValue) {
                 statement.binds.append(bind.value);
+            }
         }
         m_state->record(std::move(statement));
         // The server commits before it runs DDL, so even a failing one ends the transaction.
@@ -360,7 +388,7 @@ public:
                 throw serverError(m_state->connectError);
             number = ++m_state->sessionCount;
             m_state->lastTarget = target;
-            m_state->events.append(FakeEvent{FakeEvent::Kind::Connect, QString(), {}, number});
+            m_state->events.append(FakeEvent{FakeEvent::Kind::Connect, QString(), {}, number, {}});
         }
         return std::make_unique<FakeSession>(m_state, number);
     }

@@ -57,13 +57,21 @@ private:
     bool m_waitForCancel = false;
 };
 
+// A binary input the server received in pieces.
+struct FakeStream {
+    qint64 length = 0;
+    int pieces = 0;
+    QByteArray sha1;   // hex
+};
+
 // What the server saw: a statement with its binds, or a transaction event.
 struct FakeEvent {
     enum class Kind { Connect, Statement, Commit, ImplicitCommit, Rollback, Disconnect };
     Kind kind = Kind::Statement;
     QString sql;            // the text as the session received it ('?' markers)
-    QVariantList binds;     // input values in marker order
+    QVariantList binds;     // input values in marker order ("<n bytes>" for a streamed one)
     int session = 0;        // 1 for the first session opened, 2 for the next, ...
+    QList<FakeStream> streams;   // the streamed inputs, in marker order
 };
 
 // A scripted server behind db::Connection. While it lives it is the default driver, so

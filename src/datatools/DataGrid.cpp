@@ -1,0 +1,326 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DataGrid.h"
+
+#include "GridModel.h"
+
+#include "core/ErrorText.h"
+#include "core/PendingWork.h"
+#include "db/AsyncQuery.h"
+#include "db/Recordset.h"
+#include "platform/Ui.h"
+#include "widgets/Twips.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace datatools {
+
+namespace {
+
+// Rows asked for per turn of the event loop while a grid fills.
+constexpr qsizetype fetchBlock = 100;
+constexpr int minimumColumnTwips = 1500;
+
+// Dates show their day only, but edit with their time so a value is never cut to midnight.
+class GridDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* dates = qobject_cast<QDateTimeEdit*>(editor)) {
+            dates->setLocale(QLocale(QLocale::English));
+            dates->setDisplayFormat(QStringLiteral("dd-MMM-yyyy hh:mm:ss"));
+        }
+        return editor;
+    }
+};
+
+} // namespace
+
+DataGrid::DataGrid(QTableView& view)
+    : QObject(&view)
+    , m_view(&view)
+    , m_model(new GridModel(this))
+{
+    view.setModel(m_model);
+    view.setItemDelegate(new GridDelegate(&view));
+    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
+    m_fetchTimer.setSingleShot(true);
+    m_fetchTimer.setInterval(0);
+    connect(&m_fetchTimer, &QTimer::timeout, this, &DataGrid::fetchStep);
+    connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                currentRowChanged(current.row(), previous.row());
+            });
+    connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusChanged);
+    connect(m_model, &GridModel::editFailed, this, [this](const QString& description) {
+        platform::ui::msgBox(m_view, description);
+    });
+}
+
+DataGrid::~DataGrid()
+{
+    m_fetchTimer.stop();
+    emit closing();
+    m_model->bind(nullptr, false, {});
+}
+
+db::Recordset* DataGrid::recordset() const
+{
+    return m_query ? m_query->recordset() : nullptr;
+}
+
+int DataGrid::currentField() const
+{
+    return std::max(m_view->currentIndex().column(), 0);
+}
+
+bool DataGrid::isFetching() const
+{
+    const db::Recordset* rs = recordset();
+    return m_query && (m_query->isBusy() || (rs && !rs->isComplete() && !rs->fetchError()));
+}
+
+void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
+{
+    stop();
+    emit closing();
+    m_model->bind(nullptr, false, {});
+    delete m_query; // drops the old rows and stops their fetch
+    m_query = nullptr;
+    m_conn = conn;
+    m_load = load;
+    m_wrote = false;
+    m_otherWork = false;
+    m_query = new db::AsyncQuery(conn, this);
+    connect(m_query, &db::AsyncQuery::opened, this, &DataGrid::onOpened);
+    connect(m_query, &db::AsyncQuery::fetched, this, &DataGrid::onFetched);
+    connect(m_query, &db::AsyncQuery::failed, this, &DataGrid::onFailed);
+    m_query->open(load.sql, db::OpenOptions{load.maxRecords, 1});
+}
+
+void DataGrid::stop()
+{
+    m_fetchTimer.stop();
+    if (m_query && m_query->isBusy())
+        m_query->cancel();
+}
+
+void DataGrid::onOpened()
+{
+    db::Recordset* rs = m_query->recordset();
+    if (isWritable()) {
+        rs->setUpdateTarget(m_load.updateTable);
+        rs->setWriteOptions(db::WriteOptions{true, true});
+    }
+    m_model->bind(rs, isWritable(), m_load.readOnlyFields);
+    layoutColumns();
+    emit opened();
+    scheduleFetch();
+}
+
+void DataGrid::onFetched()
+{
+    m_model->resync();
+    emit rowsArrived();
+    scheduleFetch();
+}
+
+void DataGrid::onFailed(const db::Error& error)
+{
+    if (m_query && m_query->recordset()) {
+        m_model->resync();
+        if (!error.isCancelled())
+            emit fetchFailed(error.description());
+        return;
+    }
+    emit loadFailed(error.description());
+}
+
+void DataGrid::scheduleFetch()
+{
+    const db::Recordset* rs = recordset();
+    if (rs && !rs->isComplete() && !rs->fetchError())
+        m_fetchTimer.start();
+}
+
+void DataGrid::fetchStep()
+{
+    // A row being added stands last: rows arriving now would land after it, so wait for its write.
+    db::Recordset* rs = recordset();
+    if (!m_query || m_query->isBusy() || !rs || (isWritable() && rs->hasPendingChanges()))
+        return;
+    m_query->fetchMore(fetchBlock);
+}
+
+void DataGrid::layoutColumns()
+{
+    const db::Recordset* rs = recordset();
+    if (!rs)
+        return;
+    QHeaderView& header = *m_view->horizontalHeader();
+    header.setSectionResizeMode(QHeaderView::Interactive);
+    const int fields = rs->fieldCount();
+    for (int field = 0; field < fields; ++field)
+        m_view->setColumnHidden(field, false);
+    if (isWritable() && fields > 0 && rs->field(fields - 1).name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0)
+        m_view->setColumnHidden(fields - 1, true);
+    if (m_load.layout == ColumnLayout::None || fields == 0)
+        return;
+    if (m_load.layout == ColumnLayout::Sized) {
+        const QFontMetrics metrics = m_view->fontMetrics();
+        const int minimum = widgets::twipsToPixels(minimumColumnTwips);
+        for (int field = 0; field < fields; ++field) {
+            const QString text = db::isDateTimeType(rs->field(field).type) ? QStringLiteral("DD-MMM-YYYY")
+                                                                            : rs->field(field).name;
+            m_view->setColumnWidth(field, std::max(metrics.horizontalAdvance(QLatin1Char(' ') + text + QLatin1Char(' ')),
+                                                   minimum));
+        }
+    }
+    m_view->setColumnWidth(0, widgets::twipsToPixels(m_load.rowNumberTwips));
+}
+
+void DataGrid::noteFirstWrite()
+{
+    if (!m_wrote)
+        m_otherWork = Module1::hasPendingWork(m_conn);
+}
+
+bool DataGrid::writePending()
+{
+    db::Recordset* rs = m_model->editableRecordset();
+    if (!rs || !rs->hasPendingChanges() || m_writing)
+        return true;
+    const int row = rs->position() >= 0 && rs->position() < rs->rowCount() ? int(rs->position())
+                                                                           : m_model->rowCount() - 1;
+    m_writing = true;
+    noteFirstWrite();
+    try {
+        rs->update();
+    } catch (const std::exception& error) {
+        m_writing = false;
+        reportWriteFailure(Module1::errorText(error), row);
+        return false;
+    }
+    m_writing = false;
+    m_wrote = true;
+    m_model->setFailedRow(-1);
+    m_model->resync();
+    scheduleFetch();
+    return true;
+}
+
+void DataGrid::reportWriteFailure(const QString& description, int row)
+{
+    m_model->setFailedRow(row);
+    m_model->resync();
+    platform::ui::msgBox(m_view, description, platform::ui::Buttons::Ok, platform::ui::Icon::Critical);
+}
+
+void DataGrid::currentRowChanged(int current, int previous)
+{
+    Q_UNUSED(current);
+    db::Recordset* rs = m_model->editableRecordset();
+    if (m_stayingPut || !rs || !rs->hasPendingChanges() || previous < 0)
+        return;
+    if (writePending())
+        return;
+    // Back to the row whose edits could not be written, so the user sees and mends them.
+    const int column = std::max(m_view->currentIndex().column(), 0);
+    QTimer::singleShot(0, this, [this, previous, column] {
+        m_stayingPut = true;
+        m_view->setCurrentIndex(m_model->index(previous, column));
+        m_stayingPut = false;
+    });
+}
+
+void DataGrid::focusChanged(QWidget* old, QWidget* now)
+{
+    if (!m_view || !old || !now)
+        return;
+    const auto inGrid = [this](const QWidget* widget) { return widget == m_view || m_view->isAncestorOf(widget); };
+    // A message box or dialog is another window: showing one is not leaving the grid.
+    if (inGrid(old) && !inGrid(now) && now->window() == m_view->window())
+        emit left();
+}
+
+void DataGrid::commitEditor()
+{
+    QWidget* editor = QApplication::focusWidget();
+    // An open editor is a child of the viewport that has the focus.
+    if (!editor || editor == m_view->viewport() || !m_view->viewport()->isAncestorOf(editor))
+        return;
+    while (editor->parentWidget() != m_view->viewport())
+        editor = editor->parentWidget();
+    QMetaObject::invokeMethod(m_view, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(m_view, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+void DataGrid::addRow()
+{
+    db::Recordset* rs = m_model->editableRecordset();
+    if (!rs)
+        return;
+    commitEditor();
+    if (!writePending())
+        return;
+    rs->addNew();
+    m_model->beginAddedRow();
+    m_stayingPut = true;
+    m_view->setCurrentIndex(m_model->index(m_model->rowCount() - 1, std::min(1, m_model->columnCount() - 1)));
+    m_stayingPut = false;
+}
+
+void DataGrid::deleteCurrentRow()
+{
+    db::Recordset* rs = m_model->editableRecordset();
+    const int row = m_view->currentIndex().row();
+    if (!rs || row < 0)
+        return;
+    commitEditor();
+    if (row >= rs->rowCount()) {
+        // The added row, not yet written: there is nothing on the server to delete.
+        rs->cancelUpdate();
+        m_model->resync();
+        return;
+    }
+    if (row != rs->position() || !rs->hasPendingChanges()) {
+        if (!writePending())
+            return;
+    } else {
+        rs->cancelUpdate();
+    }
+    noteFirstWrite();
+    rs->move(row);
+    rs->deleteRow();
+    m_wrote = true;
+    m_model->setFailedRow(-1);
+    m_model->resync();
+}
+
+void DataGrid::refreshRows()
+{
+    m_model->resync();
+}
+
+void DataGrid::followRecordset()
+{
+    const db::Recordset* rs = recordset();
+    if (!rs)
+        return;
+    m_model->resync();
+    const qsizetype position = std::min<qsizetype>(rs->position(), m_model->rowCount() - 1);
+    if (position < 0)
+        return;
+    m_stayingPut = true;
+    m_view->setCurrentIndex(m_model->index(int(position), currentField()));
+    m_stayingPut = false;
+}
+
+} // namespace datatools

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <QTableView>
+
+namespace db {
+class AsyncQuery;
+class Error;
+class Recordset;
+}
+
+namespace datatools {
+
+class GridModel;
+
+// How a grid lays out its columns once the first row is there.
+enum class ColumnLayout {
+    None,            // as the view sizes them
+    RowNumber,       // column 0 (the row number) narrow and read-only
+    Sized,           // and every column from its caption (dates from "DD-MMM-YYYY"), at least 1500 twips
+};
+
+struct GridLoad {
+    QString sql;
+    qsizetype maxRecords = 0;      // row limit; 0: every row
+    ColumnLayout layout = ColumnLayout::None;
+    int rowNumberTwips = 600;
+    // Writable grids: the table the rows are written to (as it stands in SQL). The SELECT
+    // must end its list with ROWID, which no column shows. Empty: read-only.
+    QString updateTable;
+    QSet<int> readOnlyFields;      // fields that never take edits (row number, to_char columns)
+};
+
+// A QTableView bound to a grid recordset: the SELECT runs off the window thread, the first
+// row shows as soon as it is there, and the rest is fetched 100 rows per turn of the event
+// loop up to the row limit, so a large table never freezes the window. A new load stops the
+// old one. In a writable grid a row's edits are written when the user leaves the row.
+class DataGrid : public QObject {
+    Q_OBJECT
+public:
+    explicit DataGrid(QTableView& view);
+    ~DataGrid() override;
+
+    QTableView& view() const { return *m_view; }
+    // The rows of the last load; nullptr before the first row arrived.
+    db::Recordset* recordset() const;
+    bool isWritable() const { return !m_load.updateTable.isEmpty(); }
+    const GridLoad& lastLoad() const { return m_load; }
+    // The field under the cursor (grid column n is field n).
+    int currentField() const;
+    bool isFetching() const;
+
+    void load(const db::ConnectionPtr& conn, const GridLoad& load);
+    // Stops the running open or fetch; the rows fetched stay.
+    void stop();
+
+    // Writes the current row's edits; true when there were none or they were written. A
+    // failure is told to the user (the server's message); the edits stay in the row, marked.
+    bool writePending();
+    // Edits written since the last commit (or load) of this grid.
+    bool wroteSinceCommit() const { return m_wrote; }
+    void committed() { m_wrote = false; }
+    // Server work was pending on the connection before this grid's first write since its
+    // last commit: a commit would take other windows' work along.
+    bool otherWorkPending() const { return m_otherWork; }
+
+    // The row editing of the table toolbar.
+    void addRow();
+    void deleteCurrentRow();
+    // Hands a cell still being edited to the recordset.
+    void commitEditor();
+    // Puts the view's current row where the recordset now stands (after a record view moved it).
+    void followRecordset();
+    // Repaints the rows after their values changed elsewhere (a record dialog wrote them).
+    void refreshRows();
+
+signals:
+    // The first rows are bound and the columns laid out.
+    void opened();
+    void rowsArrived();
+    // The open failed (its statement), or the background fetch ended early.
+    void loadFailed(const QString& description);
+    void fetchFailed(const QString& description);
+    // The focus went to another control of the same window.
+    void left();
+    // The rows are about to go (a new load, or the grid ends): drop every reference to them.
+    void closing();
+
+private:
+    void onOpened();
+    void onFetched();
+    void onFailed(const db::Error& error);
+    void scheduleFetch();
+    void fetchStep();
+    void layoutColumns();
+    void currentRowChanged(int current, int previous);
+    void focusChanged(QWidget* old, QWidget* now);
+    void reportWriteFailure(const QString& description, int row);
+    void noteFirstWrite();
+
+    QPointer<QTableView> m_view;
+    GridModel* m_model;
+    db::AsyncQuery* m_query = nullptr;
+    db::ConnectionPtr m_conn;
+    GridLoad m_load;
+    QTimer m_fetchTimer;
+    bool m_wrote = false;
+    bool m_otherWork = false;
+    bool m_writing = false;
+    bool m_stayingPut = false;
+};
+
+} // namespace datatools

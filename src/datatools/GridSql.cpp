@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GridSql.h"
+
+#include "core/SqlRoutines.h"
+
+#include <algorithm>
+
+namespace datatools {
+
+namespace {
+
+const QStringList tableTypes = {
+    QStringLiteral("VARCHAR2"), QStringLiteral("CHAR"), QStringLiteral("NUMBER"), QStringLiteral("DATE"),
+    QStringLiteral("REAL"),     QStringLiteral("FLOAT"), QStringLiteral("LONG"), QStringLiteral("DOUBLE"),
+    QStringLiteral("INTEGER"),  QStringLiteral("CLOB"),
+};
+const QStringList viewTypes = {
+    QStringLiteral("VARCHAR2"), QStringLiteral("CHAR"),   QStringLiteral("NUMBER"),  QStringLiteral("DATE"),
+    QStringLiteral("REAL"),     QStringLiteral("DOUBLE"), QStringLiteral("LONG"),    QStringLiteral("INTEGER"),
+    QStringLiteral("CLOB"),
+};
+const QStringList mviewTypes = {
+    QStringLiteral("VARCHAR2"), QStringLiteral("CHAR"),   QStringLiteral("NUMBER"), QStringLiteral("DATE"),
+    QStringLiteral("REAL"),     QStringLiteral("DOUBLE"), QStringLiteral("INTEGER"),
+};
+
+const QStringList& typesOf(GridKind kind)
+{
+    switch (kind) {
+    case GridKind::Table: return tableTypes;
+    case GridKind::View: return viewTypes;
+    case GridKind::MaterializedView: return mviewTypes;
+    }
+    return tableTypes;
+}
+
+bool isTimestamp(const QString& type)
+{
+    const qsizetype at = type.indexOf(QLatin1String("TIMESTAMP"));
+    return at >= 0 && at < 9;
+}
+
+// The alias stays as the grids always wrote it unless the name would not survive unquoted.
+QString timestampAlias(const QString& name)
+{
+    const QString alias = name.left(27).trimmed() + QStringLiteral("_TS");
+    const bool plain = !alias.isEmpty() && alias[0].isLetter() && alias[0].unicode() < 128
+        && std::all_of(alias.cbegin(), alias.cend(), [](QChar c) {
+               return (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('_') || c == QLatin1Char('$')
+                   || c == QLatin1Char('#');
+           });
+    return plain ? alias : Module1::quoteIdentifier(alias);
+}
+
+QString conditionPart(const QString& condition, const QString& lead)
+{
+    return condition.trimmed().isEmpty() ? QString() : lead + condition;
+}
+
+QString selectList(const QString& columnList, RowId rowId)
+{
+    return rowId == RowId::With ? columnList + QStringLiteral(",ROWID") : columnList;
+}
+
+QString orderPart(const QString& order, const QString& lead)
+{
+    return order.trimmed().isEmpty() ? QString() : lead + order;
+}
+
+} // namespace
+
+QString columnQuery(int dba)
+{
+    return QStringLiteral("SELECT column_name, data_type from %1 where table_name = :table_name and owner = :owner "
+                          "order by column_id asc")
+        .arg(dba != 0 ? QStringLiteral("SYS.DBA_TAB_COLUMNS") : QStringLiteral("SYS.ALL_TAB_COLUMNS"));
+}
+
+QStringList columnItems(const QList<ColumnRow>& columns, GridKind kind)
+{
+    QStringList items;
+    const QStringList& types = typesOf(kind);
+    for (const ColumnRow& column : columns) {
+        const QString name = Module1::quoteIdentifier(column.name);
+        if (types.contains(column.dataType)) {
+            items << name;
+        } else if (isTimestamp(column.dataType)) {
+            const QString format = kind == GridKind::Table ? QStringLiteral(",'DD-MON-YYYY hh24:mi:ssxff') ")
+                                                           : QStringLiteral(") ");
+            items << QStringLiteral(" to_char( ") + name + format + timestampAlias(column.name) + QLatin1Char(' ');
+        }
+    }
+    return items;
+}
+
+QString columnList(const QList<ColumnRow>& columns, GridKind kind)
+{
+    return columnItems(columns, kind).join(QLatin1Char(','));
+}
+
+QStringList splitColumnItems(const QString& list)
+{
+    QStringList items;
+    int depth = 0;
+    QChar quote;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QChar c = list[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            depth = std::max(depth - 1, 0);
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            items << list.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    items << list.mid(start).trimmed();
+    return items;
+}
+
+QString qualified(const GridQuery& query)
+{
+    return query.schema + QLatin1Char('.') + Module1::quoteIdentifier(query.object);
+}
+
+QString tableSelect(const QString& columnList, const GridQuery& query, RowId rowId)
+{
+    return QStringLiteral("SELECT rownum Row#,") + selectList(columnList, rowId) + QStringLiteral(" FROM ") + qualified(query)
+        + conditionPart(query.condition, QStringLiteral("  WHERE ")) + orderPart(query.order, QStringLiteral(" "));
+}
+
+QString viewSelect(const QString& columnList, const GridQuery& query)
+{
+    return QStringLiteral("SELECT rownum row#, ") + columnList + QStringLiteral(" FROM ") + qualified(query)
+        + conditionPart(query.condition, QStringLiteral("  WHERE ")) + orderPart(query.order, QStringLiteral("  "));
+}
+
+QString materializedViewSelect(const QString& columnList, const GridQuery& query)
+{
+    return QStringLiteral("SELECT ") + columnList + QStringLiteral(" FROM ") + qualified(query);
+}
+
+QString chosenColumnsSelect(const QString& columns, const GridQuery& query, RowId rowId)
+{
+    return QStringLiteral("SELECT rownum,") + selectList(columns, rowId) + QStringLiteral(" FROM ") + qualified(query)
+        + conditionPart(query.condition, QStringLiteral("  WHERE ")) + orderPart(query.order, QStringLiteral(" "));
+}
+
+QString tableFilterSelect(const QString& columnList, const GridQuery& query, RowId rowId)
+{
+    return QStringLiteral("SELECT rownum row#,") + selectList(columnList, rowId) + QStringLiteral(" FROM ") + qualified(query)
+        + conditionPart(query.condition.trimmed(), QStringLiteral("  WHERE "))
+        + orderPart(query.order, QStringLiteral("  "));
+}
+
+QString viewFilterSelect(const QString& columnList, const GridQuery& query)
+{
+    return QStringLiteral("SELECT rownum row#, ") + columnList + QStringLiteral(" FROM ") + qualified(query)
+        + conditionPart(query.condition.trimmed(), QStringLiteral(" WHERE "))
+        + orderPart(query.order, QStringLiteral("  "));
+}
+
+QString recordCountSql(const GridQuery& query)
+{
+    return QStringLiteral("SELECT count(*) cnt  FROM ") + qualified(query)
+        + conditionPart(query.condition, QStringLiteral("  WHERE "));
+}
+
+} // namespace datatools

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "frmSaveText.h"
+
+#include "core/ErrorText.h"
+#include "core/FillRoutines.h"
+#include "core/PendingWork.h"
+#include "db/Recordset.h"
+#include "widgets/Named.h"
+#include "widgets/Twips.h"
+
+#include <QPointer>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using widgets::named;
+
+frmSaveText::frmSaveText(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSaveText"));
+    setWindowTitle(QStringLiteral("Save Text"));
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    resize(widgets::twipsToPixels(8280), widgets::twipsToPixels(4950));
+    tbrSaveText = named(new QToolBar(this), "tbrSaveText");
+    tbrSaveText->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const QStringList tips = {QStringLiteral("Save and Commit"), QStringLiteral("Close")};
+    for (int i = 0; i < tips.size(); ++i) {
+        QAction* action = tbrSaveText->addAction(tips[i]);
+        action->setToolTip(tips[i]);
+        action->setObjectName(QStringLiteral("tbrSaveTextButton%1").arg(i + 1));
+        connect(action, &QAction::triggered, this, [this, i] { tbrSaveText_ButtonClick(i + 1); });
+    }
+    rtbSaveText = named(new QTextEdit(this), "rtbSaveText");
+    rtbSaveText->setAcceptRichText(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tbrSaveText);
+    layout->addWidget(rtbSaveText, 1);
+}
+
+frmSaveText& frmSaveText::shared()
+{
+    static QPointer<frmSaveText> dialog;
+    if (!dialog)
+        dialog = new frmSaveText;
+    return *dialog;
+}
+
+void frmSaveText::setRs(db::Recordset& rs, int fieldIndex)
+{
+    m_rs = &rs;
+    m_field = fieldIndex;
+    m_loadedRow.reset();
+    rtbSaveText->clear();
+    try {
+        rtbSaveText->setPlainText(Module1::valueText(rs.value(fieldIndex)));
+        m_loadedRow = rs.position();
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+void frmSaveText::hideSaveButton()
+{
+    tbrSaveText->actions().at(0)->setVisible(false);
+}
+
+void frmSaveText::dropRecordset()
+{
+    m_rs = nullptr;
+    m_loadedRow.reset();
+}
+
+bool frmSaveText::saveText()
+{
+    try {
+        if (!m_rs || !m_loadedRow)
+            throw std::runtime_error("There is no record to save the text into.");
+        const db::ConnectionPtr conn = m_rs->connection();
+        if (conn && !Module1::confirmPendingWork(conn, QStringLiteral("Save and Commit"), this))
+            return false;
+        if (m_rs->position() != *m_loadedRow)
+            m_rs->move(*m_loadedRow);
+        const QString text = rtbSaveText->toPlainText();
+        m_rs->setValue(m_field, text.isEmpty() ? QVariant() : QVariant(text));
+        try {
+            m_rs->update();
+        } catch (...) {
+            m_rs->cancelUpdate();
+            throw;
+        }
+        if (conn) {
+            conn->commitTrans();
+            conn->beginTrans();
+        }
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+        return false;
+    }
+    emit saved();
+    return true;
+}
+
+void frmSaveText::tbrSaveText_ButtonClick(int index)
+{
+    switch (index) {
+    case 1: saveText(); break;
+    case 2: close(); break;
+    default: break;
+    }
+}

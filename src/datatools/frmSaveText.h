@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/RecordDialogs.h"
+
+#include <QDialog>
+
+#include <optional>
+
+class QTextEdit;
+class QToolBar;
+
+namespace db {
+class Recordset;
+}
+
+// One field of the current record of a grid's recordset in a large text box. "Save and
+// Commit" writes the text into that field of the record it was loaded from and commits, even
+// when the grid has moved on since; the opener's grid shows the change.
+class frmSaveText final : public QDialog, public FieldTextDialog {
+    Q_OBJECT
+public:
+    explicit frmSaveText(QWidget* parent = nullptr);
+
+    // The one dialog the browser's toolbar shares.
+    static frmSaveText& shared();
+
+    void setRs(db::Recordset& rs, int fieldIndex) override;
+    void hideSaveButton() override;
+    void tbrSaveText_ButtonClick(int index);
+    // Writes the text into the loaded record's field and commits; false after telling why not.
+    bool saveText();
+    // The recordset is about to go: nothing may be saved into it any more.
+    void dropRecordset();
+
+    QToolBar* tbrSaveText;
+    QTextEdit* rtbSaveText;
+
+signals:
+    // The text went into the record (and was committed): grids showing it repaint.
+    void saved();
+
+private:
+    db::Recordset* m_rs = nullptr;
+    int m_field = 0;
+    std::optional<qsizetype> m_loadedRow; // the record the text came from
+};

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/ToolDialog.h"
+#include "core/WindowInterfaces.h"
+
+#include <QList>
+#include <QStringList>
+
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QToolBar;
+
+// The current record of a table grid as a form: one label and one text box per field. The
+// user steps through the records, edits values and writes the record back with a commit.
+// Moving here moves the grid's recordset, which it shares.
+class frmSingleRecordView final : public ToolDialog, public RecordsetViewer {
+    Q_OBJECT
+public:
+    explicit frmSingleRecordView(QWidget* parent = nullptr);
+
+    void setRs(db::Recordset& rs) override;
+    void tbrSRV_ButtonClick(int index);
+
+    void buildFieldRows();
+    void showRecord();
+    void moveNextRecord();
+    void movePreviousRecord();
+    // Writes the edited fields and commits; false (after telling why) when something failed,
+    // in which case nothing is committed.
+    bool updateRecord();
+    void scrollRows(int position);
+
+    QToolBar* tbrSRV;
+    QScrollBar* VScroll1;
+    QLabel* lbl(int row) const { return m_labels.value(row - 1); }
+    QLineEdit* txt(int row) const { return m_boxes.value(row - 1); }
+    int rowCount() const { return int(m_boxes.size()); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void open();
+    void clearRows();
+    int heightLimit() const;
+
+    db::Recordset* m_rs = nullptr;
+    QList<QLabel*> m_labels;
+    QList<QLineEdit*> m_boxes;
+    QStringList m_shownTexts; // what each box was given when the record was shown
+    int m_lastScroll = 0;     // pixels
+};

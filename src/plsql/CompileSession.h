@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QObject>
+#include <QString>
+
+#include <thread>
+
+namespace plsql {
+
+// A session of its own beside a window's connection: it logs in with a connection string,
+// runs one statement and logs out again, all off the window thread. The window's own
+// session and its open transaction are not touched.
+class CompileSession : public QObject {
+    Q_OBJECT
+public:
+    explicit CompileSession(QObject* parent = nullptr);
+    // Stops a statement still running and waits for the session to end.
+    ~CompileSession() override;
+
+    // Starts the login and the statement; finished() follows from the event loop.
+    // Throws std::logic_error while a statement runs.
+    void start(const QString& connectionString, const QString& statement);
+    bool isRunning() const { return m_running; }
+    // Asks the server to stop the statement; finished() then reports the cancel.
+    void cancel();
+
+signals:
+    // `error` is empty when the statement ran, else the login's or the server's message.
+    void finished(const QString& error);
+
+private:
+    void joinWorker();
+
+    db::ConnectionPtr m_session;
+    std::thread m_worker;
+    bool m_running = false;
+};
+
+} // namespace plsql

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace sqleditor {
+
+// The editor a name is described from: its connection and login.
+struct DescribeSource {
+    db::ConnectionPtr connection;
+    QString userName; // the owner of an unqualified name
+    QString alias;
+    int slot = -1;
+};
+
+// Whether the describe window has an object-type tab for a dictionary type ("TABLE", ...).
+bool hasDescribeTab(const QString& objectType);
+
+// Works out in the dictionary what `word` (name or owner.name) names and opens the describe
+// window on it: a schema object of the owner, a tablespace, a user, or the target of a PUBLIC
+// synonym. Shows "Unable to identify the object" when nothing with a describe tab is found,
+// and a failing lookup's error.
+void describeName(const QString& word, const DescribeSource& source, QWidget* parent);
+
+} // namespace sqleditor

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Connection.h"
+#include "sqleditor/frmColumnPopup.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+class CodeEditor;
+}
+
+namespace sqleditor {
+
+// The name completion of the SQL and PL/SQL editors over a code editor: a dot typed behind a
+// table, view, synonym, package or alias lists its members (frmColumnPopup); Esc behind the
+// first letters of a name lists the objects whose names start with them (frmAutoFill).
+// Dictionary queries run on the window's connection each time; nothing is cached.
+class NameCompletion {
+public:
+    struct Host {
+        std::function<db::ConnectionPtr()> connection;
+        std::function<QString()> userName;                    // owner of unqualified names
+        std::function<QString(const QString&)> getObjectName; // the window's table behind an alias
+    };
+
+    NameCompletion(QWidget* window, Host host);
+
+    // Call when a dot has just entered the editor's text.
+    void completeAfterDot(platform::CodeEditor* editor);
+    // Call for Esc in the editor: selects the letters before the caret and offers names for them.
+    void autoFill(platform::CodeEditor* editor);
+
+    // What `name` (owner.name, or a name of the window's user) denotes and the query of its
+    // members; an empty query when it has none. Throws db::Error.
+    MemberQuery loadMemberList(const QString& name) const;
+    // Opens the member popup for `name`; errors are shown in a message box.
+    void showColumnPopup(platform::CodeEditor* editor, const QString& name);
+    void showAutoFill(platform::CodeEditor* editor, const QString& prefix);
+
+    // The kind of the last member query: "T" columns, "P" procedures and functions.
+    const QString& popupObjType() const { return m_popupObjType; }
+
+private:
+    QWidget* m_window;
+    Host m_host;
+    QString m_popupObjType = QStringLiteral("T");
+};
+
+// The word before the caret as completion reads it: letters, digits, "_", "$", "#" and dots,
+// so that "scott.emp." is one word.
+QString wordBeforeCaret(const platform::CodeEditor& editor);
+
+} // namespace sqleditor

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PlsqlEditorFixture.h"
+
+#include "plsql/frmProcedureBC2.h"
+#include "widgets/ListView.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+
+using platform::ui::Answer;
+
+namespace {
+
+const QString procedureText = QStringLiteral("-- raises a salary\n\n"
+                                             "CREATE OR REPLACE PROCEDURE raise_sal IS\n"
+                                             "BEGIN\n"
+                                             "  x := 1;\n"
+                                             "  y := 2;\n"
+                                             "END;\n"
+                                             "/\n");
+
+class TabbedEditorTest : public plsqltest::PlsqlWindowTest {
+protected:
+    void SetUp() override
+    {
+        PlsqlWindowTest::SetUp();
+        window = bind(new frmProcedureBC2, conn);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        test::settle();
+        PlsqlWindowTest::TearDown();
+    }
+
+    void scriptErrors(const QList<QVariantList>& rows, const QString& status)
+    {
+        server.onRegex(QStringLiteral("from sys\\.all_errors"))
+            .columns({QStringLiteral("TEXT"), QStringLiteral("LINE"), QStringLiteral("POSITION")})
+            .rows(rows);
+        server.onRegex(QStringLiteral("from sys\\.all_objects"))
+            .columns({QStringLiteral("STATUS")})
+            .row({status});
+    }
+
+    QTabWidget* tabs() const { return window->findChild<QTabWidget*>(QStringLiteral("tbProc")); }
+
+    QPointer<frmProcedureBC2> window;
+};
+
+TEST_F(TabbedEditorTest, CompileWithErrorsSendsTheUnitAndShowsTheFirstErrorOnItsLine)
+{
+    scriptErrors({{QStringLiteral("PLS-00201: identifier 'X' must be declared"), 3, 3},
+                  {QStringLiteral("PLS-00201: identifier 'Y' must be declared"), 4, 3}},
+                 QStringLiteral("INVALID"));
+    window->show();
+    window->editor(0)->setText(procedureText);
+
+    compile(*window);
+
+    // The lone "/" that runs the text in SQL*Plus is not part of the unit.
+    EXPECT_EQ(compileSessionStatements(),
+              QStringList{QStringLiteral("-- raises a salary\n\nCREATE OR REPLACE PROCEDURE raise_sal IS\n"
+                                         "BEGIN\n  x := 1;\n  y := 2;\nEND;\n")});
+    const test::FakeEvent* errors = server.lastMatching(QStringLiteral("sys\\.all_errors"));
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(errors->sql, QStringLiteral("SELECT text, line, position FROM sys.all_errors WHERE name = ? "
+                                          "AND owner = ? ORDER BY sequence"));
+    EXPECT_EQ(errors->binds, (QVariantList{QStringLiteral("RAISE_SAL"), QStringLiteral("SCOTT")}));
+    const test::FakeEvent* status = server.lastMatching(QStringLiteral("sys\\.all_objects"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->binds,
+              (QVariantList{QStringLiteral("RAISE_SAL"), QStringLiteral("SCOTT"), QStringLiteral("PROCEDURE")}));
+    // The window's own session saw no DDL and no commit.
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
+
+    // CREATE is on line 3, the server's line 3 is the editor's line 5.
+    EXPECT_EQ(errorPane(*window), QStringLiteral("Line 5  Column  3 Error:  PLS-00201: identifier 'X' must be declared\n"));
+    int line = 0;
+    int column = 0;
+    window->editor(0)->getCursorPosition(&line, &column);
+    EXPECT_EQ(line, 4);
+    EXPECT_EQ(column, 2);
+    EXPECT_NE(window->editor(0)->markersAtLine(4), 0u);
+    EXPECT_NE(window->editor(0)->markersAtLine(5), 0u);
+    EXPECT_EQ(window->editor(0)->markersAtLine(3), 0u);
+    EXPECT_EQ(panel(*window, 2), QStringLiteral("INVALID"));
+    EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("Procedure Compilation Failed at "))) << panel(*window, 3).toStdString();
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("raise_sal"));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("SCOTT@ORCL - PL/SQL Editor: ")));
+    render(*window, QStringLiteral("plsql_editor_compile_errors"));
+
+    // The arrows stay with the unit that was compiled, whichever tab is shown.
+    window->tbrProcW_ButtonClick(2);
+    ASSERT_EQ(window->currentTab(), 1);
+    window->findChild<QToolButton*>(QStringLiteral("Image1"))->click();
+    EXPECT_EQ(window->currentTab(), 0);
+    EXPECT_TRUE(errorPane(*window).startsWith(QStringLiteral("Line 6  Column  3 Error:  PLS-00201: identifier 'Y'")));
+}
+
+TEST_F(TabbedEditorTest, CleanCompileOfAnotherSchemasBodyQualifiesItAndReportsCompiled)
+{
+    scriptErrors({}, QStringLiteral("VALID"));
+    server.onRegex(QStringLiteral("all_source"))
+        .columns({QStringLiteral("TEXT"), QStringLiteral("LINE"), QStringLiteral("TYP")})
+        .row({QStringLiteral("hire"), 2, QStringLiteral("PROCEDURE")});
+    // The browser opens HR's package on SCOTT's connection.
+    window->setTabText(0, QStringLiteral("CREATE OR REPLACE PACKAGE emp_api AS\n  PROCEDURE hire;\nEND;"));
+    window->visTabCounter(1);
+    window->makeTabVisible(1);
+    window->setTabText(1, QStringLiteral("CREATE OR REPLACE PACKAGE BODY emp_api AS\n  PROCEDURE hire IS BEGIN NULL; "
+                                         "END;\nEND;"));
+    window->listUnitMembers(QStringLiteral("EMP_API"), QStringLiteral("HR"), QStringLiteral("PACKAGE BODY"));
+    window->show();
+    server.clearEvents();
+
+    compile(*window);
+
+    EXPECT_EQ(compileSessionStatements(),
+              QStringList{QStringLiteral("CREATE OR REPLACE PACKAGE BODY HR.emp_api AS\n  PROCEDURE hire IS BEGIN "
+                                         "NULL; END;\nEND;")});
+    EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_errors"))->binds,
+              (QVariantList{QStringLiteral("EMP_API"), QStringLiteral("HR")}));
+    EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_objects"))->binds,
+              (QVariantList{QStringLiteral("EMP_API"), QStringLiteral("HR"), QStringLiteral("PACKAGE BODY")}));
+    EXPECT_EQ(errorPane(*window), QString());
+    EXPECT_EQ(panel(*window, 2), QStringLiteral("VALID"));
+    EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("PL/SQL Body Compiled at "))) << panel(*window, 3).toStdString();
+    EXPECT_EQ(tabs()->tabText(1), QStringLiteral("Body:emp_api"));
+    auto* units = window->findChild<widgets::ListView*>(QStringLiteral("lvProc"));
+    ASSERT_EQ(units->itemCount(), 1);
+    EXPECT_EQ(units->item(0)->text(0), QStringLiteral("HIRE(2)"));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'\n').toStdString();
+}
+
+TEST_F(TabbedEditorTest, RefusedStatementOrLoginIsReportedAsAFailedCompile)
+{
+    struct Case {
+        const char* what;
+        bool loginFails;
+    };
+    for (const Case c : {Case{"server refuses", false}, Case{"login refused", true}}) {
+        SCOPED_TRACE(c.what);
+        const QString message = c.loginFails ? QStringLiteral("ORA-01017: invalid username/password; logon denied")
+                                             : QStringLiteral("ORA-00955: name is already used by an existing object");
+        if (c.loginFails)
+            server.failConnects(message);
+        else
+            server.onRegex(QStringLiteral("^CREATE OR REPLACE FUNCTION")).error(message);
+        scriptErrors({}, QStringLiteral("VALID"));
+        window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;"));
+
+        compile(*window);
+
+        ASSERT_FALSE(ui.messages().isEmpty());
+        EXPECT_TRUE(ui.messages().last().contains(message)) << ui.messages().last().toStdString();
+        EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("Function Compilation Failed at ")))
+            << panel(*window, 3).toStdString();
+        server.failConnects(QString());
+    }
+}
+
+TEST_F(TabbedEditorTest, PendingWorkIsConfirmedBeforeTheCompileAndNoKeepsItFromTheServer)
+{
+    server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+        .columns({QStringLiteral("ID")})
+        .row({QStringLiteral("5.12.300")});
+    window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
+    ui.answerNext(Answer::No);
+
+    window->tbrProcW_ButtonClick(1);
+    test::drainEvents();
+
+    EXPECT_FALSE(window->isCompiling());
+    EXPECT_TRUE(compileSessionStatements().isEmpty());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().startsWith(QStringLiteral("Changes not yet committed")));
+}
+
+TEST_F(TabbedEditorTest, AddTabShowsTabsOneByOneUpToTenThenRefuses)
+{
+    EXPECT_EQ(tabs()->tabText(0), QStringLiteral("Proc 1"));
+    EXPECT_FALSE(tabs()->isTabVisible(1));
+    for (int press = 1; press <= 9; ++press) {
+        window->tbrProcW_ButtonClick(2);
+        EXPECT_TRUE(tabs()->isTabVisible(press));
+        EXPECT_EQ(window->currentTab(), press);
+    }
+    EXPECT_TRUE(ui.messages().isEmpty());
+    window->tbrProcW_ButtonClick(2);
+    window->tbrProcW_ButtonClick(2);
+    EXPECT_EQ(ui.messages(), (QStringList{QStringLiteral("Maximum number of allowed open tabs exceeded"),
+                                          QStringLiteral("Maximum number of allowed open tabs exceeded")}));
+    EXPECT_EQ(window->currentTab(), 9);
+}
+
+TEST_F(TabbedEditorTest, SelectionCommandsActOnTheCurrentTabsEditor)
+{
+    struct Case {
+        int button;
+        const char* selected;
+        const char* result;
+    };
+    const Case cases[] = {
+        {3, "select x", "SELECT X"},
+        {4, "SELECT X", "select x"},
+        {5, "hello WORLD(abc", "Hello World(abc"},
+        {7, "a;\nb;", "--a;\n--b;"},
+        // only the "--" that starts a line goes; one inside a literal stays
+        {8, "--a := '--x';\n  --b;", "a := '--x';\n  b;"},
+    };
+    platform::CodeEditor* editor = window->editor(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        editor->setText(QString::fromLatin1(c.selected));
+        editor->selectAll();
+        window->tbrProcW_ButtonClick(c.button);
+        EXPECT_EQ(editor->text(), QLatin1String(c.result));
+    }
+}
+
+} // namespace
