@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "quillet/QuilletGlobals.h"
 #include "shell/EditorTextTransforms.h"
+#include "sqleditor/SchemaPicker.h"
 #include "sqleditor/RunTask.h"
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
@@ -403,7 +404,12 @@ void frmQuillet::openPicker(const QString& name)
     if (QApplication::focusWidget() != txtSQL || !Module1::dialogRegistry().contains(name))
         return;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
-    if (auto* tool = qobject_cast<ToolDialog*>(dialog.get())) {
+    if (auto* picker = qobject_cast<sqleditor::SchemaPicker*>(dialog.get())) {
+        picker->setUserPwd(Module1::editorUser, QString(), Module1::editorTns);
+        picker->setDbc(Module1::editorConn);
+        picker->setTag(QString());   // Quillet has no connection slots
+        picker->setTxt(txtSQL, this);
+    } else if (auto* tool = qobject_cast<ToolDialog*>(dialog.get())) {
         tool->setDbc(Module1::editorConn);
         tool->setTxt(txtSQL, this);
     }

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuilletFixture.h"
 
+#include "core/DialogRegistry.h"
 #include "core/TextFile.h"
+#include "core/WindowRegistry.h"
 #include "platform/CodeEditor.h"
 #include "quillet/HistoryFile.h"
 #include "quillet/frmQuillet.h"
+#include "sqleditor/RegisterSqlEditor.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -341,6 +346,25 @@ TEST_F(QuilletWindow, TextButtonsReplaceTheSelection)
     editor()->selectAll();
     window->tbrSqlW_ButtonClick(12);
     EXPECT_EQ(editor()->text(), QStringLiteral("select 1\nfrom dual"));
+}
+
+TEST_F(QuilletWindow, PickersOpenOnlyFromTheEditor)
+{
+    WindowRegistry windows;
+    registerSqlEditor(windows, Module1::dialogRegistry());
+    QApplication::setActiveWindow(window);
+    editor()->setFocus();
+    test::drainEvents();
+    ui.answerNextModal([](QDialog&) { return int(QDialog::Rejected); });
+    window->tbrSqlW_ButtonClick(16);
+    window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->setFocus();
+    test::drainEvents();
+    window->tbrSqlW_ButtonClick(17);
+    QStringList modals;
+    for (const test::UiHarness::Shown& shown : ui.shown())
+        if (shown.kind == test::UiHarness::Kind::Modal)
+            modals << shown.text;
+    EXPECT_EQ(modals, QStringList{"frmObject"});
 }
 
 TEST_F(QuilletWindow, CommitAndRollbackKeepATransactionOpen)
