@@ -4,6 +4,7 @@
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
 #include "sqleditor/frmCaptureError.h"
+#include "sqleditor/frmExport.h"
 #include "sqleditor/frmFind.h"
 #include "sqleditor/frmObject.h"
 #include "sqleditor/frmObjectColumn.h"
@@ -18,4 +19,6 @@ void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
     dialogs.registerDialog(QStringLiteral("frmObject"), [](QWidget* parent) { return std::make_unique<frmObject>(parent); });
     dialogs.registerDialog(QStringLiteral("frmObjectColumn"),
                            [](QWidget* parent) { return std::make_unique<frmObjectColumn>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmExport"),
+                           [](QWidget* parent) { return std::make_unique<frmExport>(parent); });
 }

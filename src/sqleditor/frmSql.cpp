@@ -575,6 +575,13 @@ void frmSql::exportResult()
     if (!Module1::dialogRegistry().contains(QStringLiteral("frmExport")))
         return;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QStringLiteral("frmExport"), this);
+    if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
+        // Rows still on the server come from running the query again, streamed into the file.
+        if (m_serverRs && !m_serverRs->isComplete() && !m_resultSql.isEmpty())
+            exporter->setQuery(connection(), m_resultSql);
+        else if (m_serverRs)
+            exporter->setRs(*m_serverRs);
+    }
     platform::ui::showModal(*dialog);
 }
 

@@ -190,6 +190,7 @@ private:
     // The last query, which owns its rows and fetches more of them.
     std::unique_ptr<db::AsyncQuery> m_resultQuery;
     db::Recordset* m_serverRs = nullptr;
+    QString m_resultSql;   // the query behind m_serverRs; empty when it ran with binds
     std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
     db::Recordset* m_planRs = nullptr;
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output
