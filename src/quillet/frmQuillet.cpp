@@ -421,7 +421,8 @@ void frmQuillet::exportResult()
     if (!Module1::dialogRegistry().contains(QStringLiteral("frmExport")))
         return;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QStringLiteral("frmExport"), this);
-    if (auto* viewer = dynamic_cast<RecordsetViewer*>(dialog.get()); viewer && rsResult)
-        viewer->setRs(*rsResult);
+    // The rows the grid shows; before a query there are none to hand.
+    if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get()); exporter && rsResult && rsResult->isOpen())
+        exporter->setRs(*rsResult);
     platform::ui::showModal(*dialog);
 }

@@ -12,6 +12,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -365,6 +368,27 @@ TEST_F(QuilletWindow, PickersOpenOnlyFromTheEditor)
         if (shown.kind == test::UiHarness::Kind::Modal)
             modals << shown.text;
     EXPECT_EQ(modals, QStringList{"frmObject"});
+}
+
+TEST_F(QuilletWindow, ExportWritesTheRowsOfTheGrid)
+{
+    WindowRegistry windows;
+    registerSqlEditor(windows, Module1::dialogRegistry());
+    run(QStringLiteral("select * from emp"));
+    const QString target = path(QStringLiteral("emp.txt"));
+    ui.answerNextFile(target);
+    ui.answerNextModal([](QDialog& dialog) {
+        bool ended = false;
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&ended] { ended = true; });
+        dialog.findChild<QRadioButton*>(QStringLiteral("optExport(2)"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK"))->click();
+        EXPECT_TRUE(test::waitFor([&ended] { return ended; }));
+        return dialog.result();
+    });
+    window->tbrSqlW_ButtonClick(3);
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("7369\tSMITH\r\n7499\tALLEN\r\n7521\t\r\n"));
 }
 
 TEST_F(QuilletWindow, CommitAndRollbackKeepATransactionOpen)
