@@ -44,10 +44,16 @@ QString normalized(const QString& statement)
 QDateTime parseSqlHistoryTime(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    QDateTime time = QDateTime::fromString(trimmed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!time.isValid())
-        time = QLocale::system().toDateTime(trimmed, QLocale::ShortFormat);
-    return time;
+    // The writer's own form, read by hand: the general parser costs more than the rest of a
+    // history file's reading.
+    static const QRegularExpression written(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
+    if (const QRegularExpressionMatch m = written.match(trimmed); m.hasMatch()) {
+        const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
+        const QTime clock(m.capturedView(4).toInt(), m.capturedView(5).toInt(), m.capturedView(6).toInt());
+        return date.isValid() && clock.isValid() ? QDateTime(date, clock) : QDateTime();
+    }
+    return QLocale::system().toDateTime(trimmed, QLocale::ShortFormat);
 }
 
 std::vector<SqlHistoryEntry> parseSqlHistory(const QStringList& lines)
@@ -184,7 +190,8 @@ QString sqlHistoryRecord(const QString& statement, const QDateTime& time)
 void appendSqlHistory(const QString& path, const QString& statement, const QDateTime& time)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    // Unbuffered: the record goes out in one write, so two programs appending never interleave.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw std::runtime_error(QStringLiteral("Cannot write the SQL history file %1: %2")
                                      .arg(path, file.errorString())
                                      .toStdString());

@@ -342,17 +342,27 @@ db::Recordset& frmLogin::Read_Text_File()
     return *m_history;
 }
 
+void Module1::rememberLoginPassword(const QString& valueName, const QString& password)
+{
+    rememberPassword(valueName, password);
+}
+
+void Module1::applyPrivilegeRule(int privilege, const std::array<QRadioButton*, 3>& providers)
+{
+    if (privilege == 0) {
+        providers[0]->setEnabled(true);
+        providers[1]->setEnabled(true);
+        providers[0]->setChecked(true);
+    } else if (privilege == 1 || privilege == 2) {
+        providers[0]->setEnabled(false);
+        providers[1]->setEnabled(false);
+        providers[2]->setChecked(true);
+    }
+}
+
 void frmLogin::optSYS_Click(int index)
 {
-    if (index == 0) {
-        optPrefConn[0]->setEnabled(true);
-        optPrefConn[1]->setEnabled(true);
-        optPrefConn[0]->setChecked(true);
-    } else if (index == 1 || index == 2) {
-        optPrefConn[0]->setEnabled(false);
-        optPrefConn[1]->setEnabled(false);
-        optPrefConn[2]->setChecked(true);
-    }
+    Module1::applyPrivilegeRule(index, optPrefConn);
 }
 
 void frmLogin::fillRememberedPassword(const QString& valueName)

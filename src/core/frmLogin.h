@@ -25,6 +25,16 @@ class FlexGrid;
 // The login dialog: opens a connection into the next slot of the connection table,
 // registers it with the main window, opens the first work window on it and closes.
 // A failed login leaves the dialog open with everything typed.
+namespace Module1 {
+// The privilege rule of the login dialogs: a SYS login (1 SYSDBA, 2 SYSOPER) goes through an
+// ODBC data source, so the two OLE DB providers are disabled and ODBC chosen; normal (0)
+// enables them and chooses the first.
+void applyPrivilegeRule(int privilege, const std::array<QRadioButton*, 3>& providers);
+// Keeps a login password in the keyring under "Tavik Oracle" and `valueName`; where no
+// keyring runs the user is told once, a failed write is shown.
+void rememberLoginPassword(const QString& valueName, const QString& password);
+} // namespace Module1
+
 class frmLogin : public QWidget {
     Q_OBJECT
 public:

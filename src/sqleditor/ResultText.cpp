@@ -3,6 +3,7 @@
 
 #include "core/FillRoutines.h"
 #include "db/Recordset.h"
+#include "sqleditor/StatementPrep.h"
 
 #include <QLocale>
 
@@ -86,7 +87,7 @@ ExplainStatements explainStatements(const QString& statementId, const QString& s
     ExplainStatements s;
     s.statementId = statementId;
     s.deletePlan = QStringLiteral("DELETE FROM PLAN_TABLE WHERE statement_id = :id");
-    s.explain = QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' FOR %2").arg(statementId, statement);
+    s.explain = QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' FOR %2").arg(doubleQuotes(statementId), statement);
     s.planQuery = QStringLiteral(
         "SELECT rtrim(substr(operation || ' ' || options || ' ' || optimizer, 1, 500)) query_plan, level, id, "
         "parent_id, nvl(object_name, ' ') object_name, nvl(to_char(cardinality), ' ') cardinality, "

@@ -3,6 +3,7 @@
 
 #include "db/SqlLexer.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace sqleditor {
@@ -117,6 +118,15 @@ bool isChangeStatement(const QString& sql)
     static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
                                    QStringLiteral("DELETE")};
     return words.contains(leadingWord(sql));
+}
+
+bool isDdlStatement(const QString& sql)
+{
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|TRUNCATE|GRANT|REVOKE|RENAME|COMMENT|ANALYZE|AUDIT|NOAUDIT|PURGE|"
+                       "FLASHBACK|ASSOCIATE|DISASSOCIATE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
 }
 
 QString dmlVerb(const QString& sql)

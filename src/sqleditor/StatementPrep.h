@@ -38,6 +38,8 @@ QString replaceVariable(const QString& sql, QChar marker, const QString& name, c
 bool isChangeStatement(const QString& sql);
 // "deleted", "inserted" or "updated" for a DELETE, INSERT or UPDATE; empty otherwise.
 QString dmlVerb(const QString& sql);
+// True for the statements after which Oracle has committed the transaction on its own (DDL).
+bool isDdlStatement(const QString& sql);
 QString doubleQuotes(const QString& text);
 
 // How a bind variable of a data type stands in the statement: the marker itself, or for the

@@ -11,6 +11,7 @@
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "sqleditor/ResultText.h"
+#include "sqleditor/RunSteps.h"
 #include "sqleditor/RunTask.h"
 #include "sqleditor/ScriptSplitter.h"
 #include "sqleditor/frmBkgSQL.h"
@@ -27,19 +28,6 @@
 #include <QTextEdit>
 #include <QToolBar>
 
-namespace {
-
-// Statements after which Oracle has committed the transaction on its own.
-bool isDdl(const QString& sql)
-{
-    static const QRegularExpression ddl(
-        QStringLiteral("^\\s*(CREATE|ALTER|DROP|TRUNCATE|GRANT|REVOKE|RENAME|COMMENT|ANALYZE|AUDIT|NOAUDIT|PURGE|"
-                       "FLASHBACK|ASSOCIATE|DISASSOCIATE)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return ddl.match(sql).hasMatch();
-}
-
-} // namespace
 
 void frmSql::runStatement(int buttonIndex)
 {
@@ -147,7 +135,8 @@ void frmSql::runOnResultTab(Statement statement, int tab, int buttonIndex)
 
 bool frmSql::confirmImplicitCommit(const QString& sql)
 {
-    return !isDdl(sql) || Module1::confirmPendingWork(connection(), QStringLiteral("this statement"), this);
+    return !sqleditor::isDdlStatement(sql)
+        || Module1::confirmPendingWork(connection(), QStringLiteral("this statement"), this);
 }
 
 std::unique_ptr<db::Command> frmSql::makeCommand(const QString& sql, const std::vector<db::Parameter>& binds) const
@@ -203,25 +192,8 @@ QString frmSql::stopClock()
 namespace {
 
 using Step = sqleditor::RunTask::Step;
-
-Step executeStep(const QString& sql)
-{
-    return Step{[sql](db::AsyncQuery& query) { query.execute(sql); }, {}, {}};
-}
-
-Step commandStep(std::shared_ptr<db::Command> command, const db::OpenOptions& options = {})
-{
-    return Step{[command = std::move(command), options](db::AsyncQuery& query) { query.run(command, options); }, {}, {}};
-}
-
-std::shared_ptr<db::Command> boundCommand(const db::ConnectionPtr& conn, const QString& sql, const QString& name,
-                                          const QVariant& value)
-{
-    auto command = std::make_shared<db::Command>(conn);
-    command->setCommandText(sql);
-    command->addParameter(name, db::DataType::VarChar, db::Direction::Input, 0, value);
-    return command;
-}
+using sqleditor::commandStep;
+using sqleditor::executeStep;
 
 QString executedAt()
 {
@@ -303,27 +275,21 @@ void frmSql::openBackgroundWindow(const QString& sql)
 
 void frmSql::runExplain(const QString& sql)
 {
-    const sqleditor::ExplainStatements statements =
-        sqleditor::explainStatements(sqleditor::explainStatementId(QDateTime::currentDateTime()),
-                                     Module1::stripTrailingSemicolon(sql));
     setPanel(5, executedAt());
     tvwColumns->clear();
-    const db::ConnectionPtr& conn = connection();
-    std::deque<Step> steps;
-    steps.push_back(commandStep(boundCommand(conn, statements.deletePlan, QStringLiteral("id"), statements.statementId)));
-    steps.push_back(executeStep(statements.explain));
-    steps.push_back(commandStep(boundCommand(conn, statements.planQuery, QStringLiteral("id"), statements.statementId)));
-    startRun(std::move(steps), [this] {
-        m_planQuery = m_run->takeQuery();
-        m_planRs = m_planQuery->results().empty() ? nullptr : m_planQuery->results().front().get();
-        if (!m_planRs)
-            return;
-        try {
-            tvwColumns->showPlan(*m_planRs);
-        } catch (const std::exception& error) {
-            Module1::showError(this, error);
-        }
-    });
+    startRun(sqleditor::explainSteps(connection(), sqleditor::explainStatementId(QDateTime::currentDateTime()),
+                                     Module1::stripTrailingSemicolon(sql)),
+             [this] {
+                 m_planQuery = m_run->takeQuery();
+                 m_planRs = m_planQuery->results().empty() ? nullptr : m_planQuery->results().front().get();
+                 if (!m_planRs)
+                     return;
+                 try {
+                     tvwColumns->showPlan(*m_planRs);
+                 } catch (const std::exception& error) {
+                     Module1::showError(this, error);
+                 }
+             });
 }
 
 void frmSql::runServerOutput(const QString& sql, int buttonIndex)
@@ -337,27 +303,6 @@ void frmSql::runServerOutput(const QString& sql, int buttonIndex)
     setPanel(2, QStringLiteral("Executing..."));
 
     auto elapsed = std::make_shared<qint64>(0);
-    auto getLine = std::make_shared<db::Command>(connection());
-    getLine->setCommandText(QStringLiteral("BEGIN dbms_output.get_line(:lines, :status); END;"));
-    getLine->addParameter(QStringLiteral("lines"), db::DataType::VarChar, db::Direction::Output, 32767);
-    getLine->addParameter(QStringLiteral("status"), db::DataType::Integer, db::Direction::Output);
-    // Reads one line and, while the server has more, asks for the next.
-    auto readLine = std::make_shared<std::function<Step()>>();
-    // The run's end callback holds the reader; its steps only point to it.
-    *readLine = [this, getLine, weakReader = std::weak_ptr(readLine)] {
-        Step step = commandStep(getLine);
-        step.done = [this, getLine, weakReader](db::AsyncQuery&) {
-            const QVariant status = getLine->parameter(1).value;
-            if (!status.isValid() || status.toInt() != 0)
-                return;
-            // Each line is appended; the box is never rebuilt.
-            rtbdbms->append(QStringLiteral("  ") + getLine->parameter(0).value.toString());
-            if (const auto reader = weakReader.lock())
-                m_run->insertNext((*reader)());
-        };
-        return step;
-    };
-
     std::deque<Step> steps;
     steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.disable; END;")));
     steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.enable(%1); END;").arg(bufferSize)));
@@ -371,9 +316,12 @@ void frmSql::runServerOutput(const QString& sql, int buttonIndex)
         setPanel(2, QStringLiteral("Query Complete."));
     };
     steps.push_back(std::move(statement));
-    steps.push_back((*readLine)());
+    // Each line is appended; the box is never rebuilt.
+    steps.push_back(sqleditor::serverOutputStep(*m_run, connection(), [this](const QVariant& line) {
+        rtbdbms->append(QStringLiteral("  ") + line.toString());
+    }));
     steps.push_back(executeStep(QStringLiteral("BEGIN dbms_output.disable; END;")));
-    startRun(std::move(steps), [this, elapsed, buttonIndex, readLine] {
+    startRun(std::move(steps), [this, elapsed, buttonIndex] {
         if (buttonIndex == 1)
             setPanel(3, sqleditor::elapsedText(*elapsed));
         setPanel(2, QStringLiteral("Query Complete."));
@@ -389,8 +337,9 @@ void frmSql::execScript(QString& errorText)
     const std::vector<sqleditor::ScriptStatement> statements = sqleditor::splitScript(txtSql->text());
     if (statements.empty())
         return;
-    const bool hasDdl = std::any_of(statements.begin(), statements.end(),
-                                    [](const sqleditor::ScriptStatement& s) { return isDdl(s.text); });
+    const bool hasDdl = std::any_of(statements.begin(), statements.end(), [](const sqleditor::ScriptStatement& s) {
+        return sqleditor::isDdlStatement(s.text);
+    });
     if (hasDdl && !Module1::confirmPendingWork(connection(), QStringLiteral("this script"), this))
         return;
     std::deque<Step> steps;

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Quillet under load, over the SQLite ODBC driver:
+//  - "Retrieve all records" of 100,000 rows after the first block: its time and the longest
+//    stall of the window's event loop meanwhile;
+//  - reading a history file of 10 MB into the history recordset.
+#include "core/SqlHistory.h"
+#include "db/Connection.h"
+#include "db/OdbcDriver.h"
+#include "db/Recordset.h"
+#include "platform/CodeEditor.h"
+#include "platform/Paths.h"
+#include "quillet/HistoryFile.h"
+#include "quillet/QuilletGlobals.h"
+#include "quillet/frmQuillet.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int fetchRows = 100'000;
+constexpr qint64 historyBytes = 10'000'000;
+
+QTemporaryDir& workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+db::ConnectionPtr openDatabase()
+{
+    static const bool made = [] {
+        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
+        conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(workDir().filePath(QStringLiteral("q.db"))));
+        conn->beginTrans();
+        conn->execute(QStringLiteral("create table big (n integer, label varchar(30), amount real, note varchar(30))"));
+        conn->execute(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
+                                     "where x < %1) select x, 'row ' || x, x * 1.5, "
+                                     "case when x % 3 = 0 then null else 'note ' || x end from c")
+                          .arg(fetchRows));
+        conn->commitTrans();
+        return true;
+    }();
+    Q_UNUSED(made);
+    auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
+    conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(workDir().filePath(QStringLiteral("q.db"))));
+    conn->beginTrans();
+    return conn;
+}
+
+void waitWhileBusy(const frmQuillet& window)
+{
+    while (window.isBusy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void BM_RetrieveAll(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Module1::editorConn = openDatabase();
+        auto* window = new frmQuillet;
+        window->resize(1200, 800);
+        window->show();
+        window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"))
+            ->setText(QStringLiteral("select n, label, amount, note from big"));
+        window->tbrSqlW_ButtonClick(1);
+        waitWhileBusy(*window);
+
+        qint64 longestStall = 0;
+        QElapsedTimer gap;
+        gap.start();
+        QTimer heartbeat;
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            longestStall = std::max(longestStall, gap.nsecsElapsed());
+            gap.restart();
+        });
+        heartbeat.start(0);
+        QElapsedTimer clock;
+        clock.start();
+        window->Toolbar1_ButtonClick(2);
+        waitWhileBusy(*window);
+        heartbeat.stop();
+        state.counters["retrieve_all_s"] = double(clock.nsecsElapsed()) / 1e9;
+        state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+        state.counters["rows"] = double(window->rowsRetrieved());
+        delete window;
+    }
+}
+BENCHMARK(BM_RetrieveAll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_ReadHistory(benchmark::State& state)
+{
+    const QString path = Module1::quilletHistoryPath();
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QByteArray records;
+        const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+        for (int i = 0; records.size() < historyBytes; ++i)
+            records += Module1::sqlHistoryRecord(
+                           QStringLiteral("select n, label\nfrom big\nwhere n = %1 -- run %2").arg(i).arg(i % 97),
+                           start.addSecs(i))
+                           .toUtf8();
+        file.write(records);
+    }
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        db::Recordset rs;
+        Module1::readHistoryFile(Module1::quilletHistoryFileName, rs);
+        rows = rs.rowCount();
+    }
+    state.counters["file_mb"] = double(QFileInfo(path).size()) / 1e6;
+    state.counters["records"] = double(rows);
+}
+BENCHMARK(BM_ReadHistory)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    // The runs' history records go to a folder of the benchmark's own.
+    platform::setDataDirectory(workDir().filePath(QStringLiteral("data")));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Module1::closeEditorConnection();
+    return 0;
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "quillet/QuilletGlobals.h"
+
+#include "core/ErrorText.h"
+#include "platform/Ui.h"
+#include "sqleditor/StatementPrep.h"
+
+namespace Module1 {
+
+QString editorLoadCaption()
+{
+    return editorUser.toUpper() + QLatin1Char('@') + editorTns.toUpper() + QStringLiteral(" - SQL Editor");
+}
+
+QString editorCaption(const QString& editorText)
+{
+    return editorLoadCaption() + QStringLiteral(": ") + sqleditor::captionExcerpt(editorText);
+}
+
+bool endEditorTransaction(QWidget* parent)
+{
+    if (!editorConn || !editorConn->isOpen())
+        return true;
+    const bool commit =
+        platform::ui::msgBox(parent, QStringLiteral("Do you want to commit transactions on this connection?"),
+                             platform::ui::Buttons::YesNo, platform::ui::Icon::Question,
+                             QStringLiteral("Close Connection"))
+        == platform::ui::Answer::Yes;
+    try {
+        if (commit)
+            editorConn->commitTrans();
+        else
+            editorConn->rollbackTrans();
+        return true;
+    } catch (const std::exception& error) {
+        platform::ui::msgBox(parent,
+                             (commit ? QStringLiteral("Commit: ") : QStringLiteral("Rollback: ")) + errorText(error)
+                                 + QStringLiteral("\n\nThe connection stays open."),
+                             platform::ui::Buttons::Ok, platform::ui::Icon::Critical,
+                             QStringLiteral("Close Connection"));
+        return false;
+    }
+}
+
+void closeEditorConnection()
+{
+    const db::ConnectionPtr connection = std::exchange(editorConn, nullptr);
+    try {
+        if (connection && connection->isOpen())
+            connection->close();
+    } catch (const std::exception&) {
+        // The session ends with the process anyway.
+    }
+}
+
+} // namespace Module1

@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/AsyncQuery.h"
+#include "db/Recordset.h"
+#include "sqleditor/RunTask.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTableView;
+class QTextEdit;
+class QToolBar;
+
+namespace platform {
+class CodeEditor;
+}
+namespace widgets {
+class PlanTree;
+class RecordsetModel;
+}
+
+// Quillet's one SQL editor window, on the process's connection (Module1::editorConn). A run
+// goes to the result tab in front: rows into the data grid 25 at a time, an explain plan into
+// the tree, or the server output. Statements run off the window thread; the window stays live.
+class frmQuillet : public QWidget {
+    Q_OBJECT
+public:
+    enum Tab { DataTab = 0, PlanTab = 1, OutputTab = 2 };
+    // Rows per block of the data grid.
+    static constexpr qint32 blockRows = 25;
+
+    explicit frmQuillet(QWidget* parent = nullptr);
+    ~frmQuillet() override;
+
+    // --- toolbars, by 1-based button index (separators count)
+    void tbrSqlW_ButtonClick(int index);
+    void Toolbar1_ButtonClick(int index);
+
+    // Runs the editor text as a script; one line per failed statement is appended to errstr.
+    void execScript(QString& errstr);
+    void setMaxRec(qint16 mr);
+    // Esc: stops the running statement on the server and a retrieve-all.
+    void stopRun();
+
+    // The caption of the editor text now (the caption rule).
+    void refreshCaption();
+    // Loads the start file of the program's folder ("dummy.sql") if there is one, and takes the focus.
+    void Form_Activate();
+
+    // True when the statement, with every space and line break removed, starts with CREATE,
+    // INSERT, UPDATE or DELETE in any case.
+    static bool isChangeStatement(const QString& statement);
+    // The statement as it is explained: every bind marker (":name", ":1") outside literals,
+    // quoted names and comments becomes "&name".
+    static QString explainMarkers(const QString& sql);
+
+    // True while a statement runs or rows are being retrieved.
+    bool isBusy() const;
+    bool isRetrievingAll() const { return retrievingAll; }
+    qint32 rowsRetrieved() const { return m_rowsRetrieved; }
+    const db::Recordset* resultRecordset() const { return rsResult.get(); }
+    float splitRatio() const { return m_splitRatio; }
+
+    // The clocks of a run, for tests: a monotonic millisecond count and the local time.
+    void setClocks(std::function<qint64()> elapsedMs, std::function<QDateTime()> now);
+
+signals:
+    // Button 20: the frame ends the program the way File > Exit does.
+    void exitRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildResultTabs();
+    void buildStatusBar();
+    void setPanel(int panel, const QString& text);
+    void on_txtSQL_cursorPositionChanged(int line, int index);
+    void on_splitter_splitterMoved();
+
+    // --- runs (frmQuilletRun.cpp)
+    void runStatement();
+    void runData(const QString& raw, const QString& statement);
+    void runChange(const QString& raw, const QString& statement);
+    void fetchIntoLocalRs(const QString& statement);
+    void finishDataRun();
+    void runExplain(const QString& statement);
+    void runServerOutput(const QString& statement);
+    // Runs the steps on the connection's worker; a failure is shown, onSuccess runs after the last.
+    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess);
+    QString executedAt() const;
+    void commitOrRollback(bool commit);
+    void replaceSelection(QString (*transform)(const QString&));
+    void chooseBackColor();
+    void openPicker(const QString& name);
+    void exportResult();
+
+    // --- result fetching (frmQuilletFetch.cpp)
+    // The unique column list of source as the empty, open result recordset target.
+    static void cloneFieldList(const db::Recordset& source, db::Recordset& target);
+    // Copies up to count further rows of the cursor into the result; rows not fetched yet
+    // are asked for and copied when they arrive.
+    void copyRowBlock(qint32 count);
+    void copyAllRows();
+    void stopRetrieval();
+    // Copies what the cursor holds up to the rows wanted, then asks the server for more.
+    void pumpRows();
+    void copyAvailableRows();
+    void showRowCount();
+    void dropCursor();
+
+    QToolBar* tbrSqlW;
+    QSplitter* m_splitter;
+    platform::CodeEditor* txtSQL;
+    QTabWidget* tbSql;
+    QToolBar* Toolbar1;
+    QTableView* SqlDataGrid;
+    widgets::RecordsetModel* m_gridModel;
+    widgets::PlanTree* tvwColumns;
+    QLabel* Label1;
+    QLineEdit* txtBufferSize;
+    QTextEdit* rtbdbms;
+    QStatusBar* sbSql;
+    std::array<QLabel*, 6> m_panels{};
+
+    float m_splitRatio = 0.5f;
+    sqleditor::RunTask* m_run;
+    std::function<qint64()> m_elapsedMs;
+    std::function<QDateTime()> m_now;
+    QElapsedTimer m_timer;
+    qint64 m_runStart = 0;
+
+    // The query cursor of the last query: its AsyncQuery owns the rows (rsCursor) and
+    // fetches more of them on request.
+    std::unique_ptr<db::AsyncQuery> m_cursorQuery;
+    db::Recordset* rsCursor = nullptr;
+    std::unique_ptr<db::Recordset> rsResult;
+    std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
+    qint32 m_rowsRetrieved = 0;
+    qint64 m_rowsWanted = 0;    // copying goes on until rsResult holds this many rows
+    bool retrievingAll = false;
+    // How often a retrieve-all shows its progress.
+    static constexpr int rowsShownInterval = 100;   // msec
+    QDeadlineTimer m_rowsShown;
+};

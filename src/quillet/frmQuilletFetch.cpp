@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Quillet's result grid: rows of the query cursor copied into the result recordset, a block
+// at a time or all of them, with Stop.
+#include "quillet/frmQuillet.h"
+
+#include "platform/Ui.h"
+#include "widgets/RecordsetModel.h"
+
+#include <QLabel>
+
+#include <limits>
+
+void frmQuillet::cloneFieldList(const db::Recordset& source, db::Recordset& target)
+{
+    QStringList names;
+    for (const db::FieldInfo& field : source.fields())
+        names << field.name;
+    names = widgets::RecordsetModel::uniqueNames(names);
+    for (int i = 0; i < source.fieldCount(); ++i) {
+        // The type stays, so an export keeps dates with their time; any value may still go in.
+        db::FieldInfo field = source.field(i);
+        field.name = names.at(i);
+        field.nullable = true;
+        target.appendField(field);
+    }
+    target.open();
+}
+
+void frmQuillet::copyRowBlock(qint32 count)
+{
+    if (!rsCursor || !rsResult || !rsResult->isOpen()) {
+        platform::ui::msgBox(this, QStringLiteral("There are no rows to retrieve: run a query first."));
+        return;
+    }
+    m_rowsWanted = qint64(m_rowsRetrieved) + count;
+    pumpRows();
+}
+
+void frmQuillet::copyAllRows()
+{
+    if (!rsCursor || !rsResult || !rsResult->isOpen())
+        return;
+    retrievingAll = true;
+    m_rowsWanted = std::numeric_limits<qint32>::max();
+    m_rowsShown.setRemainingTime(rowsShownInterval);
+    pumpRows();
+}
+
+void frmQuillet::stopRetrieval()
+{
+    retrievingAll = false;
+    m_rowsWanted = m_rowsRetrieved;
+}
+
+void frmQuillet::pumpRows()
+{
+    if (!rsCursor || !rsResult)
+        return;
+    copyAvailableRows();
+    const bool wantMore = m_rowsRetrieved < m_rowsWanted && !rsCursor->isComplete() && !rsCursor->fetchError();
+    if (!wantMore)
+        retrievingAll = false;
+    // While every row comes, the grid and the count are shown a few times a second, not at
+    // each block: painting them per block would cost more than the rows.
+    if (!retrievingAll || m_rowsShown.hasExpired()) {
+        m_gridModel->rowsArrived();
+        showRowCount();
+        m_rowsShown.setRemainingTime(rowsShownInterval);
+    }
+    // The next block comes from the server's worker; the window stays live meanwhile and
+    // the rows are copied when it arrives.
+    if (wantMore && !m_cursorQuery->isBusy())
+        m_cursorQuery->fetchMore(blockRows);
+}
+
+void frmQuillet::copyAvailableRows()
+{
+    const qsizetype end = std::min<qsizetype>(m_rowsWanted, rsCursor->rowCount());
+    const int fields = rsCursor->fieldCount();
+    for (qsizetype row = m_rowsRetrieved; row < end; ++row) {
+        rsResult->addNew();
+        for (int field = 0; field < fields; ++field) {
+            const QVariant& value = rsCursor->value(row, field);
+            rsResult->setValue(field, value.isNull() ? QVariant(QString()) : value);
+        }
+        rsResult->update();
+    }
+    m_rowsRetrieved = qint32(std::max<qsizetype>(end, m_rowsRetrieved));
+}
+
+void frmQuillet::showRowCount()
+{
+    setPanel(4, QStringLiteral("Records Retrieved: ") + QString::number(m_rowsRetrieved));
+}
+
+void frmQuillet::dropCursor()
+{
+    stopRetrieval();
+    rsCursor = nullptr;
+    m_cursorQuery.reset();   // cancels a fetch still on its way
+}
+
+void frmQuillet::Toolbar1_ButtonClick(int index)
+{
+    switch (index) {
+    case 1:
+        copyRowBlock(blockRows);
+        break;
+    case 2:
+        copyAllRows();
+        break;
+    case 3:
+        // The rows copied so far are shown; a block on its way stays in the cursor for later.
+        stopRetrieval();
+        pumpRows();
+        showRowCount();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statement runs of Quillet's editor window: from the toolbar to the server and back.
+#include "quillet/frmQuillet.h"
+
+#include "core/ErrorText.h"
+#include "core/PendingWork.h"
+#include "core/SqlHistory.h"
+#include "core/SqlRoutines.h"
+#include "db/SqlLexer.h"
+#include "platform/CodeEditor.h"
+#include "platform/Ui.h"
+#include "quillet/HistoryFile.h"
+#include "quillet/QuilletGlobals.h"
+#include "sqleditor/ResultText.h"
+#include "sqleditor/RunSteps.h"
+#include "sqleditor/ScriptSplitter.h"
+#include "sqleditor/StatementPrep.h"
+#include "widgets/PlanTree.h"
+#include "widgets/RecordsetModel.h"
+
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+using Step = sqleditor::RunTask::Step;
+
+// Surrounding spaces removed; tabs and line breaks stay.
+QString trimSpaces(const QString& text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && text.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+} // namespace
+
+QString frmQuillet::explainMarkers(const QString& sql)
+{
+    QString result = sql;
+    db::SqlLexer lexer(sql);
+    db::SqlSpan span;
+    while (lexer.next(span)) {
+        if (span.kind != db::SqlSpan::Kind::Code)
+            continue;
+        for (qsizetype i = span.start; i < span.end(); ++i) {
+            // A bind marker: ':' followed by a name or a number (":=" and "::" are no markers).
+            if (sql.at(i) == QLatin1Char(':') && i + 1 < span.end() && isNameChar(sql.at(i + 1)))
+                result[i] = QLatin1Char('&');
+        }
+    }
+    return result;
+}
+
+bool frmQuillet::isChangeStatement(const QString& statement)
+{
+    QString packed = statement;
+    packed.remove(QLatin1Char('\r'));
+    packed.remove(QLatin1Char('\n'));
+    packed.remove(QLatin1Char(' '));
+    const QString word = packed.left(6).toUpper();
+    return word == QLatin1String("CREATE") || word == QLatin1String("INSERT") || word == QLatin1String("UPDATE")
+        || word == QLatin1String("DELETE");
+}
+
+QString frmQuillet::executedAt() const
+{
+    const QDateTime now = m_now();
+    return QStringLiteral("Query executed at ") + QLocale().toString(now.date(), QLocale::ShortFormat)
+        + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+void frmQuillet::runStatement()
+{
+    if (m_run->isRunning())
+        return;   // one statement at a time on the one connection
+    stopRetrieval();
+    refreshCaption();
+    const QString raw = txtSQL->hasSelectedText() ? txtSQL->selectedText() : txtSQL->text();
+    Module1::appendSqlHistory(Module1::quilletHistoryPath(), raw, m_now());
+    const QString statement = Module1::stripTrailingSemicolon(trimSpaces(Module1::stripLineComments(raw)));
+    switch (tbSql->currentIndex()) {
+    case DataTab:
+        runData(raw, statement);
+        break;
+    case PlanTab:
+        runExplain(statement);
+        break;
+    case OutputTab:
+        runServerOutput(statement);
+        break;
+    default:
+        break;
+    }
+}
+
+void frmQuillet::startRun(std::deque<Step> steps, std::function<void()> onSuccess)
+{
+    if (!Module1::editorConn)
+        throw std::runtime_error("There is no connection: choose Connection > Change Connection to log in.");
+    m_run->start(Module1::editorConn, std::move(steps), [this, onSuccess = std::move(onSuccess)](std::exception_ptr error) {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+            onSuccess();
+        } catch (const std::exception& failure) {
+            // A statement the user stopped needs no message.
+            if (!m_run->stopRequested())
+                Module1::showError(this, failure);
+        }
+    });
+}
+
+// --- the "Data" tab
+
+void frmQuillet::runData(const QString& raw, const QString& statement)
+{
+    m_runStart = m_elapsedMs();
+    setPanel(5, executedAt());
+    if (isChangeStatement(statement))
+        runChange(raw, statement);
+    else
+        fetchIntoLocalRs(statement);
+}
+
+void frmQuillet::runChange(const QString& raw, const QString& statement)
+{
+    if (sqleditor::isDdlStatement(statement)
+        && !Module1::confirmPendingWork(Module1::editorConn, QStringLiteral("this statement"), this))
+        return;
+    // The statement runs as written, comments included; only its final ";" goes.
+    const QString sql = Module1::stripTrailingSemicolon(trimSpaces(raw));
+    startRun({sqleditor::executeStep(sql)}, [this] {
+        dropCursor();
+        m_rowsRetrieved = 0;
+        finishDataRun();
+    });
+}
+
+void frmQuillet::fetchIntoLocalRs(const QString& statement)
+{
+    if (statement.trimmed().isEmpty()) {
+        dropCursor();
+        finishDataRun();
+        return;
+    }
+    if (sqleditor::isDdlStatement(statement)
+        && !Module1::confirmPendingWork(Module1::editorConn, QStringLiteral("this statement"), this))
+        return;
+    dropCursor();
+    m_rowsRetrieved = 0;
+    Step open{[sql = statement](db::AsyncQuery& query) { query.open(sql, db::OpenOptions{0, blockRows}); }, {}, {}};
+    // The server's messages are shown one by one and the run ends as a run without rows.
+    open.failed = [this](const db::Error& error) {
+        const QList<db::ErrorRecord>& records = error.records();
+        if (records.isEmpty())
+            platform::ui::msgBox(this, error.description());
+        for (const db::ErrorRecord& record : records)
+            platform::ui::msgBox(this, record.message);
+        return true;
+    };
+    startRun({std::move(open)}, [this] {
+        m_cursorQuery = m_run->takeQuery();
+        db::Recordset* cursor = m_cursorQuery ? m_cursorQuery->recordset() : nullptr;
+        // A statement without rows (DDL, a block) has no fields: it is done.
+        if (cursor && cursor->fieldCount() > 0) {
+            rsCursor = cursor;
+            connect(m_cursorQuery.get(), &db::AsyncQuery::fetched, this, [this] { pumpRows(); });
+            connect(m_cursorQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
+                stopRetrieval();
+                pumpRows();
+                platform::ui::msgBox(this, error.description());
+            });
+        }
+        finishDataRun();
+    });
+}
+
+void frmQuillet::finishDataRun()
+{
+    setPanel(3, sqleditor::elapsedText(std::max<qint64>(0, m_elapsedMs() - m_runStart)));
+    m_gridModel->setRecordset(nullptr);
+    rsResult = std::make_unique<db::Recordset>();
+    if (rsCursor && rsCursor->rowCount() > 0) {
+        cloneFieldList(*rsCursor, *rsResult);
+        m_gridModel->setRecordset(rsResult.get());
+        copyRowBlock(blockRows);
+    } else {
+        m_gridModel->setRecordset(rsResult.get());
+    }
+    showRowCount();
+}
+
+// --- the "Explain Plan" tab
+
+void frmQuillet::runExplain(const QString& statement)
+{
+    const QDateTime now = m_now();
+    const QString statementId = Module1::editorUser.left(9) + QLocale().toString(now.date(), QLocale::ShortFormat)
+        + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
+    std::deque<Step> steps =
+        sqleditor::explainSteps(Module1::editorConn, statementId, explainMarkers(statement));
+    setPanel(5, executedAt());
+    startRun(std::move(steps), [this] {
+        std::unique_ptr<db::AsyncQuery> query = m_run->takeQuery();
+        if (!query || query->results().empty())
+            return;
+        m_planQuery = std::move(query);
+        try {
+            tvwColumns->showPlan(*m_planQuery->results().front());
+        } catch (const std::exception& error) {
+            Module1::showError(this, error);
+        }
+    });
+}
+
+// --- the "DBMS Output" tab
+
+void frmQuillet::runServerOutput(const QString& statement)
+{
+    bool whole = false;
+    const int bufferSize = txtBufferSize->text().trimmed().toInt(&whole);
+    if (!whole || bufferSize < 0)
+        throw std::runtime_error("The buffer size must be a whole number.");
+    rtbdbms->clear();
+    const db::ConnectionPtr& conn = Module1::editorConn;
+    std::deque<Step> steps;
+    steps.push_back(sqleditor::executeStep(QStringLiteral("BEGIN dbms_output.disable; END;")));
+    auto enable = std::make_shared<db::Command>(conn);
+    enable->setCommandText(QStringLiteral("BEGIN dbms_output.enable(:buffer_size); END;"));
+    enable->addParameter(QStringLiteral("buffer_size"), db::DataType::Integer, db::Direction::Input, 0, bufferSize);
+    steps.push_back(sqleditor::commandStep(enable));
+    steps.push_back(sqleditor::executeStep(statement));
+    steps.push_back(sqleditor::serverOutputStep(*m_run, conn, [this](const QVariant& line) {
+        // An empty line comes back NULL and adds nothing.
+        if (line.isNull())
+            return;
+        rtbdbms->moveCursor(QTextCursor::End);
+        rtbdbms->insertPlainText(QStringLiteral("  ") + line.toString() + QLatin1Char('\n'));
+    }));
+    steps.push_back(sqleditor::executeStep(QStringLiteral("BEGIN dbms_output.disable; END;")));
+    setPanel(5, executedAt());
+    startRun(std::move(steps), [] {});
+}
+
+// --- scripts
+
+void frmQuillet::execScript(QString& errstr)
+{
+    if (m_run->isRunning())
+        return;
+    const std::vector<sqleditor::ScriptStatement> statements = sqleditor::splitScript(txtSQL->text());
+    if (statements.empty())
+        return;
+    const bool hasDdl = std::any_of(statements.begin(), statements.end(), [](const sqleditor::ScriptStatement& s) {
+        return sqleditor::isDdlStatement(s.text);
+    });
+    if (hasDdl && !Module1::confirmPendingWork(Module1::editorConn, QStringLiteral("this script"), this))
+        return;
+    std::deque<Step> steps;
+    for (const sqleditor::ScriptStatement& statement : statements) {
+        Step step = sqleditor::executeStep(statement.text);
+        // A failed statement is noted and the script goes on with the next one.
+        step.failed = [&errstr](const db::Error& error) {
+            errstr += QLatin1Char(' ') + error.description() + QLatin1Char('\n');
+            return true;
+        };
+        steps.push_back(std::move(step));
+    }
+    // The window stays live while the script runs; closing it stops the script.
+    QEventLoop wait;
+    connect(m_run, &sqleditor::RunTask::runningChanged, &wait, [&wait](bool running) {
+        if (!running)
+            wait.quit();
+    });
+    startRun(std::move(steps), [] {});
+    if (m_run->isRunning())
+        wait.exec();
+}

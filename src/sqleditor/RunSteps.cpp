@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sqleditor/RunSteps.h"
+
+#include "sqleditor/ResultText.h"
+
+#include <QPointer>
+
+namespace sqleditor {
+
+RunTask::Step executeStep(const QString& sql)
+{
+    return RunTask::Step{[sql](db::AsyncQuery& query) { query.execute(sql); }, {}, {}};
+}
+
+RunTask::Step commandStep(std::shared_ptr<db::Command> command, const db::OpenOptions& options)
+{
+    return RunTask::Step{
+        [command = std::move(command), options](db::AsyncQuery& query) { query.run(command, options); }, {}, {}};
+}
+
+std::shared_ptr<db::Command> boundCommand(const db::ConnectionPtr& conn, const QString& sql, const QString& name,
+                                          const QVariant& value)
+{
+    auto command = std::make_shared<db::Command>(conn);
+    command->setCommandText(sql);
+    command->addParameter(name, db::DataType::VarChar, db::Direction::Input, 0, value);
+    return command;
+}
+
+std::deque<RunTask::Step> explainSteps(const db::ConnectionPtr& conn, const QString& statementId,
+                                       const QString& statement)
+{
+    const ExplainStatements statements = explainStatements(statementId, statement);
+    std::deque<RunTask::Step> steps;
+    steps.push_back(commandStep(boundCommand(conn, statements.deletePlan, QStringLiteral("id"), statementId)));
+    steps.push_back(executeStep(statements.explain));
+    steps.push_back(commandStep(boundCommand(conn, statements.planQuery, QStringLiteral("id"), statementId)));
+    return steps;
+}
+
+RunTask::Step serverOutputStep(RunTask& run, const db::ConnectionPtr& conn,
+                               std::function<void(const QVariant& line)> line)
+{
+    auto getLine = std::make_shared<db::Command>(conn);
+    getLine->setCommandText(QStringLiteral("BEGIN dbms_output.get_line(:lines, :status); END;"));
+    getLine->addParameter(QStringLiteral("lines"), db::DataType::VarChar, db::Direction::Output, 32767);
+    getLine->addParameter(QStringLiteral("status"), db::DataType::Integer, db::Direction::Output);
+    // Each step reads one line and, while the server has more, puts the next read after it. A step
+    // holds the reader that made it; the reader holds no step, so nothing outlives the run.
+    auto reader = std::make_shared<std::function<RunTask::Step()>>();
+    *reader = [run = QPointer<RunTask>(&run), getLine, line = std::move(line), weakReader = std::weak_ptr(reader)] {
+        RunTask::Step step = commandStep(getLine);
+        step.done = [run, getLine, line, self = weakReader.lock()](db::AsyncQuery&) {
+            const QVariant status = getLine->parameter(1).value;
+            if (!status.isValid() || status.toInt() != 0)
+                return;
+            line(getLine->parameter(0).value);
+            if (run)
+                run->insertNext((*self)());
+        };
+        return step;
+    };
+    return (*reader)();
+}
+
+} // namespace sqleditor

@@ -1,0 +1,416 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "QuilletFixture.h"
+
+#include "platform/CodeEditor.h"
+#include "platform/SettingsStore.h"
+#include "quillet/MDIFormQuillet.h"
+#include "quillet/frmQuillet.h"
+#include "quillet/frmQuilletLogin.h"
+#include "shell/OutsidePrograms.h"
+
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+using platform::ui::Answer;
+
+namespace {
+
+const QString commitQuestion = QStringLiteral("Do you want to commit transactions on this connection?");
+
+class RecordingStarter final : public shell::ProgramStarter {
+public:
+    QString findProgram(const QString& name, const QStringList& = {}) const override { return name; }
+    void start(const shell::ProgramStart& program) override { started.append(program); }
+    void openDocument(const QString&) override {}
+    QList<shell::ProgramStart> started;
+};
+
+class QuilletFrame : public quillettest::QuilletTest {
+protected:
+    void SetUp() override
+    {
+        frame = new MDIFormQuillet;
+        frame->resize(1000, 760);
+        frame->show();
+    }
+
+    void TearDown() override
+    {
+        ui.answerNext(Answer::No);
+        delete frame.data();
+    }
+
+    frmQuilletLogin* login() const { return frame->loginDialog(); }
+    template <typename T>
+    T* loginChild(const QString& name) const
+    {
+        T* found = login()->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    void logIn(const QString& user, const QString& password, const QString& database)
+    {
+        loginChild<QLineEdit>(QStringLiteral("txtUserName"))->setText(user);
+        loginChild<QLineEdit>(QStringLiteral("txtPassword"))->setText(password);
+        loginChild<QLineEdit>(QStringLiteral("txtDb"))->setText(database);
+        loginChild<QPushButton>(QStringLiteral("cmdOK"))->click();
+        test::drainEvents();
+    }
+    QString remembered(const char* key) const
+    {
+        return platform::getSetting(QStringLiteral("Tavik Oracle"), QStringLiteral("Settings"), QLatin1String(key));
+    }
+    platform::CodeEditor* editor() const
+    {
+        return frame->editorWindow()->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"));
+    }
+
+    QPointer<MDIFormQuillet> frame;
+};
+
+TEST_F(QuilletFrame, AHandedStringOpensTheEditorOnIt)
+{
+    const struct {
+        const char* handed;
+        const char* caption;
+    } cases[] = {
+        {"Provider=msdaora;Data Source=orcl;User ID=scott;Password=tiger", "SCOTT@ORCL - SQL Editor: ..."},
+        {"Provider=OraOLEDB.Oracle;ChunkSize=65535;Data Source=prod;User ID=hr;Password=x;y",
+         "HR@PROD - SQL Editor: ..."},
+        {"DSN=dsn1;ChunkSize=65535;Uid=sys;Pwd=pw AS SYSDBA", "SYS@DSN1 - SQL Editor: ..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handed);
+        resetGlobals();
+        delete frame.data();
+        frame = new MDIFormQuillet;
+        frame->show();
+        frame->MDIForm_Load(QString::fromLatin1(c.handed));
+        ASSERT_NE(frame->editorWindow(), nullptr);
+        EXPECT_EQ(frame->loginDialog(), nullptr);
+        EXPECT_EQ(frame->editorWindow()->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(Module1::editorConnStr, QString::fromLatin1(c.handed));
+        ASSERT_TRUE(Module1::editorConn && Module1::editorConn->isOpen());
+        EXPECT_TRUE(Module1::editorConn->inTransaction());
+    }
+}
+
+TEST_F(QuilletFrame, WithoutAStringOrWhenItFailsTheLoginShows)
+{
+    frame->MDIForm_Load(QString());
+    EXPECT_EQ(frame->editorWindow(), nullptr);
+    ASSERT_NE(login(), nullptr);
+    EXPECT_TRUE(login()->isVisible());
+    EXPECT_TRUE(login()->isWindow()) << "a top-level window of its own";
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    delete frame.data();
+    frame = new MDIFormQuillet;
+    frame->show();
+    server.failConnects(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    frame->MDIForm_Load(QStringLiteral("Provider=msdaora;Data Source=orcl;User ID=scott;Password=wrong"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01017")));
+    EXPECT_EQ(frame->editorWindow(), nullptr);
+    ASSERT_NE(login(), nullptr);
+    EXPECT_FALSE(Module1::editorConn);
+    EXPECT_TRUE(Module1::editorConnStr.isEmpty());
+}
+
+TEST_F(QuilletFrame, ThePrivilegeOptionsFollowTheLoginRule)
+{
+    frame->MDIForm_Load(QString());
+    auto provider = [this](int i) { return loginChild<QRadioButton>(QStringLiteral("optPrefConn(%1)").arg(i)); };
+    EXPECT_TRUE(provider(1)->isChecked());
+    EXPECT_TRUE(loginChild<QRadioButton>(QStringLiteral("optSYS(0)"))->isChecked());
+    for (int privilege : {1, 2}) {
+        loginChild<QRadioButton>(QStringLiteral("optSYS(%1)").arg(privilege))->click();
+        EXPECT_FALSE(provider(0)->isEnabled());
+        EXPECT_FALSE(provider(1)->isEnabled());
+        EXPECT_TRUE(provider(2)->isChecked());
+    }
+    loginChild<QRadioButton>(QStringLiteral("optSYS(0)"))->click();
+    EXPECT_TRUE(provider(0)->isEnabled());
+    EXPECT_TRUE(provider(1)->isEnabled());
+    EXPECT_TRUE(provider(0)->isChecked());
+}
+
+TEST_F(QuilletFrame, ASysdbaLoginGoesThroughTheDataSource)
+{
+    frame->MDIForm_Load(QString());
+    loginChild<QRadioButton>(QStringLiteral("optSYS(1)"))->click();
+    logIn(QStringLiteral("sys"), QStringLiteral("pw"), QStringLiteral("dsn1"));
+    const db::ConnectionString target = server.lastTarget();
+    EXPECT_EQ(target.form, db::ConnectionString::Form::OdbcPrivileged);
+    EXPECT_EQ(target.privilege, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(target.user, QStringLiteral("sys"));
+    ASSERT_NE(frame->editorWindow(), nullptr);
+    EXPECT_EQ(frame->editorWindow()->windowTitle(), QStringLiteral("SYS@DSN1 - SQL Editor: ..."));
+}
+
+TEST_F(QuilletFrame, AFailedLoginKeepsTheDialogAndRemembersNothing)
+{
+    frame->MDIForm_Load(QString());
+    server.failConnects(QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    logIn(QStringLiteral("scott"), QStringLiteral("wrong"), QStringLiteral("orcl"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01017")));
+    ASSERT_NE(login(), nullptr);
+    EXPECT_TRUE(login()->isVisible());
+    EXPECT_EQ(frame->editorWindow(), nullptr);
+    EXPECT_TRUE(remembered("Login").isEmpty());
+    EXPECT_FALSE(keyring_->stored(QStringLiteral("Tavik Oracle"), QStringLiteral("Password")));
+}
+
+TEST_F(QuilletFrame, AGoodLoginIsRememberedUnderTavikKeys)
+{
+    for (const int savePwd : {1, 0}) {
+        SCOPED_TRACE(savePwd);
+        Module1::settings.savePwd = savePwd;
+        frame->mnuChangeConnection_Click();
+        ui.answerNext(Answer::Yes);
+        logIn(QStringLiteral("scott"), QStringLiteral("tiger%1").arg(savePwd), QStringLiteral("orcl"));
+        test::drainEvents();
+        EXPECT_EQ(remembered("Login"), QStringLiteral("scott"));
+        EXPECT_EQ(remembered("Database"), QStringLiteral("orcl"));
+        EXPECT_TRUE(remembered("Password").isEmpty()) << "never in the settings file";
+        EXPECT_EQ(keyring_->stored(QStringLiteral("Tavik Oracle"), QStringLiteral("Password")).value_or(QString()),
+                  QStringLiteral("tiger1"))
+            << "only a login with remembering on writes the keyring";
+        EXPECT_EQ(login(), nullptr);
+        ASSERT_NE(frame->editorWindow(), nullptr);
+    }
+
+    // The next dialog starts with the remembered values.
+    Module1::settings.savePwd = 1;
+    frame->mnuChangeConnection_Click();
+    test::drainEvents();
+    EXPECT_EQ(loginChild<QLineEdit>(QStringLiteral("txtUserName"))->text(), QStringLiteral("scott"));
+    EXPECT_EQ(loginChild<QLineEdit>(QStringLiteral("txtPassword"))->text(), QStringLiteral("tiger1"));
+}
+
+TEST_F(QuilletFrame, ChangeConnectionAsksWhatBecomesOfTheOpenWork)
+{
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        resetGlobals();
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+        const db::ConnectionPtr old = Module1::editorConn;
+        server.clearEvents();
+        ui.clear();
+        frame->mnuChangeConnection_Click();
+        EXPECT_EQ(Module1::editorConn, old) << "the old connection works until the login succeeds";
+        ui.answerNext(answer);
+        logIn(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("prod"));
+        ASSERT_EQ(ui.messages(), QStringList{commitQuestion});
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), answer == Answer::No ? 1 : 0);
+        EXPECT_FALSE(old->isOpen());
+        EXPECT_NE(Module1::editorConn, old);
+        EXPECT_EQ(frame->editorWindow()->windowTitle(), QStringLiteral("HR@PROD - SQL Editor: ..."));
+    }
+}
+
+TEST_F(QuilletFrame, ExitAndButton20AskTheCommitQuestion)
+{
+    for (const bool byButton : {false, true}) {
+        resetGlobals();
+        delete frame.data();
+        frame = new MDIFormQuillet;
+        frame->show();
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        if (byButton)
+            frame->editorWindow()->tbrSqlW_ButtonClick(20);
+        else
+            frame->menuItem(QStringLiteral("mnuExit"))->trigger();
+        EXPECT_EQ(ui.messages(), QStringList{commitQuestion});
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_FALSE(Module1::editorConn);
+    }
+}
+
+TEST_F(QuilletFrame, NewWindowHandsTheStringOnStandardInput)
+{
+    RecordingStarter starter;
+    frame->setProgramStarter(&starter);
+    frame->setProgramDirectory(QStringLiteral("/opt/tavik/bin"));
+    connect();
+    frame->MDIForm_Load(Module1::editorConnStr);
+    frame->menuItem(QStringLiteral("mnuTavikSqlEditor"))->trigger();
+    ASSERT_EQ(starter.started.size(), 1);
+    EXPECT_EQ(starter.started[0].program, QStringLiteral("/opt/tavik/bin/quillet"));
+    EXPECT_TRUE(starter.started[0].arguments.isEmpty());
+    EXPECT_EQ(starter.started[0].standardInput, (Module1::editorConnStr + QLatin1Char('\n')).toUtf8());
+}
+
+TEST_F(QuilletFrame, EditCommandsActOnTheFocusedControl)
+{
+    connect();
+    frame->MDIForm_Load(Module1::editorConnStr);
+    QApplication::setActiveWindow(frame);
+    auto* line = frame->editorWindow()->findChild<QLineEdit*>(QStringLiteral("txtBufferSize"));
+    enum class Focus { Editor, ReadOnlyEditor, Line, None };
+    const struct {
+        Focus focus;
+        const char* command;
+        const char* text;       // the control's text afterwards
+        const char* clipboard;  // afterwards
+    } cases[] = {
+        {Focus::Editor, "mnuCopy", "abc def", "abc"},
+        {Focus::Editor, "mnuCut", " def", "abc"},
+        {Focus::Editor, "mnuPaste", "clip def", "clip"},
+        {Focus::Editor, "mnuDelete", " def", "clip"},
+        {Focus::ReadOnlyEditor, "mnuCopy", "abc def", "abc"},
+        {Focus::ReadOnlyEditor, "mnuCut", "abc def", "clip"},
+        {Focus::ReadOnlyEditor, "mnuPaste", "abc def", "clip"},
+        {Focus::ReadOnlyEditor, "mnuDelete", "abc def", "clip"},
+        {Focus::Line, "mnuCopy", "abc def", "abc"},
+        {Focus::Line, "mnuCut", " def", "abc"},
+        {Focus::Line, "mnuPaste", "clip def", "clip"},
+        {Focus::Line, "mnuDelete", "abc def", "clip"},
+        {Focus::None, "mnuCopy", "abc def", "clip"},
+        {Focus::None, "mnuCut", "abc def", "clip"},
+        {Focus::None, "mnuPaste", "abc def", "clip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " focus " + std::to_string(int(c.focus)));
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        editor()->setReadOnly(false);
+        editor()->setText(QStringLiteral("abc def"));
+        editor()->setSelection(0, 0, 0, 3);
+        editor()->setReadOnly(c.focus == Focus::ReadOnlyEditor);
+        line->setText(QStringLiteral("abc def"));
+        line->setSelection(0, 3);
+        QWidget* focused = c.focus == Focus::Line ? static_cast<QWidget*>(line) : editor();
+        if (c.focus == Focus::None) {
+            if (QWidget* current = QApplication::focusWidget())
+                current->clearFocus();
+        } else {
+            focused->setFocus();
+        }
+        test::drainEvents();
+        frame->menuItem(QString::fromLatin1(c.command))->trigger();
+        const QString text = c.focus == Focus::Line ? line->text() : editor()->text();
+        EXPECT_EQ(text, QString::fromLatin1(c.text));
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromLatin1(c.clipboard));
+    }
+}
+
+TEST_F(QuilletFrame, OpenAndSaveWorkOnFiles)
+{
+    connect();
+    frame->MDIForm_Load(Module1::editorConnStr);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("q.sql"));
+    {
+        QFile source(file);
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write("select 1\nfrom dual");
+    }
+    ui.answerNextFile(file);
+    frame->mnuOpen_Click();
+    EXPECT_EQ(editor()->text(), QStringLiteral("select 1\nfrom dual"));
+
+    const QString saved = folder.filePath(QStringLiteral("out.sql"));
+    editor()->setText(QStringLiteral("select 2 from dual"));
+    ui.answerNextFile(saved);
+    frame->mnuSave_Click();
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(contents(saved), QByteArray("select 2 from dual\n"));
+    EXPECT_TRUE(ui.messages().isEmpty());
+
+    // Over an existing file it asks first; No writes nothing.
+    editor()->setText(QStringLiteral("select 3 from dual"));
+    ui.answerNextFile(saved);
+    ui.answerNext(Answer::No);
+    frame->mnuSave_Click();
+    EXPECT_EQ(ui.messages(), QStringList{"File Exists - Do you want to overwrite the file?"});
+    EXPECT_EQ(contents(saved), QByteArray("select 2 from dual\n"));
+    ui.answerNextFile(saved);
+    ui.answerNext(Answer::Yes);
+    frame->mnuSave_Click();
+    EXPECT_EQ(contents(saved), QByteArray("select 3 from dual\n"));
+
+    // Cancelling the dialogs is no error.
+    ui.clear();
+    ui.answerNextFile(std::nullopt);
+    frame->mnuSave_Click();
+    ui.answerNextFile(std::nullopt);
+    frame->mnuOpen_Click();
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(editor()->text(), QStringLiteral("select 3 from dual"));
+}
+
+TEST_F(QuilletFrame, TheFrameAfterAQuery)
+{
+    server.on(QStringLiteral("select * from emp"))
+        .columns({QStringLiteral("EMPNO"), QStringLiteral("ENAME"), QStringLiteral("JOB")})
+        .rows({{7369, QStringLiteral("SMITH"), QStringLiteral("CLERK")},
+               {7499, QStringLiteral("ALLEN"), QStringLiteral("SALESMAN")},
+               {7521, QStringLiteral("WARD"), QVariant()}});
+    frame->MDIForm_Load(QStringLiteral("Provider=msdaora;Data Source=orcl;User ID=scott;Password=tiger"));
+    frmQuillet* window = frame->editorWindow();
+    ASSERT_NE(window, nullptr);
+    editor()->setText(QStringLiteral("select * from emp"));
+    window->findChild<QTabWidget*>(QStringLiteral("tbSql"))->setCurrentIndex(frmQuillet::DataTab);
+    window->tbrSqlW_ButtonClick(1);
+    ASSERT_TRUE(test::waitFor([window] { return !window->isBusy(); }));
+    test::drainEvents();
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SCOTT@ORCL - SQL Editor: select * from emp..."));
+    QAbstractItemModel* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model();
+    ASSERT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->index(1, 1).data().toString(), QStringLiteral("ALLEN"));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Panel4"))->text(), QStringLiteral("Records Retrieved: 3"));
+
+    QDir().mkpath(QStringLiteral("screens"));
+    const QString path = QDir(QStringLiteral("screens")).absoluteFilePath(QStringLiteral("quillet-after-query.png"));
+    ASSERT_TRUE(frame->grab().save(path));
+    EXPECT_FALSE(QImage(path).isNull());
+    std::printf("Quillet after a query: %s\n", qPrintable(path));
+}
+
+TEST(QuilletProgram, AStringThatDoesNotOpenLeavesTheProgramRunning)
+{
+    QTemporaryDir home;
+    QProcess quillet;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    quillet.setProcessEnvironment(environment);
+    quillet.start(QStringLiteral(TAVIK_QUILLET_PROGRAM), {});
+    ASSERT_TRUE(quillet.waitForStarted());
+    quillet.write("DSN=NoSuchQuilletDataSource;Uid=scott;Pwd=tiger\n");
+    quillet.closeWriteChannel();
+    // The driver's message is up, the login follows it: the program does not end.
+    EXPECT_FALSE(quillet.waitForFinished(3000)) << quillet.readAllStandardError().toStdString();
+    EXPECT_EQ(quillet.state(), QProcess::Running);
+    quillet.kill();
+    quillet.waitForFinished();
+}
+
+} // namespace

@@ -1,0 +1,424 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "QuilletFixture.h"
+
+#include "core/DialogRegistry.h"
+#include "core/TextFile.h"
+#include "core/WindowRegistry.h"
+#include "platform/CodeEditor.h"
+#include "quillet/HistoryFile.h"
+#include "quillet/frmQuillet.h"
+#include "sqleditor/RegisterSqlEditor.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <deque>
+
+namespace {
+
+QList<QVariantList> numberedRows(int count)
+{
+    QList<QVariantList> rows;
+    for (int n = 1; n <= count; ++n)
+        rows.append({n, n % 2 == 0 ? QVariant() : QVariant(QStringLiteral("odd"))});
+    return rows;
+}
+
+class QuilletWindow : public quillettest::QuilletTest {
+protected:
+    void SetUp() override
+    {
+        server.on(QStringLiteral("select * from emp"))
+            .columns({QStringLiteral("EMPNO"), QStringLiteral("ENAME")})
+            .rows({{7369, QStringLiteral("SMITH")}, {7499, QStringLiteral("ALLEN")}, {7521, QVariant()}});
+        server.on(QStringLiteral("select n, s from sixty")).columns({QStringLiteral("N"), QStringLiteral("S")}).rows(numberedRows(60));
+        server.on(QStringLiteral("select * from nosuch")).error(QStringLiteral("ORA-00942: table or view does not exist"));
+        server.on(QStringLiteral("select * from none")).columns({QStringLiteral("X")});
+        connect();
+        window = new frmQuillet;
+        window->resize(900, 700);
+        window->show();
+    }
+
+    void TearDown() override { delete window.data(); }
+
+    void run(const QString& sql, int tab = frmQuillet::DataTab)
+    {
+        editor()->setText(sql);
+        window->findChild<QTabWidget*>(QStringLiteral("tbSql"))->setCurrentIndex(tab);
+        window->tbrSqlW_ButtonClick(1);
+        waitIdle();
+    }
+
+    void waitIdle() const
+    {
+        ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 10000));
+        test::drainEvents();
+    }
+
+    QString panel(int index) const
+    {
+        return window->findChild<QLabel*>(QStringLiteral("Panel%1").arg(index))->text();
+    }
+    platform::CodeEditor* editor() const { return window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL")); }
+    QAbstractItemModel* grid() const { return window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model(); }
+    QString cell(int row, int column) const { return grid()->index(row, column).data().toString(); }
+    QStringList sent() const
+    {
+        QStringList statements = server.statements();
+        statements.removeIf([](const QString& sql) { return sql.contains(QLatin1String("dbms_transaction")); });
+        return statements;
+    }
+
+    QPointer<frmQuillet> window;
+};
+
+TEST_F(QuilletWindow, AQueryShowsItsRowsCaptionAndHistory)
+{
+    run(QStringLiteral("select * from emp;"));
+    EXPECT_EQ(sent(), QStringList{"select * from emp"});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SCOTT@ORCL - SQL Editor: select * from emp;..."));
+    ASSERT_EQ(grid()->rowCount(), 3);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("SMITH"));
+    EXPECT_EQ(cell(2, 1), QString()) << "NULL shows as an empty cell";
+    EXPECT_EQ(window->resultRecordset()->value(2, 1), QVariant(QString()));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
+    EXPECT_TRUE(panel(5).startsWith(QStringLiteral("Query executed at ")));
+    EXPECT_TRUE(panel(3).endsWith(QStringLiteral(" msec")) || panel(3).endsWith(QStringLiteral(" sec")));
+
+    const QStringList history = core::textfile::readLines(Module1::quilletHistoryPath());
+    ASSERT_EQ(history.size(), 4);
+    EXPECT_EQ(history[0], QStringLiteral("select * from emp;"));
+    EXPECT_EQ(history[1], QStringLiteral("SQLTIME"));
+    EXPECT_EQ(history[3], QStringLiteral("SQLEND"));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(QuilletWindow, StatementsRunAsWritten)
+{
+    const struct {
+        const char* text;
+        QStringList sent;
+        const char* panel4;
+    } cases[] = {
+        {"insert into t values ('a;b');", {"insert into t values ('a;b')"}, "Records Retrieved: 0"},
+        {"-- keep\ninsert into t values ('O''Brien')", {"-- keep\ninsert into t values ('O''Brien')"},
+         "Records Retrieved: 0"},
+        {"begin\n  delete from t;\nend;", {"begin\n  delete from t;\nend;"}, "Records Retrieved: 0"},
+        {"drop table t", {"drop table t"}, "Records Retrieved: 0"},
+        {"select * from none", {"select * from none"}, "Records Retrieved: 0"},
+        {"   ", {}, "Records Retrieved: 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        server.clearEvents();
+        ui.clear();
+        run(QString::fromLatin1(c.text));
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(panel(4), QString::fromLatin1(c.panel4));
+        EXPECT_EQ(grid()->rowCount(), 0);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    }
+}
+
+TEST_F(QuilletWindow, ARefusedQueryShowsTheServerMessageAndCountsNothing)
+{
+    run(QStringLiteral("select * from emp"));
+    run(QStringLiteral("select * from nosuch"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-00942")));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 0"));
+    EXPECT_FALSE(panel(3).isEmpty());
+    EXPECT_EQ(grid()->rowCount(), 0);
+}
+
+TEST_F(QuilletWindow, ElapsedTimeIsADuration)
+{
+    const struct {
+        qint64 start;
+        qint64 end;
+        const char* panel3;
+    } cases[] = {
+        {86'399'900, 86'400'150, "250 msec"},
+        {0, 999, "999 msec"},
+        {5, 5, "0 msec"},
+        {1000, 2000, "1 sec"},
+        {0, 2375, "2.375 sec"},
+    };
+    for (const auto& c : cases) {
+        // The run starts just before midnight and ends after it.
+        auto ticks = std::make_shared<std::deque<qint64>>(std::deque<qint64>{c.start, c.end});
+        window->setClocks(
+            [ticks] {
+                const qint64 t = ticks->front();
+                if (ticks->size() > 1)
+                    ticks->pop_front();
+                return t;
+            },
+            [] { return QDateTime(QDate(2026, 12, 16), QTime(23, 59, 59, 900)); });
+        run(QStringLiteral("select * from emp"));
+        EXPECT_EQ(panel(3), QString::fromLatin1(c.panel3));
+    }
+}
+
+TEST_F(QuilletWindow, RowsComeInBlocksOf25AndAllOnRequest)
+{
+    run(QStringLiteral("select n, s from sixty"));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 25"));
+    EXPECT_EQ(grid()->rowCount(), 25);
+    EXPECT_EQ(cell(1, 1), QString());
+    EXPECT_EQ(cell(2, 1), QStringLiteral("odd"));
+    window->Toolbar1_ButtonClick(1);
+    waitIdle();
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 50"));
+    window->Toolbar1_ButtonClick(1);
+    waitIdle();
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 60"));
+    window->Toolbar1_ButtonClick(1);
+    waitIdle();
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 60"));
+    EXPECT_EQ(grid()->rowCount(), 60);
+    EXPECT_EQ(cell(59, 0), QStringLiteral("60"));
+
+    run(QStringLiteral("select n, s from sixty"));
+    window->Toolbar1_ButtonClick(2);
+    waitIdle();
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 60"));
+    EXPECT_EQ(grid()->rowCount(), 60);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(QuilletWindow, StopEndsRetrieveAllAndRetrieveAllGoesOn)
+{
+    run(QStringLiteral("select n, s from sixty"));
+    window->Toolbar1_ButtonClick(2);
+    EXPECT_TRUE(window->isRetrievingAll());
+    window->Toolbar1_ButtonClick(3);
+    waitIdle();
+    EXPECT_FALSE(window->isRetrievingAll());
+    EXPECT_EQ(window->rowsRetrieved(), 25) << "the block on its way is not copied after Stop";
+    window->Toolbar1_ButtonClick(2);
+    waitIdle();
+    EXPECT_EQ(window->rowsRetrieved(), 60);
+    EXPECT_EQ(cell(25, 0), QStringLiteral("26"));
+
+    // A run during a retrieve-all stops it first.
+    run(QStringLiteral("select n, s from sixty"));
+    window->Toolbar1_ButtonClick(2);
+    run(QStringLiteral("select * from emp"));
+    EXPECT_FALSE(window->isRetrievingAll());
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
+    EXPECT_EQ(grid()->rowCount(), 3);
+}
+
+TEST_F(QuilletWindow, EscStopsAStatementOnTheServer)
+{
+    server.on(QStringLiteral("select * from slow")).columns({QStringLiteral("X")}).waitForCancel();
+    editor()->setText(QStringLiteral("select * from slow"));
+    window->tbrSqlW_ButtonClick(1);
+    EXPECT_TRUE(window->isBusy());
+    window->stopRun();
+    waitIdle();
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    run(QStringLiteral("select * from emp"));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
+}
+
+TEST_F(QuilletWindow, RetrievingBeforeAnyQuery)
+{
+    window->Toolbar1_ButtonClick(2);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    window->Toolbar1_ButtonClick(1);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(window->rowsRetrieved(), 0);
+}
+
+TEST_F(QuilletWindow, RepeatedColumnNamesAreMadeUnique)
+{
+    server.on(QStringLiteral("select e.id, d.id, x.id from e, d, x"))
+        .columns({QStringLiteral("ID"), QStringLiteral("ID"), QStringLiteral("ID")})
+        .row({1, 2, 3});
+    run(QStringLiteral("select e.id, d.id, x.id from e, d, x"));
+    QStringList titles;
+    for (int column = 0; column < grid()->columnCount(); ++column)
+        titles << grid()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{"ID", "ID_1", "ID_1_1"}));
+    EXPECT_EQ(window->resultRecordset()->field(2).name, QStringLiteral("ID_1_1"));
+}
+
+TEST_F(QuilletWindow, ExplainShowsThePlanOfTheStatementWithItsMarkers)
+{
+    server.onRegex(QStringLiteral("START WITH id = 0"))
+        .columns({"query_plan", "level", "id", "parent_id", "object_name", "cardinality", "bytes", "cost"})
+        .rows({{QStringLiteral("SELECT STATEMENT CHOOSE"), 1, 0, QVariant(), QStringLiteral(" "), QStringLiteral("1"),
+                QStringLiteral("10"), QStringLiteral("2")},
+               {QStringLiteral("TABLE ACCESS FULL"), 2, 1, 0, QStringLiteral("EMP"), QStringLiteral("1"),
+                QStringLiteral("10"), QStringLiteral("2")}});
+    run(QStringLiteral("select to_char(hiredate, 'HH24:MI:SS') from emp where empno = :n;"), frmQuillet::PlanTab);
+
+    const QStringList statements = sent();
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[0], QStringLiteral("DELETE FROM PLAN_TABLE WHERE statement_id = ?"));
+    const QString id = server.events().at(0).binds.value(0).toString();
+    EXPECT_TRUE(id.startsWith(QStringLiteral("scott"))) << id.toStdString();
+    EXPECT_EQ(statements[1], QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' FOR select to_char(hiredate, "
+                                            "'HH24:MI:SS') from emp where empno = &n")
+                                 .arg(id));
+    EXPECT_TRUE(statements[2].contains(QStringLiteral("CONNECT BY PRIOR id = parent_id")));
+
+    auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("tvwColumns"));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_EQ(tree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(1), QStringLiteral("EMP"));
+    EXPECT_TRUE(panel(5).startsWith(QStringLiteral("Query executed at ")));
+}
+
+TEST_F(QuilletWindow, ServerOutputShowsEachLineButEmptyOnes)
+{
+    server.onRegex(QStringLiteral("get_line")).outValues({QVariant(), 0}).times(1);
+    server.onRegex(QStringLiteral("get_line")).outValues({QStringLiteral("abc"), 0}).times(1);
+    server.onRegex(QStringLiteral("get_line")).outValues({QVariant(), 1});
+    run(QStringLiteral("begin dbms_output.put_line('abc'); end;"), frmQuillet::OutputTab);
+    EXPECT_EQ(sent(), (QStringList{"BEGIN dbms_output.disable; END;", "BEGIN dbms_output.enable(?); END;",
+                                   "begin dbms_output.put_line('abc'); end;", "BEGIN dbms_output.get_line(?, ?); END;",
+                                   "BEGIN dbms_output.get_line(?, ?); END;", "BEGIN dbms_output.get_line(?, ?); END;",
+                                   "BEGIN dbms_output.disable; END;"}));
+    EXPECT_EQ(server.events().at(1).binds, QVariantList{20000});
+    EXPECT_EQ(window->findChild<QTextEdit*>(QStringLiteral("rtbdbms"))->toPlainText(), QStringLiteral("  abc\n"));
+
+    server.clearEvents();
+    window->findChild<QLineEdit*>(QStringLiteral("txtBufferSize"))->setText(QStringLiteral("20000); drop table x; --"));
+    run(QStringLiteral("begin null; end;"), frmQuillet::OutputTab);
+    EXPECT_TRUE(sent().isEmpty());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0], QStringLiteral("The buffer size must be a whole number."));
+}
+
+TEST_F(QuilletWindow, AScriptRunsEveryStatementAndCollectsTheFailures)
+{
+    server.on(QStringLiteral("insert into nosuch values (2)")).error(QStringLiteral("ORA-00942: table or view does not exist"));
+    editor()->setText(QStringLiteral("insert into t values (1);\n-- only a comment\n;\ninsert into nosuch values (2);\n"
+                                     "insert into t values ('a;b')"));
+    QString errors;
+    window->execScript(errors);
+    // The piece that holds only a comment is not sent; the text after the last ";" is.
+    EXPECT_EQ(sent(), (QStringList{"insert into t values (1)", "insert into nosuch values (2)",
+                                   "insert into t values ('a;b')"}));
+    EXPECT_TRUE(errors.startsWith(QStringLiteral(" ")));
+    EXPECT_TRUE(errors.contains(QStringLiteral("ORA-00942")));
+    EXPECT_EQ(errors.count(QLatin1Char('\n')), 1);
+
+    server.clearEvents();
+    editor()->setText(QStringLiteral("   "));
+    errors.clear();
+    window->execScript(errors);
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(QuilletWindow, TextButtonsReplaceTheSelection)
+{
+    const struct {
+        int button;
+        const char* expected;
+    } cases[] = {
+        {8, "SELECT EMP.ENAME FROM EMP\nwhere 1 = 1"},
+        {9, "select emp.ename from emp\nwhere 1 = 1"},
+        {10, "Select Emp.ename From Emp\nwhere 1 = 1"},
+        {11, "--select EMP.ename from emp\nwhere 1 = 1"},
+    };
+    for (const auto& c : cases) {
+        editor()->setText(QStringLiteral("select EMP.ename from emp\nwhere 1 = 1"));
+        editor()->setSelection(0, 0, 0, 25);
+        window->tbrSqlW_ButtonClick(c.button);
+        EXPECT_EQ(editor()->text(), QString::fromLatin1(c.expected)) << c.button;
+    }
+    editor()->setText(QStringLiteral("--select 1\nfrom dual"));
+    editor()->selectAll();
+    window->tbrSqlW_ButtonClick(12);
+    EXPECT_EQ(editor()->text(), QStringLiteral("select 1\nfrom dual"));
+}
+
+TEST_F(QuilletWindow, PickersOpenOnlyFromTheEditor)
+{
+    WindowRegistry windows;
+    registerSqlEditor(windows, Module1::dialogRegistry());
+    QApplication::setActiveWindow(window);
+    editor()->setFocus();
+    test::drainEvents();
+    ui.answerNextModal([](QDialog&) { return int(QDialog::Rejected); });
+    window->tbrSqlW_ButtonClick(16);
+    window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->setFocus();
+    test::drainEvents();
+    window->tbrSqlW_ButtonClick(17);
+    QStringList modals;
+    for (const test::UiHarness::Shown& shown : ui.shown())
+        if (shown.kind == test::UiHarness::Kind::Modal)
+            modals << shown.text;
+    EXPECT_EQ(modals, QStringList{"frmObject"});
+}
+
+TEST_F(QuilletWindow, ExportWritesTheRowsOfTheGrid)
+{
+    WindowRegistry windows;
+    registerSqlEditor(windows, Module1::dialogRegistry());
+    run(QStringLiteral("select * from emp"));
+    const QString target = path(QStringLiteral("emp.txt"));
+    ui.answerNextFile(target);
+    ui.answerNextModal([](QDialog& dialog) {
+        bool ended = false;
+        QObject::connect(&dialog, &QDialog::finished, &dialog, [&ended] { ended = true; });
+        dialog.findChild<QRadioButton*>(QStringLiteral("optExport(2)"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK"))->click();
+        EXPECT_TRUE(test::waitFor([&ended] { return ended; }));
+        return dialog.result();
+    });
+    window->tbrSqlW_ButtonClick(3);
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("7369\tSMITH\r\n7499\tALLEN\r\n7521\t\r\n"));
+}
+
+TEST_F(QuilletWindow, CommitAndRollbackKeepATransactionOpen)
+{
+    window->tbrSqlW_ButtonClick(6);
+    window->tbrSqlW_ButtonClick(7);
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 1);
+    EXPECT_TRUE(Module1::editorConn->inTransaction());
+}
+
+TEST_F(QuilletWindow, TheCaretShowsInPanel1AndTheSplitterStaysInBounds)
+{
+    editor()->setText(QStringLiteral("select 1\nfrom dual"));
+    editor()->setCursorPosition(1, 3);
+    test::drainEvents();
+    EXPECT_EQ(panel(1), QStringLiteral(" Line: 2 Col: 4"));
+
+    // Tall enough that the panes' own minimum heights do not hold the splitter back.
+    window->resize(900, 6000);
+    test::drainEvents();
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("splitter"));
+    ASSERT_NE(splitter, nullptr);
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({total, 0});
+    emit splitter->splitterMoved(total, 1);
+    EXPECT_FLOAT_EQ(window->splitRatio(), 0.8f);
+    splitter->setSizes({1, total - 1});
+    emit splitter->splitterMoved(1, 1);
+    EXPECT_FLOAT_EQ(window->splitRatio(), 0.05f);
+}
+
+} // namespace
