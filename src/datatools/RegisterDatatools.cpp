@@ -7,6 +7,7 @@
 #include "frmSRV.h"
 #include "frmSaveText.h"
 #include "frmSingleRecordView.h"
+#include "frmSrchObject.h"
 
 #include "core/DialogRegistry.h"
 
@@ -32,4 +33,5 @@ void registerDataTools(DialogRegistry& dialogs)
     registerDialog<frmSingleRecordView>(dialogs, "frmSingleRecordView");
     registerDialog<frmFilter>(dialogs, "frmFilter");
     registerDialog<frmDisplayColumns>(dialogs, "frmDisplayColumns");
+    registerDialog<frmSrchObject>(dialogs, "frmSrchObject");
 }
