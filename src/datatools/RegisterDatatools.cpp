@@ -8,6 +8,7 @@
 #include "frmSaveText.h"
 #include "frmSingleRecordView.h"
 #include "frmSrchObject.h"
+#include "frmStatistics.h"
 
 #include "core/DialogRegistry.h"
 
@@ -34,4 +35,5 @@ void registerDataTools(DialogRegistry& dialogs)
     registerDialog<frmFilter>(dialogs, "frmFilter");
     registerDialog<frmDisplayColumns>(dialogs, "frmDisplayColumns");
     registerDialog<frmSrchObject>(dialogs, "frmSrchObject");
+    registerDialog<frmStatistics>(dialogs, "frmStatistics");
 }
