@@ -4,6 +4,7 @@
 #include "BrowserDataViewer.h"
 #include "frmDisplayColumns.h"
 #include "frmFilter.h"
+#include "frmReport.h"
 #include "frmSRV.h"
 #include "frmSaveText.h"
 #include "frmSingleRecordView.h"
@@ -36,4 +37,5 @@ void registerDataTools(DialogRegistry& dialogs)
     registerDialog<frmDisplayColumns>(dialogs, "frmDisplayColumns");
     registerDialog<frmSrchObject>(dialogs, "frmSrchObject");
     registerDialog<frmStatistics>(dialogs, "frmStatistics");
+    registerDialog<frmReport>(dialogs, "frmReport");
 }
