@@ -4,9 +4,12 @@
 #include "BrowserDataViewer.h"
 #include "frmDisplayColumns.h"
 #include "frmFilter.h"
+#include "frmReport.h"
 #include "frmSRV.h"
 #include "frmSaveText.h"
 #include "frmSingleRecordView.h"
+#include "frmSrchObject.h"
+#include "frmStatistics.h"
 
 #include "core/DialogRegistry.h"
 
@@ -32,4 +35,7 @@ void registerDataTools(DialogRegistry& dialogs)
     registerDialog<frmSingleRecordView>(dialogs, "frmSingleRecordView");
     registerDialog<frmFilter>(dialogs, "frmFilter");
     registerDialog<frmDisplayColumns>(dialogs, "frmDisplayColumns");
+    registerDialog<frmSrchObject>(dialogs, "frmSrchObject");
+    registerDialog<frmStatistics>(dialogs, "frmStatistics");
+    registerDialog<frmReport>(dialogs, "frmReport");
 }

@@ -4,5 +4,6 @@
 class DialogRegistry;
 
 // Installs the browser's Data-tab viewer and registers frmSRV, frmSaveText,
-// frmSingleRecordView, frmFilter and frmDisplayColumns by name.
+// frmSingleRecordView, frmFilter, frmDisplayColumns, frmSrchObject, frmStatistics and frmReport
+// by name.
 void registerDataTools(DialogRegistry& dialogs);
