@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/Driver.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 #include <QTableView>
+
+#include <vector>
 
 namespace db {
 class AsyncQuery;
@@ -26,10 +29,12 @@ enum class ColumnLayout {
     None,            // as the view sizes them
     RowNumber,       // column 0 (the row number) narrow and read-only
     Sized,           // and every column from its caption (dates from "DD-MMM-YYYY"), at least 1500 twips
+    Captions,        // every column from its caption as Sized, without a row-number column
 };
 
 struct GridLoad {
     QString sql;
+    std::vector<db::BoundValue> binds;   // for the '?' markers of sql, in order
     qsizetype maxRecords = 0;      // row limit; 0: every row
     ColumnLayout layout = ColumnLayout::None;
     int rowNumberTwips = 600;
@@ -59,6 +64,8 @@ public:
     bool isFetching() const;
 
     void load(const db::ConnectionPtr& conn, const GridLoad& load);
+    // Drops the rows (stopping their fetch): the grid shows nothing.
+    void clear();
     // Stops the running open or fetch; the rows fetched stay.
     void stop();
 

@@ -32,8 +32,9 @@ void GridModel::bind(db::Recordset* rs, bool editable, QSet<int> readOnly)
     m_readOnly = std::move(readOnly);
     m_adding = false;
     m_failedRow = -1;
-    setRecordset(rs);
+    // Counted before the reset: the views ask for the row count while it ends.
     m_shown = recordsetRows();
+    setRecordset(rs);
 }
 
 int GridModel::recordsetRows() const

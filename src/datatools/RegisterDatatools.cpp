@@ -3,14 +3,18 @@
 
 #include "BrowserDataViewer.h"
 #include "frmDisplayColumns.h"
+#include "frmERD.h"
 #include "frmFilter.h"
+#include "frmLinkedTables.h"
 #include "frmSRV.h"
 #include "frmSaveText.h"
 #include "frmSingleRecordView.h"
 
 #include "core/DialogRegistry.h"
+#include "core/WindowRegistry.h"
 
 #include <QDialog>
+#include <QPointer>
 
 namespace {
 
@@ -32,4 +36,17 @@ void registerDataTools(DialogRegistry& dialogs)
     registerDialog<frmSingleRecordView>(dialogs, "frmSingleRecordView");
     registerDialog<frmFilter>(dialogs, "frmFilter");
     registerDialog<frmDisplayColumns>(dialogs, "frmDisplayColumns");
+}
+
+void registerDataToolWindows(WindowRegistry& windows)
+{
+    windows.registerWindow(QStringLiteral("frmLinkedTables"),
+                           [](QWidget* parent) -> ToolWindow* { return new frmLinkedTables(parent); });
+    // Every opener shows the same diagram window; it keeps the inputs it was last given.
+    windows.registerWindow(QStringLiteral("frmERD"), [](QWidget* parent) -> ToolWindow* {
+        static QPointer<frmERD> shared;
+        if (!shared)
+            shared = new frmERD(parent);
+        return shared;
+    });
 }

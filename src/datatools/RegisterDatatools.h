@@ -2,7 +2,11 @@
 #pragma once
 
 class DialogRegistry;
+class WindowRegistry;
 
 // Installs the browser's Data-tab viewer and registers frmSRV, frmSaveText,
 // frmSingleRecordView, frmFilter and frmDisplayColumns by name.
 void registerDataTools(DialogRegistry& dialogs);
+
+// Registers frmLinkedTables and the one quick diagram of the program, frmERD.
+void registerDataToolWindows(WindowRegistry& windows);
