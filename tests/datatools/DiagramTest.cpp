@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "datatools/RegisterDatatools.h"
 #include "datatools/frmERD.h"
+#include "datatools/frmLinkedTables.h"
+
+#include "core/WindowRegistry.h"
 
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
@@ -184,6 +188,24 @@ TEST_F(Diagram, RendersTheCentreAndRelatedBoxesWithConnectors)
     test::settle();
     EXPECT_EQ(rowsOf(0), (QStringList{"EMPNO (PK)", "ENAME", "DEPTNO (FK)"}));
     EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("quick_erd_diagram.png"))));
+}
+
+TEST(DiagramRegistration, EveryOpenerShowsTheOneDiagramWindowWhichOutlivesItsClose)
+{
+    WindowRegistry windows;
+    registerDataToolWindows(windows);
+    ToolWindow* first = windows.create(QStringLiteral("frmERD"));
+    ASSERT_NE(dynamic_cast<frmERD*>(first), nullptr);
+    dynamic_cast<frmERD*>(first)->setTxt(QStringLiteral("EMP"));
+    first->close();
+    test::settle();
+    ToolWindow* again = windows.create(QStringLiteral("frmERD"));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(dynamic_cast<frmERD*>(again)->centreTable(), "EMP");
+    delete again;
+
+    const std::unique_ptr<ToolWindow> linked(windows.create(QStringLiteral("frmLinkedTables")));
+    EXPECT_NE(dynamic_cast<frmLinkedTables*>(linked.get()), nullptr);
 }
 
 } // namespace
