@@ -12,6 +12,7 @@
 #include "debugger/RegisterDebugger.h"
 #include "monitors/RegisterMonitors.h"
 #include "plsql/RegisterPlsql.h"
+#include "plsql/RegisterProcedureRunners.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
 #include "sqleditor/RegisterSqlEditor.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     registerSqlEditor(windows, Module1::dialogRegistry());
     registerPlsqlWindows(windows);
     registerDebuggerWindows(windows);
+    registerProcedureRunners(windows, Module1::dialogRegistry());
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);

@@ -69,7 +69,8 @@ WrittenWorkbooks& writtenWorkbooks()
     return workbooks;
 }
 
-// A unique, still empty .xlsx path in the temporary directory, removed when the program ends.
+} // namespace
+
 QString newWorkbookPath()
 {
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tavik-export-XXXXXX.xlsx"));
@@ -79,6 +80,13 @@ QString newWorkbookPath()
     writtenWorkbooks().add(file.fileName());
     return file.fileName();
 }
+
+bool openSpreadsheet(const QString& path)
+{
+    return openDocument(QUrl::fromLocalFile(path));
+}
+
+namespace {
 
 void writeWorkbook(const QString& path, const db::Recordset& rs)
 {
@@ -151,7 +159,7 @@ void exportResultToExcel(const db::Recordset& rs, QWidget* parent)
         Module1::showError(parent, e);
         return;
     }
-    if (!openDocument(QUrl::fromLocalFile(path)))
+    if (!openSpreadsheet(path))
         platform::ui::msgBox(parent, QStringLiteral("The spreadsheet could not be opened: ") + QDir::toNativeSeparators(path));
 }
 

@@ -24,6 +24,10 @@ void exportSqlToExcel(const QString& sql, const db::ConnectionPtr& conn, const B
 
 // The same for rows already fetched (all of them, in the result's order).
 void exportResultToExcel(const db::Recordset& rs, QWidget* parent = nullptr);
+// A unique, still empty .xlsx path in the temporary directory, removed when the program ends.
+QString newWorkbookPath();
+// Opens a written workbook with the program that shows spreadsheets; false when that failed.
+bool openSpreadsheet(const QString& path);
 
 // Removes every workbook written so far; runs by itself when the program ends.
 void removeExportedWorkbooks();

@@ -320,6 +320,23 @@ void changeUserDirectory(const QString& directory)
     moveUserFiles(previous, userDirectory);
 }
 
+void saveFavorites()
+{
+    const QString list = favoritesFile();
+    if (QFileInfo::exists(list)) {
+        const QString old = list + QStringLiteral(".old");
+        if (QFileInfo::exists(old) && !QFile::remove(old))
+            throw std::runtime_error(QStringLiteral("Cannot replace the file %1.").arg(old).toStdString());
+        core::textfile::copyFile(list, old);
+    }
+    QStringList lines;
+    for (int row = 1; row <= favCount; ++row) {
+        const Favorite& favorite = favTable.at(static_cast<std::size_t>(row));
+        lines.append(favorite.name + u'@' + favorite.file);
+    }
+    core::textfile::writeLines(list, lines);
+}
+
 void loadFavorites()
 {
     for (Favorite& row : favTable)

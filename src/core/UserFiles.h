@@ -28,6 +28,9 @@ void checkUserDirectory();
 void ensureUserFiles();
 void moveUserFiles(const QString& oldDirectory, const QString& newDirectory);
 void loadFavorites();
+// Rewrites the favourites list from favTable, one "name@file" line per entry, after copying
+// the old list to its name followed by ".old". Throws std::runtime_error on failure.
+void saveFavorites();
 
 // Paths of the per-user files: userDirectory + "/" + stem + winUserName + extension.
 QString loginHistoryFile();      // tavik<user>.ini

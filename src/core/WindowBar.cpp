@@ -47,4 +47,13 @@ void removeWindowButton(QWidget* window)
     emit windowBar().buttonRemoved(index);
 }
 
+void setWindowButtonTooltip(QWidget* window, const QString& tooltip)
+{
+    const auto first = windowBarHandles.begin() + 1;
+    const auto last = first + windowBarCount;
+    const auto found = std::find(first, last, window);
+    if (found != last)
+        emit windowBar().buttonTooltipChanged(int(found - windowBarHandles.begin()), tooltip);
+}
+
 } // namespace Module1

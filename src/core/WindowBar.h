@@ -23,6 +23,7 @@ class WindowBarEvents : public QObject {
 signals:
     void buttonAdded(int index, const QString& caption, const QString& tooltip, int imageNumber);
     void buttonRemoved(int index);
+    void buttonTooltipChanged(int index, const QString& tooltip);
 };
 
 WindowBarEvents& windowBar();
@@ -32,6 +33,8 @@ WindowBarEvents& windowBar();
 bool addWindowButton(QWidget* window, const QString& caption, const QString& tooltip, int imageNumber);
 // Removes the first button of `window`; nothing when it has none.
 void removeWindowButton(QWidget* window);
+// Gives the first button of `window` a new tooltip; nothing when it has none.
+void setWindowButtonTooltip(QWidget* window, const QString& tooltip);
 
 QString windowBarFullMessage();
 

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QTextEdit;
 
 namespace platform {
@@ -123,4 +125,20 @@ class RecordsetViewer {
 public:
     virtual ~RecordsetViewer() = default;
     virtual void setRs(db::Recordset& rs) = 0;
+};
+
+namespace db {
+class Connection;
+}
+
+// The export dialog frmExport, as the SQL window and the data grids hand it their rows.
+class ExportDialog {
+public:
+    virtual ~ExportDialog() = default;
+    // The rows of a query, run again as written on the connection when the user presses OK.
+    virtual void setQuery(const std::shared_ptr<db::Connection>& conn, const QString& sql) = 0;
+    // The rows of a recordset the opener keeps alive while the dialog shows.
+    virtual void setRs(db::Recordset& rs) = 0;
+    // The table the INSERT statements name; without one the dialog asks the user.
+    virtual void setTable(const QString& tableName) = 0;
 };

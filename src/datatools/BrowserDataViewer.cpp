@@ -122,8 +122,10 @@ QToolBar* BrowserDataViewer::buildToolbar(const char* name, QTableView& grid, co
 {
     QWidget* page = grid.parentWidget();
     auto* header = new QWidget(page);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(header);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    auto* labels = new QHBoxLayout;
     auto* bar = widgets::named(new QToolBar(header), name);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (int i = 0; i < tips.size(); ++i) {
@@ -133,9 +135,10 @@ QToolBar* BrowserDataViewer::buildToolbar(const char* name, QTableView& grid, co
     }
     filterLabel = widgets::named(new QLabel(QStringLiteral("Filter: "), header), filterName);
     orderLabel = widgets::named(new QLabel(QStringLiteral("Sort: "), header), orderName);
-    row->addWidget(bar);
-    row->addWidget(filterLabel, 1);
-    row->addWidget(orderLabel, 1);
+    rows->addWidget(bar);
+    labels->addWidget(filterLabel, 1);
+    labels->addWidget(orderLabel, 1);
+    rows->addLayout(labels);
     if (auto* layout = qobject_cast<QBoxLayout*>(page->layout()))
         layout->insertWidget(layout->indexOf(&grid), header);
     return bar;
@@ -492,9 +495,11 @@ void BrowserDataViewer::exportRows(DataGrid& grid, const QString& table)
         return;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QStringLiteral("frmExport"), &m_form);
     rs->moveFirst();
-    if (auto* exporter = dynamic_cast<RecordsetViewer*>(dialog.get()))
+    if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
         exporter->setRs(*rs);
-    Q_UNUSED(table);
+        if (!table.isEmpty())
+            exporter->setTable(table);
+    }
     platform::ui::showModal(*dialog);
     grid.followRecordset();
 }

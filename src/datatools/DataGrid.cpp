@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -23,6 +24,8 @@ namespace {
 // Rows asked for per turn of the event loop while a grid fills.
 constexpr qsizetype fetchBlock = 100;
 constexpr int minimumColumnTwips = 1500;
+// How often a filling grid tells its view of the rows that arrived.
+constexpr qint64 announceMs = 100;
 
 // Dates show their day only, but edit with their time so a value is never cut to midnight.
 class GridDelegate final : public QStyledItemDelegate {
@@ -58,6 +61,7 @@ DataGrid::DataGrid(QTableView& view)
                 currentRowChanged(current.row(), previous.row());
             });
     connect(qApp, &QApplication::focusChanged, this, &DataGrid::focusChanged);
+    view.installEventFilter(this);
     connect(m_model, &GridModel::editFailed, this, [this](const QString& description) {
         platform::ui::msgBox(m_view, description);
     });
@@ -83,7 +87,7 @@ int DataGrid::currentField() const
 bool DataGrid::isFetching() const
 {
     const db::Recordset* rs = recordset();
-    return m_query && (m_query->isBusy() || (rs && !rs->isComplete() && !rs->fetchError()));
+    return m_query && (m_query->isBusy() || (!m_stopped && rs && !rs->isComplete() && !rs->fetchError()));
 }
 
 void DataGrid::clear()
@@ -98,23 +102,36 @@ void DataGrid::clear()
 
 void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
 {
+    GridLoad next = load; // may be lastLoad(), which clear() empties
     clear();
     m_conn = conn;
-    m_load = load;
+    m_load = std::move(next);
     m_wrote = false;
     m_otherWork = false;
+    m_stopped = false;
     m_query = new db::AsyncQuery(conn, this);
     connect(m_query, &db::AsyncQuery::opened, this, &DataGrid::onOpened);
     connect(m_query, &db::AsyncQuery::fetched, this, &DataGrid::onFetched);
     connect(m_query, &db::AsyncQuery::failed, this, &DataGrid::onFailed);
-    m_query->open(load.sql, db::OpenOptions{load.maxRecords, 1}, load.binds);
+    m_query->open(m_load.sql, db::OpenOptions{m_load.maxRecords, 1}, m_load.binds);
 }
 
 void DataGrid::stop()
 {
+    m_stopped = true;
     m_fetchTimer.stop();
     if (m_query && m_query->isBusy())
         m_query->cancel();
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isFetching()) {
+        stop();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void DataGrid::onOpened()
@@ -132,8 +149,14 @@ void DataGrid::onOpened()
 
 void DataGrid::onFetched()
 {
-    m_model->resync();
-    emit rowsArrived();
+    // The view re-measures every row after an insert, so it hears of new rows a few times a
+    // second rather than per block; the last block is always announced.
+    const db::Recordset* rs = recordset();
+    if (!m_announced.isValid() || m_announced.elapsed() >= announceMs || !rs || rs->isComplete() || rs->fetchError()) {
+        m_model->resync();
+        m_announced.start();
+        emit rowsArrived();
+    }
     scheduleFetch();
 }
 
@@ -151,7 +174,7 @@ void DataGrid::onFailed(const db::Error& error)
 void DataGrid::scheduleFetch()
 {
     const db::Recordset* rs = recordset();
-    if (rs && !rs->isComplete() && !rs->fetchError())
+    if (!m_stopped && rs && !rs->isComplete() && !rs->fetchError())
         m_fetchTimer.start();
 }
 
@@ -203,8 +226,7 @@ bool DataGrid::writePending()
     db::Recordset* rs = m_model->editableRecordset();
     if (!rs || !rs->hasPendingChanges() || m_writing)
         return true;
-    const int row = rs->position() >= 0 && rs->position() < rs->rowCount() ? int(rs->position())
-                                                                           : m_model->rowCount() - 1;
+    const int row = m_model->pendingRow();
     m_writing = true;
     noteFirstWrite();
     try {

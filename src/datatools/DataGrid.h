@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Driver.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -66,7 +67,7 @@ public:
     void load(const db::ConnectionPtr& conn, const GridLoad& load);
     // Drops the rows (stopping their fetch): the grid shows nothing.
     void clear();
-    // Stops the running open or fetch; the rows fetched stay.
+    // Stops the running open or fetch; the rows fetched stay. Escape in the grid does it too.
     void stop();
 
     // Writes the current row's edits; true when there were none or they were written. A
@@ -101,6 +102,9 @@ signals:
     // The rows are about to go (a new load, or the grid ends): drop every reference to them.
     void closing();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onOpened();
     void onFetched();
@@ -119,10 +123,12 @@ private:
     db::ConnectionPtr m_conn;
     GridLoad m_load;
     QTimer m_fetchTimer;
+    QElapsedTimer m_announced;
     bool m_wrote = false;
     bool m_otherWork = false;
     bool m_writing = false;
     bool m_stayingPut = false;
+    bool m_stopped = false; // Stop: no further blocks until the next load
 };
 
 } // namespace datatools

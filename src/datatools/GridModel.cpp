@@ -32,7 +32,7 @@ void GridModel::bind(db::Recordset* rs, bool editable, QSet<int> readOnly)
     m_readOnly = std::move(readOnly);
     m_adding = false;
     m_failedRow = -1;
-    // Counted before the reset: the views ask for the row count while it ends.
+    // The reset below makes views ask for the row count: it must already be the new one.
     m_shown = recordsetRows();
     setRecordset(rs);
 }
@@ -82,6 +82,13 @@ bool GridModel::isPendingRow(int row) const
     return isAddedRow(row) || (!m_adding && row == m_rs->position());
 }
 
+int GridModel::pendingRow() const
+{
+    if (m_adding)
+        return m_shown - 1;
+    return m_rs ? int(m_rs->position()) : -1;
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_shown;
@@ -114,8 +121,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const QVariant& value = isPendingRow(row) ? m_rs->value(field) : m_rs->value(qsizetype(row), field);
-    if (role == Qt::DisplayRole && db::isDateTimeType(m_rs->field(field).type) && !db::isNull(value))
+    const bool date = db::isDateTimeType(m_rs->field(field).type);
+    if (role == Qt::DisplayRole && date && !db::isNull(value))
         return dateText(value);
+    // Numbers edit as their exact text: a spin box would round them to its own decimals.
+    if (role == Qt::EditRole && !date && !db::isNull(value) && value.typeId() != QMetaType::QByteArray)
+        return value.toString();
     if (role == Qt::DisplayRole && value.typeId() == QMetaType::QByteArray)
         return QStringLiteral("(binary %1 bytes)").arg(value.toByteArray().size());
     return value;
@@ -140,7 +151,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         const QVariant stored = isAddedRow(row) ? m_rs->value(index.column()) : m_rs->value(row, index.column());
         const QVariant typed = fieldValue(value);
         // Typing the value it already holds is no edit.
-        if (!m_rs->isFieldChanged(index.column()) && typed == stored && db::isNull(typed) == db::isNull(stored))
+        const bool same = db::isNull(typed) || db::isNull(stored)
+            ? db::isNull(typed) == db::isNull(stored)
+            : (typed.typeId() == QMetaType::QString ? typed.toString() == stored.toString() : typed == stored);
+        if (!m_rs->isFieldChanged(index.column()) && same)
             return true;
         m_rs->setValue(index.column(), typed);
     } catch (const std::exception& error) {

@@ -29,6 +29,8 @@ public:
     // An empty row at the end for the recordset's AddNew.
     void beginAddedRow();
     void setFailedRow(int row) { m_failedRow = row; }
+    // The row whose edits are not yet written: the added row, else the recordset's current one.
+    int pendingRow() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

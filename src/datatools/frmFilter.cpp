@@ -127,7 +127,9 @@ void frmFilter::popOper()
 void frmFilter::setString(const QString& condition)
 {
     txtFilterResult->setPlainText(condition);
+    // Until OK the dialog hands back what it was given, however it is closed.
     m_initialCondition = condition;
+    m_conditionText = condition;
 }
 
 void frmFilter::setOrderString(const QString& order)

@@ -348,6 +348,18 @@ void AsyncQuery::run(std::shared_ptr<Command> command, const OpenOptions& option
     });
 }
 
+void AsyncQuery::stream(std::shared_ptr<Command> command, std::shared_ptr<QIODevice> target)
+{
+    const std::shared_ptr<Job> job = start();
+    post(job, [command = std::move(command), target = std::move(target)]() -> Result {
+        const StreamedValue found = command->streamFirstValue(*target);
+        return [found](AsyncQuery& query) {
+            query.endJob();
+            emit query.streamed(found);
+        };
+    });
+}
+
 void AsyncQuery::cancel()
 {
     if (!m_job)

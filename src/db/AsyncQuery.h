@@ -6,6 +6,7 @@
 #include "Recordset.h"
 #include "Types.h"
 
+#include <QIODevice>
 #include <QObject>
 #include <QTimer>
 
@@ -47,6 +48,9 @@ public:
     // then the output values into its parameters; then executed(). Leave the command alone
     // until then.
     void run(std::shared_ptr<Command> command, const OpenOptions& options = {});
+    // Runs a query and writes the first column of its first row to target in pieces
+    // (Command::streamFirstValue); then streamed(). Leave command and target alone until then.
+    void stream(std::shared_ptr<Command> command, std::shared_ptr<QIODevice> target);
     // Stops the running job (SQLCancel): it ends with failed(error) where
     // error.isCancelled(). A job still waiting for the worker never starts.
     void cancel();
@@ -63,6 +67,7 @@ signals:
     void opened();                      // recordset() holds the first rows
     void fetched(qsizetype rows);       // rows more are in recordset()
     void executed(qint64 rowsAffected);
+    void streamed(db::StreamedValue found);
     void failed(const db::Error& error);
 
 private:

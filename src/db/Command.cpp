@@ -86,12 +86,15 @@ Command::Prepared Command::prepare() const
     Prepared prepared;
     std::vector<int> order;
     if (m_type == CommandType::StoredProc) {
+        // A function's return value is the first parameter and the call's first marker.
+        const bool function = !m_parameters.empty() && m_parameters.front().direction == Direction::ReturnValue;
         QStringList markers;
         for (int index = 0; index < parameterCount(); ++index) {
             order.push_back(index);
-            markers << QStringLiteral("?");
+            if (index > 0 || !function)
+                markers << QStringLiteral("?");
         }
-        prepared.text = QLatin1String("{call ") + m_text
+        prepared.text = (function ? QLatin1String("{? = call ") : QLatin1String("{call ")) + m_text
             + (markers.isEmpty() ? QString() : QLatin1Char('(') + markers.join(QLatin1Char(',')) + QLatin1Char(')'))
             + QLatin1Char('}');
     } else if (m_parameters.empty()) {

@@ -26,6 +26,8 @@ struct Parameter {
     QIODevice* source = nullptr;
 };
 
+// A StoredProc command runs "{call name(?,...)}", one marker per parameter in order; a first
+// parameter of direction ReturnValue makes it "{? = call name(...)}".
 enum class CommandType { Text, StoredProc };
 
 // A statement or PL/SQL block with named parameters. ':name' markers outside literals,

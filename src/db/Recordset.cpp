@@ -135,6 +135,7 @@ struct Recordset::Impl {
     qsizetype maxRecords = 0;
     bool open = false;
     bool complete = true;
+    qsizetype discarded = 0;           // rows a streaming reader let go; they count against maxRecords
     std::optional<Error> fetchError;   // what ended the rows early; they stay incomplete
 
     // The view: source rows in display order. Empty optional: every source row, in order.
@@ -243,7 +244,7 @@ struct Recordset::Impl {
         if (!open || complete || !cursor || n <= 0)
             return 0;
         if (maxRecords > 0)
-            n = std::min(n, maxRecords - store.rowCount());
+            n = std::min(n, maxRecords - discarded - store.rowCount());
         const qsizetype before = store.rowCount();
         qsizetype got = 0;
         try {
@@ -254,7 +255,7 @@ struct Recordset::Impl {
             extendView(before);
             fail(error);
         }
-        if (got < n || (maxRecords > 0 && store.rowCount() >= maxRecords))
+        if (got < n || (maxRecords > 0 && discarded + store.rowCount() >= maxRecords))
             complete = true;
         extendView(before);
         return got;
@@ -405,7 +406,7 @@ struct Recordset::Impl {
         pending[std::size_t(rowid)] = insertReturningRowId(insert, command);
     }
 
-    // Oracle hands a new ROWID out only inside PL/SQL; other servers return it as a row.
+    // Oracle hands a new ROWID out only inside PL/SQL.
     QVariant insertReturningRowId(const QString& insert, Command& command) const
     {
         if (connection->property(QStringLiteral("DBMS Name")).toString().contains(QLatin1String("Oracle"),
@@ -415,11 +416,13 @@ struct Recordset::Impl {
             command.execute(OpenOptions{0, 0});
             return out.value;
         }
-        command.setCommandText(insert + QLatin1String(" RETURNING ROWID"));
-        const auto returned = command.execute(OpenOptions{0, 1});
-        if (returned->rowCount() == 0)
+        // The other server the layer meets is SQLite, whose ROWID is the last one inserted.
+        command.setCommandText(insert);
+        runWrite(command);
+        const auto inserted = connection->openRecordset(QStringLiteral("SELECT last_insert_rowid()"));
+        if (inserted->rowCount() == 0)
             fail(rowNotFoundMessage);
-        return returned->value(0, 0);
+        return inserted->value(0, 0);
     }
 
     void appendPendingRow()
@@ -571,6 +574,16 @@ const QVariant& Recordset::value(qsizetype row, int field) const
 QVariant Recordset::value(qsizetype row, const QString& fieldName) const
 {
     return value(row, d->requireFieldIndex(fieldName));
+}
+
+void Recordset::discardFetchedRows()
+{
+    d->requireOpen();
+    if (d->editMode != EditMode::None || d->needsView())
+        d->fail(QStringLiteral("Only a recordset without sort, filter or edits can let its rows go."));
+    d->discarded += d->store.rowCount();
+    d->store.reset(int(d->fields.size()));
+    d->position = 0;
 }
 
 qsizetype Recordset::sourceRowCount() const

@@ -70,6 +70,10 @@ public:
     // arrived before it stay, and isComplete() stays false.
     const std::optional<Error>& fetchError() const;
     qsizetype maxRecords() const;
+    // Lets go of the rows fetched so far and keeps the fields and the rest of the result, so a
+    // reader that streams a large result holds one block at a time. Row numbers start again at
+    // 0; the rows let go still count against maxRecords. Throws when sorted, filtered or edited.
+    void discardFetchedRows();
 
     // --- rows, in view order (after sort and filter)
     qsizetype rowCount() const;

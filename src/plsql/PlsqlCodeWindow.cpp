@@ -7,10 +7,14 @@
 #include "core/MainWindowServices.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/WindowBar.h"
 #include "core/ToolDialog.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "shell/EditorTextTransforms.h"
+#include "sqleditor/DescribeName.h"
+#include "sqleditor/NameCompletion.h"
+#include "sqleditor/SchemaPicker.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
 
@@ -18,6 +22,7 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
@@ -90,6 +95,9 @@ int itemLine(const QString& text)
 PlsqlCodeWindow::PlsqlCodeWindow(QWidget* parent)
     : ToolWindow(parent)
     , m_compiler(new UnitCompiler(this))
+    , m_completion(std::make_unique<sqleditor::NameCompletion>(
+          this, sqleditor::NameCompletion::Host{[this] { return connection(); }, [this] { return userName(); },
+                                                [this](const QString& name) { return getObjectName(name); }}))
 {
     connect(m_compiler, &UnitCompiler::finished, this, &PlsqlCodeWindow::compiled);
 }
@@ -164,6 +172,9 @@ void PlsqlCodeWindow::buildControls(const std::vector<ToolButtonSpec>& buttons, 
 void PlsqlCodeWindow::setupEditor(platform::CodeEditor* editor, int index)
 {
     editor->setProperty("editorIndex", index);
+    if (m_editorTexts.size() <= std::size_t(index))
+        m_editorTexts.resize(std::size_t(index) + 1);
+    m_editorTexts[std::size_t(index)] = std::make_unique<sqleditor::EditorText>(editor, plsqlKeyCorrection);
     editor->markerDefine(QsciScintilla::Background, errorLineMarker);
     editor->setMarkerBackgroundColor(QColor(0xFF, 0xD0, 0xD0), errorLineMarker);
     editor->installEventFilter(this);
@@ -171,6 +182,15 @@ void PlsqlCodeWindow::setupEditor(platform::CodeEditor* editor, int index)
     connect(editor, &QWidget::customContextMenuRequested, this,
             [this, editor](const QPoint& pos) { showEditorMenu(editor->mapToGlobal(pos)); });
     connect(editor, &QsciScintilla::cursorPositionChanged, this, &PlsqlCodeWindow::showCaretPosition);
+    connect(editor, &QsciScintillaBase::SCN_CHARADDED, this, [this, editor](int character) {
+        if (character != '.')
+            return;
+        try {
+            m_completion->completeAfterDot(editor);
+        } catch (const std::exception&) {
+            // A key never fails in the editor; the completion reports its own errors.
+        }
+    });
 }
 
 // --- toolbar
@@ -279,10 +299,11 @@ void PlsqlCodeWindow::openPicker(const char* dialogName)
     if (target == txtError->viewport())
         target = txtError;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
-    if (auto* tool = qobject_cast<ToolDialog*>(dialog.get())) {
-        tool->setDbc(connection());
-        tool->setStr(userName());
-        tool->setTxt(target, this);
+    if (auto* picker = qobject_cast<sqleditor::SchemaPicker*>(dialog.get())) {
+        picker->setUserPwd(userName(), userName(), alias());
+        picker->setDbc(connection());
+        picker->setTag(tag());
+        picker->setTxt(target, this);
     }
     platform::ui::showModal(*dialog);
 }
@@ -296,6 +317,7 @@ void PlsqlCodeWindow::compile()
     platform::CodeEditor* editor = currentEditor();
     const int editorIndex = currentEditorIndex();
     setWindowTitle(editorCaption(m_ownerName, 9, 70));
+    Module1::setWindowButtonTooltip(this, windowTitle());
     setPanel(2, {});
     setPanel(3, {});
 
@@ -319,30 +341,31 @@ void PlsqlCodeWindow::compile()
     // The editor line the compiled text starts on, so the errors land on the unit compiled.
     m_compiledFirstLine = fromLine + request.createLine;
     m_compiler->start(connection(), login, std::move(request));
-    setCursor(Qt::BusyCursor);
+    showCompiling(true);
+}
+
+void PlsqlCodeWindow::showCompiling(bool compiling)
+{
+    if (compiling)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
     for (std::size_t i = 1; i < m_actions.size(); ++i) {
         if (m_actions[i] == EditorAction::Compile)
-            m_buttons[i]->setEnabled(false);
+            m_buttons[i]->setEnabled(!compiling);
         if (m_actions[i] == EditorAction::StopCompile)
-            m_buttons[i]->setEnabled(true);
+            m_buttons[i]->setEnabled(compiling);
     }
-    setPanel(3, tr("Compiling ..."));
+    setPanel(3, compiling ? tr("Compiling ...") : QString());
 }
 
 void PlsqlCodeWindow::compiled(const CompileOutcome& outcome)
 {
-    unsetCursor();
-    for (std::size_t i = 1; i < m_actions.size(); ++i) {
-        if (m_actions[i] == EditorAction::Compile)
-            m_buttons[i]->setEnabled(true);
-        if (m_actions[i] == EditorAction::StopCompile)
-            m_buttons[i]->setEnabled(false);
-    }
+    showCompiling(false);
     if (m_closePending) {
         close();
         return;
     }
-    setPanel(3, {});
     txtError->clear();
     if (!outcome.executeError.isEmpty())
         report(outcome.executeError);
@@ -488,7 +511,28 @@ void PlsqlCodeWindow::showEditorMenu(const QPoint& position)
 
 bool PlsqlCodeWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* editor = qobject_cast<platform::CodeEditor*>(watched);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        const int index = editor->property("editorIndex").toInt();
+        if (index >= 0 && std::size_t(index) < m_editorTexts.size())
+            m_editorTexts[std::size_t(index)]->recordKeyClass(key);
+        if (editorKeyPress(editor, key))
+            return true;
+    }
     return ToolWindow::eventFilter(watched, event);
+}
+
+bool PlsqlCodeWindow::editorKeyPress(platform::CodeEditor* editor, const QKeyEvent& event)
+{
+    if (event.key() != Qt::Key_Escape || event.modifiers() != Qt::NoModifier)
+        return false;
+    try {
+        m_completion->autoFill(editor);
+    } catch (const std::exception&) {
+        // A key never fails in the editor; the completion reports its own errors.
+    }
+    return true;
 }
 
 void PlsqlCodeWindow::changeEvent(QEvent* event)
@@ -513,14 +557,46 @@ void PlsqlCodeWindow::closeEvent(QCloseEvent* event)
     ToolWindow::closeEvent(event);
 }
 
+const sqleditor::EditorText& PlsqlCodeWindow::editorText() const
+{
+    return *m_editorTexts.at(std::size_t(currentEditorIndex()));
+}
+
 QString PlsqlCodeWindow::GetCurrentWord2()
 {
-    return currentEditor()->currentWord();
+    return editorText().GetCurrentWord2();
+}
+
+QString PlsqlCodeWindow::GetCurrentWord3() const
+{
+    return editorText().GetCurrentWord3();
+}
+
+QString PlsqlCodeWindow::GetCurrentParagraph() const
+{
+    return editorText().GetCurrentParagraph();
+}
+
+QString PlsqlCodeWindow::getObjectName(const QString& name) const
+{
+    return sqleditor::tableForName(GetCurrentParagraph(), name);
+}
+
+int PlsqlCodeWindow::caretOffset() const
+{
+    return editorText().caretOffset();
+}
+
+sqleditor::KeyClass PlsqlCodeWindow::lastKeyClass() const
+{
+    return editorText().lastKeyClass();
 }
 
 void PlsqlCodeWindow::getObjType(QString& word)
 {
-    Q_UNUSED(word);
+    word = currentEditor()->currentWord();
+    sqleditor::describeName(word, sqleditor::DescribeSource{connection(), userName(), alias(), slot().value_or(-1)},
+                            this);
 }
 
 } // namespace plsql

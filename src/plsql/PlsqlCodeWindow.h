@@ -4,11 +4,14 @@
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
 #include "plsql/UnitCompiler.h"
+#include "sqleditor/EditorText.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QStatusBar;
 class QTextEdit;
@@ -18,6 +21,9 @@ class QTreeWidgetItem;
 
 namespace platform {
 class CodeEditor;
+}
+namespace sqleditor {
+class NameCompletion;
 }
 namespace widgets {
 class ListView;
@@ -44,6 +50,10 @@ enum class EditorAction {
     StopCompile,
 };
 
+// How far the word and paragraph scans step back from the caret after a key of each class:
+// one character after a blank, Tab, "(" or ")", and after Enter over its line end (one LF).
+inline constexpr sqleditor::KeyCorrection plsqlKeyCorrection{0, 1, 1, 1, 1, 1, 0, 0};
+
 // One toolbar button of tbrProcW.
 struct ToolButtonSpec {
     EditorAction action;
@@ -67,7 +77,16 @@ public:
     platform::CodeEditor* codeEditor() const override { return currentEditor(); }
     void pressToolbarButton(int buttonIndex) override { tbrProcW_ButtonClick(buttonIndex); }
     QString GetCurrentWord2() override;
+    // Describes the object named by the editor's word at the caret (`word` is replaced by it).
     void getObjType(QString& word) override;
+
+    // --- the text at the caret of the current editor
+    QString GetCurrentWord3() const;
+    QString GetCurrentParagraph() const;
+    // The table that a name or alias stands for in the statement at the caret; empty when none.
+    QString getObjectName(const QString& name) const;
+    int caretOffset() const;
+    sqleditor::KeyClass lastKeyClass() const;
 
     // The lines of the editor's text above the line that holds the first "CREATE".
     static int CurrentLineForCreate(const platform::CodeEditor& editor);
@@ -131,6 +150,7 @@ private:
     void runAction(EditorAction action);
     void compile();
     void compiled(const CompileOutcome& outcome);
+    void showCompiling(bool compiling);
     void on_Image1_clicked();
     void on_Image2_clicked();
     void showError(const CompileError& error);
@@ -141,12 +161,17 @@ private:
     void openPicker(const char* dialogName);
     void showCaretPosition(int line, int index);
     void showEditorMenu(const QPoint& position);
+    const sqleditor::EditorText& editorText() const;
+    // Esc completes the name before the caret; true when the key was taken.
+    bool editorKeyPress(platform::CodeEditor* editor, const QKeyEvent& event);
     void report(const QString& text);
 
     std::vector<QAction*> m_buttons; // by 1-based index; [0] unused
     std::vector<EditorAction> m_actions;
     std::array<QLabel*, 3> m_panels{};
+    std::vector<std::unique_ptr<sqleditor::EditorText>> m_editorTexts; // by editor index
     UnitCompiler* m_compiler;
+    std::unique_ptr<sqleditor::NameCompletion> m_completion;
     int m_compiledEditor = 0;
     int m_compiledFirstLine = 0;
     ErrorNavigator m_errors;

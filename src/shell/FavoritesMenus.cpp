@@ -4,7 +4,6 @@
 #include "MainMenus.h"
 #include "MainWindowContext.h"
 #include "RelaySupport.h"
-#include "core/TextFile.h"
 #include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
 #include "core/UserFiles.h"
@@ -43,23 +42,6 @@ const Module1::Favorite& favoriteAt(int index)
     if (index < 1 || index > Module1::favCount)
         fail(QStringLiteral("There is no favorite SQL number %1.").arg(index));
     return Module1::favTable.at(static_cast<std::size_t>(index));
-}
-
-void rewriteFavoritesList()
-{
-    const QString list = Module1::favoritesFile();
-    if (QFileInfo::exists(list)) {
-        const QString old = list + QStringLiteral(".old");
-        if (QFileInfo::exists(old) && !QFile::remove(old))
-            fail(QStringLiteral("Cannot replace the file %1.").arg(old));
-        core::textfile::copyFile(list, old);
-    }
-    QStringList lines;
-    for (int row = 1; row <= Module1::favCount; ++row) {
-        const Module1::Favorite& favorite = Module1::favTable.at(static_cast<std::size_t>(row));
-        lines.append(favorite.name + u'@' + favorite.file);
-    }
-    core::textfile::writeLines(list, lines);
 }
 
 } // namespace
@@ -156,7 +138,7 @@ void FavoritesMenus::deleteFavorite(int index)
         table.at(static_cast<std::size_t>(Module1::favCount)) = {};
         --Module1::favCount;
 
-        rewriteFavoritesList();
+        Module1::saveFavorites();
 
         if (Module1::favCount == 0) {
             setItem(loadArray, 1, QString());

@@ -177,6 +177,12 @@ void startMDIForm::createWindowBar()
             &startMDIForm::mirrorWindowButtonAdded);
     connect(&Module1::windowBar(), &Module1::WindowBarEvents::buttonRemoved, this,
             &startMDIForm::mirrorWindowButtonRemoved);
+    connect(&Module1::windowBar(), &Module1::WindowBarEvents::buttonTooltipChanged, this,
+            [this](int index, const QString& tooltip) {
+                const QList<QAction*> buttons = tbrwin->actions();
+                if (index >= 1 && index <= buttons.size())
+                    buttons[index - 1]->setToolTip(tooltip);
+            });
 }
 
 void startMDIForm::createConnectionToolbar()

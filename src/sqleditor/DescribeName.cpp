@@ -7,6 +7,7 @@
 #include "db/Recordset.h"
 #include "platform/Ui.h"
 
+#include <algorithm>
 #include <array>
 
 namespace sqleditor {

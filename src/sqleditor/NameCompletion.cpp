@@ -6,6 +6,8 @@
 #include "platform/CodeEditor.h"
 #include "sqleditor/frmAutoFill.h"
 
+#include <algorithm>
+
 namespace sqleditor {
 
 namespace {

@@ -4,9 +4,13 @@
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
 #include "sqleditor/frmCaptureError.h"
+#include "sqleditor/frmExport.h"
+#include "sqleditor/frmFavorite.h"
 #include "sqleditor/frmFind.h"
 #include "sqleditor/frmObject.h"
 #include "sqleditor/frmObjectColumn.h"
+#include "sqleditor/frmRecords.h"
+#include "sqleditor/frmSQLHistory.h"
 #include "sqleditor/frmSql.h"
 
 void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
@@ -18,4 +22,12 @@ void registerSqlEditor(WindowRegistry& windows, DialogRegistry& dialogs)
     dialogs.registerDialog(QStringLiteral("frmObject"), [](QWidget* parent) { return std::make_unique<frmObject>(parent); });
     dialogs.registerDialog(QStringLiteral("frmObjectColumn"),
                            [](QWidget* parent) { return std::make_unique<frmObjectColumn>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmExport"),
+                           [](QWidget* parent) { return std::make_unique<frmExport>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmSQLHistory"),
+                           [](QWidget* parent) { return std::make_unique<frmSQLHistory>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmFavorite"),
+                           [](QWidget* parent) { return std::make_unique<frmFavorite>(parent); });
+    dialogs.registerDialog(QStringLiteral("frmRecords"),
+                           [](QWidget* parent) { return std::make_unique<frmRecords>(parent); });
 }

@@ -21,12 +21,13 @@ frmObject::frmObject(QWidget* parent)
 void frmObject::schemaChosen()
 {
     lstObject->clear();
-    fill([this] { Module1::popList(kTables, *lstObject, connection(), {{QStringLiteral("owner"), cmbSchema->currentText()}}); });
+    fill([this] {
+        Module1::popList(kTables, *lstObject, connection(), {{QStringLiteral("owner"), cmbSchema->currentText()}});
+    });
 }
 
 void frmObject::entryChosen(const QString& entry)
 {
-    sqleditor::insertIntoTarget(txtControl(),
-                                QLatin1Char(' ') + cmbSchema->currentText() + QLatin1Char('.') + entry + QLatin1Char(' '),
-                                sqleditor::ColourAfter::Inserted);
+    const QString name = cmbSchema->currentText() + QLatin1Char('.') + entry;
+    sqleditor::insertIntoTarget(txtControl(), QLatin1Char(' ') + name + QLatin1Char(' '), sqleditor::ColourAfter::Inserted);
 }

@@ -382,7 +382,9 @@ void frmSql::onEditorKeyPress(int charCode)
     try {
         switch (charCode) {
         case '.':
-            m_completion->completeAfterDot(txtSql);
+            // The dictionary lookups would wait for the statement that holds the connection.
+            if (!isBusy())
+                m_completion->completeAfterDot(txtSql);
             break;
         case 27:
             m_completion->autoFill(txtSql);
@@ -400,10 +402,9 @@ void frmSql::onEditorKeyPress(int charCode)
             break;
         }
     } catch (const std::exception&) {
-        // A key must never fail in the editor; the steps report their own errors.
+        // A key never fails in the editor; completion reports its own errors.
     }
-    if (txtSql)
-        txtSql->setFocus();
+    txtSql->setFocus();
 }
 
 void frmSql::closeEvent(QCloseEvent* event)
@@ -457,7 +458,8 @@ void frmSql::getObjType(QString& word)
 
 void frmSql::tbrSqlW_ButtonClick(int index)
 {
-    const bool refusedWhileBusy = index <= 4 || index == 6 || index == 7 || index == 23;
+    // The pickers query the connection a running statement holds.
+    const bool refusedWhileBusy = index <= 4 || index == 6 || index == 7 || index == 16 || index == 17 || index == 23;
     if (index == stopButton) {
         m_run->stop();
         stopFetching();
@@ -575,6 +577,13 @@ void frmSql::exportResult()
     if (!Module1::dialogRegistry().contains(QStringLiteral("frmExport")))
         return;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QStringLiteral("frmExport"), this);
+    if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
+        // Rows still on the server come from running the query again, streamed into the file.
+        if (m_serverRs && !m_serverRs->isComplete() && !m_resultSql.isEmpty())
+            exporter->setQuery(connection(), m_resultSql);
+        else if (m_serverRs)
+            exporter->setRs(*m_serverRs);
+    }
     platform::ui::showModal(*dialog);
 }
 

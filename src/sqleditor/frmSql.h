@@ -18,6 +18,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -93,8 +94,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Keys of the code editor that the window handles itself; true when it took the key.
-    bool editorKeyPress(const QKeyEvent& event);
     void changeEvent(QEvent* event) override;
 
 private:
@@ -110,6 +109,8 @@ private:
     void buildResultTabs();
     void buildStatusBar();
     QAction* button(int index) const { return m_buttons.at(std::size_t(index)); }
+    // frmSRV or frmSaveText on the result's current row, shown modally.
+    void showRecordDialog(QDialog& dialog);
 
     // --- the statement run
     void runStatement(int buttonIndex);
@@ -136,6 +137,8 @@ private:
     QString stopClock();
     void setPanel(int panel, const QString& text);
     void showCaretPosition(int line, int column);
+    // Keys of the code editor that the window handles itself; true when it took the key.
+    bool editorKeyPress(const QKeyEvent& event);
     void showEditorMenu(const QPoint& position);
 
     // --- results
@@ -190,6 +193,7 @@ private:
     // The last query, which owns its rows and fetches more of them.
     std::unique_ptr<db::AsyncQuery> m_resultQuery;
     db::Recordset* m_serverRs = nullptr;
+    QString m_resultSql;   // the query behind m_serverRs; empty when it ran with binds
     std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
     db::Recordset* m_planRs = nullptr;
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output

@@ -3,6 +3,9 @@
 #include "sqleditor/frmSql.h"
 
 #include "core/DialogRegistry.h"
+#include "core/RecordDialogs.h"
+#include "core/WindowInterfaces.h"
+#include "db/Recordset.h"
 #include "core/StartupSettings.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
@@ -170,7 +173,7 @@ void frmSql::tbrData_ButtonClick(int index)
             if (m_serverRs) {
                 const QString name = index == 1 ? QStringLiteral("frmSRV") : QStringLiteral("frmSaveText");
                 if (auto dialog = Module1::dialogRegistry().create(name, this))
-                    platform::ui::showModal(*dialog);
+                    showRecordDialog(*dialog);
             }
             break;
         case 2:
@@ -190,6 +193,24 @@ void frmSql::tbrData_ButtonClick(int index)
     } catch (const std::exception& error) {
         failRun(error);
     }
+}
+
+void frmSql::showRecordDialog(QDialog& dialog)
+{
+    // The record views start on the grid's current row and share the result with the grid.
+    const QModelIndex current = SqlDataGrid->currentIndex();
+    if (current.isValid() && current.row() < m_serverRs->rowCount())
+        m_serverRs->move(current.row());
+    if (auto* viewer = dynamic_cast<RecordsetViewer*>(&dialog))
+        viewer->setRs(*m_serverRs);
+    if (auto* text = dynamic_cast<FieldTextDialog*>(&dialog)) {
+        text->setRs(*m_serverRs, std::max(current.column(), 0));
+        text->hideSaveButton();
+        dialog.setWindowTitle(QStringLiteral("Display Data in Selected Cell"));
+    }
+    platform::ui::showModal(dialog);
+    if (m_serverRs->position() >= 0 && m_serverRs->position() < m_serverRs->rowCount())
+        SqlDataGrid->setCurrentIndex(m_gridModel->index(int(m_serverRs->position()), std::max(current.column(), 0)));
 }
 
 void frmSql::tbrTextOut_ButtonClick(int index)

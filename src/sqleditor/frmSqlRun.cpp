@@ -256,7 +256,8 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
         open.start = [command, options](db::AsyncQuery& query) { query.run(command, options); };
     }
     startClock();
-    startRun({std::move(open)}, [this, tab, caption = QStringLiteral("SQL> ") + statement.source] {
+    startRun({std::move(open)}, [this, tab, caption = QStringLiteral("SQL> ") + statement.source,
+                                 sqlNoBinds = statement.binds.empty() ? statement.run : QString()] {
         setPanel(3, stopClock());
         setPanel(2, QStringLiteral("Query Complete."));
         std::unique_ptr<db::AsyncQuery> query = m_run->takeQuery();
@@ -264,6 +265,7 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
         if (!rs && !query->results().empty())
             rs = query->results().front().get();
         showResult(std::move(query), rs);
+        m_resultSql = sqlNoBinds;
         if (tab == TextTab)
             writeTextPage(caption);
         showRowCount();

@@ -4,7 +4,9 @@
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
 #include "utilities/frmCalculator.h"
+#include "utilities/frmCLOBImages.h"
 #include "utilities/frmFTP.h"
+#include "utilities/frmUploadBLOB.h"
 
 #include <memory>
 
@@ -17,4 +19,6 @@ void registerUtilityDialogs(DialogRegistry& registry)
 void registerUtilityWindows(WindowRegistry& registry)
 {
     registry.registerWindow(QStringLiteral("frmFTP"), [](QWidget* parent) { return new frmFTP(parent); });
+    registry.registerWindow(QStringLiteral("frmUploadBLOB"), [](QWidget* parent) { return new frmUploadBLOB(parent); });
+    registry.registerWindow(QStringLiteral("frmCLOBImages"), [](QWidget* parent) { return new frmCLOBImages(parent); });
 }

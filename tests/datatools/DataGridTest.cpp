@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,16 +169,41 @@ TEST_F(DataGridWrites, TypingTheStoredValueAgainIsNoEdit)
     EXPECT_TRUE(writes().isEmpty());
 }
 
-TEST_F(DataGridWrites, ANewLoadStopsTheOldFetchAndDropsItsRows)
+TEST_F(DataGridWrites, EscapeStopsAFetchAndANewLoadDropsItsRows)
 {
     server.on(QStringLiteral("SELECT X FROM BIG")).columns({"X"}).rows({{1}, {2}}).failFetchAfter(1).waitForCancel();
     GridLoad slow;
     slow.sql = QStringLiteral("SELECT X FROM BIG");
     grid.load(conn, slow);
     ASSERT_TRUE(test::waitFor([this] { return model()->rowCount() == 1; }));
+    QTest::keyClick(&view, Qt::Key_Escape); // Stop: the rows so far stay
+    ASSERT_TRUE(test::waitFor([this] { return !grid.isFetching(); }));
+    EXPECT_EQ(model()->rowCount(), 1);
+    EXPECT_TRUE(ui.messages().isEmpty());
     load();
     EXPECT_EQ(model()->columnCount(), 5);
     EXPECT_EQ(model()->rowCount(), 3);
+}
+
+TEST_F(DataGridWrites, NumbersEditWithEveryDigit)
+{
+    const QString sql = QStringLiteral("SELECT rownum Row#,RATE,ROWID FROM SCOTT.RATES");
+    server.on(sql)
+        .typedColumns({{"ROW#", db::DataType::Numeric}, {"RATE", db::DataType::Numeric}, {"ROWID", db::DataType::VarChar}})
+        .row({1, 0.123456789, "AAAR1"});
+    GridLoad load;
+    load.sql = sql;
+    load.updateTable = QStringLiteral("SCOTT.RATES");
+    grid.load(conn, load);
+    ASSERT_TRUE(test::waitFor([this] { return model()->rowCount() == 1 && !grid.isFetching(); }));
+    view.show();
+    view.setCurrentIndex(cell(0, 1));
+    view.edit(cell(0, 1));
+    auto* editor = view.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("0.123456789"));
+    view.itemDelegate()->setModelData(editor, model(), cell(0, 1)); // the unchanged text back is no edit
+    EXPECT_FALSE(grid.recordset()->hasPendingChanges());
 }
 
 TEST(GridModelText, DatesUseEnglishMonthsWhateverTheLocale)

@@ -99,6 +99,21 @@ TEST_F(CommandTest, StoredProcedureCallText)
     EXPECT_EQ(sent.binds, (QVariantList{7839, QVariant()}));
 }
 
+TEST_F(CommandTest, StoredFunctionBindsItsReturnValueFirst)
+{
+    fake.on("{? = call SCOTT.PKG.NEXT_ID(?)}").outValues({42, "B"});
+    command.setCommandType(db::CommandType::StoredProc);
+    command.setCommandText("SCOTT.PKG.NEXT_ID");
+    command.addParameter(QString(), DataType::Numeric, Direction::ReturnValue);
+    command.addParameter("P_KIND", DataType::VarChar, Direction::InputOutput, 10, "A");
+    command.execute();
+    const test::FakeEvent sent = lastStatement();
+    EXPECT_EQ(sent.sql, "{? = call SCOTT.PKG.NEXT_ID(?)}");
+    EXPECT_EQ(sent.binds, (QVariantList{"A"}));
+    EXPECT_EQ(command.parameter(0).value, QVariant(42));
+    EXPECT_EQ(command.parameter("P_KIND").value, QVariant("B"));
+}
+
 class ResultSetsTest : public CommandTest {
 protected:
     void SetUp() override

@@ -2,6 +2,7 @@
 #include "PlsqlEditorFixture.h"
 
 #include "plsql/frmProcedureBC2.h"
+#include "core/WindowBar.h"
 #include "widgets/ListView.h"
 
 #include <QTabWidget>
@@ -55,6 +56,9 @@ TEST_F(TabbedEditorTest, CompileWithErrorsSendsTheUnitAndShowsTheFirstErrorOnIts
                  QStringLiteral("INVALID"));
     window->show();
     window->editor(0)->setText(procedureText);
+    QStringList tooltips;
+    QObject::connect(&Module1::windowBar(), &Module1::WindowBarEvents::buttonTooltipChanged, window,
+                     [&tooltips](int, const QString& tooltip) { tooltips << tooltip; });
 
     compile(*window);
 
@@ -88,6 +92,9 @@ TEST_F(TabbedEditorTest, CompileWithErrorsSendsTheUnitAndShowsTheFirstErrorOnIts
     EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("Procedure Compilation Failed at "))) << panel(*window, 3).toStdString();
     EXPECT_EQ(tabs()->tabText(0), QStringLiteral("raise_sal"));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("SCOTT@ORCL - PL/SQL Editor: ")));
+    // The window-bar button takes the compile's caption: 70 characters from the tenth on.
+    EXPECT_EQ(tooltips, QStringList{QStringLiteral("SCOTT@ORCL - PL/SQL Editor:  a salary\n\nCREATE OR REPLACE "
+                                                   "PROCEDURE raise_sal IS\nBEGIN\n  x := 1;\n  ...")});
     render(*window, QStringLiteral("plsql_editor_compile_errors"));
 
     // The arrows stay with the unit that was compiled, whichever tab is shown.
@@ -175,6 +182,28 @@ TEST_F(TabbedEditorTest, PendingWorkIsConfirmedBeforeTheCompileAndNoKeepsItFromT
     EXPECT_TRUE(compileSessionStatements().isEmpty());
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages().first().startsWith(QStringLiteral("Changes not yet committed")));
+}
+
+TEST_F(TabbedEditorTest, OperatingSystemLoginCompilesInTheSessionsOwnSchema)
+{
+    Module1::connTable[1].userName = QStringLiteral("/");
+    Module1::connTable[1].loginName = QStringLiteral("ops$tester");
+    Module1::connTable[1].connStr = QStringLiteral("DSN=orcl;Uid=/;Pwd=");
+    window->setUserPwd(QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("orcl"));
+    scriptErrors({}, QStringLiteral("VALID"));
+    window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE TRIGGER trg BEFORE INSERT ON t BEGIN NULL; END;"));
+
+    compile(*window);
+
+    EXPECT_EQ(compileSessionStatements(),
+              QStringList{QStringLiteral("CREATE OR REPLACE TRIGGER trg BEFORE INSERT ON t BEGIN NULL; END;")});
+    // The session logs in with the slot's own login, not "/" and a password glued to it.
+    EXPECT_EQ(server.lastTarget().user, QStringLiteral("/"));
+    EXPECT_EQ(server.lastTarget().password, QString());
+    EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_errors"))->binds,
+              (QVariantList{QStringLiteral("TRG"), QStringLiteral("OPS$TESTER")}));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("OPS$TESTER@ORCL - PL/SQL Editor: ")));
+    EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("Trigger Compiled at ")));
 }
 
 TEST_F(TabbedEditorTest, AddTabShowsTabsOneByOneUpToTenThenRefuses)

@@ -241,6 +241,20 @@ TEST_F(Completion, AnEmptyListOpensWithoutHeadersAndEnterInsertsNothing)
     EXPECT_EQ(ui.shown().size(), 1);
 }
 
+TEST_F(Completion, WhileAStatementRunsADotLooksNothingUpAndEscStopsTheRun)
+{
+    server.on(QStringLiteral("select * from slow")).waitForCancel();
+    editor()->setText(QStringLiteral("select * from slow"));
+    window->tbrSqlW_ButtonClick(1);
+    ASSERT_TRUE(test::waitFor([this] { return window->isBusy() && !server.statements().isEmpty(); }));
+    QTest::keyClicks(editor(), QStringLiteral(" emp."));
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    waitIdle();
+    EXPECT_EQ(server.statements(), QStringList{QStringLiteral("select * from slow")});
+    ASSERT_FALSE(ui.messages().isEmpty());
+    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+}
+
 TEST_F(Completion, InARichTextEditorThePopupsNameIsOrangeAndTypingAfterItIsBlack)
 {
     server.onRegex(QStringLiteral("all_tab_columns"))

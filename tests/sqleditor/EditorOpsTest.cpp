@@ -28,7 +28,9 @@ class EditorOps : public sqltest::SqlWindowTest {
 protected:
     void SetUp() override
     {
-        server.on(QStringLiteral("select * from big")).columns({QStringLiteral("N")}).rows({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
+        server.on(QStringLiteral("select * from big"))
+            .columns({QStringLiteral("N")})
+            .rows({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
         Module1::setMainWindow(&mainWindow);
         conn = db::Connection::create();
         conn->open(QStringLiteral("DSN=orcl;Uid=scott;Pwd=secret"));
@@ -76,7 +78,8 @@ TEST_F(EditorOps, TheStatusBarFollowsTheCaret)
 {
     editor()->setText(QStringLiteral("select 1\nfrom dual"));
     editor()->setCaretPosition(13);
-    EXPECT_TRUE(test::waitFor([this] { return panel(1) == QStringLiteral("Line: 2  Col: 5"); }, 2000)) << panel(1).toStdString();
+    EXPECT_TRUE(test::waitFor([this] { return panel(1) == QStringLiteral("Line: 2  Col: 5"); }, 2000))
+        << panel(1).toStdString();
 }
 
 TEST_F(EditorOps, ARightClickOffersTheMainWindowsSqlMenu)

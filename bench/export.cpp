@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// CSV export over the SQLite ODBC driver against the sqlite3 shell's own CSV output of the same
+// rows: the ratio of the two times, and the memory the process grows by while the export
+// streams. For where the time and memory go, the same rows are also read by the data layer
+// alone, synchronously and through the connection's worker, and the writer runs alone on rows
+// already in memory.
+#include "db/AsyncQuery.h"
+#include "db/Connection.h"
+#include "db/OdbcDriver.h"
+#include "db/Recordset.h"
+#include "sqleditor/ExportJob.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int tableRows = 1'000'000;
+
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    return 0;
+}
+
+struct Database {
+    QTemporaryDir dir;
+    QString file() const { return dir.filePath(QStringLiteral("b.db")); }
+    db::ConnectionPtr open() const
+    {
+        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
+        conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(file()));
+        conn->beginTrans();
+        return conn;
+    }
+};
+
+Database& database()
+{
+    static Database db = [] {
+        Database made;
+        auto conn = made.open();
+        conn->execute(QStringLiteral("create table big (n integer, label varchar(30), amount real)"));
+        conn->execute(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
+                                     "where x < %1) select x, 'row ' || x, x * 1.5 from c")
+                          .arg(tableRows));
+        conn->commitTrans();
+        return made;
+    }();
+    return db;
+}
+
+QString query(qint64 rows)
+{
+    return QStringLiteral("select n, label, amount from big where n <= %1").arg(rows);
+}
+
+// Seconds the export took, and the most the resident memory grew by while it ran.
+struct ExportRun {
+    double seconds = 0;
+    long peakGrowthKb = 0;
+    qint64 rows = 0;
+};
+
+ExportRun exportCsv(const db::ConnectionPtr& conn, qint64 rows, const QString& target)
+{
+    ExportRun run;
+    const long before = residentKilobytes();
+    long peak = before;
+    bool done = false;
+    QElapsedTimer clock;
+    clock.start();
+    sqleditor::ExportJob job(conn, query(rows));
+    QObject::connect(&job, &sqleditor::ExportJob::ready, &job, [&](bool) {
+        job.write(sqleditor::makeExportWriter({sqleditor::ExportFormat::Csv, {}, {}}), target);
+    });
+    QObject::connect(&job, &sqleditor::ExportJob::progress, &job,
+                     [&](qint64) { peak = std::max(peak, residentKilobytes()); });
+    QObject::connect(&job, &sqleditor::ExportJob::finished, &job, [&](qint64 written) {
+        run.rows = written;
+        done = true;
+    });
+    QObject::connect(&job, &sqleditor::ExportJob::failed, &job, [&](const QString& error) {
+        fprintf(stderr, "export failed: %s\n", qPrintable(error));
+        done = true;
+    });
+    job.start();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.peakGrowthKb = peak - before;
+    return run;
+}
+
+double shellCsvSeconds(qint64 rows, const QString& target)
+{
+    QProcess shell;
+    shell.setStandardOutputFile(target);
+    QElapsedTimer clock;
+    clock.start();
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-csv"), database().file(), query(rows)});
+    shell.waitForFinished(-1);
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// The data layer alone reading the same rows a block at a time and letting them go, for
+// comparison: its time and how much the process grows meanwhile (the driver's own buffers).
+ExportRun readThroughLayer(const db::ConnectionPtr& conn, qint64 rows)
+{
+    ExportRun run;
+    const long before = residentKilobytes();
+    long peak = before;
+    QElapsedTimer clock;
+    clock.start();
+    auto rs = conn->openRecordset(query(rows), db::OpenOptions{0, sqleditor::ExportJob::blockRows});
+    for (;;) {
+        run.rows += rs->rowCount();
+        peak = std::max(peak, residentKilobytes());
+        if (rs->isComplete())
+            break;
+        rs->discardFetchedRows();
+        rs->fetchMore(sqleditor::ExportJob::blockRows);
+    }
+    run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.peakGrowthKb = peak - before;
+    return run;
+}
+
+// The asynchronous form alone: the same blocks through the connection's worker, let go unwritten.
+double readThroughWorker(const db::ConnectionPtr& conn, qint64 rows)
+{
+    QElapsedTimer clock;
+    clock.start();
+    db::AsyncQuery reader(conn);
+    bool done = false;
+    const auto next = [&] {
+        db::Recordset* rs = reader.recordset();
+        if (rs->isComplete() || rs->fetchError()) {
+            done = true;
+            return;
+        }
+        rs->discardFetchedRows();
+        reader.fetchMore(sqleditor::ExportJob::blockRows);
+    };
+    QObject::connect(&reader, &db::AsyncQuery::opened, &reader, next);
+    QObject::connect(&reader, &db::AsyncQuery::fetched, &reader, next);
+    QObject::connect(&reader, &db::AsyncQuery::failed, &reader, [&] { done = true; });
+    reader.open(query(rows), db::OpenOptions{0, sqleditor::ExportJob::blockRows});
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+void BM_CsvExport(benchmark::State& state)
+{
+    const qint64 rows = state.range(0);
+    auto conn = database().open();
+    QTemporaryDir out;
+    const QString ours = out.filePath(QStringLiteral("export.csv"));
+    const QString theirs = out.filePath(QStringLiteral("shell.csv"));
+    for (auto _ : state) {
+        const ExportRun run = exportCsv(conn, rows, ours);
+        const double shell = shellCsvSeconds(rows, theirs);
+        const ExportRun layer = readThroughLayer(conn, rows);
+        state.counters["layer_read_s"] = layer.seconds;
+        state.counters["worker_read_s"] = readThroughWorker(conn, rows);
+        state.counters["layer_peak_growth_kb"] = double(layer.peakGrowthKb);
+        state.counters["rows"] = double(run.rows);
+        state.counters["export_s"] = run.seconds;
+        state.counters["shell_s"] = shell;
+        state.counters["export_over_shell"] = run.seconds / shell;
+        state.counters["peak_growth_kb"] = double(run.peakGrowthKb);
+        state.counters["file_mb"] = double(QFileInfo(ours).size()) / 1e6;
+    }
+}
+// The CSV writer alone on rows already in memory: the export's own share of the time.
+void BM_CsvWriter(benchmark::State& state)
+{
+    constexpr int rows = 100'000;
+    db::Recordset rs;
+    rs.appendField({QStringLiteral("N"), db::DataType::Integer, 10});
+    rs.appendField({QStringLiteral("LABEL"), db::DataType::VarChar, 30});
+    rs.appendField({QStringLiteral("AMOUNT"), db::DataType::Double, 20});
+    rs.open();
+    for (int i = 1; i <= rows; ++i) {
+        rs.addNew();
+        rs.setValue(0, i);
+        rs.setValue(1, QStringLiteral("row %1").arg(i));
+        rs.setValue(2, i * 1.5);
+        rs.update();
+    }
+    QTemporaryDir out;
+    for (auto _ : state) {
+        sqleditor::TextExportWriter writer({sqleditor::ExportFormat::Csv, {}, {}});
+        writer.open(out.filePath(QStringLiteral("w.csv")), rs.fields());
+        for (qsizetype row = 0; row < rows; ++row)
+            writer.writeRow(rs, row);
+        writer.close();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_CsvWriter)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_CsvExport)->Arg(250'000)->Arg(tableRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
+        fprintf(stderr, "the sqlite3 shell is needed for the comparison\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table data grid under load, over the SQLite ODBC driver: a 1,000,000-row table through
+// the table grid's path (writable, ROWID-keyed) into an offscreen grid:
+//  - time to the first rows painted, and how far the fetch was by then;
+//  - the longest stall of the event loop while the rest arrives;
+//  - scrolling to the end and by pages once the rows are there;
+//  - peak memory per row against the data layer's own recordset, and that a row limit caps it.
+#include "datatools/DataGrid.h"
+#include "db/Connection.h"
+#include "db/OdbcDriver.h"
+#include "db/Recordset.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int tableRows = 1'000'000;
+const QString gridSql = QStringLiteral("select rowid n, label, amount, hired, ROWID from big");
+
+long statusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == field) {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    return 0;
+}
+
+long residentKilobytes()
+{
+    return statusKilobytes("VmRSS:");
+}
+
+struct Database {
+    QTemporaryDir dir;
+    db::ConnectionPtr open() const
+    {
+        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
+        conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(dir.filePath(QStringLiteral("g.db"))));
+        conn->beginTrans();
+        return conn;
+    }
+};
+
+Database& database()
+{
+    static Database db = [] {
+        Database made;
+        auto conn = made.open();
+        conn->execute(QStringLiteral("create table big (label varchar(30), amount real, hired timestamp)"));
+        conn->execute(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
+                                     "where x < %1) select 'row ' || x, x * 1.5, '2024-01-01 10:00:00' from c")
+                          .arg(tableRows));
+        conn->commitTrans();
+        return made;
+    }();
+    return db;
+}
+
+datatools::GridLoad tableLoad(qsizetype maxRecords)
+{
+    datatools::GridLoad load;
+    load.sql = gridSql;
+    load.maxRecords = maxRecords;
+    load.layout = datatools::ColumnLayout::Sized;
+    load.updateTable = QStringLiteral("big");
+    load.readOnlyFields = {0};
+    return load;
+}
+
+// Runs the event loop until the grid has every row, noting the longest gap between two turns.
+qint64 fillAndMeasureStall(datatools::DataGrid& grid)
+{
+    qint64 longest = 0;
+    QElapsedTimer gap;
+    gap.start();
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longest = std::max(longest, gap.nsecsElapsed());
+        gap.restart();
+    });
+    heartbeat.start(0);
+    while (grid.isFetching())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    heartbeat.stop();
+    return longest;
+}
+
+void BM_TableGrid(benchmark::State& state)
+{
+    auto conn = database().open();
+    for (auto _ : state) {
+        // The data layer's own time to its first row, for comparison.
+        QElapsedTimer layerClock;
+        layerClock.start();
+        auto first = conn->openRecordset(gridSql, db::OpenOptions{0, 1});
+        state.counters["layer_first_row_ms"] = double(layerClock.nsecsElapsed()) / 1e6;
+        first.reset();
+
+        // The data layer alone first: the grid then reuses that memory, so its growth is what it
+        // holds beyond the layer's recordset.
+        const long layerBefore = residentKilobytes();
+        auto rs = conn->openRecordset(gridSql);
+        rs->fetchAll();
+        const double layerKbPerRow = double(residentKilobytes() - layerBefore) / tableRows;
+        rs.reset();
+
+        QTableView view;
+        view.resize(1200, 800);
+        view.show();
+        auto* grid = new datatools::DataGrid(view);
+        const long before = residentKilobytes();
+
+        QElapsedTimer clock;
+        clock.start();
+        QElapsedTimer sinceFirstRow;
+        QObject::connect(grid, &datatools::DataGrid::opened, [&sinceFirstRow] { sinceFirstRow.start(); });
+        grid->load(conn, tableLoad(0));
+        while (view.model()->rowCount() == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        view.viewport()->repaint();
+        const double firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+        // What the grid adds to the driver's wait for the first row.
+        state.counters["paint_after_first_row_ms"] = double(sinceFirstRow.nsecsElapsed()) / 1e6;
+        const double rowsAtFirstPaint = double(view.model()->rowCount());
+
+        clock.restart();
+        const qint64 stall = fillAndMeasureStall(*grid);
+        const double fillSeconds = double(clock.nsecsElapsed()) / 1e9;
+        const double gridKbPerRow = double(residentKilobytes() - before) / tableRows;
+
+        QScrollBar* bar = view.verticalScrollBar();
+        clock.restart();
+        bar->setValue(bar->maximum());
+        view.viewport()->repaint();
+        const double scrollEndMs = double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        for (int page = 0; page < 100; ++page) {
+            bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+            view.viewport()->repaint();
+        }
+        const double pageMs = double(clock.nsecsElapsed()) / 1e6 / 100;
+        const qsizetype rows = view.model()->rowCount();
+        delete grid;
+
+
+        // With a row limit the grid stops there and its memory stays flat.
+        QTableView limited;
+        auto* capped = new datatools::DataGrid(limited);
+        capped->load(conn, tableLoad(100'000));
+        fillAndMeasureStall(*capped);
+        const long atLimit = residentKilobytes();
+        for (int i = 0; i < 200; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double growthAfterLimitKb = double(residentKilobytes() - atLimit);
+        state.counters["limited_rows"] = double(limited.model()->rowCount());
+        delete capped;
+
+        state.counters["rows"] = double(rows);
+        state.counters["first_rows_ms"] = firstRowsMs;
+        state.counters["rows_at_first_paint"] = rowsAtFirstPaint;
+        state.counters["longest_stall_ms"] = double(stall) / 1e6;
+        state.counters["fill_s"] = fillSeconds;
+        state.counters["scroll_end_ms"] = scrollEndMs;
+        state.counters["page_ms"] = pageMs;
+        state.counters["grid_extra_kb_per_row"] = gridKbPerRow;
+        state.counters["layer_kb_per_row"] = layerKbPerRow;
+        state.counters["growth_after_limit_kb"] = growthAfterLimitKb;
+        state.counters["peak_rss_mb"] = double(statusKilobytes("VmHWM:")) / 1024.0;
+    }
+}
+BENCHMARK(BM_TableGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

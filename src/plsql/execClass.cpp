@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plsql/execClass.h"
+
+#include "core/FillRoutines.h"
+
+#include <QStringList>
+
+namespace {
+
+// Only the top-level arguments (data_level 0) and only the first overload: the parts of
+// composite arguments and a second overload's arguments would make a call no overload takes.
+const QString packageArgumentsQuery = QStringLiteral(
+    "SELECT /*+ index(aa) index(ao) */ ao.object_type, aa.argument_name, aa.data_type, aa.data_length, "
+    "aa.position, aa.overload FROM SYS.ALL_ARGUMENTS aa, SYS.ALL_OBJECTS ao "
+    "WHERE aa.object_id = ao.object_id AND aa.owner = ao.owner AND aa.package_name = :pkgName "
+    "AND aa.object_name = :procName AND aa.owner = :pkgOwner AND aa.data_level = 0 "
+    "ORDER BY aa.overload, aa.position");
+const QString procedureArgumentsQuery = QStringLiteral(
+    "SELECT /*+ index(aa) index(ao) */ ao.object_type, aa.argument_name, aa.data_type, aa.data_length, "
+    "aa.position, aa.overload FROM SYS.ALL_ARGUMENTS aa, SYS.ALL_OBJECTS ao "
+    "WHERE aa.object_id = ao.object_id AND aa.owner = ao.owner AND aa.package_name IS NULL "
+    "AND aa.object_name = :procName AND aa.owner = :procOwner AND aa.data_level = 0 "
+    "ORDER BY aa.overload, aa.position");
+
+// The variable that receives a function's return value.
+const QString resultName = QStringLiteral("RETURN_VALUE");
+
+struct ArgumentRows {
+    QString objectType;
+    QList<execClass::Argument> args;
+};
+
+ArgumentRows readArguments(const QString& sql, const db::ConnectionPtr& conn, const Module1::BindValues& binds)
+{
+    const auto rs = Module1::openQuery(sql, conn, binds);
+    ArgumentRows rows;
+    if (rs->rowCount() == 0)
+        return rows;
+    rows.objectType = Module1::valueText(rs->value(0, 0));
+    const QVariant firstOverload = rs->value(0, 5);
+    for (qsizetype row = 0; row < rs->rowCount(); ++row) {
+        if (Module1::valueText(rs->value(row, 5)) != Module1::valueText(firstOverload))
+            break;
+        const QString name = Module1::valueText(rs->value(row, 1));
+        const bool isResult = name.isEmpty() && Module1::valueText(rs->value(row, 4)) == QLatin1String("0");
+        rows.args.append({name, Module1::valueText(rs->value(row, 2)), Module1::valueText(rs->value(row, 3)), isResult});
+    }
+    return rows;
+}
+
+using Declare = QString (*)(const execClass::Argument&);
+
+QString packageDeclaration(const execClass::Argument& arg)
+{
+    static const QStringList sized200{QStringLiteral("VARCHAR2"), QStringLiteral("CHAR"), QStringLiteral("RAW")};
+    static const QStringList unsized{QStringLiteral("DATE"), QStringLiteral("LONG")};
+    if (sized200.contains(arg.dataType))
+        return arg.dataType + QStringLiteral(" ( 200 ) ;");
+    if (unsized.contains(arg.dataType))
+        return arg.dataType + QStringLiteral(" ;");
+    return arg.dataType + QStringLiteral(" ( ") + arg.dataLength + QStringLiteral(") ;");
+}
+
+QString procedureDeclaration(const execClass::Argument& arg)
+{
+    return arg.dataType + QLatin1Char(';');
+}
+
+// The shared layout: declarations, NULL assignments and the call, or the three-line block
+// when there is nothing to declare.
+QString layoutBlock(const QString& callName, const QList<execClass::Argument>& args, Declare declare,
+                    bool parenthesesWhenBlank)
+{
+    QStringList names;
+    bool hasResult = false;
+    for (const auto& arg : args) {
+        if (arg.isResult)
+            hasResult = true;
+        else
+            names << arg.name;
+    }
+    const QString list = names.join(QLatin1Char(','));
+    const bool blank = list.trimmed().isEmpty();
+    QString call = callName;
+    if (!blank || parenthesesWhenBlank)
+        call += QLatin1Char('(') + list + QLatin1Char(')');
+    call += QLatin1Char(';');
+    if (hasResult)
+        call = resultName + QStringLiteral(" := ") + call;
+
+    if (blank && !hasResult)
+        return QStringLiteral("BEGIN\n") + call + QStringLiteral("\nEND;\n");
+
+    QString block = QStringLiteral("DECLARE \n");
+    for (const auto& arg : args)
+        block += (arg.isResult ? resultName : arg.name) + QStringLiteral("   ") + declare(arg) + QLatin1Char('\n');
+    block += QStringLiteral("\nBEGIN\n");
+    for (const auto& arg : args) {
+        if (!arg.isResult)
+            block += arg.name + QStringLiteral(" :=  NULL ;\n");
+    }
+    block += QLatin1Char('\n') + call + QStringLiteral("\nEND;\n");
+    return block;
+}
+
+} // namespace
+
+QString execClass::packageBlock(const QString& pkgName, const QString& procName, const QString& objectType,
+                                const QList<Argument>& args)
+{
+    const QString callName =
+        objectType == QLatin1String("PACKAGE") ? pkgName + QLatin1Char('.') + procName : procName;
+    return layoutBlock(callName, args, packageDeclaration, false);
+}
+
+QString execClass::procedureBlock(const QString& procName, const QList<Argument>& args)
+{
+    if (args.isEmpty())
+        return QStringLiteral("BEGIN\n") + procName + QStringLiteral(";\nEND;\n");
+    return layoutBlock(procName, args, procedureDeclaration, true);
+}
+
+void execClass::executePackage(const QString& pkgOwner, const QString& pkgName, const QString& procName,
+                               const db::ConnectionPtr& dbcon, QString& retStr) const
+{
+    const ArgumentRows rows = readArguments(packageArgumentsQuery, dbcon,
+                                            {{QStringLiteral("pkgName"), pkgName},
+                                             {QStringLiteral("procName"), procName},
+                                             {QStringLiteral("pkgOwner"), pkgOwner}});
+    if (rows.args.isEmpty())
+        return;
+    retStr = packageBlock(pkgName, procName, rows.objectType, rows.args);
+}
+
+void execClass::executeProcedure(const QString& procOwner, const QString& procName, const db::ConnectionPtr& dbcon,
+                                 QString& retStr) const
+{
+    const ArgumentRows rows = readArguments(procedureArgumentsQuery, dbcon,
+                                            {{QStringLiteral("procName"), procName},
+                                             {QStringLiteral("procOwner"), procOwner}});
+    retStr = procedureBlock(procName, rows.args);
+}

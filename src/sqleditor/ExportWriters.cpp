@@ -1,0 +1,393 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ExportWriters.h"
+
+#include "core/SqlRoutines.h"
+#include "db/Recordset.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QTime>
+
+#include <xlsxwriter.h>
+
+#include <stdexcept>
+
+namespace sqleditor {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+constexpr qsizetype flushChars = 1 << 16;
+
+bool isNumberValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Digits with an optional sign, point and exponent: the only text that may stand bare in SQL.
+bool isNumberText(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto digits = [&] {
+        const qsizetype start = i;
+        while (i < n && text.at(i).isDigit() && text.at(i).unicode() < 128)
+            ++i;
+        return i - start;
+    };
+    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+        ++i;
+    qsizetype mantissa = digits();
+    if (i < n && text.at(i) == u'.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (i < n && (text.at(i) == u'e' || text.at(i) == u'E')) {
+        ++i;
+        if (i < n && (text.at(i) == u'-' || text.at(i) == u'+'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == n;
+}
+
+QString numberText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
+QString hexText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString sqlQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+} // namespace
+
+QString exportValueText(const QVariant& value)
+{
+    if (db::isNull(value))
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime stamp = value.toDateTime();
+        return stamp.toString(stamp.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                  : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QByteArray:
+        return hexText(value.toByteArray());
+    default:
+        return isNumberValue(value) ? numberText(value) : value.toString();
+    }
+}
+
+void appendDelimitedField(QString& line, const QVariant& value, const QString& delimiter, bool quoteAll)
+{
+    if (db::isNull(value)) {
+        if (quoteAll)
+            line += QLatin1String("\"\"");
+        return;
+    }
+    const QString text = exportValueText(value);
+    const bool quote = quoteAll || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n')
+                       || (!delimiter.isEmpty() && text.contains(delimiter));
+    if (!quote) {
+        line += text;
+        return;
+    }
+    line += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == u'"')
+            line += QLatin1Char('"');
+        line += c;
+    }
+    line += QLatin1Char('"');
+}
+
+InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInfo>& fields)
+{
+    InsertTemplate result;
+    QStringList columns;
+    for (int i = 0; i < fields.size(); ++i) {
+        // The row-number column the table-data grids add to their queries.
+        if (fields.at(i).name.toUpper() == QLatin1String("ROW#"))
+            continue;
+        result.fieldIndexes.append(i);
+        columns.append(Module1::quoteIdentifier(fields.at(i).name));
+    }
+    result.head = QStringLiteral("Insert into ") + tableName + QStringLiteral(" (") + columns.join(u',')
+                  + QStringLiteral(") VALUES (");
+    return result;
+}
+
+QString insertValue(const QVariant& value, db::DataType type)
+{
+    if (db::isNull(value))
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime stamp = value.toDateTime();
+        if (stamp.time().msec())
+            return QStringLiteral("to_timestamp('%1','YYYY-MM-DD HH24:MI:SS.FF3')")
+                .arg(stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+        return QStringLiteral("to_date('%1','YYYY-MM-DD HH24:MI:SS')")
+            .arg(stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    case QMetaType::QDate:
+        return QStringLiteral("to_date('%1','YYYY-MM-DD')").arg(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QByteArray:
+        return QStringLiteral("hextoraw('%1')").arg(hexText(value.toByteArray()));
+    default:
+        break;
+    }
+    if (isNumberValue(value))
+        return numberText(value);
+    const QString text = value.toString();
+    // A number the driver hands over as text stays bare only when it reads as a number.
+    if (db::isNumericType(type) && isNumberText(text))
+        return text;
+    return sqlQuoted(text);
+}
+
+// --- text files
+
+TextExportWriter::TextExportWriter(TextExportOptions options)
+    : m_options(std::move(options))
+{
+    switch (m_options.format) {
+    case ExportFormat::Csv:
+        m_delimiter = QStringLiteral(",");
+        break;
+    case ExportFormat::TabDelimited:
+        m_delimiter = QStringLiteral("\t");
+        break;
+    case ExportFormat::Delimited:
+        m_delimiter = m_options.delimiter.trimmed();
+        break;
+    case ExportFormat::InsertStatements:
+    case ExportFormat::Workbook:
+        break;
+    }
+}
+
+void TextExportWriter::open(const QString& path, const QList<db::FieldInfo>& fields)
+{
+    m_fields = fields;
+    if (m_options.format == ExportFormat::InsertStatements)
+        m_insert = insertTemplate(m_options.tableName, fields);
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("The export file %1 cannot be written: %2")
+                                     .arg(path, m_file.errorString())
+                                     .toStdString());
+    m_buffer.reserve(flushChars + 4096);
+}
+
+void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
+{
+    if (m_options.format == ExportFormat::InsertStatements) {
+        m_buffer += m_insert.head;
+        for (qsizetype i = 0; i < m_insert.fieldIndexes.size(); ++i) {
+            const int field = m_insert.fieldIndexes.at(i);
+            if (i > 0)
+                m_buffer += QLatin1String(" ,");
+            m_buffer += insertValue(rs.value(row, field), m_fields.at(field).type);
+        }
+        m_buffer += QLatin1String(" );");
+    } else {
+        const bool quoteAll = m_options.format == ExportFormat::Csv;
+        for (int field = 0; field < m_fields.size(); ++field) {
+            if (field > 0)
+                m_buffer += m_delimiter;
+            appendDelimitedField(m_buffer, rs.value(row, field), m_delimiter, quoteAll);
+        }
+    }
+    m_buffer += crlf;
+    ++m_rows;
+    if (m_buffer.size() >= flushChars)
+        flush();
+}
+
+void TextExportWriter::flush()
+{
+    const QByteArray bytes = m_buffer.toUtf8();
+    m_buffer.clear();
+    if (m_file.write(bytes) != bytes.size())
+        throw std::runtime_error(QStringLiteral("The export file %1 cannot be written: %2")
+                                     .arg(m_file.fileName(), m_file.errorString())
+                                     .toStdString());
+}
+
+void TextExportWriter::close()
+{
+    flush();
+    if (!m_file.flush())
+        throw std::runtime_error(QStringLiteral("The export file %1 cannot be written: %2")
+                                     .arg(m_file.fileName(), m_file.errorString())
+                                     .toStdString());
+    m_file.close();
+}
+
+// --- workbook
+
+struct WorkbookExportWriter::Book {
+    lxw_workbook* workbook = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    lxw_format* dateTimeFormat = nullptr;
+    lxw_format* dateFormat = nullptr;
+    lxw_format* timeFormat = nullptr;
+    lxw_format* headerFormat = nullptr;
+    QList<db::FieldInfo> fields;
+
+    ~Book()
+    {
+        if (workbook)
+            workbook_close(workbook);
+    }
+};
+
+namespace {
+
+void check(lxw_error code)
+{
+    if (code != LXW_NO_ERROR)
+        throw std::runtime_error(std::string("The spreadsheet could not be written: ") + lxw_strerror(code));
+}
+
+lxw_datetime toLxw(const QDate& date, const QTime& time)
+{
+    lxw_datetime result{};
+    if (date.isValid()) {
+        result.year = date.year();
+        result.month = date.month();
+        result.day = date.day();
+    }
+    result.hour = time.hour();
+    result.min = time.minute();
+    result.sec = time.second() + time.msec() / 1000.0;
+    return result;
+}
+
+} // namespace
+
+WorkbookExportWriter::WorkbookExportWriter() = default;
+WorkbookExportWriter::~WorkbookExportWriter() = default;
+
+void WorkbookExportWriter::open(const QString& path, const QList<db::FieldInfo>& fields)
+{
+    m_book = std::make_unique<Book>();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;   // rows go to disk as they are written
+    m_book->workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!m_book->workbook)
+        throw std::runtime_error("The spreadsheet could not be written: " + path.toStdString());
+    m_book->sheet = workbook_add_worksheet(m_book->workbook, nullptr);
+    if (!m_book->sheet)
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    const auto numberFormat = [this](const char* pattern) {
+        lxw_format* format = workbook_add_format(m_book->workbook);
+        format_set_num_format(format, pattern);
+        return format;
+    };
+    m_book->dateTimeFormat = numberFormat("yyyy-mm-dd hh:mm:ss");
+    m_book->dateFormat = numberFormat("yyyy-mm-dd");
+    m_book->timeFormat = numberFormat("hh:mm:ss");
+    m_book->headerFormat = workbook_add_format(m_book->workbook);
+    format_set_bold(m_book->headerFormat);
+    m_book->fields = fields;
+    for (int i = 0; i < fields.size(); ++i)
+        check(worksheet_write_string(m_book->sheet, 0, lxw_col_t(i), fields.at(i).name.toUtf8().constData(),
+                                     m_book->headerFormat));
+}
+
+void WorkbookExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
+{
+    if (m_rows >= maxRows)
+        throw std::runtime_error(QStringLiteral("A worksheet holds at most %L1 rows below its header; "
+                                                "the export stopped there.")
+                                     .arg(maxRows)
+                                     .toStdString());
+    const auto sheetRow = lxw_row_t(m_rows + 1);
+    lxw_worksheet* sheet = m_book->sheet;
+    for (int field = 0; field < m_book->fields.size(); ++field) {
+        const QVariant& value = rs.value(row, field);
+        const auto col = lxw_col_t(field);
+        if (db::isNull(value))
+            continue;
+        switch (value.typeId()) {
+        case QMetaType::QDateTime: {
+            const QDateTime stamp = value.toDateTime();
+            lxw_datetime when = toLxw(stamp.date(), stamp.time());
+            check(worksheet_write_datetime(sheet, sheetRow, col, &when, m_book->dateTimeFormat));
+            continue;
+        }
+        case QMetaType::QDate: {
+            lxw_datetime when = toLxw(value.toDate(), QTime(0, 0));
+            check(worksheet_write_datetime(sheet, sheetRow, col, &when, m_book->dateFormat));
+            continue;
+        }
+        case QMetaType::QTime: {
+            lxw_datetime when = toLxw(QDate(), value.toTime());
+            check(worksheet_write_datetime(sheet, sheetRow, col, &when, m_book->timeFormat));
+            continue;
+        }
+        default:
+            break;
+        }
+        if (isNumberValue(value)) {
+            check(worksheet_write_number(sheet, sheetRow, col, value.toDouble(), nullptr));
+            continue;
+        }
+        const QString text = exportValueText(value);
+        // Numbers the driver hands over as text, as long as a spreadsheet's double keeps every digit.
+        if (db::isNumericType(m_book->fields.at(field).type) && isNumberText(text) && text.size() <= 15) {
+            check(worksheet_write_number(sheet, sheetRow, col, text.toDouble(), nullptr));
+            continue;
+        }
+        check(worksheet_write_string(sheet, sheetRow, col, text.toUtf8().constData(), nullptr));
+    }
+    ++m_rows;
+}
+
+void WorkbookExportWriter::close()
+{
+    lxw_workbook* workbook = std::exchange(m_book->workbook, nullptr);
+    check(workbook_close(workbook));
+}
+
+std::unique_ptr<ExportWriter> makeExportWriter(const TextExportOptions& options)
+{
+    if (options.format == ExportFormat::Workbook)
+        return std::make_unique<WorkbookExportWriter>();
+    return std::make_unique<TextExportWriter>(options);
+}
+
+} // namespace sqleditor

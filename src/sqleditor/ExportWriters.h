@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Types.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace db {
+class Recordset;
+}
+
+// The files an export writes: comma-separated, tab- or otherwise delimited text, INSERT
+// statements and a spreadsheet workbook. Writers take rows one at a time, so a result of any
+// size streams through them; counters are 64-bit.
+namespace sqleditor {
+
+enum class ExportFormat { Csv = 0, Workbook = 1, TabDelimited = 2, InsertStatements = 3, Delimited = 4 };
+
+// A value as the text files write it, the same whatever the user's language: numbers in C
+// form, dates as "yyyy-MM-dd HH:mm:ss" (a time of 00:00:00 included), binary as hex.
+// NULL gives an empty text.
+QString exportValueText(const QVariant& value);
+
+// One field of a delimited line. Not trimmed; a value that holds the delimiter, a double
+// quote, a CR or an LF is enclosed in double quotes with its quotes doubled (RFC 4180).
+// With quoteAll every value that is not NULL is enclosed (the CSV form).
+void appendDelimitedField(QString& line, const QVariant& value, const QString& delimiter, bool quoteAll);
+
+// The parts of an INSERT statement that stay the same for every row of one export.
+struct InsertTemplate {
+    QString head;            // "Insert into T (A,B) VALUES ("
+    QList<int> fieldIndexes; // the fields written, ROW# left out
+};
+// Column names through quoteIdentifier; the table name stands as given (the caller's or the user's).
+InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInfo>& fields);
+// A value of the VALUES list: numbers bare, dates through to_date (to_timestamp with
+// fractions of a second), binary through hextoraw, text quoted with quotes doubled, NULL as NULL.
+QString insertValue(const QVariant& value, db::DataType type);
+
+// Receives the rows of one export. open() creates the output at a path that the caller
+// renames into place after close(); a writer that fails throws std::runtime_error.
+class ExportWriter {
+public:
+    virtual ~ExportWriter() = default;
+    virtual void open(const QString& path, const QList<db::FieldInfo>& fields) = 0;
+    virtual void writeRow(const db::Recordset& rs, qsizetype row) = 0;
+    virtual void close() = 0;
+    qint64 rowsWritten() const { return m_rows; }
+
+protected:
+    qint64 m_rows = 0;
+};
+
+struct TextExportOptions {
+    ExportFormat format = ExportFormat::Csv;
+    QString delimiter;   // for ExportFormat::Delimited
+    QString tableName;   // for ExportFormat::InsertStatements
+};
+
+// The four text files: UTF-8, each line (the last included) ending with CR LF.
+class TextExportWriter final : public ExportWriter {
+public:
+    explicit TextExportWriter(TextExportOptions options);
+    void open(const QString& path, const QList<db::FieldInfo>& fields) override;
+    void writeRow(const db::Recordset& rs, qsizetype row) override;
+    void close() override;
+
+private:
+    void flush();
+
+    TextExportOptions m_options;
+    QString m_delimiter;
+    QList<db::FieldInfo> m_fields;
+    InsertTemplate m_insert;
+    QFile m_file;
+    QString m_buffer;
+};
+
+// A workbook whose first sheet holds the field names in row 1 and a row per record below:
+// numbers as numbers, dates and times as dates, text as text, NULL as a blank cell.
+class WorkbookExportWriter final : public ExportWriter {
+public:
+    WorkbookExportWriter();
+    ~WorkbookExportWriter() override;
+    void open(const QString& path, const QList<db::FieldInfo>& fields) override;
+    void writeRow(const db::Recordset& rs, qsizetype row) override;
+    void close() override;
+
+    // A worksheet's last row is its 1,048,576th; the first holds the field names.
+    static constexpr qint64 maxRows = 1048575;
+
+private:
+    struct Book;
+    std::unique_ptr<Book> m_book;
+};
+
+std::unique_ptr<ExportWriter> makeExportWriter(const TextExportOptions& options);
+
+} // namespace sqleditor

@@ -1,0 +1,374 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "../browser/DetailFixture.h"
+
+#include "datatools/BrowserDataViewer.h"
+#include "datatools/DataGrid.h"
+#include "datatools/frmDisplayColumns.h"
+#include "datatools/frmFilter.h"
+
+#include "browser/DetailPanes.h"
+#include "db/Recordset.h"
+#include "widgets/Twips.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+
+using browser::ObjectType;
+using datatools::BrowserDataViewer;
+using test::FakeEvent;
+
+namespace {
+
+const QString columnsSql = QStringLiteral("SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where "
+                                          "table_name = ? and owner = ? order by column_id asc");
+const QString empSelect = QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP");
+
+class BrowserData : public test::DetailFixture {
+protected:
+    Form1& openData()
+    {
+        Form1& window = openDetails();
+        auto owned = std::make_unique<BrowserDataViewer>(window);
+        viewer = owned.get();
+        window.setTableDataViewer(std::move(owned));
+        select(ObjectType::Table, QStringLiteral("EMP"));
+        server.on(columnsSql)
+            .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE")})
+            .rows({{"EMPNO", "NUMBER"}, {"ENAME", "VARCHAR2"}, {"HIRED", "DATE"}, {"PHOTO", "BLOB"}});
+        return window;
+    }
+
+    void serveEmp(const QString& sql = empSelect)
+    {
+        server.on(sql)
+            .typedColumns({{"ROW#", db::DataType::Numeric},
+                           {"EMPNO", db::DataType::Numeric},
+                           {"ENAME", db::DataType::VarChar},
+                           {"HIRED", db::DataType::DBTimeStamp},
+                           {"ROWID", db::DataType::VarChar}})
+            .rows({{1, 7369, "SMITH", QDateTime(QDate(1980, 12, 17), QTime()), "AAAR1"},
+                   {2, 7499, "ALLEN", QDateTime(QDate(1981, 2, 20), QTime()), "AAAR2"}});
+    }
+
+    // Loads the table grid as the Data tab does and waits for its rows.
+    void loadTable()
+    {
+        QString sql;
+        viewer->restoreTableFilter();
+        viewer->lmsfgdata(sql);
+        shownSql = sql;
+        ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2 && !grid().isFetching(); }));
+    }
+
+    datatools::DataGrid& grid() const { return viewer->TableDataGrid(); }
+    QTableView& tableView() const { return grid().view(); }
+    QModelIndex cell(int row, int col) const { return tableView().model()->index(row, col); }
+    void editCell(int row, int col, const QVariant& value)
+    {
+        tableView().setCurrentIndex(cell(row, col));
+        ASSERT_TRUE(tableView().model()->setData(cell(row, col), value));
+    }
+    QStringList sent(const QString& pattern) const { return statementsLike(pattern); }
+
+    BrowserDataViewer* viewer = nullptr;
+    QString shownSql;
+};
+
+TEST_F(BrowserData, TableGridSelectsByBoundNamesAndHandsBackTheSelect)
+{
+    openData();
+    serveEmp();
+    loadTable();
+    EXPECT_EQ(shownSql, QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED FROM SCOTT.EMP"));
+    const FakeEvent* columns = server.lastMatching(QStringLiteral("ALL_TAB_COLUMNS"));
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->binds, (QVariantList{"EMP", "SCOTT"}));
+    EXPECT_EQ(tableView().columnWidth(0), widgets::twipsToPixels(600));
+    EXPECT_GE(tableView().columnWidth(1), widgets::twipsToPixels(1500));
+    EXPECT_TRUE(tableView().isColumnHidden(4));
+    EXPECT_EQ(tableView().model()->data(cell(1, 3)).toString(), QStringLiteral("20-FEB-1981"));
+}
+
+TEST_F(BrowserData, LeavingTheGridCommitsOnlyWhatItWrote)
+{
+    openData();
+    serveEmp();
+    loadTable();
+    emit grid().left();
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+
+    editCell(0, 2, QStringLiteral("SMYTHE"));
+    emit grid().left(); // the row's edit is written first, then committed
+    EXPECT_EQ(sent(QStringLiteral("^UPDATE")).size(), 1);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+    emit grid().left();
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+}
+
+TEST_F(BrowserData, CommitAsksWhenOtherWindowsLeftWorkPending)
+{
+    openData();
+    serveEmp();
+    loadTable();
+    server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+        .columns({QStringLiteral("ID")})
+        .row({QStringLiteral("7.1.9")});
+    editCell(0, 2, QStringLiteral("SMYTHE"));
+    ui.answerNext(platform::ui::Answer::No);
+    emit grid().left();
+    EXPECT_EQ(sent(QStringLiteral("^UPDATE")).size(), 1);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("leaving the data grid")));
+}
+
+TEST_F(BrowserData, AReloadFirstWritesPendingEditsAndStaysWhenThatFails)
+{
+    openData();
+    serveEmp();
+    loadTable();
+    server.onRegex(QStringLiteral("^UPDATE")).error(QStringLiteral("ORA-00054: resource busy")).times(1);
+    editCell(0, 2, QStringLiteral("SMYTHE"));
+    server.clearEvents();
+    QString sql;
+    viewer->lmsfgdata(sql);
+    EXPECT_TRUE(sql.isEmpty());
+    EXPECT_TRUE(sent(QStringLiteral("^SELECT rownum")).isEmpty());
+    EXPECT_EQ(ui.messages().last(), QStringLiteral("ORA-00054: resource busy"));
+    EXPECT_EQ(tableView().model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
+
+    viewer->lmsfgdata(sql); // the second write goes through, then the reload
+    const QString update = QStringLiteral("UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?");
+    EXPECT_TRUE(test::waitFor([this] { return sent(QStringLiteral("^SELECT rownum")).size() == 1; }));
+    EXPECT_EQ(sent(QStringLiteral("^UPDATE|^SELECT rownum")), (QStringList{update, update, empSelect}));
+}
+
+TEST_F(BrowserData, CommitButtonStopsWhenTheRowCannotBeWritten)
+{
+    openData();
+    serveEmp();
+    loadTable();
+    server.onRegex(QStringLiteral("^UPDATE")).rowsAffected(0);
+    editCell(1, 2, QStringLiteral("ALLAN"));
+    viewer->tbrTableData_ButtonClick(3);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    EXPECT_TRUE(ui.messages().last().startsWith(QStringLiteral("Row cannot be located")));
+}
+
+TEST_F(BrowserData, ToolbarButtonsSendTheirStatements)
+{
+    openData();
+    serveEmp();
+    loadTable();
+    server.clearEvents();
+
+    viewer->tbrTableData_ButtonClick(6); // Delete asks first
+    EXPECT_TRUE(sent(QStringLiteral("^DELETE")).isEmpty());
+    ui.answerNext(platform::ui::Answer::Yes);
+    tableView().setCurrentIndex(cell(1, 1));
+    viewer->tbrTableData_ButtonClick(6);
+    EXPECT_EQ(sent(QStringLiteral("^DELETE")), QStringList{"DELETE FROM SCOTT.EMP WHERE ROWID = ?"});
+    EXPECT_EQ(server.lastMatching(QStringLiteral("^DELETE"))->binds, QVariantList{"AAAR2"});
+
+    viewer->tbrTableData_ButtonClick(3);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+
+    server.clearEvents();
+    viewer->tbrTableData_ButtonClick(4); // Rollback reloads the grid
+    EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 1);
+    EXPECT_TRUE(test::waitFor([this] { return sent(QStringLiteral("^SELECT rownum")) == QStringList{empSelect}; }));
+    EXPECT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2; }));
+}
+
+TEST_F(BrowserData, RecordCountUsesTheConditionAndOffersTheClipboard)
+{
+    Form1& window = openData();
+    window.tableDataFilter = QStringLiteral("DEPTNO = 10");
+    window.tableDataOrder = QStringLiteral(" ORDER BY EMPNO  ASC");
+    server.on(QStringLiteral("SELECT count(*) cnt  FROM SCOTT.EMP  WHERE DEPTNO = 10"))
+        .columns({QStringLiteral("CNT")})
+        .row({3})
+        .times(1);
+    ui.answerNext(platform::ui::Answer::Yes);
+    viewer->tbrTableData_ButtonClick(8);
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].text, "Record Count = 3\nDo you want to copy the result to clipboard?");
+    EXPECT_EQ(ui.shown()[0].title, "Record Count");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("3"));
+
+    server.onRegex(QStringLiteral("^SELECT count")).error(QStringLiteral("ORA-00904: \"DEPTNO\": invalid identifier"));
+    ui.clear();
+    viewer->showRecordCount();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00904: \"DEPTNO\": invalid identifier")});
+}
+
+TEST_F(BrowserData, FilterClosedWithoutOkKeepsAndRemembersTheConditionAsItWas)
+{
+    Form1& window = openData();
+    window.tableDataFilter = QStringLiteral("SAL > 1000");
+    const QString reload = QStringLiteral("SELECT rownum row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP  WHERE SAL > 1000");
+    serveEmp(reload);
+    ui.answerNextModal([](QDialog& dialog) {
+        dialog.findChild<QPlainTextEdit*>(QStringLiteral("txtFilterResult"))->setPlainText(QStringLiteral("X = 1"));
+        dialog.close(); // the close box
+        return int(QDialog::Rejected);
+    });
+    viewer->tbrTableData_ButtonClick(1);
+    EXPECT_EQ(window.tableDataFilter, QStringLiteral("SAL > 1000"));
+    EXPECT_TRUE(test::waitFor([&] { return sent(QStringLiteral("^SELECT rownum")) == QStringList{reload}; }));
+    EXPECT_EQ(viewer->lblFilter->text(), QStringLiteral("Filter: SAL > 1000"));
+    window.tableDataFilter.clear();
+    viewer->restoreTableFilter();
+    EXPECT_EQ(window.tableDataFilter, QStringLiteral("SAL > 1000"));
+}
+
+TEST_F(BrowserData, FilterOkAppliesTheNewConditionAndOrder)
+{
+    Form1& window = openData();
+    const QString reload = QStringLiteral(
+        "SELECT rownum row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP  WHERE ENAME  =  'KING'   ORDER BY ENAME  ASC");
+    serveEmp(reload);
+    server.on(QStringLiteral("select column_name from sys.all_tab_columns where owner = ? and table_name = ? "
+                             "order by column_name asc"))
+        .columns({QStringLiteral("COLUMN_NAME")})
+        .rows({{"EMPNO"}, {"ENAME"}, {"HIRED"}});
+    ui.answerNextModal([](QDialog& dialog) {
+        auto& filter = static_cast<frmFilter&>(dialog);
+        filter.cmbCol->setCurrentText(QStringLiteral("ENAME"));
+        filter.cmbOper->setCurrentText(QStringLiteral("="));
+        filter.txtFilterVal->setText(QStringLiteral("'KING'"));
+        filter.cmdAdd->click();
+        filter.tbFilter->setCurrentIndex(1);
+        filter.lstSource->setCurrentRow(filter.lstSource->row(filter.lstSource->findItems("ENAME", Qt::MatchExactly)[0]));
+        filter.cmdRight->click();
+        filter.lstTarget->item(0)->setCheckState(Qt::Checked);
+        filter.cmdOKAll->click();
+        return dialog.result();
+    });
+    viewer->tbrTableData_ButtonClick(1);
+    EXPECT_EQ(window.tableDataFilter, QStringLiteral("ENAME  =  'KING'"));
+    EXPECT_EQ(window.tableDataOrder, QStringLiteral(" ORDER BY ENAME  ASC"));
+    EXPECT_TRUE(test::waitFor([&] { return sent(QStringLiteral("^SELECT rownum")) == QStringList{reload}; }));
+    EXPECT_EQ(viewer->lblSort->text(), QStringLiteral("Sort:  ORDER BY ENAME  ASC"));
+    EXPECT_EQ(viewer->tableFilterMemory().count(), 1);
+}
+
+TEST_F(BrowserData, ChosenColumnsReloadTheGridAndCancelKeepsIt)
+{
+    Form1& window = openData();
+    serveEmp();
+    loadTable();
+    const QString chosen = QStringLiteral("SELECT rownum,EMPNO,ENAME,ROWID FROM SCOTT.EMP");
+    server.on(chosen).columns({"ROWNUM", "EMPNO", "ENAME", "ROWID"}).row({1, 7369, "SMITH", "AAAR1"});
+    ui.answerNextModal([](QDialog& dialog) {
+        auto& columns = static_cast<frmDisplayColumns&>(dialog);
+        EXPECT_EQ(columns.lstColumns->count(), 3);
+        columns.lstColumns->item(0)->setCheckState(Qt::Checked);
+        columns.lstColumns->item(1)->setCheckState(Qt::Checked);
+        columns.cmdOK->click();
+        return dialog.result();
+    });
+    viewer->tbrTableData_ButtonClick(9);
+    EXPECT_EQ(window.tableDataColumns, QStringLiteral("EMPNO,ENAME"));
+    ASSERT_TRUE(test::waitFor([this] { return tableView().model()->columnCount() == 4; }));
+    EXPECT_EQ(tableView().model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ROWNUM"));
+
+    server.clearEvents();
+    viewer->tbrTableData_ButtonClick(9); // unscripted: cancelled
+    EXPECT_TRUE(window.tableDataColumns.isEmpty());
+    EXPECT_TRUE(sent(QStringLiteral("^SELECT rownum")).isEmpty());
+}
+
+TEST_F(BrowserData, OtherGridsAreReadOnlyAndReportFailures)
+{
+    Form1& window = openData();
+    select(ObjectType::View, QStringLiteral("V1"));
+    const QString viewSql = QStringLiteral("SELECT rownum row#, EMPNO,ENAME,HIRED FROM SCOTT.V1");
+    server.on(viewSql).columns({"ROW#", "EMPNO", "ENAME", "HIRED"}).row({1, 7369, "SMITH", QVariant()});
+    QString sql;
+    viewer->lviewdata(sql);
+    EXPECT_EQ(sql, viewSql);
+    QTableView& view = viewer->ViewDataGrid().view();
+    ASSERT_TRUE(test::waitFor([&view] { return view.model()->rowCount() == 1; }));
+    EXPECT_FALSE(view.model()->flags(view.model()->index(0, 2)) & Qt::ItemIsEditable);
+
+    server.onRegex(QStringLiteral("^Select \\* from")).error(QStringLiteral("ORA-00942: table or view does not exist"));
+    viewer->lsyndata(QStringLiteral("Select * from S1"));
+    ASSERT_TRUE(test::waitFor([this] { return !ui.messages().isEmpty(); }));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
+    Q_UNUSED(window);
+}
+
+TEST_F(BrowserData, TheTableDataTabRendersItsToolbarLabelsAndAnEditedRow)
+{
+    Form1& window = openData();
+    serveEmp(QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP  WHERE EMPNO > 0"));
+    viewer->restoreTableFilter();
+    window.tableDataFilter = QStringLiteral("EMPNO > 0");
+    viewer->saveTableFilter();
+    window.tableDataFilter.clear();
+    window.detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
+    window.loadDetail(ObjectType::Table); // restores the filter, then loads
+    ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2; }));
+    EXPECT_EQ(viewer->lblFilter->text(), QStringLiteral("Filter: EMPNO > 0"));
+    EXPECT_EQ(viewer->lblSort->text(), QStringLiteral("Sort: "));
+    EXPECT_EQ(viewer->tbrTableData->actions().size(), 11);
+    editCell(1, 2, QStringLiteral("ALLAN"));
+
+    window.resize(1200, 600);
+    window.detailPanes()->showStripFor(ObjectType::Table);
+    QWidget* page = window.detailPanes()->stripFor(ObjectType::Table)->widget(3);
+    test::drainEvents();
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("browser_table_data.png"));
+    const QImage image = page->grab().toImage();
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    // The edited row is tinted as not yet written.
+    const QRect edited = tableView().visualRect(cell(1, 1));
+    const QPoint inPage = tableView().viewport()->mapTo(page, edited.center() + QPoint(edited.width() / 3, 0));
+    EXPECT_EQ(image.pixelColor(inPage * image.devicePixelRatio()), QColor(255, 250, 205));
+}
+
+TEST(DataFilterMemory, RemembersEveryKeyCaseSensitively)
+{
+    datatools::DataFilterMemory memory;
+    for (int i = 0; i < 1500; ++i)
+        memory.save("SCOTT", QStringLiteral("T%1").arg(i), QStringLiteral("ID = %1").arg(i), {});
+    memory.save("SCOTT", "EMP", "DEPTNO = 10", " ORDER BY EMPNO  ASC");
+    memory.save("HR", "EMP", "X = 1", {});
+    memory.save("SCOTT", "T3", {}, {}); // cleared: remembered as empty
+
+    struct Case {
+        const char* schema;
+        const char* object;
+        const char* filter;
+        const char* order;
+    };
+    const Case cases[] = {{"SCOTT", "EMP", "DEPTNO = 10", " ORDER BY EMPNO  ASC"},
+                          {"HR", "EMP", "X = 1", ""},
+                          {"SCOTT", "emp", "", ""},
+                          {"SCOTT", "T1499", "ID = 1499", ""},
+                          {"SCOTT", "T3", "", ""},
+                          {"SCOTT", "NEVER", "", ""}};
+    for (const Case& c : cases) {
+        QString filter = QStringLiteral("stale");
+        QString order = QStringLiteral("stale");
+        memory.restore(c.schema, c.object, filter, order);
+        EXPECT_EQ(filter, QString::fromLatin1(c.filter)) << c.object;
+        EXPECT_EQ(order, QString::fromLatin1(c.order)) << c.object;
+    }
+    EXPECT_EQ(memory.count(), 1502);
+}
+
+} // namespace

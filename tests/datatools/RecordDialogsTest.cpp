@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "datatools/frmDisplayColumns.h"
+#include "datatools/frmFilter.h"
+#include "datatools/frmSRV.h"
+#include "datatools/frmSaveText.h"
+#include "datatools/frmSingleRecordView.h"
+
+#include "db/Recordset.h"
+#include "support/EventLoop.h"
+#include "support/FakeServer.h"
+#include "support/UiHarness.h"
+#include "widgets/FlexGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using test::FakeEvent;
+
+namespace {
+
+// --- frmFilter
+
+TEST(FilterDialog, AddToFilterJoinsLinesWithAnd)
+{
+    frmFilter dialog;
+    dialog.popOper();
+    dialog.setString(QString());
+    const struct {
+        const char* column;
+        const char* oper;
+        const char* value;
+        const char* condition;
+    } steps[] = {{"DEPTNO", "=", "10", "DEPTNO  =  10"},
+                 {"SAL", ">", "1000", "DEPTNO  =  10\n and SAL  >  1000"},
+                 {"COMM", "IS NULL ", "", "DEPTNO  =  10\n and SAL  >  1000\n and COMM  IS NULL   "}};
+    for (const auto& step : steps) {
+        dialog.cmbCol->setCurrentText(step.column);
+        dialog.cmbOper->setCurrentText(step.oper);
+        dialog.txtFilterVal->setText(step.value);
+        dialog.cmdAdd->click();
+        EXPECT_EQ(dialog.txtFilterResult->toPlainText(), QString::fromLatin1(step.condition)) << step.column;
+    }
+    EXPECT_EQ(dialog.cmbOper->count(), 11);
+    EXPECT_EQ(dialog.cmbOper->itemText(8), QStringLiteral("IS NULL "));
+}
+
+TEST(FilterDialog, OrderTextsAreBuiltAndReadBack)
+{
+    EXPECT_EQ(frmFilter::buildOrderString({"ENAME", "SAL"}, {true, false}, " ORDER BY X  ASC"),
+              " ORDER BY ENAME  ASC,SAL  DESC");
+    EXPECT_EQ(frmFilter::buildOrderString({}, {}, " ORDER BY X  ASC"), " ORDER BY X  ASC");
+    using Item = frmFilter::SortItem;
+    EXPECT_EQ(frmFilter::parseOrderString(" ORDER BY ENAME  ASC,SAL  DESC"),
+              (QList<Item>{{"ENAME", true}, {"SAL", false}}));
+    EXPECT_EQ(frmFilter::parseOrderString(" ORDER BY ename  ASC"), (QList<Item>{{"ENAME", true}}));
+}
+
+TEST(FilterDialog, OrderTabShowsTheHandedInOrderAndOkKeepsItWhenTheListIsEmpty)
+{
+    frmFilter dialog;
+    dialog.lstSource->addItems({"EMPNO", "ENAME", "SAL", "ename"});
+    dialog.setString(QStringLiteral("SAL > 1"));
+    dialog.setOrderString(QStringLiteral(" ORDER BY ENAME  ASC,SAL  DESC"));
+    dialog.tbFilter->setCurrentIndex(1);
+    ASSERT_EQ(dialog.lstTarget->count(), 2);
+    EXPECT_EQ(dialog.lstTarget->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(dialog.lstTarget->item(1)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog.lstSource->count(), 2); // EMPNO and the lower-case ename stay
+
+    dialog.tbFilter->setCurrentIndex(0);
+    EXPECT_EQ(dialog.lstTarget->count(), 0);
+    dialog.cmdOKAll->click();
+    QString condition;
+    QString order;
+    dialog.setFilterOrderStrings(condition, order);
+    EXPECT_EQ(condition, QStringLiteral("SAL > 1"));
+    EXPECT_EQ(order, QStringLiteral(" ORDER BY ENAME  ASC,SAL  DESC"));
+}
+
+TEST(FilterDialog, CancelAndTheCloseBoxGiveBackWhatWasHandedIn)
+{
+    for (bool closeBox : {false, true}) {
+        frmFilter dialog;
+        dialog.setString(QStringLiteral("DEPTNO = 10"));
+        dialog.setOrderString(QStringLiteral(" ORDER BY EMPNO  ASC"));
+        dialog.show();
+        dialog.txtFilterResult->setPlainText(QStringLiteral("DEPTNO = 20"));
+        closeBox ? (void)dialog.close() : dialog.cmdCancelAll->click();
+        EXPECT_EQ(dialog.strCondition(), QStringLiteral("DEPTNO = 10")) << closeBox;
+    }
+}
+
+TEST(FilterDialog, ColumnsComeFromTheDictionaryByBoundNames)
+{
+    test::FakeServer server;
+    auto conn = db::Connection::create();
+    conn->open(QStringLiteral("Provider=msdaora;Data Source=ORCL;User ID=scott;Password=tiger"));
+    server.onRegex(QStringLiteral("all_tab_columns")).columns({"COLUMN_NAME"}).rows({{"EMPNO"}, {"ENAME"}});
+    frmFilter dialog;
+    dialog.setDbc(conn);
+    dialog.txtSchema->setText(QStringLiteral("SCOTT"));
+    dialog.txtTable->setText(QStringLiteral("emp"));
+    dialog.popCols();
+    EXPECT_EQ(dialog.cmbCol->count(), 2);
+    EXPECT_EQ(dialog.lstSource->count(), 2);
+    const FakeEvent* query = server.lastMatching(QStringLiteral("all_tab_columns"));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->binds, (QVariantList{"SCOTT", "emp"}));
+}
+
+// --- frmDisplayColumns
+
+TEST(ColumnChoice, ChecksTheShownItemsAndHandsOutTheCheckedOnes)
+{
+    const QString timestamp = QStringLiteral("to_char( TS,'DD-MON-YYYY hh24:mi:ssxff') TS_TS");
+    struct Case {
+        QString all;
+        QString shown;
+        QList<int> check; // entries to check before OK (on top of the shown ones)
+        bool ok;
+        int entries;
+        QString chosen;
+    };
+    const Case cases[] = {
+        {"EMPNO,ENAME,SAL", "", {}, true, 3, ""},
+        {"EMPNO,ENAME,SAL", "ENAME, SAL", {}, true, 3, "ENAME,SAL"},
+        {"EMPNO,ENAME,SAL", "ename", {0}, true, 3, "EMPNO"},
+        {"EMPNO, " + timestamp + " ,SAL", timestamp, {}, true, 3, timestamp},
+        {"EMPNO,ENAME", "ENAME", {}, false, 2, ""},
+        {"", "", {}, true, 1, ""},
+    };
+    for (const Case& c : cases) {
+        frmDisplayColumns dialog;
+        dialog.getStr(c.all, c.shown);
+        EXPECT_EQ(dialog.lstColumns->count(), c.entries) << c.all.toStdString();
+        for (int entry : c.check)
+            dialog.lstColumns->item(entry)->setCheckState(Qt::Checked);
+        (c.ok ? dialog.cmdOK : dialog.cmdCancel)->click();
+        QString chosen = QStringLiteral("stale");
+        dialog.setStr(chosen);
+        EXPECT_EQ(chosen, c.chosen) << c.all.toStdString();
+    }
+}
+
+TEST(ColumnChoice, SelectAllHandsOutEveryItemInOrder)
+{
+    frmDisplayColumns dialog;
+    dialog.getStr(QStringLiteral("A,B,C"), QStringLiteral("B"));
+    dialog.cmdSelAll->click();
+    dialog.cmdOK->click();
+    QString chosen;
+    dialog.setStr(chosen);
+    EXPECT_EQ(chosen, QStringLiteral("A,B,C"));
+    dialog.getStr(QStringLiteral("A,B,C"), QStringLiteral("B"));
+    dialog.cmdUnselectAll->click();
+    dialog.cmdOK->click();
+    dialog.setStr(chosen);
+    EXPECT_EQ(chosen, QString());
+}
+
+// --- record dialogs over a table's rows on the fake server
+
+class RecordDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        conn = db::Connection::create();
+        conn->open(QStringLiteral("Provider=msdaora;Data Source=ORCL;User ID=scott;Password=tiger"));
+        conn->beginTrans();
+        server.on(QStringLiteral("SELECT EMPNO,ENAME,NOTE,ROWID FROM SCOTT.EMP"))
+            .typedColumns({{"EMPNO", db::DataType::Numeric},
+                           {"ENAME", db::DataType::VarChar},
+                           {"NOTE", db::DataType::VarChar},
+                           {"ROWID", db::DataType::VarChar}})
+            .rows({{7369, "SMITH", QVariant(), "AAAR1"}, {7499, "ALLEN", "long text", "AAAR2"}});
+    }
+
+    std::unique_ptr<db::Recordset> open(const QString& sql = QStringLiteral("SELECT EMPNO,ENAME,NOTE,ROWID FROM SCOTT.EMP"))
+    {
+        auto rs = conn->openRecordset(sql);
+        rs->fetchAll();
+        rs->setUpdateTarget(QStringLiteral("SCOTT.EMP"));
+        rs->setWriteOptions(db::WriteOptions{true, true});
+        server.clearEvents();
+        return rs;
+    }
+
+    QStringList writes() const
+    {
+        QStringList found;
+        for (const QString& sql : server.statements()) {
+            if (sql.startsWith(QLatin1String("UPDATE")))
+                found << sql;
+        }
+        return found;
+    }
+
+    test::FakeServer server;
+    test::UiHarness ui;
+    db::ConnectionPtr conn;
+};
+
+TEST_F(RecordDialogs, SingleRecordViewStepsThroughTheSharedRecordset)
+{
+    auto rs = open();
+    frmSRV window;
+    window.setRs(*rs);
+    window.show();
+    widgets::FlexGrid& grid = *window.msfgSRV;
+    EXPECT_EQ(grid.rows(), 5);
+    EXPECT_EQ(grid.textMatrix(0, 0), QStringLiteral("Field Name"));
+    EXPECT_EQ(grid.textMatrix(2, 0), QStringLiteral("ENAME"));
+    EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("SMITH"));
+    EXPECT_EQ(grid.textMatrix(3, 1), QString()); // NULL shows empty
+
+    window.tbrSRV_ButtonClick(1);
+    EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("ALLEN"));
+    EXPECT_EQ(rs->position(), 1);
+    window.tbrSRV_ButtonClick(1); // past the last: the values stay
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("ALLEN"));
+    window.tbrSRV_ButtonClick(1);
+    window.tbrSRV_ButtonClick(2);
+    EXPECT_EQ(rs->position(), 1);
+    window.tbrSRV_ButtonClick(2);
+    window.tbrSRV_ButtonClick(2);
+    window.tbrSRV_ButtonClick(2); // before the first: nothing more
+    EXPECT_TRUE(rs->bof());
+    EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("SMITH"));
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(RecordDialogs, SingleRecordViewOfAnEmptyResultShowsTheNames)
+{
+    server.on(QStringLiteral("SELECT A FROM EMPTY")).columns({"A"});
+    auto rs = open(QStringLiteral("SELECT A FROM EMPTY"));
+    frmSRV window;
+    window.setRs(*rs);
+    window.show();
+    EXPECT_EQ(window.msfgSRV->textMatrix(1, 0), QStringLiteral("A"));
+    EXPECT_EQ(window.msfgSRV->textMatrix(1, 1), QString());
+    window.tbrSRV_ButtonClick(1);
+    window.tbrSRV_ButtonClick(2);
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(RecordDialogs, SaveTextWritesTheLoadedRecordEvenAfterTheGridMoved)
+{
+    auto rs = open();
+    frmSaveText dialog;
+    rs->move(1);
+    dialog.setRs(*rs, 2);
+    EXPECT_EQ(dialog.rtbSaveText->toPlainText(), QStringLiteral("long text"));
+    rs->move(0); // the user moved the grid meanwhile
+    dialog.rtbSaveText->setPlainText(QStringLiteral("shorter"));
+    ASSERT_TRUE(dialog.saveText());
+    EXPECT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"NOTE\" = ? WHERE ROWID = ? AND \"NOTE\" = ?"});
+    EXPECT_EQ(server.lastMatching("^UPDATE")->binds, (QVariantList{"shorter", "AAAR2", "long text"}));
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+    EXPECT_EQ(rs->value(1, 2).toString(), QStringLiteral("shorter"));
+}
+
+TEST_F(RecordDialogs, SaveTextReportsAFailedWriteAndDoesNotCommit)
+{
+    auto rs = open();
+    server.onRegex(QStringLiteral("^UPDATE")).rowsAffected(0);
+    frmSaveText dialog;
+    dialog.setRs(*rs, 2);
+    EXPECT_EQ(dialog.rtbSaveText->toPlainText(), QString());
+    dialog.rtbSaveText->setPlainText(QStringLiteral("note"));
+    EXPECT_FALSE(dialog.saveText());
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Row cannot be located")));
+    EXPECT_EQ(dialog.rtbSaveText->toPlainText(), QStringLiteral("note"));
+    EXPECT_FALSE(rs->hasPendingChanges());
+}
+
+TEST_F(RecordDialogs, SaveTextWithoutARecordSaysSo)
+{
+    server.on(QStringLiteral("SELECT A FROM EMPTY")).columns({"A"});
+    auto rs = open(QStringLiteral("SELECT A FROM EMPTY"));
+    frmSaveText dialog;
+    dialog.setRs(*rs, 0);
+    EXPECT_EQ(ui.messages().size(), 1);
+    EXPECT_FALSE(dialog.saveText());
+    EXPECT_EQ(ui.messages().size(), 2);
+    dialog.hideSaveButton();
+    EXPECT_FALSE(dialog.tbrSaveText->actions().at(0)->isVisible());
+}
+
+TEST_F(RecordDialogs, SingleRecordEditorWritesOnlyTheEditedFieldThenCommits)
+{
+    auto rs = open();
+    frmSingleRecordView dialog;
+    dialog.setRs(*rs);
+    dialog.setDbc(conn);
+    dialog.show();
+    ASSERT_EQ(dialog.rowCount(), 4);
+    EXPECT_EQ(dialog.lbl(2)->text(), QStringLiteral("ENAME"));
+    EXPECT_EQ(dialog.txt(3)->text(), QString());
+    dialog.txt(2)->setText(QStringLiteral("SMYTHE"));
+    ASSERT_TRUE(dialog.updateRecord());
+    EXPECT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?"});
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+
+    dialog.tbrSRV_ButtonClick(1);
+    EXPECT_EQ(dialog.txt(2)->text(), QStringLiteral("ALLEN"));
+    dialog.tbrSRV_ButtonClick(1); // past the last: the rows keep the last record
+    EXPECT_EQ(dialog.txt(2)->text(), QStringLiteral("ALLEN"));
+    dialog.tbrSRV_ButtonClick(2);
+    EXPECT_EQ(rs->position(), 1);
+}
+
+TEST_F(RecordDialogs, SingleRecordEditorReportsAFailedUpdateAndDoesNotCommit)
+{
+    auto rs = open();
+    server.onRegex(QStringLiteral("^UPDATE")).error(QStringLiteral("ORA-01722: invalid number"));
+    frmSingleRecordView dialog;
+    dialog.setRs(*rs);
+    dialog.setDbc(conn);
+    dialog.show();
+    dialog.txt(1)->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(dialog.updateRecord());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-01722: invalid number")});
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    EXPECT_EQ(rs->value(0, 0).toInt(), 7369);
+}
+
+TEST_F(RecordDialogs, SingleRecordEditorScrollsItsRowsByTheBarsStep)
+{
+    QList<db::FieldInfo> fields;
+    QVariantList row;
+    for (int i = 0; i < 40; ++i) {
+        fields.append({QStringLiteral("C%1").arg(i), db::DataType::VarChar});
+        row.append(QStringLiteral("v%1").arg(i));
+    }
+    server.on(QStringLiteral("SELECT * FROM WIDE")).typedColumns(fields).row(row);
+    auto rs = open(QStringLiteral("SELECT * FROM WIDE"));
+    QWidget main;
+    main.resize(800, 400);
+    for (int opening = 0; opening < 2; ++opening) {
+        frmSingleRecordView dialog(&main);
+        dialog.setRs(*rs);
+        dialog.show();
+        ASSERT_TRUE(dialog.VScroll1->isVisible());
+        const int top = dialog.txt(1)->y();
+        dialog.VScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        EXPECT_EQ(dialog.txt(1)->y(), top - 20);
+        EXPECT_EQ(dialog.lbl(40)->y() - dialog.txt(40)->y(), dialog.lbl(1)->y() - dialog.txt(1)->y());
+        EXPECT_TRUE(dialog.txt(1)->hasFocus() || QApplication::focusWidget() == nullptr);
+    }
+}
+
+TEST_F(RecordDialogs, SingleRecordEditorOfAnEmptyTableHasNoRowsButStillCommits)
+{
+    server.on(QStringLiteral("SELECT A FROM EMPTY")).columns({"A"});
+    auto rs = open(QStringLiteral("SELECT A FROM EMPTY"));
+    frmSingleRecordView dialog;
+    dialog.setRs(*rs);
+    dialog.setDbc(conn);
+    dialog.show();
+    EXPECT_EQ(dialog.rowCount(), 0);
+    EXPECT_FALSE(dialog.VScroll1->isVisible());
+    dialog.tbrSRV_ButtonClick(1);
+    dialog.tbrSRV_ButtonClick(2);
+    EXPECT_TRUE(dialog.updateRecord());
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+}
+
+} // namespace

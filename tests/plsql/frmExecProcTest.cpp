@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PlsqlFixture.h"
+
+#include "plsql/frmExecProc.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+const QStringList argumentColumns{"OBJECT_TYPE", "ARGUMENT_NAME", "DATA_TYPE", "DATA_LENGTH", "POSITION", "OVERLOAD"};
+
+class ExecProcTest : public plsqltest::PlsqlTest {
+protected:
+    std::unique_ptr<frmExecProc> open(const QString& kind, const QString& name)
+    {
+        auto dialog = std::make_unique<frmExecProc>();
+        dialog->setDbc(conn);
+        dialog->setProcType(kind);
+        dialog->setVar(name, QStringLiteral("SCOTT"));
+        dialog->show();
+        return dialog;
+    }
+
+    void click(frmExecProc& dialog, int row)
+    {
+        auto* list = child<QListWidget>(dialog, "lstProc");
+        list->setCurrentRow(row);
+        emit list->itemClicked(list->item(row));
+    }
+
+    std::string box(const frmExecProc& dialog) { return child<QTextEdit>(dialog, "rtbProcExec")->toPlainText().toStdString(); }
+};
+
+TEST_F(ExecProcTest, PackageListsItsMembersAndEachClickShowsThatMembersBlock)
+{
+    server.onRegex(QStringLiteral("SELECT DISTINCT object_name FROM SYS.ALL_ARGUMENTS"))
+        .columns({"OBJECT_NAME"})
+        .rows({{"ADD_ORDER"}, {"CLOSE_DAY"}, {"DROPPED"}});
+    server.onRegex(QStringLiteral("aa\\.package_name = \\?"))
+        .columns(argumentColumns)
+        .rows({{"PACKAGE", "P_ID", "NUMBER", 22, 1, QVariant()}})
+        .times(2);
+    server.onRegex(QStringLiteral("aa\\.package_name = \\?"))
+        .columns(argumentColumns)
+        .rows({{"PACKAGE", QVariant(), QVariant(), QVariant(), 1, QVariant()}})
+        .times(1);
+    auto dialog = open(QStringLiteral("PACKAGE"), QStringLiteral("ORDERS_PKG"));
+
+    EXPECT_EQ(child<QLabel>(*dialog, "lblPkg")->text(), QStringLiteral("ORDERS_PKG"));
+    auto* list = child<QListWidget>(*dialog, "lstProc");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("DROPPED"));
+    EXPECT_EQ(server.lastMatching(QStringLiteral("DISTINCT"))->binds, (QVariantList{"ORDERS_PKG", "SCOTT"}));
+
+    const QString addOrder = QStringLiteral(
+        "DECLARE \nP_ID   NUMBER ( 22) ;\n\nBEGIN\nP_ID :=  NULL ;\n\nORDERS_PKG.ADD_ORDER(P_ID);\nEND;\n");
+    click(*dialog, 0);
+    click(*dialog, 0);
+    EXPECT_EQ(box(*dialog), addOrder.toStdString()) << "the same entry twice shows one block";
+    EXPECT_EQ(server.lastMatching(QStringLiteral("aa\\.package_name"))->binds,
+              (QVariantList{"ORDERS_PKG", "ADD_ORDER", "SCOTT"}));
+
+    click(*dialog, 1);
+    EXPECT_EQ(box(*dialog), "BEGIN\nORDERS_PKG.CLOSE_DAY;\nEND;\n");
+
+    // A member that has gone since the list was read shows nothing, not the previous block.
+    click(*dialog, 2);
+    EXPECT_EQ(box(*dialog), "");
+}
+
+TEST_F(ExecProcTest, ProcedureListsItselfWithoutAQuery)
+{
+    auto dialog = open(QStringLiteral("PROCEDURE"), QStringLiteral("RECALC"));
+    auto* list = child<QListWidget>(*dialog, "lstProc");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("RECALC"));
+    EXPECT_EQ(list->currentItem(), nullptr);
+    EXPECT_TRUE(server.statements().isEmpty());
+}
+
+TEST_F(ExecProcTest, ExecuteRunsTheBoxTextOnceAndClosesWithoutCommitting)
+{
+    auto dialog = open(QStringLiteral("PROCEDURE"), QStringLiteral("RECALC"));
+    click(*dialog, 0);
+    child<QTextEdit>(*dialog, "rtbProcExec")->setPlainText(QStringLiteral("BEGIN\nRECALC(2024);\nEND;\n"));
+    server.clearEvents();
+
+    child<QPushButton>(*dialog, "cmdExec")->click();
+
+    EXPECT_EQ(server.statements(), QStringList{QStringLiteral("BEGIN\nRECALC(2024);\nEND;\n")});
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(ExecProcTest, FailedExecuteShowsTheServerErrorAndKeepsTheDialog)
+{
+    server.onRegex(QStringLiteral("^BEGIN")).error(QStringLiteral("ORA-06550: line 2, column 1: PLS-00201"));
+    auto dialog = open(QStringLiteral("PROCEDURE"), QStringLiteral("RECALC"));
+    click(*dialog, 0);
+    const std::string text = box(*dialog);
+
+    child<QPushButton>(*dialog, "cmdExec")->click();
+
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("ORA-06550")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(box(*dialog), text);
+}
+
+TEST_F(ExecProcTest, FailingArgumentQueryShowsTheErrorAndLeavesTheBoxEmpty)
+{
+    server.onRegex(QStringLiteral("ALL_ARGUMENTS aa")).error(QStringLiteral("ORA-00942: table or view does not exist"));
+    auto dialog = open(QStringLiteral("PROCEDURE"), QStringLiteral("RECALC"));
+    click(*dialog, 0);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
+    EXPECT_EQ(box(*dialog), "");
+}
+
+} // namespace

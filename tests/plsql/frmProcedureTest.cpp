@@ -1,0 +1,313 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PlsqlFixture.h"
+
+#include "core/ConnTable.h"
+#include "plsql/LineNumberGutter.h"
+#include "plsql/frmProcedure.h"
+#include "support/EventLoop.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+class RichTextEditorTest : public plsqltest::PlsqlTest {
+protected:
+    void SetUp() override
+    {
+        PlsqlTest::SetUp();
+        Module1::connTable[1] = ConnEntry{conn, "scott", "tiger", "ORCL", {}, "DSN=ORCL;Uid=scott;Pwd=tiger", 2, "SCOTT"};
+        window = open(QStringLiteral("scott"));
+    }
+
+    void TearDown() override { Module1::connTable[1] = ConnEntry{}; }
+
+    std::unique_ptr<frmProcedure> open(const QString& owner, const QString& text = {})
+    {
+        auto created = std::make_unique<frmProcedure>();
+        created->setUserPwd(owner, owner, QStringLiteral("orcl"));
+        created->setDbc(conn);
+        created->setTag(QStringLiteral("1"));
+        created->richTextEditor()->setPlainText(text);
+        return created;
+    }
+
+public:
+    QTextEdit& box() const { return *window->richTextEditor(); }
+    std::string text() const { return box().toPlainText().toStdString(); }
+    // Each key, then what the window queued for it (the colouring).
+    void type(const QString& keys) const
+    {
+        for (const QChar c : keys) {
+            QTest::keyClicks(&box(), QString(c));
+            test::drainEvents();
+        }
+    }
+    void key(Qt::Key k) const
+    {
+        QTest::keyClick(&box(), k);
+        test::drainEvents();
+    }
+    void select(int from, int to) const
+    {
+        QTextCursor cursor = box().textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        box().setTextCursor(cursor);
+    }
+protected:
+    // The colour the box shows at a position: its highlighting, else black.
+    QColor colourAt(int position) const
+    {
+        const QTextBlock block = box().document()->findBlock(position);
+        const int inBlock = position - block.position();
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (inBlock >= range.start && inBlock < range.start + range.length)
+                return range.format.foreground().color();
+        }
+        return QColor(Qt::black);
+    }
+    QString panel(int index) const
+    {
+        return child<QStatusBar>(*window, "sbSql")->findChildren<QLabel*>().value(index - 1)->text();
+    }
+
+    std::unique_ptr<frmProcedure> window;
+};
+
+// Each case edits the box from its start text, then Undo must give back that text exactly,
+// with the caret or selection where the change was, and Redo the edited text.
+struct UndoCase {
+    const char* what;
+    const char* start;
+    std::function<void(RichTextEditorTest&)> edit;
+    const char* edited;
+    int undoSelStart;
+    int undoSelEnd;
+};
+
+class UndoTest : public RichTextEditorTest, public ::testing::WithParamInterface<UndoCase> {};
+
+void PrintTo(const UndoCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+TEST_P(UndoTest, UndoRestoresTheTextExactlyAndRedoReappliesIt)
+{
+    const UndoCase& c = GetParam();
+    window = open(QStringLiteral("scott"), QLatin1String(c.start));
+    QTextCursor end = box().textCursor();
+    end.movePosition(QTextCursor::End);
+    box().setTextCursor(end);
+    c.edit(*this);
+    ASSERT_EQ(text(), c.edited);
+
+    window->Undo();
+    EXPECT_EQ(text(), c.start);
+    EXPECT_EQ(box().textCursor().selectionStart(), c.undoSelStart);
+    EXPECT_EQ(box().textCursor().selectionEnd(), c.undoSelEnd);
+
+    window->Redo();
+    EXPECT_EQ(text(), c.edited);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, UndoTest,
+    ::testing::Values(
+        UndoCase{"one typed letter", "ab", [](auto& t) { t.type("c"); }, "abc", 2, 2},
+        UndoCase{"backspace", "abc", [](auto& t) { t.key(Qt::Key_Backspace); }, "ab", 3, 3},
+        UndoCase{"a deleted selection comes back selected", "select x",
+                 [](auto& t) {
+                     t.select(0, 7);
+                     t.key(Qt::Key_Delete);
+                 },
+                 "x", 0, 7},
+        UndoCase{"enter", "ab", [](auto& t) { t.key(Qt::Key_Return); }, "ab\n", 2, 2},
+        UndoCase{"a deleted line end comes back unselected", "a\nb",
+                 [](auto& t) {
+                     t.select(1, 2);
+                     t.key(Qt::Key_Delete);
+                 },
+                 "ab", 2, 2},
+        UndoCase{"one letter typed over one of the same length", "abc",
+                 [](auto& t) {
+                     t.select(1, 2);
+                     t.type("x");
+                 },
+                 "axc", 2, 2},
+        UndoCase{"one letter typed over five", "hello world",
+                 [](auto& t) {
+                     t.select(6, 11);
+                     t.type("Z");
+                 },
+                 "hello Z", 6, 11}),
+    [](const ::testing::TestParamInfo<UndoCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(RichTextEditorTest, EveryKeyIsOneSnapshotAndUndoWalksBackToTheLoadedText)
+{
+    type(QStringLiteral("abc"));
+    EXPECT_EQ(window->history().undoList().size(), 4u);
+    for (const char* expected : {"ab", "a", ""}) {
+        window->Undo();
+        EXPECT_EQ(text(), expected);
+        EXPECT_EQ(box().textCursor().position(), int(std::strlen(expected)));
+    }
+    window->Undo();
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(window->history().redoList().size(), 3u);
+
+    window->Redo();
+    EXPECT_EQ(text(), "a");
+    type(QStringLiteral("x"));
+    EXPECT_TRUE(window->history().redoList().empty()) << "a new edit forgets what was undone";
+    window->Redo();
+    EXPECT_EQ(text(), "ax");
+}
+
+TEST_F(RichTextEditorTest, KeywordsAndDataTypesTakeTheirColoursAndUndoRedoKeepThem)
+{
+    type(QStringLiteral("sel"));
+    EXPECT_EQ(colourAt(0), QColor(Qt::black));
+    type(QStringLiteral("ect"));
+    EXPECT_EQ(colourAt(0), QColor(0, 0, 255));
+    type(QStringLiteral("x"));
+    EXPECT_EQ(colourAt(0), QColor(Qt::black)) << "selectx is no keyword";
+    key(Qt::Key_Backspace);
+    type(QStringLiteral(" x VarChar2(10)"));
+    EXPECT_EQ(colourAt(0), QColor(0, 0, 255));
+    EXPECT_EQ(colourAt(7), QColor(Qt::black));
+    EXPECT_EQ(colourAt(9), QColor(255, 0, 0));
+
+    select(0, 9);
+    key(Qt::Key_Delete);
+    window->Undo();
+    EXPECT_EQ(text(), "select x VarChar2(10)");
+    EXPECT_EQ(colourAt(0), QColor(0, 0, 255));
+    window->Redo();
+    window->Undo();
+    EXPECT_EQ(colourAt(0), QColor(0, 0, 255)) << "re-applied text is never white";
+    EXPECT_EQ(colourAt(9), QColor(255, 0, 0));
+}
+
+TEST_F(RichTextEditorTest, TabIndentsASelectionOnceAndCommentsWork)
+{
+    box().setPlainText(QStringLiteral("a\nb\nc"));
+    select(0, 5);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(text(), "   a\n   b\n   c");
+
+    box().setPlainText(QStringLiteral("x := 1;\n  -- y := '--z';"));
+    select(0, int(box().toPlainText().size()));
+    window->tbrProcW_ButtonClick(12);
+    EXPECT_EQ(text(), "--x := 1;\n--  -- y := '--z';");
+    window->tbrProcW_ButtonClick(13);
+    EXPECT_EQ(text(), "x := 1;\n  -- y := '--z';") << "uncomment takes one leading -- per line";
+    window->tbrProcW_ButtonClick(13);
+    EXPECT_EQ(text(), "x := 1;\n   y := '--z';");
+
+    select(0, 1);
+    window->tbrProcW_ButtonClick(7);
+    EXPECT_EQ(text().substr(0, 1), "X");
+}
+
+TEST_F(RichTextEditorTest, StatusBarShowsLineAndColumn)
+{
+    box().setPlainText(QStringLiteral("a\nb\ncd"));
+    select(4, 4);
+    EXPECT_EQ(panel(1), QStringLiteral(" Line: 3 Col: 1"));
+}
+
+TEST_F(RichTextEditorTest, GutterShowsAtMostOneHundredAndOneNumbersFromTheFirstVisibleLine)
+{
+    QStringList lines;
+    for (int i = 1; i <= 500; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    box().setPlainText(lines.join('\n'));
+    window->resize(800, 600);
+    window->show();
+    test::drainEvents();
+    auto* gutter = window->findChild<plsql::LineNumberGutter*>(QStringLiteral("picLines"));
+    ASSERT_NE(gutter, nullptr);
+    EXPECT_EQ(gutter->GetTotalLines(), 500);
+    EXPECT_EQ(gutter->shownNumbers().first(), 1);
+
+    // The box lays a long text out as it scrolls into view: scroll towards line 200 until it
+    // is the first visible line.
+    const auto* layout = box().document()->documentLayout();
+    const QTextBlock line200 = box().document()->findBlockByNumber(199);
+    ASSERT_TRUE(test::waitFor([&] {
+        box().verticalScrollBar()->setValue(int(layout->blockBoundingRect(line200).top()));
+        return gutter->GetFirstVisibleLine() >= 200;
+    }));
+    const QList<int> shown = gutter->shownNumbers();
+    ASSERT_EQ(shown.size(), 101);
+    EXPECT_EQ(shown.first(), 200);
+    EXPECT_EQ(shown.last(), 300);
+
+    window->setLineNumbering(false);
+    EXPECT_FALSE(window->LineNumbering());
+}
+
+class RichTextCompileTest : public RichTextEditorTest {
+protected:
+    void compile()
+    {
+        window->tbrProcW_ButtonClick(1);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isCompiling(); }));
+        test::drainEvents();
+    }
+};
+
+TEST_F(RichTextCompileTest, FailedCompileSaysSoAndTheArrowsStepThroughTheErrors)
+{
+    server.onRegex(QStringLiteral("FROM sys.all_errors"))
+        .columns({"TEXT", "LINE", "POSITION"})
+        .rows({{"PLS-00103: first", 2, 3}, {"PLS-00103: second", 3, 1}, {"PLS-00201: third", 5, 5}});
+    server.onRegex(QStringLiteral("FROM sys.all_objects")).columns({"STATUS"}).row({"INVALID"});
+    box().setPlainText(QStringLiteral("-- saved\n\n\nCREATE OR REPLACE PROCEDURE p1 AS\nBEGIN\n  nul;\n  x;\nEND;"));
+
+    compile();
+
+    EXPECT_EQ(panel(2), QStringLiteral("INVALID"));
+    EXPECT_EQ(panel(3), QStringLiteral("Procedure Compilation Failed"));
+    auto* pane = child<QTextEdit>(*window, "txtError");
+    EXPECT_EQ(pane->toPlainText(), QString()) << "the first error waits for an arrow";
+
+    auto* next = child<QToolButton>(*window, "Image1");
+    auto* previous = child<QToolButton>(*window, "Image2");
+    next->click();
+    EXPECT_EQ(pane->toPlainText(), QStringLiteral("Line 2  Column  3 Error:  PLS-00103: first\n"));
+    EXPECT_EQ(box().textCursor().selectedText(), QStringLiteral("BEGIN")) << "editor line 5: 3 lines above CREATE + 2";
+    next->click();
+    previous->click();
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("third")));
+    EXPECT_EQ(box().textCursor().selectedText(), QStringLiteral("END;"));
+}
+
+TEST_F(RichTextCompileTest, CleanCompileOfAnotherSchemasUnitIsQualifiedWithItsOwner)
+{
+    window = open(QStringLiteral("hr"), QStringLiteral("create or replace function f1 return number is\nbegin\n  return 1;\nend;"));
+    server.onRegex(QStringLiteral("FROM sys.all_objects")).columns({"STATUS"}).row({"VALID"});
+
+    compile();
+
+    const test::FakeEvent* create = server.lastMatching(QStringLiteral("^create or replace"));
+    ASSERT_NE(create, nullptr);
+    EXPECT_TRUE(create->sql.startsWith(QStringLiteral("create or replace function HR.f1 return number")))
+        << create->sql.toStdString();
+    EXPECT_NE(create->session, 1) << "compiled in a session of its own";
+    EXPECT_EQ(server.lastMatching(QStringLiteral("FROM sys.all_errors"))->binds.value(1), QVariant("HR"));
+    EXPECT_EQ(panel(3), QStringLiteral("Function Compiled"));
+}
+
+} // namespace

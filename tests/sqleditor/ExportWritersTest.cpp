@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sqleditor/ExportWriters.h"
+
+#include "XlsxReader.h"
+
+#include "db/Recordset.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using db::DataType;
+using sqleditor::ExportFormat;
+using sqleditor::TextExportOptions;
+
+namespace {
+
+std::unique_ptr<db::Recordset> memoryRecordset(const QList<db::FieldInfo>& fields, const QList<QVariantList>& rows)
+{
+    auto rs = std::make_unique<db::Recordset>();
+    for (const db::FieldInfo& field : fields)
+        rs->appendField(field);
+    rs->open();
+    for (const QVariantList& row : rows) {
+        rs->addNew();
+        for (int i = 0; i < row.size(); ++i)
+            rs->setValue(i, row[i]);
+        rs->update();
+    }
+    return rs;
+}
+
+QList<db::FieldInfo> textFields(int count)
+{
+    QList<db::FieldInfo> fields;
+    for (int i = 0; i < count; ++i)
+        fields.append({QStringLiteral("C%1").arg(i + 1), DataType::VarChar, 4000});
+    return fields;
+}
+
+class ExportFiles : public ::testing::Test {
+protected:
+    QByteArray write(sqleditor::ExportWriter& writer, const db::Recordset& rs)
+    {
+        const QString path = dir.filePath(QStringLiteral("out"));
+        writer.open(path, rs.fields());
+        for (qsizetype row = 0; row < rs.rowCount(); ++row)
+            writer.writeRow(rs, row);
+        writer.close();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("out")); }
+
+    QTemporaryDir dir;
+};
+
+const QVariant null;
+const QDateTime jan5(QDate(2005, 1, 5), QTime(10, 30));
+
+struct LineCase {
+    const char* name;
+    ExportFormat format;
+    QString delimiter;
+    QVariantList values;
+    QByteArray line;   // without its CR LF
+};
+
+TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
+{
+    const LineCase cases[] = {
+        {"csv awkward text", ExportFormat::Csv, {},
+         {QStringLiteral("a,b"), QStringLiteral("say \"hi\""), QStringLiteral("  pad  ")},
+         R"("a,b","say ""hi""","  pad  ")"},
+        {"csv NULL last", ExportFormat::Csv, {}, {QStringLiteral("x"), null}, R"("x","")"},
+        {"csv line break, number and date", ExportFormat::Csv, {},
+         {QStringLiteral("one\r\ntwo"), 12.5, jan5},
+         "\"one\r\ntwo\",\"12.5\",\"2005-01-05 10:30:00\""},
+        {"tab plain and NULL last", ExportFormat::TabDelimited, {},
+         {QStringLiteral(" x "), 42, null}, " x \t42\t"},
+        {"tab value holding a tab or a quote", ExportFormat::TabDelimited, {},
+         {QStringLiteral("a\tb"), QStringLiteral("5\" disk")}, "\"a\tb\"\t\"5\"\" disk\""},
+        {"chosen delimiter is trimmed", ExportFormat::Delimited, QStringLiteral("  ;  "),
+         {QStringLiteral("a;b"), QStringLiteral("c"), null}, R"("a;b";c;)"},
+        {"several-character delimiter", ExportFormat::Delimited, QStringLiteral("||"),
+         {QStringLiteral("a|b"), QStringLiteral("c||d")}, R"(a|b||"c||d")"},
+        {"blank delimiter runs fields together", ExportFormat::Delimited, QStringLiteral("   "),
+         {QStringLiteral("a"), QStringLiteral("b")}, "ab"},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rs = memoryRecordset(textFields(int(c.values.size())), {c.values});
+        sqleditor::TextExportWriter writer(TextExportOptions{c.format, c.delimiter, {}});
+        EXPECT_EQ(write(writer, *rs), c.line + "\r\n");
+    }
+}
+
+TEST_F(ExportFiles, EveryLineEndsWithCrLfAndUtf8TextSurvives)
+{
+    const auto rs = memoryRecordset(textFields(1), {{QStringLiteral("Zürich")}, {QStringLiteral("東京")}});
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::TabDelimited, {}, {}});
+    EXPECT_EQ(write(writer, *rs), QStringLiteral("Zürich\r\n東京\r\n").toUtf8());
+    EXPECT_EQ(writer.rowsWritten(), 2);
+}
+
+TEST_F(ExportFiles, InsertStatementsKeepTypesTimesAndQuotes)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("ROW#"), DataType::Numeric, 10},
+        {QStringLiteral("EMPNO"), DataType::Numeric, 10},
+        {QStringLiteral("ENAME"), DataType::VarChar, 20},
+        {QStringLiteral("HIREDATE"), DataType::DBTimeStamp, 19},
+        {QStringLiteral("note"), DataType::VarChar, 20},
+    };
+    struct Case {
+        const char* name;
+        QVariantList values;
+        QString statement;
+    };
+    const Case cases[] = {
+        {"typed values", {1, 7369, QStringLiteral("O'Brien"), jan5, QStringLiteral("  kept  ")},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (7369 ,'O''Brien' ,"
+         "to_date('2005-01-05 10:30:00','YYYY-MM-DD HH24:MI:SS') ,'  kept  ' );"},
+        {"NULLs", {2, null, null, null, null},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (NULL ,NULL ,NULL ,NULL );"},
+        {"number as text",
+         {3, QStringLiteral("-12.50"), QStringLiteral("x"), QDateTime(QDate(2024, 2, 29), QTime(0, 0)), QString()},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (-12.50 ,'x' ,"
+         "to_date('2024-02-29 00:00:00','YYYY-MM-DD HH24:MI:SS') ,'' );"},
+        {"text in a number column stays a literal", {4, QStringLiteral("1); drop table emp; --"), null, null, null},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES ('1); drop table emp; --' ,NULL ,NULL ,NULL );"},
+        {"fractions of a second", {5, 1, null, QDateTime(QDate(2005, 1, 5), QTime(10, 30, 1, 250)), null},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (1 ,NULL ,"
+         "to_timestamp('2005-01-05 10:30:01.250','YYYY-MM-DD HH24:MI:SS.FF3') ,NULL );"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rs = memoryRecordset(fields, {c.values});
+        sqleditor::TextExportWriter writer(
+            TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.EMP")});
+        EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), c.statement + QStringLiteral("\r\n"));
+    }
+}
+
+TEST_F(ExportFiles, WorkbookHoldsNumbersDatesAndTextAsTheirOwnKinds)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("ROW#"), DataType::Numeric, 10},
+        {QStringLiteral("AMOUNT"), DataType::Numeric, 10},
+        {QStringLiteral("NAME"), DataType::VarChar, 20},
+        {QStringLiteral("HIRED"), DataType::DBTimeStamp, 19},
+        {QStringLiteral("CODE"), DataType::Numeric, 30},
+    };
+    const auto rs = memoryRecordset(fields, {
+        {1, 12.5, QStringLiteral("  007 "), jan5, QStringLiteral("42")},
+        {2, null, QStringLiteral("x,\"y\""), null, QStringLiteral("123456789012345678901234567890")},
+    });
+    sqleditor::WorkbookExportWriter writer;
+    write(writer, *rs);
+    const auto cells = sqltest::readFirstSheet(path());
+
+    using Kind = sqltest::SheetCell::Kind;
+    EXPECT_EQ(cells.value("A1").value, QStringLiteral("ROW#"));
+    EXPECT_EQ(cells.value("D1").value, QStringLiteral("HIRED"));
+    EXPECT_EQ(cells.value("A2").kind, Kind::Number);
+    EXPECT_EQ(cells.value("B2").kind, Kind::Number);
+    EXPECT_EQ(cells.value("B2").value, QStringLiteral("12.5"));
+    EXPECT_EQ(cells.value("C2").kind, Kind::Text);
+    EXPECT_EQ(cells.value("C2").value, QStringLiteral("  007 "));
+    // 5 January 2005 is day 38357 of the spreadsheet calendar; 10:30 is 0.4375 of a day.
+    EXPECT_EQ(cells.value("D2").kind, Kind::Number);
+    EXPECT_DOUBLE_EQ(cells.value("D2").value.toDouble(), 38357.4375);
+    EXPECT_NE(cells.value("D2").style, 0);
+    EXPECT_EQ(cells.value("E2").kind, Kind::Number);
+    EXPECT_EQ(cells.value("E2").value, QStringLiteral("42"));
+    EXPECT_FALSE(cells.contains("B3"));
+    EXPECT_FALSE(cells.contains("D3"));
+    EXPECT_EQ(cells.value("C3").value, QStringLiteral("x,\"y\""));
+    // More digits than a spreadsheet number keeps: text, every digit kept.
+    EXPECT_EQ(cells.value("E3").kind, Kind::Text);
+    EXPECT_EQ(cells.value("E3").value, QStringLiteral("123456789012345678901234567890"));
+}
+
+TEST_F(ExportFiles, AnUnwritableFileIsAnError)
+{
+    const auto rs = memoryRecordset(textFields(1), {{QStringLiteral("a")}});
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::Csv, {}, {}});
+    EXPECT_THROW(writer.open(dir.filePath(QStringLiteral("missing/out.csv")), rs->fields()), std::runtime_error);
+}
+
+} // namespace
