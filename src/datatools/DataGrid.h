@@ -35,7 +35,6 @@ enum class ColumnLayout {
 
 struct GridLoad {
     QString sql;
-    std::vector<db::BoundValue> binds;   // for the '?' markers of sql, in order
     qsizetype maxRecords = 0;      // row limit; 0: every row
     ColumnLayout layout = ColumnLayout::None;
     int rowNumberTwips = 600;
@@ -43,6 +42,7 @@ struct GridLoad {
     // must end its list with ROWID, which no column shows. Empty: read-only.
     QString updateTable;
     QSet<int> readOnlyFields;      // fields that never take edits (row number, to_char columns)
+    std::vector<db::BoundValue> binds;   // for the '?' markers of sql, in order
 };
 
 // A QTableView bound to a grid recordset: the SELECT runs off the window thread, the first
