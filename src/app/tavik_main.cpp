@@ -38,6 +38,7 @@ int main(int argc, char* argv[])
                            [](QWidget* parent) { return new frmApplicationOptions(parent); });
     registerSchemaBrowser(windows, ddl::browserDdlGenerator());
     registerDataTools(Module1::dialogRegistry());
+    registerDataToolWindows(windows);
     registerDdlWindows(windows);
     registerDdlDialogs(Module1::dialogRegistry());
     registerCompareWindows(windows);

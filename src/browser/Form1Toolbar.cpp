@@ -13,15 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QIcon>
-#include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 using browser::resize::Layout;
 using widgets::named;
@@ -48,23 +44,6 @@ constexpr ButtonEntry toolbarButtons[] = {
     {11, nullptr, nullptr},
     {Form1::WiderLeftButton, "Increase width of left pane", "tb-wider.svg"},
     {Form1::NarrowerLeftButton, "Decrease width of left pane", "tb-narrower.svg"},
-};
-
-// Stands in for the quick diagram until that window is built: shows what it would draw.
-class DiagramStandIn : public QDialog {
-public:
-    DiagramStandIn(QWidget* parent, const QString& user, const QString& alias, const QString& table)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("frmERD"));
-        setWindowTitle(QStringLiteral("Entity Relationship Diagram - ") + user.toUpper() + QLatin1Char('@')
-                       + alias.toUpper());
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(named(new QLabel(table, this), "lblTable"));
-        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(buttons);
-    }
 };
 
 } // namespace
@@ -205,21 +184,15 @@ void Form1::applySplitSizes()
 
 void Form1::openQuickDiagram(const QString& tableName)
 {
-    const QString user = cmbUser->currentText();
-    if (m_registry && m_registry->contains(QStringLiteral("frmERD"))) {
-        ToolWindow* diagram = m_registry->create(QStringLiteral("frmERD"), nullptr);
-        if (!diagram)
-            return;
-        // The diagram draws the browser's schema; it has no use for a password.
-        diagram->setUserPwd(user, QStringLiteral("none"), alias());
-        diagram->setDbc(connection());
-        if (auto* target = dynamic_cast<browser::DiagramWindow*>(diagram))
-            target->setTxt(tableName);
-        diagram->setWindowModality(Qt::ApplicationModal);
-        diagram->setTag(tag());
-        diagram->show();
+    ToolWindow* diagram = m_registry ? m_registry->create(QStringLiteral("frmERD"), nullptr) : nullptr;
+    if (!diagram)
         return;
-    }
-    DiagramStandIn standIn(this, user, alias(), tableName);
-    platform::ui::showModal(standIn);
+    // The diagram draws the browser's schema; it has no use for a password.
+    diagram->setUserPwd(cmbUser->currentText(), QStringLiteral("none"), alias());
+    diagram->setDbc(connection());
+    if (auto* target = dynamic_cast<browser::DiagramWindow*>(diagram))
+        target->setTxt(tableName);
+    diagram->setWindowModality(Qt::ApplicationModal);
+    diagram->setTag(tag());
+    diagram->show();
 }

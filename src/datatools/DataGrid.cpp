@@ -90,15 +90,22 @@ bool DataGrid::isFetching() const
     return m_query && (m_query->isBusy() || (!m_stopped && rs && !rs->isComplete() && !rs->fetchError()));
 }
 
-void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
+void DataGrid::clear()
 {
     stop();
     emit closing();
     m_model->bind(nullptr, false, {});
     delete m_query; // drops the old rows and stops their fetch
     m_query = nullptr;
+    m_load = {};
+}
+
+void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
+{
+    GridLoad next = load; // may be lastLoad(), which clear() empties
+    clear();
     m_conn = conn;
-    m_load = load;
+    m_load = std::move(next);
     m_wrote = false;
     m_otherWork = false;
     m_stopped = false;
@@ -106,7 +113,7 @@ void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
     connect(m_query, &db::AsyncQuery::opened, this, &DataGrid::onOpened);
     connect(m_query, &db::AsyncQuery::fetched, this, &DataGrid::onFetched);
     connect(m_query, &db::AsyncQuery::failed, this, &DataGrid::onFailed);
-    m_query->open(load.sql, db::OpenOptions{load.maxRecords, 1});
+    m_query->open(m_load.sql, db::OpenOptions{m_load.maxRecords, 1}, m_load.binds);
 }
 
 void DataGrid::stop()
@@ -194,7 +201,7 @@ void DataGrid::layoutColumns()
         m_view->setColumnHidden(fields - 1, true);
     if (m_load.layout == ColumnLayout::None || fields == 0)
         return;
-    if (m_load.layout == ColumnLayout::Sized) {
+    if (m_load.layout == ColumnLayout::Sized || m_load.layout == ColumnLayout::Captions) {
         const QFontMetrics metrics = m_view->fontMetrics();
         const int minimum = widgets::twipsToPixels(minimumColumnTwips);
         for (int field = 0; field < fields; ++field) {
@@ -204,7 +211,8 @@ void DataGrid::layoutColumns()
                                                    minimum));
         }
     }
-    m_view->setColumnWidth(0, widgets::twipsToPixels(m_load.rowNumberTwips));
+    if (m_load.layout != ColumnLayout::Captions)
+        m_view->setColumnWidth(0, widgets::twipsToPixels(m_load.rowNumberTwips));
 }
 
 void DataGrid::noteFirstWrite()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/Driver.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <QTableView>
+
+#include <vector>
 
 namespace db {
 class AsyncQuery;
@@ -27,6 +30,7 @@ enum class ColumnLayout {
     None,            // as the view sizes them
     RowNumber,       // column 0 (the row number) narrow and read-only
     Sized,           // and every column from its caption (dates from "DD-MMM-YYYY"), at least 1500 twips
+    Captions,        // every column from its caption as Sized, without a row-number column
 };
 
 struct GridLoad {
@@ -38,6 +42,7 @@ struct GridLoad {
     // must end its list with ROWID, which no column shows. Empty: read-only.
     QString updateTable;
     QSet<int> readOnlyFields;      // fields that never take edits (row number, to_char columns)
+    std::vector<db::BoundValue> binds;   // for the '?' markers of sql, in order
 };
 
 // A QTableView bound to a grid recordset: the SELECT runs off the window thread, the first
@@ -60,6 +65,8 @@ public:
     bool isFetching() const;
 
     void load(const db::ConnectionPtr& conn, const GridLoad& load);
+    // Drops the rows (stopping their fetch): the grid shows nothing.
+    void clear();
     // Stops the running open or fetch; the rows fetched stay. Escape in the grid does it too.
     void stop();
 

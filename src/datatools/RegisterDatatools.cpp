@@ -3,7 +3,9 @@
 
 #include "BrowserDataViewer.h"
 #include "frmDisplayColumns.h"
+#include "frmERD.h"
 #include "frmFilter.h"
+#include "frmLinkedTables.h"
 #include "frmReport.h"
 #include "frmSRV.h"
 #include "frmSaveText.h"
@@ -12,8 +14,10 @@
 #include "frmStatistics.h"
 
 #include "core/DialogRegistry.h"
+#include "core/WindowRegistry.h"
 
 #include <QDialog>
+#include <QPointer>
 
 namespace {
 
@@ -38,4 +42,17 @@ void registerDataTools(DialogRegistry& dialogs)
     registerDialog<frmSrchObject>(dialogs, "frmSrchObject");
     registerDialog<frmStatistics>(dialogs, "frmStatistics");
     registerDialog<frmReport>(dialogs, "frmReport");
+}
+
+void registerDataToolWindows(WindowRegistry& windows)
+{
+    windows.registerWindow(QStringLiteral("frmLinkedTables"),
+                           [](QWidget* parent) -> ToolWindow* { return new frmLinkedTables(parent); });
+    // Every opener shows the same diagram window; it keeps the inputs it was last given.
+    windows.registerWindow(QStringLiteral("frmERD"), [](QWidget* parent) -> ToolWindow* {
+        static QPointer<frmERD> shared;
+        if (!shared)
+            shared = new frmERD(parent);
+        return shared;
+    });
 }

@@ -262,7 +262,7 @@ void AsyncQuery::deliverFailure(const Error& error)
     emit failed(error);
 }
 
-void AsyncQuery::open(const QString& sql, const OpenOptions& options)
+void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vector<BoundValue> binds)
 {
     const std::shared_ptr<Job> job = start();
     m_recordset.reset();
@@ -270,8 +270,8 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options)
     m_rowsAffected = -1;
     const qsizetype first = options.maxRecords > 0 ? std::min(options.initialFetch, options.maxRecords)
                                                    : options.initialFetch;
-    post(job, [job, connection = m_connection, sql, options, first]() -> Result {
-        auto cursor = std::make_shared<PrefetchCursor>(connection->session().execute(sql, {}), connection->m_useMutex);
+    post(job, [job, connection = m_connection, sql, binds = std::move(binds), options, first]() -> Result {
+        auto cursor = std::make_shared<PrefetchCursor>(connection->session().execute(sql, binds), connection->m_useMutex);
         if (job->cancelled)
             throw cancelledError();
         if (first > 0)

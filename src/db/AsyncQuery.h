@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Driver.h"
 #include "Recordset.h"
 #include "Types.h"
 
@@ -36,7 +37,8 @@ public:
     // Executes a statement as written and fetches its first options.initialFetch rows;
     // then opened(). A statement that returns no rows gives a fieldless, complete recordset.
     // Each start throws Error while busy or when the connection is closed or broken.
-    void open(const QString& sql, const OpenOptions& options = {});
+    // With binds, sql carries one '?' marker per value, in order.
+    void open(const QString& sql, const OpenOptions& options = {}, std::vector<BoundValue> binds = {});
     // Fetches up to rows further rows; then fetched(). False (and nothing starts) while busy
     // or when the recordset is complete or ended by an error.
     bool fetchMore(qsizetype rows);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BrowserWindowFixture.h"
 
+#include "core/ToolWindow.h"
+
 #include "browser/DetailPanes.h"
 #include "browser/ResizeEngine.h"
 #include "widgets/ListView.h"
@@ -229,23 +231,39 @@ TEST_F(BrowserWindow, MoreObjectsSwitchesStripsAndQuickErdFollowsTheTableTab)
     EXPECT_TRUE(window.toolbarButton(Form1::QuickErdButton)->isEnabled());
 }
 
+namespace {
+
+// Records what the browser hands the diagram window.
+class DiagramProbe final : public ToolWindow, public browser::DiagramWindow {
+public:
+    void setTxt(const QString& tableName) override { table = tableName; }
+    QString table;
+};
+
+} // namespace
+
 TEST_F(BrowserWindow, QuickErdOpensTheDiagramForTheSelectedTableOnly)
 {
     serveSchema();
+    std::unique_ptr<DiagramProbe> diagram;
+    registry.registerWindow(QStringLiteral("frmERD"), [&diagram](QWidget*) -> ToolWindow* {
+        diagram = std::make_unique<DiagramProbe>();
+        return diagram.get();
+    });
     Form1& window = openBrowser();
     window.tbrMain_ButtonClick(Form1::QuickErdButton);
-    EXPECT_TRUE(ui.shown().isEmpty()) << "no table selected";
+    EXPECT_EQ(diagram, nullptr) << "no table selected";
 
-    QString caption;
-    ui.answerNextModal([&caption](QDialog& dialog) {
-        caption = dialog.windowTitle();
-        return int(QDialog::Rejected);
-    });
     window.lstTab->setCurrentItem(window.lstTab->item(1));
     window.tbrMain_ButtonClick(Form1::QuickErdButton);
-    ASSERT_EQ(ui.shown().size(), 1);
-    EXPECT_EQ(ui.shown().front().text, QStringLiteral("frmERD"));
-    EXPECT_EQ(caption, QStringLiteral("Entity Relationship Diagram - SCOTT@ORCL"));
+    ASSERT_NE(diagram, nullptr);
+    EXPECT_EQ(diagram->table, window.lstTab->item(1)->text(0));
+    QString user;
+    QString alias;
+    diagram->setExtUnameTns(user, alias);
+    EXPECT_EQ(user.toUpper() + QLatin1Char('@') + alias.toUpper(), QStringLiteral("SCOTT@ORCL"));
+    EXPECT_EQ(diagram->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(diagram->isVisible());
 }
 
 TEST_F(BrowserWindow, CloseAsksAndNoKeepsTheWindow)

@@ -8,6 +8,7 @@
 #include "support/UiHarness.h"
 
 #include <QDateTime>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -77,6 +78,12 @@ protected:
     QTableView view;
     DataGrid grid{view};
 };
+
+TEST_F(DataGridWrites, TheViewHearsOfEveryFetchedRow)
+{
+    load();
+    EXPECT_EQ(view.verticalHeader()->count(), 3);
+}
 
 TEST_F(DataGridWrites, ShowsDatesByDayAndHidesTheRowIdentity)
 {
