@@ -299,9 +299,9 @@ TEST_F(BlobWindowTest, FilterDataAddsTheConditionAndTheOrder)
     });
     server.clearEvents();
     window->tbrImageView_ButtonClick(1);
-    test::settle();
+    // The rows are opened on the connection's worker.
+    ASSERT_TRUE(test::waitFor([&] { return sent(QStringLiteral("^SELECT  +rowid")) != nullptr; }));
     const test::FakeEvent* grid = sent(QStringLiteral("^SELECT  +rowid"));
-    ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(grid->sql.endsWith(QStringLiteral(" FROM SCOTT.PICS  WHERE ID > 1   ORDER BY ID DESC")))
         << grid->sql.toStdString();
 }
