@@ -5,13 +5,16 @@
 #include "core/ErrorText.h"
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
+#include "db/Recordset.h"
 #include "platform/CodeEditor.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
+#include "quillet/HistoryFile.h"
 #include "quillet/QuilletGlobals.h"
 #include "shell/EditorTextTransforms.h"
-#include "sqleditor/SchemaPicker.h"
 #include "sqleditor/RunTask.h"
+#include "sqleditor/SchemaPicker.h"
+#include "sqleditor/frmSQLHistory.h"
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
 
@@ -404,7 +407,12 @@ void frmQuillet::openPicker(const QString& name)
     if (QApplication::focusWidget() != txtSQL || !Module1::dialogRegistry().contains(name))
         return;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
-    if (auto* picker = qobject_cast<sqleditor::SchemaPicker*>(dialog.get())) {
+    if (auto* history = qobject_cast<frmSQLHistory*>(dialog.get())) {
+        history->setHistoryFile(Module1::quilletHistoryPath(), [](db::Recordset& historyRs) {
+            Module1::readHistoryFile(Module1::quilletHistoryFileName, historyRs);
+        });
+        history->setTxt(txtSQL, this);
+    } else if (auto* picker = qobject_cast<sqleditor::SchemaPicker*>(dialog.get())) {
         picker->setUserPwd(Module1::editorUser, QString(), Module1::editorTns);
         picker->setDbc(Module1::editorConn);
         picker->setTag(QString());   // Quillet has no connection slots

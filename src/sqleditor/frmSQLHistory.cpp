@@ -47,13 +47,28 @@ frmSQLHistory::frmSQLHistory(QWidget* parent)
 
     connect(deleteAll, &QAction::triggered, this, &frmSQLHistory::on_Toolbar1_deleteAll);
     connect(msfgSQL, &QAbstractItemView::doubleClicked, this, &frmSQLHistory::on_msfgSQL_doubleClicked);
+    setHistoryFile(Module1::sqlHistoryFile(), [](db::Recordset& historyRs) {
+        Module1::readSqlHistory(QFileInfo(Module1::sqlHistoryFile()).fileName(), {}, historyRs);
+    });
+}
+
+void frmSQLHistory::setHistoryFile(const QString& path, HistoryReader read)
+{
+    m_path = path;
+    m_read = std::move(read);
+    msfgSQL->clear();
     loadHistory();
 }
 
 void frmSQLHistory::loadHistory()
 {
     db::Recordset historyRs;
-    Module1::readSqlHistory(QFileInfo(Module1::sqlHistoryFile()).fileName(), {}, historyRs);
+    try {
+        m_read(historyRs);
+    } catch (const std::exception& error) {
+        platform::ui::msgBox(this, QString::fromUtf8(error.what()));
+        return;
+    }
     if (!historyRs.isOpen())
         return;
     Module1::popGridFromRsNumbered(*msfgSQL, historyRs);
@@ -90,7 +105,7 @@ void frmSQLHistory::on_Toolbar1_deleteAll()
         return;
     try {
         // An empty file in place of the old one, even when that one was read-only.
-        core::textfile::writeLines(Module1::sqlHistoryFile(), {});
+        core::textfile::writeLines(m_path, {});
     } catch (const std::exception& error) {
         platform::ui::msgBox(this, QString::fromUtf8(error.what()));
     }

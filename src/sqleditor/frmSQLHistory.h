@@ -3,7 +3,13 @@
 
 #include "core/ToolDialog.h"
 
+#include <functional>
+
 class QToolBar;
+
+namespace db {
+class Recordset;
+}
 
 namespace widgets {
 class FlexGrid;
@@ -16,6 +22,11 @@ class frmSQLHistory final : public ToolDialog {
 public:
     explicit frmSQLHistory(QWidget* parent = nullptr);
 
+    // Shows another program's history file instead of the user's: `read` fills a new
+    // recordset with its rows (it may throw), `path` is the file "delete all" empties.
+    using HistoryReader = std::function<void(db::Recordset&)>;
+    void setHistoryFile(const QString& path, HistoryReader read);
+
 private:
     void loadHistory();
     void on_msfgSQL_doubleClicked();
@@ -23,4 +34,6 @@ private:
 
     QToolBar* Toolbar1;
     widgets::FlexGrid* msfgSQL;
+    QString m_path;
+    HistoryReader m_read;
 };

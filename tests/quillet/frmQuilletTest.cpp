@@ -8,6 +8,7 @@
 #include "quillet/HistoryFile.h"
 #include "quillet/frmQuillet.h"
 #include "sqleditor/RegisterSqlEditor.h"
+#include "widgets/FlexGrid.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -368,6 +369,25 @@ TEST_F(QuilletWindow, PickersOpenOnlyFromTheEditor)
         if (shown.kind == test::UiHarness::Kind::Modal)
             modals << shown.text;
     EXPECT_EQ(modals, QStringList{"frmObject"});
+}
+
+TEST_F(QuilletWindow, TheHistoryButtonShowsQuilletsOwnHistory)
+{
+    run(QStringLiteral("select * from emp;"));
+    WindowRegistry windows;
+    registerSqlEditor(windows, Module1::dialogRegistry());
+    QApplication::setActiveWindow(window);
+    editor()->setFocus();
+    test::drainEvents();
+    QString shownStatement;
+    ui.answerNextModal([&](QDialog& dialog) {
+        auto* grid = dialog.findChild<widgets::FlexGrid*>(QStringLiteral("msfgSQL"));
+        if (grid && grid->rows() > 1)
+            shownStatement = grid->textMatrix(1, 1);
+        return int(QDialog::Rejected);
+    });
+    window->tbrSqlW_ButtonClick(18);
+    EXPECT_TRUE(shownStatement.startsWith(QStringLiteral("select * from emp;"))) << shownStatement.toStdString();
 }
 
 TEST_F(QuilletWindow, ExportWritesTheRowsOfTheGrid)
