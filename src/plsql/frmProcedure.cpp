@@ -13,6 +13,7 @@
 #include "plsql/UnitSource.h"
 #include "platform/Ui.h"
 #include "shell/EditorTextTransforms.h"
+#include "sqleditor/NameCompletion.h"
 #include "widgets/Named.h"
 #include "widgets/Twips.h"
 #include "widgets/WaitCursor.h"
@@ -106,6 +107,14 @@ const QString publicSynonymQuery = QStringLiteral(
 frmProcedure::frmProcedure(QWidget* parent)
     : ToolWindow(parent)
     , m_compiler(new plsql::UnitCompiler(this))
+    , m_completion(std::make_unique<sqleditor::NameCompletion>(
+          this, sqleditor::NameCompletion::Host{[this] { return connection(); }, [this] { return userName(); },
+                                                [this](const QString& name) {
+                                                    const QString paragraph = sqleditor::paragraphAtCaret(
+                                                        txtSql->toPlainText(), txtSql->textCursor().position(),
+                                                        caretCorrection());
+                                                    return sqleditor::tableForName(paragraph, name);
+                                                }}))
 {
     setObjectName(QStringLiteral("frmProcedure"));
     setWindowTitle(QStringLiteral("Procedure Window"));
@@ -235,6 +244,11 @@ bool frmProcedure::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && txtSql->textCursor().hasSelection()) {
             rewriteSelection(plsql::indentLines);
             return true;
+        }
+        // A dot behind a table, view or package offers its members once the dot is in the text.
+        if (key->text() == QLatin1String(".")) {
+            QMetaObject::invokeMethod(
+                this, [this] { m_completion->completeAfterDot(txtSql); }, Qt::QueuedConnection);
         }
     }
     if (watched == txtSql && event->type() == QEvent::FocusIn)

@@ -27,6 +27,10 @@ namespace plsql {
 class LineNumberGutter;
 }
 
+namespace sqleditor {
+class NameCompletion;
+}
+
 // The PL/SQL editor over a rich-text box: one unit, typed keyword colouring, its own undo
 // list and line-number gutter, compile with the error list stepped through below the text,
 // paragraph alignment, background colour and word wrap.
@@ -105,6 +109,7 @@ private:
     bool m_hasErrorList = false;
     int m_compileFirstLine = 0;
     std::unique_ptr<widgets::WaitCursor> m_compileWait;
+    std::unique_ptr<sqleditor::NameCompletion> m_completion;
     sqleditor::KeyClass m_lastKeyClass = sqleditor::KeyClass::Other;
     QString m_handledText;
     bool m_wordWrapOn = false;

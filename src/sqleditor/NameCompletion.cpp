@@ -6,6 +6,8 @@
 #include "platform/CodeEditor.h"
 #include "sqleditor/frmAutoFill.h"
 
+#include <QTextEdit>
+
 #include <algorithm>
 
 namespace sqleditor {
@@ -53,14 +55,22 @@ bool isWordCharacter(QChar c)
 
 } // namespace
 
-QString wordBeforeCaret(const platform::CodeEditor& editor)
+namespace {
+
+QString wordBefore(const QString& text, qsizetype caret)
 {
-    const QString text = editor.text();
-    const qsizetype end = std::clamp<qsizetype>(editor.caretPosition(), 0, text.size());
+    const qsizetype end = std::clamp<qsizetype>(caret, 0, text.size());
     qsizetype start = end;
     while (start > 0 && isWordCharacter(text.at(start - 1)))
         --start;
     return text.mid(start, end - start);
+}
+
+} // namespace
+
+QString wordBeforeCaret(const platform::CodeEditor& editor)
+{
+    return wordBefore(editor.text(), editor.caretPosition());
 }
 
 NameCompletion::NameCompletion(QWidget* window, Host host)
@@ -71,7 +81,16 @@ NameCompletion::NameCompletion(QWidget* window, Host host)
 
 void NameCompletion::completeAfterDot(platform::CodeEditor* editor)
 {
-    const QString word = wordBeforeCaret(*editor);
+    completeWordAfterDot(wordBeforeCaret(*editor), editor);
+}
+
+void NameCompletion::completeAfterDot(QTextEdit* editor)
+{
+    completeWordAfterDot(wordBefore(editor->toPlainText(), editor->textCursor().position()), editor);
+}
+
+void NameCompletion::completeWordAfterDot(const QString& word, QWidget* editor)
+{
     if (word.trimmed().isEmpty())
         return;
     const QString typed = word.chopped(1).trimmed();
@@ -131,7 +150,7 @@ MemberQuery NameCompletion::loadMemberList(const QString& name) const
     return {};
 }
 
-void NameCompletion::showColumnPopup(platform::CodeEditor* editor, const QString& name)
+void NameCompletion::showColumnPopup(QWidget* editor, const QString& name)
 {
     try {
         const MemberQuery query = loadMemberList(name);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QTextEdit;
 class QWidget;
 
 namespace platform {
@@ -32,6 +33,7 @@ public:
 
     // Call when a dot has just entered the editor's text.
     void completeAfterDot(platform::CodeEditor* editor);
+    void completeAfterDot(QTextEdit* editor);
     // Call for Esc in the editor: selects the letters before the caret and offers names for them.
     void autoFill(platform::CodeEditor* editor);
 
@@ -39,13 +41,15 @@ public:
     // members; an empty query when it has none. Throws db::Error.
     MemberQuery loadMemberList(const QString& name) const;
     // Opens the member popup for `name`; errors are shown in a message box.
-    void showColumnPopup(platform::CodeEditor* editor, const QString& name);
+    void showColumnPopup(QWidget* editor, const QString& name);
     void showAutoFill(platform::CodeEditor* editor, const QString& prefix);
 
     // The kind of the last member query: "T" columns, "P" procedures and functions.
     const QString& popupObjType() const { return m_popupObjType; }
 
 private:
+    void completeWordAfterDot(const QString& word, QWidget* editor);
+
     QWidget* m_window;
     Host m_host;
     QString m_popupObjType = QStringLiteral("T");

@@ -5,8 +5,10 @@
 #include "plsql/LineNumberGutter.h"
 #include "plsql/frmProcedure.h"
 #include "support/EventLoop.h"
+#include "widgets/ListView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDialog>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -218,6 +220,30 @@ TEST_F(RichTextEditorTest, TabIndentsASelectionOnceAndCommentsWork)
     select(0, 1);
     window->tbrProcW_ButtonClick(7);
     EXPECT_EQ(text().substr(0, 1), "X");
+}
+
+TEST_F(RichTextEditorTest, ADotBehindAnAliasOffersTheColumnsOfItsTable)
+{
+    server.onRegex(QStringLiteral("object_type in \\('VIEW','TABLE'\\)")).columns({QStringLiteral("CNT")}).row({1});
+    server.onRegex(QStringLiteral("from sys.all_tab_columns"))
+        .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE"), QStringLiteral("P"), QStringLiteral("L"),
+                  QStringLiteral("S")})
+        .row({QStringLiteral("EMPNO"), QStringLiteral("NUMBER"), 4, 22, 0});
+    QStringList listed;
+    ui.answerNextModal([&listed](QDialog& dialog) {
+        if (auto* list = dialog.findChild<widgets::ListView*>(QStringLiteral("lstPopUp")))
+            for (int i = 0; i < list->itemCount(); ++i)
+                listed << list->item(i)->text(0);
+        return int(QDialog::Rejected);
+    });
+    box().setPlainText(QStringLiteral("SELECT e FROM hr.emp e"));
+    select(8, 8);
+    type(QStringLiteral("."));
+
+    EXPECT_EQ(listed, QStringList{"EMPNO"});
+    const test::FakeEvent* counted = server.lastMatching(QStringLiteral("object_type in"));
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->binds, (QVariantList{QStringLiteral("HR"), QStringLiteral("EMP")}));
 }
 
 TEST_F(RichTextEditorTest, StatusBarShowsLineAndColumn)
