@@ -10,9 +10,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -408,8 +408,8 @@ TEST(BandedReport, RendersTheFirstPageToPng)
         QPainter painter(&image);
         report::renderPage(painter, layout, rows, pages, 0, QDateTime::currentDateTime(), dpi / 1440);
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("page1.png"));
+    QDir().mkpath(QStringLiteral("screens"));
+    const QString path = QStringLiteral("screens/report-first-page.png");
     ASSERT_TRUE(image.save(path));
     const QImage saved(path);
     ASSERT_FALSE(saved.isNull());
