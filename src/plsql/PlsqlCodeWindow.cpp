@@ -92,6 +92,39 @@ int itemLine(const QString& text)
 
 } // namespace
 
+const std::vector<ToolButtonSpec>& tabbedEditorButtons()
+{
+    static const std::vector<ToolButtonSpec> buttons{
+        {EditorAction::Compile, "Compile Stored Procedure"},
+        {EditorAction::AddTab, "Add new procedure editor tab"},
+        {EditorAction::UpperCase, "Convert to upper case"},
+        {EditorAction::LowerCase, "Convert to lower case"},
+        {EditorAction::InitCap, "Convert to initcap"},
+        {EditorAction::Search, "Search text"},
+        {EditorAction::Comment, "Comment text"},
+        {EditorAction::Uncomment, "Uncomment text"},
+        {EditorAction::Undo, "Undo"},
+        {EditorAction::Redo, "Redo"},
+        {EditorAction::None, nullptr},
+        {EditorAction::PickTables, "Display Schema and Tables"},
+        {EditorAction::PickColumns, "Display Schema, Tables and Columns"},
+        {EditorAction::None, nullptr},
+        {EditorAction::Close, "Close Window"},
+        {EditorAction::StopCompile, "Stop compiling"},
+    };
+    return buttons;
+}
+
+const std::vector<ToolButtonSpec>& singleEditorButtons()
+{
+    static const std::vector<ToolButtonSpec> buttons = [] {
+        std::vector<ToolButtonSpec> single = tabbedEditorButtons();
+        std::erase_if(single, [](const ToolButtonSpec& b) { return b.action == EditorAction::AddTab; });
+        return single;
+    }();
+    return buttons;
+}
+
 PlsqlCodeWindow::PlsqlCodeWindow(QWidget* parent)
     : ToolWindow(parent)
     , m_compiler(new UnitCompiler(this))

@@ -60,6 +60,11 @@ struct ToolButtonSpec {
     const char* tooltip; // nullptr: a separator
 };
 
+// tbrProcW of the tabbed editor by 1-based index; the last one stops a running compile.
+// The single-unit editor has the same buttons without the add-tab one.
+const std::vector<ToolButtonSpec>& tabbedEditorButtons();
+const std::vector<ToolButtonSpec>& singleEditorButtons();
+
 // The PL/SQL editors that hold their units in code editors (frmProcedureBC2 with ten tabs,
 // frmProcedureBC with one): the toolbar tbrProcW, the unit list lvProc, the error pane txtError
 // with its arrows Image1 (next) and Image2 (previous), the status bar sbSql, compilation with

@@ -4,36 +4,7 @@
 #include "platform/CodeEditor.h"
 #include "widgets/Named.h"
 
-using plsql::EditorAction;
 using widgets::named;
-
-namespace {
-
-// tbrProcW by 1-based index: the tabbed editor's buttons without its add-tab button; the
-// last one stops a running compile.
-const std::vector<plsql::ToolButtonSpec>& toolbarButtons()
-{
-    static const std::vector<plsql::ToolButtonSpec> buttons{
-        {EditorAction::Compile, "Compile Stored Procedure"},
-        {EditorAction::UpperCase, "Convert to upper case"},
-        {EditorAction::LowerCase, "Convert to lower case"},
-        {EditorAction::InitCap, "Convert to initcap"},
-        {EditorAction::Search, "Search text"},
-        {EditorAction::Comment, "Comment text"},
-        {EditorAction::Uncomment, "Uncomment text"},
-        {EditorAction::Undo, "Undo"},
-        {EditorAction::Redo, "Redo"},
-        {EditorAction::None, nullptr},
-        {EditorAction::PickTables, "Display Schema and Tables"},
-        {EditorAction::PickColumns, "Display Schema, Tables and Columns"},
-        {EditorAction::None, nullptr},
-        {EditorAction::Close, "Close Window"},
-        {EditorAction::StopCompile, "Stop compiling"},
-    };
-    return buttons;
-}
-
-} // namespace
 
 frmProcedureBC::frmProcedureBC(QWidget* parent)
     : PlsqlCodeWindow(parent)
@@ -42,7 +13,7 @@ frmProcedureBC::frmProcedureBC(QWidget* parent)
     setObjectName(QStringLiteral("frmProcedureBC"));
     setWindowTitle(QStringLiteral("Procedure"));
     setupEditor(txtSql, 0);
-    buildControls(toolbarButtons(), txtSql);
+    buildControls(plsql::singleEditorButtons(), txtSql);
 }
 
 void frmProcedureBC::loadWindow()

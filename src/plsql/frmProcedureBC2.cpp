@@ -14,34 +14,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-using plsql::EditorAction;
 using widgets::named;
 
 namespace {
-
-// tbrProcW by 1-based index; the last one stops a running compile.
-const std::vector<plsql::ToolButtonSpec>& toolbarButtons()
-{
-    static const std::vector<plsql::ToolButtonSpec> buttons{
-        {EditorAction::Compile, "Compile Stored Procedure"},
-        {EditorAction::AddTab, "Add new procedure editor tab"},
-        {EditorAction::UpperCase, "Convert to upper case"},
-        {EditorAction::LowerCase, "Convert to lower case"},
-        {EditorAction::InitCap, "Convert to initcap"},
-        {EditorAction::Search, "Search text"},
-        {EditorAction::Comment, "Comment text"},
-        {EditorAction::Uncomment, "Uncomment text"},
-        {EditorAction::Undo, "Undo"},
-        {EditorAction::Redo, "Redo"},
-        {EditorAction::None, nullptr},
-        {EditorAction::PickTables, "Display Schema and Tables"},
-        {EditorAction::PickColumns, "Display Schema, Tables and Columns"},
-        {EditorAction::None, nullptr},
-        {EditorAction::Close, "Close Window"},
-        {EditorAction::StopCompile, "Stop compiling"},
-    };
-    return buttons;
-}
 
 constexpr int unitListWidthTwips = 3500;
 
@@ -63,7 +38,7 @@ frmProcedureBC2::frmProcedureBC2(QWidget* parent)
         tbProc->setTabVisible(i, i == 0);
         setupEditor(txtSql[std::size_t(i)], i);
     }
-    buildControls(toolbarButtons(), tbProc);
+    buildControls(plsql::tabbedEditorButtons(), tbProc);
     setUnitListWidth();
 
     connect(tbProc, &QTabWidget::currentChanged, this, [this] { tbProc_Click(); });
