@@ -46,13 +46,15 @@ bool runBkgSQLADO(db::Connection& conn, const QString& testProgram)
 
 int runAutomatic(const db::ConnectionPtr& conn, const QString& connectionLine, const ErrorReport& report)
 {
+    // The report goes out before the flag: a debugger that sees the flag stops this program at
+    // once and shows whatever reached its error output by then.
     auto fail = [&report](const QString& message) {
+        report(message);
         try {
             debugger::writeHandshake(debugger::errorMsgKey, debugger::errorState);
         } catch (const std::exception&) {
-            // The report below still tells what went wrong.
+            // The report above still tells what went wrong.
         }
-        report(message);
         return 1;
     };
     try {
