@@ -373,9 +373,13 @@ QString frmObjDetail::selectedTableName() const
 
 void frmObjDetail::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
 {
-    // The object toolbars have no buttons in this window yet.
-    Q_UNUSED(toolbarName);
-    Q_UNUSED(buttonIndex);
+    using Handler = void (frmObjDetail::*)(int);
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("tbrTableData"), &frmObjDetail::tbrTableData_ButtonClick},
+        {QStringLiteral("tbrViewData"), &frmObjDetail::tbrViewData_ButtonClick},
+    };
+    if (const Handler handler = handlers.value(toolbarName))
+        (this->*handler)(buttonIndex);
 }
 
 void frmObjDetail::setStatusPanelText(int panel, const QString& text)
