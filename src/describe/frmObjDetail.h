@@ -213,6 +213,7 @@ private:
 
     // data toolbars (frmObjDetailDataBars.cpp)
     QToolBar* buildDataToolbar(QWidget* parent, const char* name);
+    bool pressDataToolbarButton(const QString& toolbarName, int buttonIndex);
     db::ConnectionPtr dataConnection() const override { return m_connection; }
     QString dataSchema() const override { return owner(); }
     QString dataObject(datatools::DataObject object) const override;
@@ -259,17 +260,17 @@ private:
     QTabWidget* tbPkgSpecDetail = nullptr;
     QTabWidget* SSTab1 = nullptr;
     widgets::RecordsetChart* cht = nullptr;
-    QHash<QString, QWidget*> m_lists;
-    QHash<QString, QTabWidget*> m_detailSets;
-    QHash<QString, widgets::FlexGrid*> m_grids;
-    QHash<QString, QTextEdit*> m_codePanes;
-    QHash<QString, QTableView*> m_dataGrids;
     QToolBar* tbrTableData = nullptr;
     QToolBar* tbrViewData = nullptr;
     datatools::DataToolbar m_dataToolbar{
         *this, *this,
         datatools::DataToolbarFields{tableDataFilter, tableDataOrder, viewDataFilter, viewDataOrder, tableDataColumns},
         datatools::DataToolbarStyle{.rowNumber = false, .filterKeepsColumnChoice = false}};
+    QHash<QString, QWidget*> m_lists;
+    QHash<QString, QTabWidget*> m_detailSets;
+    QHash<QString, widgets::FlexGrid*> m_grids;
+    QHash<QString, QTextEdit*> m_codePanes;
+    QHash<QString, QTableView*> m_dataGrids;
 };
 
 } // namespace describe

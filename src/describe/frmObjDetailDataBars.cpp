@@ -62,6 +62,17 @@ QToolBar* frmObjDetail::buildDataToolbar(QWidget* parent, const char* name)
     return bar;
 }
 
+bool frmObjDetail::pressDataToolbarButton(const QString& toolbarName, int buttonIndex)
+{
+    if (toolbarName == QLatin1String("tbrTableData"))
+        tbrTableData_ButtonClick(buttonIndex);
+    else if (toolbarName == QLatin1String("tbrViewData"))
+        tbrViewData_ButtonClick(buttonIndex);
+    else
+        return false;
+    return true;
+}
+
 QString frmObjDetail::dataObject(DataObject object) const
 {
     return selectedName(object == DataObject::Table ? "lstTab" : "lstView");

@@ -373,13 +373,7 @@ QString frmObjDetail::selectedTableName() const
 
 void frmObjDetail::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
 {
-    using Handler = void (frmObjDetail::*)(int);
-    static const QHash<QString, Handler> handlers = {
-        {QStringLiteral("tbrTableData"), &frmObjDetail::tbrTableData_ButtonClick},
-        {QStringLiteral("tbrViewData"), &frmObjDetail::tbrViewData_ButtonClick},
-    };
-    if (const Handler handler = handlers.value(toolbarName))
-        (this->*handler)(buttonIndex);
+    pressDataToolbarButton(toolbarName, buttonIndex);
 }
 
 void frmObjDetail::setStatusPanelText(int panel, const QString& text)
