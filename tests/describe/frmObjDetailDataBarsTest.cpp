@@ -3,6 +3,8 @@
 
 #include "datatools/frmDisplayColumns.h"
 #include "datatools/frmFilter.h"
+#include "datatools/frmSaveText.h"
+#include "datatools/frmSingleRecordView.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -317,6 +320,67 @@ TEST_F(DescribeDataBars, ColumnChoiceReopensTheDataAndTheDialogWithTheChosenColu
     EXPECT_TRUE(window->tableDataFilter.isEmpty());
     EXPECT_TRUE(waitFor([&] { return grid.model()->rowCount() == 2; }));
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(DescribeDataBars, TheRecordEditorAndTheTextEditorOpenOnTheGridsCurrentRecord)
+{
+    frmObjDetail* window = openTableData();
+    ASSERT_NE(window, nullptr);
+    QTableView& grid = tableView(*window);
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    QString caption;
+    QString shownName;
+    ui.answerNextModal([&](QDialog& dialog) {
+        auto* editor = qobject_cast<frmSingleRecordView*>(&dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->show(); // it lays out its fields as it shows
+        caption = editor->windowTitle();
+        shownName = editor->rowCount() >= 2 ? editor->txt(2)->text() : QString();
+        editor->close();
+        return int(QDialog::Rejected);
+    });
+    window->tbrTableData_ButtonClick(11);
+    EXPECT_EQ(caption, "Table: SCOTT.EMP");
+    EXPECT_EQ(shownName, "ALLEN");
+
+    window->tbrTableData_ButtonClick(12);
+    frmSaveText& text = frmSaveText::shared();
+    EXPECT_TRUE(text.isVisible());
+    EXPECT_EQ(text.rtbSaveText->toPlainText(), "ALLEN");
+    text.close();
+}
+
+// The browser layout after "Filter data" on EMP: the table list with its toolbar, the Data tab
+// with the data toolbar and the filtered rows; saved for a person to look at.
+TEST_F(DescribeDataBars, RendersTheFilteredTableDataInTheBrowserLayout)
+{
+    serveEmp("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP", true);
+    server.on("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP  WHERE DEPTNO = 10")
+        .typedColumns({{"EMPNO", db::DataType::Numeric}, {"ENAME", db::DataType::VarChar},
+                       {"ROWID", db::DataType::VarChar}})
+        .rows({{7782, "CLARK", "AAAR7"}, {7839, "KING", "AAAR8"}, {7934, "MILLER", "AAAR9"}});
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    test::drainEvents();
+    auto* tables = window->findChild<widgets::ListView*>("lstTab");
+    QTreeWidgetItem* emp = tables->findItems("EMP", Qt::MatchExactly).value(0);
+    ASSERT_NE(emp, nullptr);
+    tables->setCurrentItem(emp);
+    emit tables->itemClicked(emp, 0);
+    window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
+    ui.answerNextModal(filterAnswer("DEPTNO = 10", false));
+    window->tbrTableData_ButtonClick(1);
+    QTableView& grid = tableView(*window);
+    ASSERT_TRUE(waitFor([&] { return grid.model()->rowCount() == 3; }));
+    test::drainEvents();
+    EXPECT_TRUE(window->findChild<QToolBar*>("tbrTableData")->isVisible());
+    EXPECT_TRUE(grid.isVisible());
+    EXPECT_TRUE(tables->isVisible());
+    EXPECT_EQ(grid.model()->index(2, 1).data().toString(), "MILLER");
+    QDir().mkpath("screens");
+    EXPECT_TRUE(window->grab().save("screens/describe-emp-filtered-data.png"));
 }
 
 TEST_F(DescribeDataBars, WithoutASelectedObjectNoButtonDoesAnything)
