@@ -108,7 +108,8 @@ void DataToolbar::filter(DataObject object)
 
     const bool chosenColumns = object == DataObject::Table && m_style.filterKeepsColumnChoice
         && !m_fields.tableColumns.trimmed().isEmpty();
-    const QString list = chosenColumns ? m_fields.tableColumns : Module1::getSelectList(m_host.dataSchema(), name, conn);
+    const QString list =
+        chosenColumns ? m_fields.tableColumns : Module1::getSelectList(m_host.dataSchema(), name, conn);
     condition = dialog.strCondition().trimmed();
     QString ignored;
     dialog.setFilterOrderStrings(ignored, order);

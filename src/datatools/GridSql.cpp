@@ -154,7 +154,8 @@ QString chosenColumnsSelect(const QString& columns, const GridQuery& query, RowI
 
 QString tableFilterSelect(const QString& columnList, const GridQuery& query, RowId rowId, LeadColumn lead)
 {
-    const QString select = lead == LeadColumn::RowNumber ? QStringLiteral("SELECT rownum row#,") : QStringLiteral("SELECT ");
+    const QString select =
+        lead == LeadColumn::RowNumber ? QStringLiteral("SELECT rownum row#,") : QStringLiteral("SELECT ");
     return select + selectList(columnList, rowId) + QStringLiteral(" FROM ") + qualified(query)
         + conditionPart(query.condition.trimmed(), QStringLiteral("  WHERE "))
         + orderPart(query.order, QStringLiteral("  "));
@@ -162,7 +163,8 @@ QString tableFilterSelect(const QString& columnList, const GridQuery& query, Row
 
 QString viewFilterSelect(const QString& columnList, const GridQuery& query, LeadColumn lead)
 {
-    const QString select = lead == LeadColumn::RowNumber ? QStringLiteral("SELECT rownum row#, ") : QStringLiteral("SELECT ");
+    const QString select =
+        lead == LeadColumn::RowNumber ? QStringLiteral("SELECT rownum row#, ") : QStringLiteral("SELECT ");
     return select + columnList + QStringLiteral(" FROM ") + qualified(query)
         + conditionPart(query.condition.trimmed(), QStringLiteral(" WHERE "))
         + orderPart(query.order, QStringLiteral("  "));

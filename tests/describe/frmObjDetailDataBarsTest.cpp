@@ -34,8 +34,8 @@ const QString selectListSql = "SELECT column_name, data_type from SYS.ALL_TAB_CO
 const QString filterColumnsSql =
     "select column_name from sys.all_tab_columns where owner = ? and table_name = ? order by column_name asc";
 // The Data tab's own column lookup.
-const QString dataColumnsSql = "SELECT column_name, data_type FROM sys.all_tab_columns WHERE table_name = ? AND owner = "
-                               "? ORDER BY column_id";
+const QString dataColumnsSql =
+    "SELECT column_name, data_type FROM sys.all_tab_columns WHERE table_name = ? AND owner = ? ORDER BY column_id";
 const QString pendingSql = "SELECT dbms_transaction.local_transaction_id FROM dual";
 
 class DescribeDataBars : public DescribeFixture {
