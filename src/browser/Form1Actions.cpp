@@ -5,13 +5,12 @@
 
 #include "browser/BrowserFill.h"
 #include "browser/DetailPanes.h"
-#include "core/DialogRegistry.h"
+#include "core/ChildWindows.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
-#include "core/ToolDialog.h"
 #include "platform/Ui.h"
 #include "widgets/ListView.h"
 #include "widgets/WaitCursor.h"
@@ -290,18 +289,5 @@ QStringList Form1::selectedNames(ObjectType type) const
 
 void Form1::openDialog(const QString& name, const std::function<void(QDialog&)>& preset, bool modal)
 {
-    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
-    if (!dialog)
-        throw std::runtime_error(QStringLiteral("The dialog %1 is not available.").arg(name).toStdString());
-    if (auto* tool = qobject_cast<ToolDialog*>(dialog.get()))
-        tool->setDbc(connection());
-    if (preset)
-        preset(*dialog);
-    if (modal) {
-        platform::ui::showModal(*dialog);
-        return;
-    }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowFlag(Qt::Window);
-    dialog.release()->show();
+    Module1::openDialog(name, connection(), this, preset, modal);
 }

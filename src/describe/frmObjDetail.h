@@ -23,6 +23,8 @@ class QTableView;
 class QTextEdit;
 class QToolBar;
 class QTreeWidgetItem;
+class ToolWindow;
+class WindowRegistry;
 
 namespace browser {
 class DdlGenerator;
@@ -133,6 +135,15 @@ public:
     void lmvdata(QString& sql);
     void lsyndata(QString& sql);
 
+    // The registry the window's editors come from (frmProcedure); none: no editor opens.
+    void setWindowRegistry(const WindowRegistry* windows) { m_windows = windows; }
+
+    // --- action routines (frmObjDetailUnitRoutines.cpp)
+    // Asks, compiles the owner's unit on Yes, and lists the unit's current errors after Yes and No.
+    void recompileObject(const QString& typeWord, const QString& owner, const QString& name);
+    // A new PL/SQL editor on the window's login holding the pane's text; its caption gains `title`.
+    void loadCodeInEditor(const QTextEdit& pane, const QString& title);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -203,7 +214,11 @@ private:
     // The displayable columns of the owner's object as a SELECT list; empty when none.
     QString dataColumns(DataPane pane, const QString& objectName) const;
 
+    // editors (frmObjDetailUnitRoutines.cpp)
+    ToolWindow* newProcedureEditor(const QString& title);
+
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
+    const WindowRegistry* m_windows = nullptr;
     db::ConnectionPtr m_connection;
     QString m_userName;
     QString m_alias;
