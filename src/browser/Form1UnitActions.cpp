@@ -10,6 +10,7 @@
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/MainWindowServices.h"
+#include "core/ObjectRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
@@ -391,41 +392,6 @@ void Form1::loadTypeInEditor(const QString& spec, const QString& body, const QSt
 
 // --- recompilation
 
-namespace {
-
-struct CompileResult {
-    QString errors; // the dictionary's error lines
-    QString failure; // the server's message when a compile statement failed
-};
-
-CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
-                          const QString& name, const QString& linePrefix)
-{
-    CompileResult result;
-    const QString target = Module1::quoteIdentifier(owner) + QLatin1Char('.') + Module1::quoteIdentifier(name);
-    try {
-        conn->execute(QStringLiteral("ALTER ") + keyword + QStringLiteral("  ") + target + QStringLiteral("  COMPILE"));
-        if (keyword == QLatin1String("PACKAGE"))
-            conn->execute(QStringLiteral("ALTER ") + keyword + QStringLiteral("  ") + target
-                          + QStringLiteral("  COMPILE BODY"));
-    } catch (const std::exception& error) {
-        // A compilation that ends with errors fails the statement; its errors are read all the same.
-        result.failure = Module1::errorText(error);
-    }
-    const auto rows = Module1::openQuery(
-        QStringLiteral("select text,line,position  from %1 e where e.name = :name and e.owner = :owner")
-            .arg(Module1::settings.dba != 0 ? QStringLiteral("sys.DBA_ERRORS") : QStringLiteral("sys.ALL_ERRORS")),
-        conn, {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
-    for (qsizetype r = 0; r < rows->rowCount(); ++r) {
-        result.errors += linePrefix + QStringLiteral("Line ") + Module1::valueText(rows->value(r, 1))
-            + QStringLiteral("  Column  ") + Module1::valueText(rows->value(r, 2)) + QStringLiteral(" Error:  ")
-            + Module1::valueText(rows->value(r, 0)) + QLatin1Char('\n');
-    }
-    return result;
-}
-
-} // namespace
-
 void Form1::recompileObject(const QString& objectType, const QString& name)
 {
     const QString owner = schemaText();
@@ -434,10 +400,11 @@ void Form1::recompileObject(const QString& objectType, const QString& name)
         return;
     if (!mayRunDdl(QStringLiteral("the compile")))
         return;
-    CompileResult result;
+    Module1::CompileResult result;
     {
         widgets::WaitCursor wait;
-        result = compileUnit(connection(), objectType, owner, name, QString());
+        result = Module1::compileUnit(connection(), objectType, owner, name, QString(),
+                                      objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);
     }
     if (!result.errors.isEmpty())
         platform::ui::msgBox(this, result.errors);
@@ -449,22 +416,8 @@ void Form1::recompileListed(const QString& objectType, const QStringList& names)
 {
     if (names.isEmpty() || !mayRunDdl(QStringLiteral("the compile")))
         return;
-    const QString owner = schemaText();
-    QString text;
-    {
-        widgets::WaitCursor wait;
-        for (const QString& name : names) {
-            const QString prefix = owner + QLatin1Char('.') + name + QStringLiteral(":  ");
-            try {
-                const CompileResult result = compileUnit(connection(), objectType, owner, name, prefix);
-                text += result.errors;
-                if (result.errors.isEmpty() && !result.failure.isEmpty())
-                    text += prefix + result.failure + QLatin1Char('\n');
-            } catch (const std::exception& error) {
-                text += prefix + Module1::errorText(error) + QLatin1Char('\n');
-            }
-        }
-    }
+    const QString text = Module1::compileEach(connection(), objectType, schemaText(), names,
+                                              objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);
     if (!text.trimmed().isEmpty())
         showCompileErrors(text);
 }
