@@ -6,10 +6,11 @@
 #include "browser/DdlGenerator.h"
 #include "browser/DetailPanes.h"
 #include "browser/PaneLoader.h"
-#include "browser/UnitRoutines.h"
+#include "browser/UnitTemplates.h"
 #include "core/ChildWindows.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
+#include "core/ObjectRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
@@ -352,30 +353,6 @@ void Form1::loadTypeInEditor(const QString& spec, const QString& body, const QSt
 
 // --- recompilation
 
-namespace {
-
-struct CompileResult {
-    QString errors; // the dictionary's error lines
-    QString failure; // the server's message when a compile statement failed
-};
-
-CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
-                          const QString& name, const QString& linePrefix)
-{
-    CompileResult result;
-    try {
-        for (const QString& statement : browser::compileStatements(keyword, owner, name, true))
-            conn->execute(statement);
-    } catch (const std::exception& error) {
-        // A compilation that ends with errors fails the statement; its errors are read all the same.
-        result.failure = Module1::errorText(error);
-    }
-    result.errors = browser::unitErrorLines(conn, owner, name, linePrefix, Module1::settings.dba);
-    return result;
-}
-
-} // namespace
-
 void Form1::recompileObject(const QString& objectType, const QString& name)
 {
     const QString owner = schemaText();
@@ -384,10 +361,11 @@ void Form1::recompileObject(const QString& objectType, const QString& name)
         return;
     if (!mayRunDdl(QStringLiteral("the compile")))
         return;
-    CompileResult result;
+    Module1::CompileResult result;
     {
         widgets::WaitCursor wait;
-        result = compileUnit(connection(), objectType, owner, name, QString());
+        result = Module1::compileUnit(connection(), objectType, owner, name, QString(),
+                                      objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);
     }
     if (!result.errors.isEmpty())
         platform::ui::msgBox(this, result.errors);
@@ -399,22 +377,8 @@ void Form1::recompileListed(const QString& objectType, const QStringList& names)
 {
     if (names.isEmpty() || !mayRunDdl(QStringLiteral("the compile")))
         return;
-    const QString owner = schemaText();
-    QString text;
-    {
-        widgets::WaitCursor wait;
-        for (const QString& name : names) {
-            const QString prefix = owner + QLatin1Char('.') + name + QStringLiteral(":  ");
-            try {
-                const CompileResult result = compileUnit(connection(), objectType, owner, name, prefix);
-                text += result.errors;
-                if (result.errors.isEmpty() && !result.failure.isEmpty())
-                    text += prefix + result.failure + QLatin1Char('\n');
-            } catch (const std::exception& error) {
-                text += prefix + Module1::errorText(error) + QLatin1Char('\n');
-            }
-        }
-    }
+    const QString text = Module1::compileEach(connection(), objectType, schemaText(), names,
+                                              objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);
     if (!text.trimmed().isEmpty())
         showCompileErrors(text);
 }

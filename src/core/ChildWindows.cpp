@@ -2,37 +2,13 @@
 #include "core/ChildWindows.h"
 
 #include "core/ConnTable.h"
-#include "core/DialogRegistry.h"
 #include "core/MainWindowServices.h"
-#include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
 #include "core/WindowRegistry.h"
-#include "platform/Ui.h"
-
-#include <QDialog>
 
 #include <stdexcept>
 
 namespace Module1 {
-
-void openDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent,
-                const std::function<void(QDialog&)>& preset, bool modal)
-{
-    std::unique_ptr<QDialog> dialog = dialogRegistry().create(name, parent);
-    if (!dialog)
-        throw std::runtime_error(QStringLiteral("The dialog %1 is not available.").arg(name).toStdString());
-    if (auto* tool = qobject_cast<ToolDialog*>(dialog.get()))
-        tool->setDbc(conn);
-    if (preset)
-        preset(*dialog);
-    if (modal) {
-        platform::ui::showModal(*dialog);
-        return;
-    }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowFlag(Qt::Window);
-    dialog.release()->show();
-}
 
 ToolWindow* newEditorWindow(const WindowRegistry* registry, const QString& name, const db::ConnectionPtr& conn,
                             const QString& user, const QString& alias, const QString& tag, const QString& title)

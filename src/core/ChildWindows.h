@@ -5,20 +5,10 @@
 
 #include <QString>
 
-#include <functional>
-
-class QDialog;
-class QWidget;
 class ToolWindow;
 class WindowRegistry;
 
 namespace Module1 {
-
-// A new dialog of the program's registry, bound to `conn` when it is a tool dialog and preset
-// by the caller, shown modal (released when it closes) or modeless (deleted on close).
-// Throws std::runtime_error when no dialog of that name is registered.
-void openDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent,
-                const std::function<void(QDialog&)>& preset = {}, bool modal = true);
 
 // A new editor window `name` bound to a login: user name (also as the password argument,
 // the password is read from the slot), alias, connection and Tag; its caption gains

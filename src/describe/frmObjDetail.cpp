@@ -177,6 +177,7 @@ frmObjDetail::frmObjDetail(std::shared_ptr<const browser::DdlGenerator> ddl, QWi
     m_noDetails = new QWidget(m_details);
     m_details->addWidget(m_noDetails);
     buildDetailSets();
+    buildObjectToolbars();
     row->addWidget(m_details, 1);
     setCentralWidget(central);
     buildStatusBar();

@@ -15,6 +15,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
@@ -128,6 +129,34 @@ public:
     // Sets a code pane's text, coloured unless told otherwise; the pane repaints once.
     void setCodeText(QTextEdit& pane, const QString& text, bool coloured = true);
 
+    // --- object toolbars above the lists (frmObjDetailObjectBars.cpp)
+    void tbarTable_ButtonClick(int index);
+    void tbrView_ButtonClick(int index);
+    void tbrSyn_ButtonClick(int index);
+    void tbrIdx_ButtonClick(int index);
+    void tbrTrig_ButtonClick(int index);
+    void tbrSeq_ButtonClick(int index);
+    void tbrTbsp_ButtonClick(int index);
+    void tbrMV_ButtonClick(int index);
+    void tbrDbLink_ButtonClick(int index);
+    void tbrRBS_ButtonClick(int index);
+    void tbrDir_ButtonClick(int index);
+    void tbrLibrary_ButtonClick(int index);
+    void tbrQueue_ButtonClick(int index);
+    void tbrCluster_ButtonClick(int index);
+    void tbrConstraints_ButtonClick(int index);
+    void tbrCG_ButtonClick(int index);
+
+    // --- action routines (frmObjDetailRoutines.cpp)
+    // Asks, then drops owner.name (the bare name when owner is empty); shows a failure.
+    void dropObject(const QString& typeWord, const QString& owner, const QString& name);
+    // Compiles every object of the list; one box lists the errors and refused compiles.
+    void recompileListed(const QString& typeWord, const widgets::ListView& list);
+    // The selected rollback segment ONLINE or OFFLINE (" ONLINE " / " OFFLINE ").
+    void setRollbackSegmentState(const QString& state);
+    // The whole file as text; throws when it cannot be read.
+    static QString ReadFile(const QString& fileName);
+
     // The data views: the SELECT each opens is written back into `sql`.
     void lmsfgdata(QString& sql);
     void lmsfgSelectData(QString& columnList);
@@ -162,6 +191,10 @@ private:
     void buildStatusBar();
     void applyGridColours();
     void connectHandlers();
+
+    // object toolbars (frmObjDetailObjectBars.cpp)
+    void buildObjectToolbars();
+    bool pressObjectToolbarButton(const QString& toolbarName, int buttonIndex);
 
     // lists and shell (frmObjDetailLists.cpp)
     void loadWindow();
@@ -255,6 +288,7 @@ private:
     QHash<QString, widgets::FlexGrid*> m_grids;
     QHash<QString, QTextEdit*> m_codePanes;
     QHash<QString, QTableView*> m_dataGrids;
+    QDialog* m_synonymFilter = nullptr; // kept between presses, so its last choice stays
 };
 
 } // namespace describe

@@ -373,9 +373,7 @@ QString frmObjDetail::selectedTableName() const
 
 void frmObjDetail::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
 {
-    // The object toolbars have no buttons in this window yet.
-    Q_UNUSED(toolbarName);
-    Q_UNUSED(buttonIndex);
+    pressObjectToolbarButton(toolbarName, buttonIndex);
 }
 
 void frmObjDetail::setStatusPanelText(int panel, const QString& text)

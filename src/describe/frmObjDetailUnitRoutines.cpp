@@ -3,9 +3,9 @@
 // its error list and the copy of a code pane into a new PL/SQL editor.
 #include "describe/frmObjDetail.h"
 
-#include "browser/UnitRoutines.h"
 #include "core/ChildWindows.h"
 #include "core/ErrorText.h"
+#include "core/ObjectRoutines.h"
 #include "core/PendingWork.h"
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
@@ -24,18 +24,21 @@ void frmObjDetail::recompileObject(const QString& typeWord, const QString& owner
                                                       + QLatin1Char('.') + name + QLatin1Char('?'),
                                                   platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
             == platform::ui::Answer::Yes;
+        QString report;
         if (compile) {
             if (!Module1::confirmPendingWork(m_connection, QStringLiteral("the compile"), this))
                 return;
             widgets::WaitCursor wait;
-            // The package's body is left as it is: only the named part is compiled.
-            for (const QString& statement : browser::compileStatements(typeWord, owner, name, false))
-                m_connection->execute(statement);
+            // Only the named part is compiled: a package's body is left as it is.
+            const Module1::CompileResult result =
+                Module1::compileUnit(m_connection, typeWord, owner, name, QString(), false, false);
+            report = result.errors.isEmpty() ? result.failure : result.errors;
+        } else {
+            // The unit's current errors, also when the compile was declined.
+            report = Module1::unitErrorLines(m_connection, owner, name, QString(), false);
         }
-        // The unit's current errors, also when the compile was declined.
-        const QString errors = browser::unitErrorLines(m_connection, owner, name, QString(), 0);
-        if (!errors.isEmpty())
-            platform::ui::msgBox(this, errors);
+        if (!report.isEmpty())
+            platform::ui::msgBox(this, report);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }

@@ -148,16 +148,14 @@ TEST_F(DescribeUnits, ACleanCompileIsSilentAndNamesAreQuotedWhereTheyMustBe)
     }
 }
 
-TEST_F(DescribeUnits, ARefusedCompileIsReportedInsteadOfTheErrorList)
+TEST_F(DescribeUnits, ARefusedCompileIsReported)
 {
     frmObjDetail* window = browserWindow();
     server.on("ALTER PROCEDURE  SCOTT.RAISE_SAL  COMPILE").error("ORA-01031: insufficient privileges");
-    serveErrors({{"PLS-00201: identifier 'BONUS' must be declared", 4, 7}});
     ui.answerNext(Answer::Yes);
 
     window->recompileObject("PROCEDURE", "SCOTT", "RAISE_SAL");
 
-    EXPECT_EQ(server.lastMatching("ALL_ERRORS"), nullptr);
     ASSERT_EQ(ui.messages().size(), 2);
     EXPECT_TRUE(ui.messages()[1].contains("ORA-01031")) << ui.messages()[1].toStdString();
 }
