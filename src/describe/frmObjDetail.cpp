@@ -178,6 +178,7 @@ frmObjDetail::frmObjDetail(std::shared_ptr<const browser::DdlGenerator> ddl, QWi
     m_details->addWidget(m_noDetails);
     buildDetailSets();
     buildObjectToolbars();
+    buildUnitToolbars();
     row->addWidget(m_details, 1);
     setCentralWidget(central);
     buildStatusBar();

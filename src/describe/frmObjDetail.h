@@ -30,6 +30,7 @@ class WindowRegistry;
 namespace browser {
 class DdlGenerator;
 class ImageList4;
+enum class UnitTemplate;
 } // namespace browser
 
 namespace datatools {
@@ -167,6 +168,12 @@ public:
     // The registry the window's editors come from (frmProcedure); none: no editor opens.
     void setWindowRegistry(const WindowRegistry* windows) { m_windows = windows; }
 
+    // --- PL/SQL unit toolbars above the lists (frmObjDetailUnitBars.cpp)
+    void tbrFunc_ButtonClick(int index);
+    void tbrProcedure_ButtonClick(int index);
+    void tbrPackage_ButtonClick(int index);
+    void tbrType_ButtonClick(int index);
+
     // --- action routines (frmObjDetailUnitRoutines.cpp)
     // Asks, compiles the owner's unit on Yes, and lists the unit's current errors after Yes and No.
     void recompileObject(const QString& typeWord, const QString& owner, const QString& name);
@@ -249,6 +256,17 @@ private:
 
     // editors (frmObjDetailUnitRoutines.cpp)
     ToolWindow* newProcedureEditor(const QString& title);
+
+    // unit toolbars (frmObjDetailUnitBars.cpp)
+    void buildUnitToolbars();
+    bool pressUnitToolbarButton(const QString& toolbarName, int buttonIndex);
+    void newUnitEditor(browser::UnitTemplate unit);
+    void loadFunctionSource(const QString& function);
+    // Each non-blank pane in a new editor, the specification first.
+    void loadSpecAndBody(const char* specPane, const QString& specTitle, const char* bodyPane,
+                         const QString& bodyTitle);
+    void executeUnit(const QString& kind, const QString& name);
+    void refillUnitList(const char* listName);
 
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
     const WindowRegistry* m_windows = nullptr;
