@@ -5,18 +5,17 @@
 
 #include "browser/BrowserFill.h"
 #include "browser/DetailPanes.h"
-#include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
+#include "core/ObjectRoutines.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
-#include "core/ToolDialog.h"
 #include "platform/Ui.h"
+#include "widgets/ButtonBar.h"
 #include "widgets/ListView.h"
 #include "widgets/WaitCursor.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QListWidget>
@@ -119,28 +118,8 @@ void insertAtTop(QWidget& page, QWidget& toolbar)
 
 QToolBar* Form1::buildTypeToolbar(const QString& name)
 {
-    const TypeToolbarEntry* entry = toolbarEntry(name);
-    auto* bar = new QToolBar;
-    bar->setObjectName(name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const QStringList buttons = QString::fromLatin1(entry->buttons).split(QLatin1Char('|'));
-    for (int i = 0; i < buttons.size(); ++i) {
-        const int index = i + 1;
-        const QString& text = buttons[i];
-        QAction* action = nullptr;
-        if (text == QLatin1String("-")) {
-            action = bar->addSeparator();
-        } else if (text.startsWith(QLatin1Char('['))) {
-            action = bar->addAction(text.mid(1, text.size() - 2));
-        } else {
-            action = bar->addAction(text);
-            action->setToolTip(text);
-        }
-        action->setObjectName(name + QStringLiteral("Button%1").arg(index));
-        if (!action->isSeparator())
-            connect(action, &QAction::triggered, this, [this, name, index] { pressTypeToolbarButton(name, index); });
-    }
-    return bar;
+    return widgets::makeButtonBar(name, QLatin1String(toolbarEntry(name)->buttons),
+                                  [this, name](int index) { pressTypeToolbarButton(name, index); });
 }
 
 void Form1::buildTypeToolbars()
@@ -190,17 +169,7 @@ void Form1::runDdl(const QString& actionText, const QString& sql)
 
 void Form1::runForEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor)
 {
-    QStringList failures;
-    {
-        widgets::WaitCursor wait;
-        for (const QString& name : names) {
-            try {
-                connection()->execute(statementFor(name));
-            } catch (const std::exception& error) {
-                failures << name + QStringLiteral(": ") + Module1::errorText(error);
-            }
-        }
-    }
+    const QStringList failures = Module1::runEach(connection(), names, statementFor);
     if (!failures.isEmpty())
         platform::ui::msgBox(this, failures.join(QLatin1Char('\n')));
 }
@@ -212,28 +181,7 @@ QString Form1::qualifiedName(const QString& name) const
 
 bool Form1::dropObject(const QString& objectType, const QString& name)
 {
-    if (!confirm(QStringLiteral("Drop ") + objectType + QStringLiteral("  ") + name + QLatin1Char('?')))
-        return false;
-    if (!mayRunDdl(QStringLiteral("the drop")))
-        return false;
-    try {
-        widgets::WaitCursor wait;
-        connection()->execute(QStringLiteral("DROP ") + objectType + QStringLiteral("  ") + name);
-        return true;
-    } catch (const std::exception& error) {
-        if (!Module1::errorText(error).contains(QLatin1String("ORA-02024"))
-            || objectType != QLatin1String("DATABASE LINK")) {
-            Module1::showError(this, error);
-            return false;
-        }
-    }
-    try {
-        connection()->execute(QStringLiteral("DROP PUBLIC DATABASE LINK ") + name);
-        return true;
-    } catch (const std::exception& error) {
-        Module1::showError(this, error);
-        return false;
-    }
+    return Module1::dropObject(connection(), this, objectType, name, name);
 }
 
 QString Form1::constraintTable(const QString& owner, const QString& constraintName)
@@ -290,18 +238,5 @@ QStringList Form1::selectedNames(ObjectType type) const
 
 void Form1::openDialog(const QString& name, const std::function<void(QDialog&)>& preset, bool modal)
 {
-    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
-    if (!dialog)
-        throw std::runtime_error(QStringLiteral("The dialog %1 is not available.").arg(name).toStdString());
-    if (auto* tool = qobject_cast<ToolDialog*>(dialog.get()))
-        tool->setDbc(connection());
-    if (preset)
-        preset(*dialog);
-    if (modal) {
-        platform::ui::showModal(*dialog);
-        return;
-    }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowFlag(Qt::Window);
-    dialog.release()->show();
+    Module1::openToolDialog(name, connection(), this, preset, modal);
 }

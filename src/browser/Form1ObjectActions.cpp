@@ -6,6 +6,7 @@
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/MainWindowServices.h"
+#include "core/ObjectRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
@@ -303,16 +304,8 @@ void Form1::tbrRBS_ButtonClick(int index)
 void Form1::setRollbackSegmentState(const QString& state)
 {
     const QString name = selectedObjectName(ObjectType::RollbackSegment);
-    if (name.isEmpty())
-        return;
-    const auto rows = Module1::openQuery(QStringLiteral("SELECT owner from SYS.DBA_ROLLBACK_SEGS where segment_name = :name"),
-                                         connection(), {{QStringLiteral("name"), name}});
-    if (rows->rowCount() == 0)
-        throw std::runtime_error(QStringLiteral("The rollback segment %1 was not found.").arg(name).toStdString());
-    const bool isPublic = Module1::valueText(rows->value(0, 0)).toUpper() == QLatin1String("PUBLIC");
-    runDdl(QStringLiteral("the change"), (isPublic ? QStringLiteral("ALTER PUBLIC ROLLBACK SEGMENT ")
-                                                   : QStringLiteral("ALTER ROLLBACK SEGMENT "))
-                                             + Module1::quoteIdentifier(name) + QStringLiteral("  ") + state);
+    if (!name.isEmpty())
+        Module1::setRollbackSegmentState(connection(), this, name, state);
 }
 
 void Form1::tbrCG_ButtonClick(int index)

@@ -34,12 +34,17 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-QStringList readLines(const QString& path)
+QString readText(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Cannot read"), path, file.errorString());
-    return splitLines(QString::fromUtf8(file.readAll()));
+    return QString::fromUtf8(file.readAll());
+}
+
+QStringList readLines(const QString& path)
+{
+    return splitLines(readText(path));
 }
 
 void writeLines(const QString& path, const QStringList& lines)

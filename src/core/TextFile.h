@@ -13,6 +13,8 @@ namespace core::textfile {
 // CR LF is part of the line end only when every line of the file ends with CR LF, so a line
 // written by writeLines reads back exactly, a trailing CR included.
 QStringList readLines(const QString& path);
+// The whole file as it is stored, line ends included.
+QString readText(const QString& path);
 void writeLines(const QString& path, const QStringList& lines);
 // Splits text the way readLines splits a file.
 QStringList splitLines(const QString& text);

@@ -177,6 +177,8 @@ frmObjDetail::frmObjDetail(std::shared_ptr<const browser::DdlGenerator> ddl, QWi
     m_noDetails = new QWidget(m_details);
     m_details->addWidget(m_noDetails);
     buildDetailSets();
+    buildObjectToolbars();
+    buildUnitToolbars();
     row->addWidget(m_details, 1);
     setCentralWidget(central);
     buildStatusBar();

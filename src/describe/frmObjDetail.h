@@ -16,6 +16,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QListWidget;
 class QStackedWidget;
@@ -24,10 +25,13 @@ class QTableView;
 class QTextEdit;
 class QToolBar;
 class QTreeWidgetItem;
+class ToolWindow;
+class WindowRegistry;
 
 namespace browser {
 class DdlGenerator;
 class ImageList4;
+enum class UnitTemplate;
 } // namespace browser
 
 namespace datatools {
@@ -127,12 +131,55 @@ public:
     // Sets a code pane's text, coloured unless told otherwise; the pane repaints once.
     void setCodeText(QTextEdit& pane, const QString& text, bool coloured = true);
 
+    // --- object toolbars above the lists (frmObjDetailObjectBars.cpp)
+    void tbarTable_ButtonClick(int index);
+    void tbrView_ButtonClick(int index);
+    void tbrSyn_ButtonClick(int index);
+    void tbrIdx_ButtonClick(int index);
+    void tbrTrig_ButtonClick(int index);
+    void tbrSeq_ButtonClick(int index);
+    void tbrTbsp_ButtonClick(int index);
+    void tbrMV_ButtonClick(int index);
+    void tbrDbLink_ButtonClick(int index);
+    void tbrRBS_ButtonClick(int index);
+    void tbrDir_ButtonClick(int index);
+    void tbrLibrary_ButtonClick(int index);
+    void tbrQueue_ButtonClick(int index);
+    void tbrCluster_ButtonClick(int index);
+    void tbrConstraints_ButtonClick(int index);
+    void tbrCG_ButtonClick(int index);
+
+    // --- action routines (frmObjDetailRoutines.cpp)
+    // Asks, then drops owner.name (the bare name when owner is empty); shows a failure.
+    void dropObject(const QString& typeWord, const QString& owner, const QString& name);
+    // Compiles every object of the list; one box lists the errors and refused compiles.
+    void recompileListed(const QString& typeWord, const widgets::ListView& list);
+    // The selected rollback segment ONLINE or OFFLINE (" ONLINE " / " OFFLINE ").
+    void setRollbackSegmentState(const QString& state);
+    // The whole file as text; throws when it cannot be read.
+    static QString ReadFile(const QString& fileName);
+
     // The data views: the SELECT each opens is written back into `sql`.
     void lmsfgdata(QString& sql);
     void lmsfgSelectData(QString& columnList);
     void lviewdata(QString& sql);
     void lmvdata(QString& sql);
     void lsyndata(QString& sql);
+
+    // The registry the window's editors come from (frmProcedure); none: no editor opens.
+    void setWindowRegistry(const WindowRegistry* windows) { m_windows = windows; }
+
+    // --- PL/SQL unit toolbars above the lists (frmObjDetailUnitBars.cpp)
+    void tbrFunc_ButtonClick(int index);
+    void tbrProcedure_ButtonClick(int index);
+    void tbrPackage_ButtonClick(int index);
+    void tbrType_ButtonClick(int index);
+
+    // --- action routines (frmObjDetailUnitRoutines.cpp)
+    // Asks, compiles the owner's unit on Yes, and lists the unit's current errors after Yes and No.
+    void recompileObject(const QString& typeWord, const QString& owner, const QString& name);
+    // A new PL/SQL editor on the window's login holding the pane's text; its caption gains `title`.
+    void loadCodeInEditor(const QTextEdit& pane, const QString& title);
 
     // --- data toolbars (frmObjDetailDataBars.cpp)
     void tbrTableData_ButtonClick(int index);
@@ -167,6 +214,10 @@ private:
     void buildStatusBar();
     void applyGridColours();
     void connectHandlers();
+
+    // object toolbars (frmObjDetailObjectBars.cpp)
+    void buildObjectToolbars();
+    bool pressObjectToolbarButton(const QString& toolbarName, int buttonIndex);
 
     // lists and shell (frmObjDetailLists.cpp)
     void loadWindow();
@@ -228,7 +279,22 @@ private:
     // The displayable columns of the owner's object as a SELECT list; empty when none.
     QString dataColumns(DataPane pane, const QString& objectName) const;
 
+    // editors (frmObjDetailUnitRoutines.cpp)
+    ToolWindow* newProcedureEditor(const QString& title);
+
+    // unit toolbars (frmObjDetailUnitBars.cpp)
+    void buildUnitToolbars();
+    bool pressUnitToolbarButton(const QString& toolbarName, int buttonIndex);
+    void newUnitEditor(browser::UnitTemplate unit);
+    void loadFunctionSource(const QString& function);
+    // Each non-blank pane in a new editor, the specification first.
+    void loadSpecAndBody(const char* specPane, const QString& specTitle, const char* bodyPane,
+                         const QString& bodyTitle);
+    void executeUnit(const QString& kind, const QString& name);
+    void refillUnitList(const char* listName);
+
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
+    const WindowRegistry* m_windows = nullptr;
     db::ConnectionPtr m_connection;
     QString m_userName;
     QString m_alias;
@@ -271,6 +337,7 @@ private:
     QHash<QString, widgets::FlexGrid*> m_grids;
     QHash<QString, QTextEdit*> m_codePanes;
     QHash<QString, QTableView*> m_dataGrids;
+    QDialog* m_synonymFilter = nullptr; // kept between presses, so its last choice stays
 };
 
 } // namespace describe

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ObjectRoutines.h"
+
+#include "core/DialogRegistry.h"
+#include "core/ErrorText.h"
+#include "core/FillRoutines.h"
+#include "core/PendingWork.h"
+#include "core/SqlRoutines.h"
+#include "core/ToolDialog.h"
+#include "platform/Ui.h"
+#include "widgets/WaitCursor.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace Module1 {
+namespace {
+
+std::unique_ptr<QDialog> createToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent)
+{
+    std::unique_ptr<QDialog> dialog = dialogRegistry().create(name, parent);
+    if (!dialog)
+        throw std::runtime_error(QStringLiteral("The dialog %1 is not available.").arg(name).toStdString());
+    if (auto* tool = qobject_cast<ToolDialog*>(dialog.get()))
+        tool->setDbc(conn);
+    return dialog;
+}
+
+QDialog* showModeless(std::unique_ptr<QDialog> dialog)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowFlag(Qt::Window);
+    QDialog* shown = dialog.release();
+    shown->show();
+    return shown;
+}
+
+} // namespace
+
+void openToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent,
+                    const std::function<void(QDialog&)>& preset, bool modal)
+{
+    std::unique_ptr<QDialog> dialog = createToolDialog(name, conn, parent);
+    if (preset)
+        preset(*dialog);
+    if (modal)
+        platform::ui::showModal(*dialog);
+    else
+        showModeless(std::move(dialog));
+}
+
+void openSharedToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent)
+{
+    // The one instance of each such dialog; a closed one is deleted and forgotten.
+    static QHash<QString, QPointer<QDialog>> open;
+    if (QDialog* dialog = open.value(name)) {
+        if (auto* tool = qobject_cast<ToolDialog*>(dialog))
+            tool->setDbc(conn);
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    open.insert(name, showModeless(createToolDialog(name, conn, parent)));
+}
+
+bool dropObject(const db::ConnectionPtr& conn, QWidget* parent, const QString& typeWord, const QString& shownName,
+                const QString& target)
+{
+    if (platform::ui::msgBox(parent, QStringLiteral("Drop ") + typeWord + QStringLiteral("  ") + shownName + QLatin1Char('?'),
+                             platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
+        != platform::ui::Answer::Yes)
+        return false;
+    if (!confirmPendingWork(conn, QStringLiteral("the drop"), parent))
+        return false;
+    try {
+        widgets::WaitCursor wait;
+        conn->execute(QStringLiteral("DROP ") + typeWord + QStringLiteral("  ") + target);
+        return true;
+    } catch (const std::exception& error) {
+        if (!errorText(error).contains(QLatin1String("ORA-02024")) || typeWord != QLatin1String("DATABASE LINK")) {
+            showError(parent, error);
+            return false;
+        }
+    }
+    try {
+        conn->execute(QStringLiteral("DROP PUBLIC DATABASE LINK ") + target);
+        return true;
+    } catch (const std::exception& error) {
+        showError(parent, error);
+        return false;
+    }
+}
+
+QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name,
+                       const QString& linePrefix, bool dbaViews)
+{
+    const auto rows = openQuery(
+        QStringLiteral("select text,line,position  from %1 e where e.name = :name and e.owner = :owner")
+            .arg(dbaViews ? QStringLiteral("sys.DBA_ERRORS") : QStringLiteral("sys.ALL_ERRORS")),
+        conn, {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
+    QString text;
+    for (qsizetype r = 0; r < rows->rowCount(); ++r) {
+        text += linePrefix + QStringLiteral("Line ") + valueText(rows->value(r, 1)) + QStringLiteral("  Column  ")
+            + valueText(rows->value(r, 2)) + QStringLiteral(" Error:  ") + valueText(rows->value(r, 0))
+            + QLatin1Char('\n');
+    }
+    return text;
+}
+
+CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
+                          const QString& name, const QString& linePrefix, bool withBody, bool dbaViews)
+{
+    CompileResult result;
+    const QString target = quoteIdentifier(owner) + QLatin1Char('.') + quoteIdentifier(name);
+    try {
+        conn->execute(QStringLiteral("ALTER ") + keyword + QStringLiteral("  ") + target + QStringLiteral("  COMPILE"));
+        if (withBody)
+            conn->execute(QStringLiteral("ALTER ") + keyword + QStringLiteral("  ") + target
+                          + QStringLiteral("  COMPILE BODY"));
+    } catch (const std::exception& error) {
+        // A compilation that ends with errors fails the statement; its errors are read all the same.
+        result.failure = errorText(error);
+    }
+    result.errors = unitErrorLines(conn, owner, name, linePrefix, dbaViews);
+    return result;
+}
+
+QString compileEach(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
+                    const QStringList& names, bool withBody, bool dbaViews)
+{
+    QString text;
+    widgets::WaitCursor wait;
+    for (const QString& name : names) {
+        const QString prefix = owner + QLatin1Char('.') + name + QStringLiteral(":  ");
+        try {
+            const CompileResult result = compileUnit(conn, keyword, owner, name, prefix, withBody, dbaViews);
+            text += result.errors;
+            if (result.errors.isEmpty() && !result.failure.isEmpty())
+                text += prefix + result.failure + QLatin1Char('\n');
+        } catch (const std::exception& error) {
+            text += prefix + errorText(error) + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+QStringList runEach(const db::ConnectionPtr& conn, const QStringList& names,
+                    const std::function<QString(const QString&)>& statementFor)
+{
+    QStringList failures;
+    widgets::WaitCursor wait;
+    for (const QString& name : names) {
+        try {
+            conn->execute(statementFor(name));
+        } catch (const std::exception& error) {
+            failures << name + QStringLiteral(": ") + errorText(error);
+        }
+    }
+    return failures;
+}
+
+void setRollbackSegmentState(const db::ConnectionPtr& conn, QWidget* parent, const QString& segment,
+                             const QString& state)
+{
+    const auto rows = openQuery(QStringLiteral("SELECT owner from SYS.DBA_ROLLBACK_SEGS where segment_name = :name"), conn,
+                                {{QStringLiteral("name"), segment}});
+    if (rows->rowCount() == 0)
+        throw std::runtime_error(QStringLiteral("The rollback segment %1 was not found.").arg(segment).toStdString());
+    const bool isPublic = valueText(rows->value(0, 0)).toUpper() == QLatin1String("PUBLIC");
+    if (!confirmPendingWork(conn, QStringLiteral("the change"), parent))
+        return;
+    widgets::WaitCursor wait;
+    conn->execute((isPublic ? QStringLiteral("ALTER PUBLIC ROLLBACK SEGMENT ") : QStringLiteral("ALTER ROLLBACK SEGMENT "))
+                  + quoteIdentifier(segment) + state);
+}
+
+} // namespace Module1

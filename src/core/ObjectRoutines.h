@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The object actions the schema windows share: opening the create dialogs, drops, compiles
+// and statement runs over a list of names.
+namespace Module1 {
+
+// Opens the registered dialog `name` on `conn`, preset by the caller; modal, it returns when
+// the dialog closes, modeless at once. Throws when the dialog is not registered.
+void openToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent,
+                    const std::function<void(QDialog&)>& preset = {}, bool modal = true);
+// The program's one modeless instance of the dialog: while it is open it is re-targeted to
+// `conn` and raised, keeping what it holds; otherwise a new one is shown.
+void openSharedToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent);
+
+// Asks "Drop <typeWord>  <shownName>?" and on Yes (and no pending work refused) runs
+// DROP <typeWord> <target>. A database link the server does not find is dropped as a public
+// one. Shows a failure; true when the drop ran.
+bool dropObject(const db::ConnectionPtr& conn, QWidget* parent, const QString& typeWord, const QString& shownName,
+                const QString& target);
+
+struct CompileResult {
+    QString errors;  // the dictionary's error lines, each ending with a line break
+    QString failure; // the server's message when a compile statement failed
+};
+
+// The object's current errors as "Line l  Column  c Error:  text" lines after `linePrefix`, each
+// ending with a line break, read from DBA_ERRORS or ALL_ERRORS (every part of the name, no type
+// filter, in the server's order); empty when there are none.
+QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name,
+                       const QString& linePrefix, bool dbaViews);
+
+// ALTER <keyword> owner.name COMPILE (and COMPILE BODY when `withBody`), then the object's
+// errors as "Line l  Column  c Error:  text" lines after `linePrefix`, read from DBA_ERRORS
+// or ALL_ERRORS. A refused compile is kept in `failure`; a failed error read throws.
+CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
+                          const QString& name, const QString& linePrefix, bool withBody, bool dbaViews);
+// Compiles every name in turn; the error lines of all of them, each starting
+// "owner.name:  ", and for a refused compile without error lines the server's message.
+QString compileEach(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
+                    const QStringList& names, bool withBody, bool dbaViews);
+
+// Runs the statement of every name in turn under the wait cursor, going on after a failure;
+// returns "name: message" for each failure.
+QStringList runEach(const db::ConnectionPtr& conn, const QStringList& names,
+                    const std::function<QString(const QString&)>& statementFor);
+
+// Brings a rollback segment ONLINE or OFFLINE (`state` as " ONLINE " or " OFFLINE "), in the
+// PUBLIC form when DBA_ROLLBACK_SEGS lists PUBLIC as its owner. Throws without sending anything
+// when the segment is not listed; sends nothing when pending work is not to be committed.
+void setRollbackSegmentState(const db::ConnectionPtr& conn, QWidget* parent, const QString& segment,
+                             const QString& state);
+
+} // namespace Module1

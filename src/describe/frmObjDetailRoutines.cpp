@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The routines behind the object toolbars: drops, the compile of a whole list, rollback
+// segment states, and the whole-file reader.
+#include "describe/frmObjDetail.h"
+
+#include "core/ErrorText.h"
+#include "core/ObjectRoutines.h"
+#include "core/PendingWork.h"
+#include "core/SqlRoutines.h"
+#include "core/TextFile.h"
+#include "platform/Ui.h"
+#include "widgets/ListView.h"
+
+#include <QTreeWidgetItem>
+
+namespace describe {
+
+void frmObjDetail::dropObject(const QString& typeWord, const QString& owner, const QString& name)
+{
+    const bool bare = owner.isEmpty();
+    const QString shown = bare ? name : owner + QLatin1Char('.') + name;
+    const QString target = bare ? Module1::quoteIdentifier(name)
+                                : Module1::quoteIdentifier(owner) + QLatin1Char('.') + Module1::quoteIdentifier(name);
+    Module1::dropObject(m_connection, this, typeWord, shown, target);
+}
+
+void frmObjDetail::recompileListed(const QString& typeWord, const widgets::ListView& list)
+{
+    QStringList names;
+    for (int i = 0; i < list.itemCount(); ++i)
+        names << list.item(i)->text(0);
+    if (names.isEmpty() || !Module1::confirmPendingWork(m_connection, QStringLiteral("the compile"), this))
+        return;
+    const QString text = Module1::compileEach(m_connection, typeWord, owner(), names, false, false);
+    if (!text.trimmed().isEmpty())
+        platform::ui::msgBox(this, text);
+}
+
+void frmObjDetail::setRollbackSegmentState(const QString& state)
+{
+    const QString segment = selectedName("lstRBS");
+    if (segment.isEmpty())
+        return;
+    try {
+        Module1::setRollbackSegmentState(m_connection, this, segment, state);
+    } catch (const std::exception& error) {
+        Module1::showError(this, error);
+    }
+}
+
+QString frmObjDetail::ReadFile(const QString& fileName)
+{
+    return core::textfile::readText(fileName);
+}
+
+} // namespace describe
