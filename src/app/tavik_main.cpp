@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     registerPlsqlWindows(windows);
     registerDebuggerWindows(windows);
     registerProcedureRunners(windows, Module1::dialogRegistry());
-    registerDescribeWindow(ddl::browserDdlGenerator());
+    registerDescribeWindow(ddl::browserDdlGenerator(), windows);
 
     shell::DesktopProgramStarter programs;
     startMDIForm mainWindow(windows, programs);

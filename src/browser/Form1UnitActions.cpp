@@ -6,16 +6,15 @@
 #include "browser/DdlGenerator.h"
 #include "browser/DetailPanes.h"
 #include "browser/PaneLoader.h"
-#include "core/DialogRegistry.h"
+#include "browser/UnitTemplates.h"
+#include "core/ChildWindows.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
-#include "core/MainWindowServices.h"
 #include "core/ObjectRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
-#include "core/WindowRegistry.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "widgets/ListView.h"
@@ -31,6 +30,7 @@
 
 using browser::ObjectType;
 using browser::UnitCommand;
+using browser::UnitTemplate;
 
 namespace {
 
@@ -62,14 +62,6 @@ QString partName(const QString& title)
 {
     const qsizetype dash = title.indexOf(QLatin1Char('-'));
     return (dash < 0 ? title : title.mid(dash + 1)).toLower().trimmed();
-}
-
-QString lines(std::initializer_list<const char*> texts)
-{
-    QStringList all;
-    for (const char* text : texts)
-        all << QLatin1String(text);
-    return all.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -250,31 +242,10 @@ void Form1::tbrTrig_ButtonClick(int index)
 
 ToolWindow* Form1::createEditor(const QString& title)
 {
-    ToolWindow* editor = m_registry ? m_registry->create(QStringLiteral("frmProcedureBC2"), nullptr) : nullptr;
-    if (!editor)
-        throw std::runtime_error("The PL/SQL editor is not available.");
     // The editor reads the password from the connection table through its Tag.
-    editor->setUserPwd(userName(), userName(), alias());
-    editor->setDbc(connection());
-    editor->setTag(tag());
-    if (!title.isEmpty())
-        editor->setWindowTitle(editor->windowTitle() + QStringLiteral(": ") + title);
-    return editor;
+    return Module1::newEditorWindow(m_registry, QStringLiteral("frmProcedureBC2"), connection(), userName(), alias(),
+                                    tag(), title);
 }
-
-namespace {
-
-void showEditor(ToolWindow& editor)
-{
-    if (MainWindowServices* main = Module1::mainWindow()) {
-        main->addChildWindow(&editor);
-        main->showChildWindow(&editor);
-    } else {
-        editor.show();
-    }
-}
-
-} // namespace
 
 void Form1::createUnitFromTemplate(ObjectType type)
 {
@@ -283,28 +254,18 @@ void Form1::createUnitFromTemplate(ObjectType type)
     auto* tabs = dynamic_cast<PlsqlEditorWindow*>(editor);
     if (tabs) {
         switch (type) {
-        case ObjectType::Function:
-            tabs->setTabText(0, lines({"CREATE OR REPLACE FUNCTION <func_name> ", "AS", "BEGIN",
-                                       "<< put your code here >> ", "END;"}));
-            break;
-        case ObjectType::Procedure:
-            tabs->setTabText(0, lines({"CREATE OR REPLACE PROCEDURE <proc_name> ", "AS", "BEGIN",
-                                       "<< put your code here >> ", "END;"}));
-            break;
+        case ObjectType::Function: tabs->setTabText(0, browser::unitTemplate(UnitTemplate::Function)); break;
+        case ObjectType::Procedure: tabs->setTabText(0, browser::unitTemplate(UnitTemplate::Procedure)); break;
         case ObjectType::Package:
-            tabs->setTabText(0, lines({"CREATE OR REPLACE PACKAGE <package_name> ", "AS", "",
-                                       "<< put your code here >> ", "END;"}));
+            tabs->setTabText(0, browser::unitTemplate(UnitTemplate::PackageSpec));
             tabs->visTabCounter(1);
             tabs->makeTabVisible(1);
-            tabs->setTabText(1, lines({"CREATE OR REPLACE PACKAGE BODY <package_name> ", "AS", "BEGIN",
-                                       "<< put your code here >> ", "END;"}));
+            tabs->setTabText(1, browser::unitTemplate(UnitTemplate::PackageBody));
             break;
-        default:
-            tabs->setTabText(0, QStringLiteral("CREATE OR REPLACE TYPE <type_name> "));
-            break;
+        default: tabs->setTabText(0, browser::unitTemplate(UnitTemplate::Type)); break;
         }
     }
-    showEditor(*editor);
+    Module1::showChildWindow(*editor);
 }
 
 QString Form1::unitSource(const QString& name, const QString& type)
@@ -356,7 +317,7 @@ void Form1::loadInProcedureEditor(const QString& text, const QString& title, con
         tabs->setTabText(0, text);
         tabs->listUnitMembers(QString(), QString(), QString());
     }
-    showEditor(*editor);
+    Module1::showChildWindow(*editor);
 }
 
 void Form1::loadPackageInEditor(const QString& spec, const QString& body, const QString& title)
@@ -372,7 +333,7 @@ void Form1::loadPackageInEditor(const QString& spec, const QString& body, const 
         tabs->setTabText(1, body);
         tabs->listUnitMembers(currentObjectName(ObjectType::Package), schemaText(), QStringLiteral("PACKAGE BODY"));
     }
-    showEditor(*editor);
+    Module1::showChildWindow(*editor);
 }
 
 void Form1::loadTypeInEditor(const QString& spec, const QString& body, const QString& title)
@@ -387,7 +348,7 @@ void Form1::loadTypeInEditor(const QString& spec, const QString& body, const QSt
         tabs->setTabCaption(1, QStringLiteral("Body: ") + part);
         tabs->setTabText(1, body);
     }
-    showEditor(*editor);
+    Module1::showChildWindow(*editor);
 }
 
 // --- recompilation

@@ -117,6 +117,22 @@ bool dropObject(const db::ConnectionPtr& conn, QWidget* parent, const QString& t
     }
 }
 
+QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name,
+                       const QString& linePrefix, bool dbaViews)
+{
+    const auto rows = openQuery(
+        QStringLiteral("select text,line,position  from %1 e where e.name = :name and e.owner = :owner")
+            .arg(dbaViews ? QStringLiteral("sys.DBA_ERRORS") : QStringLiteral("sys.ALL_ERRORS")),
+        conn, {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
+    QString text;
+    for (qsizetype r = 0; r < rows->rowCount(); ++r) {
+        text += linePrefix + QStringLiteral("Line ") + valueText(rows->value(r, 1)) + QStringLiteral("  Column  ")
+            + valueText(rows->value(r, 2)) + QStringLiteral(" Error:  ") + valueText(rows->value(r, 0))
+            + QLatin1Char('\n');
+    }
+    return text;
+}
+
 CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
                           const QString& name, const QString& linePrefix, bool withBody, bool dbaViews)
 {
@@ -131,15 +147,7 @@ CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword,
         // A compilation that ends with errors fails the statement; its errors are read all the same.
         result.failure = errorText(error);
     }
-    const auto rows = openQuery(
-        QStringLiteral("select text,line,position  from %1 e where e.name = :name and e.owner = :owner")
-            .arg(dbaViews ? QStringLiteral("sys.DBA_ERRORS") : QStringLiteral("sys.ALL_ERRORS")),
-        conn, {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
-    for (qsizetype r = 0; r < rows->rowCount(); ++r) {
-        result.errors += linePrefix + QStringLiteral("Line ") + valueText(rows->value(r, 1)) + QStringLiteral("  Column  ")
-            + valueText(rows->value(r, 2)) + QStringLiteral(" Error:  ") + valueText(rows->value(r, 0))
-            + QLatin1Char('\n');
-    }
+    result.errors = unitErrorLines(conn, owner, name, linePrefix, dbaViews);
     return result;
 }
 

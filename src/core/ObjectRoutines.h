@@ -43,6 +43,12 @@ struct CompileResult {
     QString failure; // the server's message when a compile statement failed
 };
 
+// The object's current errors as "Line l  Column  c Error:  text" lines after `linePrefix`, each
+// ending with a line break, read from DBA_ERRORS or ALL_ERRORS (every part of the name, no type
+// filter, in the server's order); empty when there are none.
+QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name,
+                       const QString& linePrefix, bool dbaViews);
+
 // ALTER <keyword> owner.name COMPILE (and COMPILE BODY when `withBody`), then the object's
 // errors as "Line l  Column  c Error:  text" lines after `linePrefix`, read from DBA_ERRORS
 // or ALL_ERRORS. A refused compile is kept in `failure`; a failed error read throws.

@@ -2,30 +2,19 @@
 #include "BrowserDataViewer.h"
 
 #include "DataGrid.h"
-#include "frmDisplayColumns.h"
-#include "frmFilter.h"
-#include "frmSRV.h"
-#include "frmSaveText.h"
 
 #include "browser/DetailPanes.h"
 #include "browser/Form1.h"
-#include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
-#include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
-#include "core/WindowInterfaces.h"
-#include "db/Recordset.h"
 #include "platform/Ui.h"
 #include "widgets/Named.h"
 #include "widgets/WaitCursor.h"
 
 #include <QBoxLayout>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTableView>
 #include <QScopeGuard>
 #include <QToolBar>
@@ -62,7 +51,6 @@ const QStringList tableButtonTexts = {
 };
 const QStringList viewButtonTexts = {QStringLiteral("Filter"), QStringLiteral("Export"), QStringLiteral("Record")};
 
-constexpr int filterRowNumberTwips = 500;
 constexpr int loadRowNumberTwips = 600;
 
 QString labelText(const char* lead, const QString& text)
@@ -78,6 +66,10 @@ BrowserDataViewer::BrowserDataViewer(Form1& form)
     , m_viewGrid(bindGrid("ViewDataGrid"))
     , m_mvGrid(bindGrid("DataGridMVData"))
     , m_synGrid(bindGrid("SynDataDataGrid"))
+    , m_toolbar(form, *this,
+                DataToolbarFields{form.tableDataFilter, form.tableDataOrder, form.viewDataFilter, form.viewDataOrder,
+                                  form.tableDataColumns},
+                DataToolbarStyle{})
 {
     tbrTableData = buildToolbar("tbrTableData", m_tableGrid->view(), tableButtons, lblFilter, "lblFilter", lblSort,
                                 "lblSort");
@@ -180,15 +172,30 @@ QList<ColumnRow> BrowserDataViewer::columnRows(const QString& object) const
     return rows;
 }
 
-QSet<int> BrowserDataViewer::readOnlyFieldsOf(const QString& columnList)
+db::ConnectionPtr BrowserDataViewer::dataConnection() const
 {
-    QSet<int> readOnly{0};
-    const QStringList items = splitColumnItems(columnList);
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i].startsWith(QLatin1String("to_char("), Qt::CaseInsensitive))
-            readOnly.insert(i + 1);
+    return m_form.conn();
+}
+
+QString BrowserDataViewer::dataObject(DataObject object) const
+{
+    return shownObject(object == DataObject::Table ? ObjectType::Table : ObjectType::View);
+}
+
+DataGrid& BrowserDataViewer::dataGrid(DataObject object)
+{
+    return object == DataObject::Table ? *m_tableGrid : *m_viewGrid;
+}
+
+void BrowserDataViewer::filterChosen(DataObject object)
+{
+    if (object == DataObject::Table) {
+        saveTableFilter();
+        showLabels(*lblFilter, m_form.tableDataFilter, *lblSort, m_form.tableDataOrder);
+    } else {
+        saveViewFilter();
+        showLabels(*lblViewFilter, m_form.viewDataFilter, *lblViewOrder, m_form.viewDataOrder);
     }
-    return readOnly;
 }
 
 void BrowserDataViewer::loadTableGrid(const QString& sql, const QString& columnList, ColumnLayout layout,
@@ -200,7 +207,7 @@ void BrowserDataViewer::loadTableGrid(const QString& sql, const QString& columnL
     load.layout = layout;
     load.rowNumberTwips = rowNumberTwips;
     load.updateTable = qualified(tableQuery());
-    load.readOnlyFields = readOnlyFieldsOf(columnList);
+    load.readOnlyFields = DataToolbar::readOnlyFieldsOf(columnList, true);
     m_tableGrid->load(m_form.conn(), load);
 }
 
@@ -216,8 +223,7 @@ void BrowserDataViewer::loadReadOnly(DataGrid& grid, const QString& sql, ColumnL
 
 bool BrowserDataViewer::writePendingEdits()
 {
-    m_tableGrid->commitEditor();
-    return m_tableGrid->writePending();
+    return m_toolbar.writePendingEdits();
 }
 
 // --- loaders
@@ -300,12 +306,12 @@ void BrowserDataViewer::tbrTableData_ButtonClick(int index)
         return;
     try {
         switch (index) {
-        case 1: filterTable(); break;
-        case 2: exportRows(*m_tableGrid, shownObject(ObjectType::Table)); break;
-        case 3: commitTable(); break;
-        case 4: rollbackTable(); break;
-        case 5: m_tableGrid->addRow(); break;
-        case 6: deleteRecord(); break;
+        case 1: m_toolbar.filter(DataObject::Table); break;
+        case 2: m_toolbar.exportRows(DataObject::Table); break;
+        case 3: m_toolbar.acceptChanges(); break;
+        case 4: m_toolbar.rollback(); break;
+        case 5: m_toolbar.addRecord(); break;
+        case 6: m_toolbar.deleteRecord(); break;
         case 7:
             if (writePendingEdits()) {
                 restoreTableFilter();
@@ -317,12 +323,12 @@ void BrowserDataViewer::tbrTableData_ButtonClick(int index)
             showRecordCount();
             break;
         }
-        case 9: chooseColumns(); break;
+        case 9: m_toolbar.chooseColumns(); break;
         case 10:
-            showSingleRecord(*m_tableGrid,
-                             QStringLiteral("Table: ") + schema() + QLatin1Char('.') + shownObject(ObjectType::Table));
+            m_toolbar.showRecordView(DataObject::Table, QStringLiteral("Table: ") + schema() + QLatin1Char('.')
+                                                            + shownObject(ObjectType::Table));
             break;
-        case 11: editText(); break;
+        case 11: m_toolbar.editText(); break;
         default: break;
         }
     } catch (const std::exception& error) {
@@ -336,11 +342,11 @@ void BrowserDataViewer::tbrViewData_ButtonClick(int index)
         return;
     try {
         switch (index) {
-        case 1: filterView(); break;
-        case 2: exportRows(*m_viewGrid, QString()); break;
+        case 1: m_toolbar.filter(DataObject::View); break;
+        case 2: m_toolbar.exportRows(DataObject::View); break;
         case 3:
-            showSingleRecord(*m_viewGrid,
-                             QStringLiteral("View: ") + schema() + QLatin1Char('.') + shownObject(ObjectType::View));
+            m_toolbar.showRecordView(DataObject::View, QStringLiteral("View: ") + schema() + QLatin1Char('.')
+                                                           + shownObject(ObjectType::View));
             break;
         default: break;
         }
@@ -349,184 +355,9 @@ void BrowserDataViewer::tbrViewData_ButtonClick(int index)
     }
 }
 
-void BrowserDataViewer::filterTable()
-{
-    if (!writePendingEdits())
-        return;
-    const QString table = shownObject(ObjectType::Table);
-    frmFilter dialog(&m_form);
-    dialog.setDbc(m_form.conn());
-    dialog.txtSchema->setText(schema());
-    dialog.txtTable->setText(table);
-    dialog.popCols();
-    dialog.popOper();
-    dialog.setString(m_form.tableDataFilter);
-    dialog.setOrderString(m_form.tableDataOrder);
-    platform::ui::showModal(dialog);
-
-    const QString list = m_form.tableDataColumns.trimmed().isEmpty()
-        ? Module1::getSelectList(schema(), table, m_form.conn())
-        : m_form.tableDataColumns;
-    m_form.tableDataFilter = dialog.strCondition().trimmed();
-    QString ignored;
-    dialog.setFilterOrderStrings(ignored, m_form.tableDataOrder);
-    saveTableFilter();
-    showLabels(*lblFilter, m_form.tableDataFilter, *lblSort, m_form.tableDataOrder);
-    loadTableGrid(tableFilterSelect(list, tableQuery(), RowId::With), list, ColumnLayout::RowNumber,
-                  filterRowNumberTwips);
-}
-
-void BrowserDataViewer::filterView()
-{
-    const QString view = shownObject(ObjectType::View);
-    frmFilter dialog(&m_form);
-    dialog.setDbc(m_form.conn());
-    dialog.txtSchema->setText(schema());
-    dialog.txtTable->setText(view);
-    dialog.popCols();
-    dialog.popOper();
-    dialog.setString(m_form.viewDataFilter);
-    dialog.setOrderString(m_form.viewDataOrder);
-    platform::ui::showModal(dialog);
-
-    const QString list = Module1::getSelectList(schema(), view, m_form.conn());
-    m_form.viewDataFilter = dialog.strCondition().trimmed();
-    QString ignored;
-    dialog.setFilterOrderStrings(ignored, m_form.viewDataOrder);
-    saveViewFilter();
-    showLabels(*lblViewFilter, m_form.viewDataFilter, *lblViewOrder, m_form.viewDataOrder);
-    if (list.trimmed().isEmpty())
-        return;
-    loadReadOnly(*m_viewGrid, viewFilterSelect(list, viewQuery()), ColumnLayout::RowNumber, filterRowNumberTwips);
-}
-
-void BrowserDataViewer::chooseColumns()
-{
-    const QString all = Module1::getSelectList(schema(), shownObject(ObjectType::Table), m_form.conn());
-    frmDisplayColumns dialog(&m_form);
-    dialog.getStr(all, m_form.tableDataColumns);
-    platform::ui::showModal(dialog);
-    dialog.setStr(m_form.tableDataColumns);
-    lmsfgSelectData(m_form.tableDataColumns);
-}
-
-void BrowserDataViewer::commitTable()
-{
-    // A row whose write fails is not committed half-way: the user sees why and mends it.
-    if (!writePendingEdits())
-        return;
-    const db::ConnectionPtr& conn = m_form.conn();
-    if (!Module1::confirmPendingWork(conn, QStringLiteral("Commit"), &m_form))
-        return;
-    conn->commitTrans();
-    conn->beginTrans();
-    m_tableGrid->committed();
-}
-
-void BrowserDataViewer::rollbackTable()
-{
-    const db::ConnectionPtr& conn = m_form.conn();
-    if (Module1::hasPendingWork(conn)
-        && platform::ui::msgBox(&m_form,
-                                QStringLiteral("Roll back every change not yet committed on this connection, "
-                                               "from every window?"),
-                                platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-               != platform::ui::Answer::Yes)
-        return;
-    if (db::Recordset* rs = m_tableGrid->recordset())
-        rs->cancelUpdate();
-    conn->rollbackTrans();
-    conn->beginTrans();
-    m_tableGrid->committed();
-    // The grid shows what the server holds now, not the values rolled back.
-    if (!m_tableGrid->lastLoad().sql.isEmpty())
-        m_tableGrid->load(conn, m_tableGrid->lastLoad());
-}
-
-void BrowserDataViewer::deleteRecord()
-{
-    if (!m_tableGrid->recordset() || m_tableGrid->view().currentIndex().row() < 0)
-        return;
-    if (platform::ui::msgBox(&m_form, QStringLiteral("Delete the current record?"), platform::ui::Buttons::YesNo,
-                             platform::ui::Icon::Question)
-        != platform::ui::Answer::Yes)
-        return;
-    m_tableGrid->deleteCurrentRow();
-}
-
 void BrowserDataViewer::showRecordCount()
 {
-    const GridQuery query = tableQuery();
-    if (query.object.isEmpty())
-        return;
-    QString count;
-    try {
-        const auto rs = Module1::openQuery(recordCountSql(query), m_form.conn());
-        count = rs->rowCount() > 0 ? Module1::valueText(rs->value(0, QStringLiteral("cnt"))) : QStringLiteral("0");
-    } catch (const std::exception& error) {
-        Module1::showError(&m_form, error, QStringLiteral("Record Count"));
-        return;
-    }
-    const auto answer = platform::ui::msgBox(
-        &m_form, QStringLiteral("Record Count = ") + count + QStringLiteral("\nDo you want to copy the result to clipboard?"),
-        platform::ui::Buttons::YesNo, platform::ui::Icon::Information, QStringLiteral("Record Count"));
-    if (answer == platform::ui::Answer::Yes)
-        QGuiApplication::clipboard()->setText(count);
-}
-
-db::Recordset* BrowserDataViewer::currentRecord(DataGrid& grid)
-{
-    grid.commitEditor();
-    if (&grid == m_tableGrid && !writePendingEdits())
-        return nullptr;
-    db::Recordset* rs = grid.recordset();
-    if (!rs)
-        return nullptr;
-    const int row = grid.view().currentIndex().row();
-    if (row >= 0 && row < rs->rowCount())
-        rs->move(row);
-    return rs;
-}
-
-void BrowserDataViewer::exportRows(DataGrid& grid, const QString& table)
-{
-    db::Recordset* rs = currentRecord(grid);
-    if (!rs || !Module1::dialogRegistry().contains(QStringLiteral("frmExport")))
-        return;
-    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QStringLiteral("frmExport"), &m_form);
-    rs->moveFirst();
-    if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
-        exporter->setRs(*rs);
-        if (!table.isEmpty())
-            exporter->setTable(table);
-    }
-    platform::ui::showModal(*dialog);
-    grid.followRecordset();
-}
-
-void BrowserDataViewer::showSingleRecord(DataGrid& grid, const QString& caption)
-{
-    db::Recordset* rs = currentRecord(grid);
-    if (!rs)
-        return;
-    frmSRV& window = frmSRV::shared();
-    window.setRs(*rs);
-    window.setWindowTitle(caption);
-    platform::ui::showModal(window);
-    grid.followRecordset();
-}
-
-void BrowserDataViewer::editText()
-{
-    db::Recordset* rs = currentRecord(*m_tableGrid);
-    if (!rs)
-        return;
-    frmSaveText& dialog = frmSaveText::shared();
-    dialog.setRs(*rs, m_tableGrid->currentField());
-    connect(m_tableGrid, &DataGrid::closing, &dialog, &frmSaveText::dropRecordset, Qt::UniqueConnection);
-    connect(&dialog, &frmSaveText::saved, m_tableGrid, &DataGrid::refreshRows, Qt::UniqueConnection);
-    dialog.show();
-    dialog.raise();
+    m_toolbar.showRecordCount();
 }
 
 void BrowserDataViewer::tableGridLeft()

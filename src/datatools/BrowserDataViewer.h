@@ -3,22 +3,18 @@
 
 #include "DataFilterMemory.h"
 #include "DataGrid.h"
+#include "DataToolbar.h"
 #include "GridSql.h"
 
 #include "browser/ObjectTypes.h"
 #include "browser/TableDataViewer.h"
 
 #include <QObject>
-#include <QSet>
 
 class Form1;
 class QLabel;
 class QTableView;
 class QToolBar;
-
-namespace db {
-class Recordset;
-}
 
 namespace datatools {
 
@@ -27,7 +23,7 @@ class DataGrid;
 // The browser's Data tabs: the table grid (which writes, and commits what it wrote when the
 // user leaves it), the view, materialized-view and synonym grids (read-only), the toolbars
 // above the table and view grids and the filters the window remembers.
-class BrowserDataViewer final : public QObject, public browser::TableDataViewer {
+class BrowserDataViewer final : public QObject, public browser::TableDataViewer, private DataToolbarHost {
     Q_OBJECT
 public:
     explicit BrowserDataViewer(Form1& form);
@@ -71,22 +67,17 @@ private:
     GridQuery tableQuery() const;
     GridQuery viewQuery() const;
     QList<ColumnRow> columnRows(const QString& object) const;
-    // The grid's read-only fields for a select list: the row number and every to_char column.
-    static QSet<int> readOnlyFieldsOf(const QString& columnList);
     void loadTableGrid(const QString& sql, const QString& columnList, ColumnLayout layout, int rowNumberTwips);
     void loadReadOnly(DataGrid& grid, const QString& sql, ColumnLayout layout, int rowNumberTwips);
 
-    void filterTable();
-    void filterView();
-    void chooseColumns();
-    void commitTable();
-    void rollbackTable();
-    void deleteRecord();
-    void exportRows(DataGrid& grid, const QString& table);
-    void showSingleRecord(DataGrid& grid, const QString& caption);
-    void editText();
-    // The grid's recordset on the grid's current row; nullptr (after telling) when there is none.
-    db::Recordset* currentRecord(DataGrid& grid);
+    // DataToolbarHost
+    db::ConnectionPtr dataConnection() const override;
+    QString dataSchema() const override { return schema(); }
+    QString dataObject(DataObject object) const override;
+    DataGrid& dataGrid(DataObject object) override;
+    void showChosenColumns(const QString& columns) override { lmsfgSelectData(columns); }
+    void filterChosen(DataObject object) override;
+
     void tableGridLeft();
 
     Form1& m_form;
@@ -97,6 +88,7 @@ private:
     DataFilterMemory m_tableFilters;
     DataFilterMemory m_viewFilters;
     bool m_committing = false;
+    DataToolbar m_toolbar;
 };
 
 // Installs the viewer into every browser window made from now on.

@@ -152,16 +152,18 @@ QString chosenColumnsSelect(const QString& columns, const GridQuery& query, RowI
         + conditionPart(query.condition, QStringLiteral("  WHERE ")) + orderPart(query.order, QStringLiteral(" "));
 }
 
-QString tableFilterSelect(const QString& columnList, const GridQuery& query, RowId rowId)
+QString tableFilterSelect(const QString& columnList, const GridQuery& query, RowId rowId, LeadColumn lead)
 {
-    return QStringLiteral("SELECT rownum row#,") + selectList(columnList, rowId) + QStringLiteral(" FROM ") + qualified(query)
+    const QString select = lead == LeadColumn::RowNumber ? QStringLiteral("SELECT rownum row#,") : QStringLiteral("SELECT ");
+    return select + selectList(columnList, rowId) + QStringLiteral(" FROM ") + qualified(query)
         + conditionPart(query.condition.trimmed(), QStringLiteral("  WHERE "))
         + orderPart(query.order, QStringLiteral("  "));
 }
 
-QString viewFilterSelect(const QString& columnList, const GridQuery& query)
+QString viewFilterSelect(const QString& columnList, const GridQuery& query, LeadColumn lead)
 {
-    return QStringLiteral("SELECT rownum row#, ") + columnList + QStringLiteral(" FROM ") + qualified(query)
+    const QString select = lead == LeadColumn::RowNumber ? QStringLiteral("SELECT rownum row#, ") : QStringLiteral("SELECT ");
+    return select + columnList + QStringLiteral(" FROM ") + qualified(query)
         + conditionPart(query.condition.trimmed(), QStringLiteral(" WHERE "))
         + orderPart(query.order, QStringLiteral("  "));
 }

@@ -43,14 +43,18 @@ struct GridQuery {
 // no grid column (the last field, so grid column n stays field n).
 enum class RowId { Without, With };
 
+// Whether a filtered grid's SELECT leads with the row number ("rownum row#").
+enum class LeadColumn { RowNumber, None };
+
 // The SELECTs the grids open.
 QString tableSelect(const QString& columnList, const GridQuery& query, RowId rowId = RowId::Without);
 QString viewSelect(const QString& columnList, const GridQuery& query);
 QString materializedViewSelect(const QString& columnList, const GridQuery& query);
 QString chosenColumnsSelect(const QString& columns, const GridQuery& query, RowId rowId = RowId::Without);
 // The table filter's and view filter's reloads (table and view toolbar, button 1).
-QString tableFilterSelect(const QString& columnList, const GridQuery& query, RowId rowId = RowId::Without);
-QString viewFilterSelect(const QString& columnList, const GridQuery& query);
+QString tableFilterSelect(const QString& columnList, const GridQuery& query, RowId rowId = RowId::Without,
+                          LeadColumn lead = LeadColumn::RowNumber);
+QString viewFilterSelect(const QString& columnList, const GridQuery& query, LeadColumn lead = LeadColumn::RowNumber);
 // "SELECT count(*) cnt  FROM schema.name" and the condition; the order plays no part.
 QString recordCountSql(const GridQuery& query);
 

@@ -7,5 +7,8 @@ namespace browser {
 class DdlGenerator;
 }
 
-// Installs the describe window as the editors' describe opener.
-void registerDescribeWindow(std::shared_ptr<const browser::DdlGenerator> ddl);
+class WindowRegistry;
+
+// Installs the describe window as the editors' describe opener; its editors come from `windows`,
+// which outlives every describe window.
+void registerDescribeWindow(std::shared_ptr<const browser::DdlGenerator> ddl, const WindowRegistry& windows);

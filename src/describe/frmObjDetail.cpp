@@ -178,6 +178,7 @@ frmObjDetail::frmObjDetail(std::shared_ptr<const browser::DdlGenerator> ddl, QWi
     m_details->addWidget(m_noDetails);
     buildDetailSets();
     buildObjectToolbars();
+    buildUnitToolbars();
     row->addWidget(m_details, 1);
     setCentralWidget(central);
     buildStatusBar();
@@ -389,15 +390,12 @@ QWidget* frmObjDetail::addDataPane(QWidget* parent, const char* gridName, const 
     auto* holder = new QWidget(parent);
     QVBoxLayout* layout = fill(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (toolbarPlace) {
-        // The data toolbar's place; its buttons come with the data toolbars.
-        auto* place = named(new QWidget(holder), toolbarPlace);
-        place->setLayout(new QHBoxLayout);
-        place->layout()->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(place);
-    }
+    if (toolbarPlace)
+        layout->addWidget(buildDataToolbar(holder, toolbarPlace));
     auto* grid = named(new QTableView(holder), gridName);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only the table grid takes edits; its toolbar writes and commits them.
+    if (QLatin1String(gridName) != QLatin1String("TableDataGrid"))
+        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(grid, 1);
     m_dataGrids.insert(QLatin1String(gridName), grid);
     return holder;

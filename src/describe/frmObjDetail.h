@@ -3,6 +3,7 @@
 
 #include "core/WindowInterfaces.h"
 #include "core/formatClass.h"
+#include "datatools/DataToolbar.h"
 #include "db/Connection.h"
 #include "describe/DescribeCatalogue.h"
 #include "describe/DescribeStrips.h"
@@ -24,10 +25,13 @@ class QTableView;
 class QTextEdit;
 class QToolBar;
 class QTreeWidgetItem;
+class ToolWindow;
+class WindowRegistry;
 
 namespace browser {
 class DdlGenerator;
 class ImageList4;
+enum class UnitTemplate;
 } // namespace browser
 
 namespace datatools {
@@ -47,7 +51,7 @@ struct DataColumn;
 // The describe window: one database object that an editor named, on the editor's connection.
 // Found, it shows the object's detail tabs across the whole window; not found, it stays a small
 // browser of the owner's objects with the type's list on the left.
-class frmObjDetail : public QMainWindow, public SchemaBrowserWindow {
+class frmObjDetail : public QMainWindow, public SchemaBrowserWindow, private datatools::DataToolbarHost {
     Q_OBJECT
 
 public:
@@ -162,6 +166,36 @@ public:
     void lmvdata(QString& sql);
     void lsyndata(QString& sql);
 
+    // The registry the window's editors come from (frmProcedure); none: no editor opens.
+    void setWindowRegistry(const WindowRegistry* windows) { m_windows = windows; }
+
+    // --- PL/SQL unit toolbars above the lists (frmObjDetailUnitBars.cpp)
+    void tbrFunc_ButtonClick(int index);
+    void tbrProcedure_ButtonClick(int index);
+    void tbrPackage_ButtonClick(int index);
+    void tbrType_ButtonClick(int index);
+
+    // --- action routines (frmObjDetailUnitRoutines.cpp)
+    // Asks, compiles the owner's unit on Yes, and lists the unit's current errors after Yes and No.
+    void recompileObject(const QString& typeWord, const QString& owner, const QString& name);
+    // A new PL/SQL editor on the window's login holding the pane's text; its caption gains `title`.
+    void loadCodeInEditor(const QTextEdit& pane, const QString& title);
+
+    // --- data toolbars (frmObjDetailDataBars.cpp)
+    void tbrTableData_ButtonClick(int index);
+    void tbrViewData_ButtonClick(int index);
+    // Counts the shown table's rows under its condition and offers the number for the clipboard.
+    void showRecordCount();
+    // The table list's Clear Filter: the next opening of the table data is unfiltered.
+    void clearTableDataFilter();
+
+    // What the data toolbars keep between presses (conditions without WHERE, orders with ORDER BY).
+    QString tableDataFilter;
+    QString tableDataOrder;
+    QString viewDataFilter;
+    QString viewDataOrder;
+    QString tableDataColumns;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -237,6 +271,15 @@ private:
     int currentTab(const char* set) const;
     void showLoadError(const std::exception& error);
 
+    // data toolbars (frmObjDetailDataBars.cpp)
+    QToolBar* buildDataToolbar(QWidget* parent, const char* name);
+    bool pressDataToolbarButton(const QString& toolbarName, int buttonIndex);
+    db::ConnectionPtr dataConnection() const override { return m_connection; }
+    QString dataSchema() const override { return owner(); }
+    QString dataObject(datatools::DataObject object) const override;
+    datatools::DataGrid& dataGrid(datatools::DataObject object) override;
+    void showChosenColumns(const QString& columns) override;
+
     // data views (frmObjDetailData.cpp)
     enum class DataPane { Table, View, MaterializedView };
     datatools::DataGrid& dataGrid(const char* gridName);
@@ -245,7 +288,22 @@ private:
     // The displayable columns of the owner's object as a SELECT list; empty when none.
     QString dataColumns(DataPane pane, const QString& objectName) const;
 
+    // editors (frmObjDetailUnitRoutines.cpp)
+    ToolWindow* newProcedureEditor(const QString& title);
+
+    // unit toolbars (frmObjDetailUnitBars.cpp)
+    void buildUnitToolbars();
+    bool pressUnitToolbarButton(const QString& toolbarName, int buttonIndex);
+    void newUnitEditor(browser::UnitTemplate unit);
+    void loadFunctionSource(const QString& function);
+    // Each non-blank pane in a new editor, the specification first.
+    void loadSpecAndBody(const char* specPane, const QString& specTitle, const char* bodyPane,
+                         const QString& bodyTitle);
+    void executeUnit(const QString& kind, const QString& name);
+    void refillUnitList(const char* listName);
+
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
+    const WindowRegistry* m_windows = nullptr;
     db::ConnectionPtr m_connection;
     QString m_userName;
     QString m_alias;
@@ -277,6 +335,12 @@ private:
     QTabWidget* tbPkgSpecDetail = nullptr;
     QTabWidget* SSTab1 = nullptr;
     widgets::RecordsetChart* cht = nullptr;
+    QToolBar* tbrTableData = nullptr;
+    QToolBar* tbrViewData = nullptr;
+    datatools::DataToolbar m_dataToolbar{
+        *this, *this,
+        datatools::DataToolbarFields{tableDataFilter, tableDataOrder, viewDataFilter, viewDataOrder, tableDataColumns},
+        datatools::DataToolbarStyle{.rowNumber = false, .filterKeepsColumnChoice = false}};
     QHash<QString, QWidget*> m_lists;
     QHash<QString, QTabWidget*> m_detailSets;
     QHash<QString, widgets::FlexGrid*> m_grids;

@@ -373,7 +373,8 @@ QString frmObjDetail::selectedTableName() const
 
 void frmObjDetail::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
 {
-    pressObjectToolbarButton(toolbarName, buttonIndex);
+    if (!pressObjectToolbarButton(toolbarName, buttonIndex) && !pressUnitToolbarButton(toolbarName, buttonIndex))
+        pressDataToolbarButton(toolbarName, buttonIndex);
 }
 
 void frmObjDetail::setStatusPanelText(int panel, const QString& text)

@@ -188,6 +188,11 @@ void frmObjDetail::tbarTable_ButtonClick(int index)
             Module1::openToolDialog(QStringLiteral("frmCrTable"), m_connection, this);
             return;
         }
+        if (index == 9) {
+            // The next opening of the table's data uses no filter; the grid shown stays as it is.
+            clearTableDataFilter();
+            return;
+        }
         const QString table = selectedName("lstTab");
         if (table.isEmpty())
             return;
@@ -373,6 +378,10 @@ void frmObjDetail::tbrTrig_ButtonClick(int index)
             reportFailures(failures);
             break;
         }
+        case 2:
+            if (!selected.isEmpty())
+                loadCodeInEditor(codePane("txtTrig"), QStringLiteral("Trigger - ") + selected.first());
+            break;
         case 3: alterEach(selected, QStringLiteral("ENABLE")); break;
         case 4: alterEach(selected, QStringLiteral("DISABLE")); break;
         case 5: alterEach(objectNames("lstTrig", false), QStringLiteral("ENABLE")); break;

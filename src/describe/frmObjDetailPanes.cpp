@@ -146,6 +146,7 @@ void frmObjDetail::lstTab_Click()
 
 void frmObjDetail::loadTableDetail()
 {
+    tableDataColumns.clear();
     try {
         widgets::WaitCursor wait;
         buildSqlCatalogue();
@@ -163,6 +164,7 @@ void frmObjDetail::loadTableDetail()
         case 1: grid("msfgIndex", m_catalogue.tableIndexColumnsSql); break;
         case 2: grid("msfgCons", m_catalogue.tableConstraintsSql); break;
         case 3: {
+            tableDataFilter.clear();
             QString sql;
             lmsfgdata(sql);
             break;

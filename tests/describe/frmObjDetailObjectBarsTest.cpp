@@ -5,13 +5,16 @@
 #include "core/DialogRegistry.h"
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
+#include "core/WindowRegistry.h"
 #include "db/Recordset.h"
 #include "describe/ObjectStatements.h"
+#include "plsql/frmProcedure.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -476,6 +479,40 @@ TEST_F(ObjectBars, ToolbarsStandAboveTheirListsWithTheirButtons)
     EXPECT_EQ(window.findChild<QToolBar*>("tbarTable")->actions().at(8)->toolTip(), "Clear Filter");
     EXPECT_EQ(window.findChild<QToolBar*>("tbrCG")->actions().at(2)->toolTip(), "Validate and submit pending area");
     EXPECT_EQ(window.findChild<QToolBar*>("tbrIdx")->actions().at(0)->text(), "Create");
+}
+
+TEST_F(ObjectBars, TheTriggerCodeGoesIntoANewPlsqlEditor)
+{
+    WindowRegistry registry;
+    registry.registerWindow("frmProcedure", [](QWidget* parent) { return new frmProcedure(parent); });
+    describe::frmObjDetail& window = showing(1, 5, "lstTrig", {"emp_trg"});
+    window.setWindowRegistry(&registry);
+    const QString code = "CREATE OR REPLACE TRIGGER \"emp_trg\"\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n";
+    window.findChild<QTextEdit*>("txtTrig")->setPlainText(code);
+
+    window.tbrTrig_ButtonClick(2);
+
+    std::vector<std::unique_ptr<frmProcedure>> editors;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<frmProcedure*>(widget))
+            editors.emplace_back(editor);
+    }
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_TRUE(editors.front()->windowTitle().endsWith(": Trigger - emp_trg"));
+    EXPECT_EQ(editors.front()->richTextEditor()->toPlainText(), code);
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(ObjectBars, ClearFilterForgetsTheTableDataConditionWithoutReopeningTheData)
+{
+    describe::frmObjDetail& window = browse();
+    window.tableDataFilter = "DEPTNO = 10";
+    window.tableDataOrder = " ORDER BY ENAME  ASC";
+    const qsizetype from = mark();
+    window.tbarTable_ButtonClick(9); // needs no selected table
+    EXPECT_TRUE(window.tableDataFilter.isEmpty());
+    EXPECT_TRUE(window.tableDataOrder.isEmpty());
+    EXPECT_TRUE(statementsSince(from).isEmpty());
 }
 
 struct NameCase {

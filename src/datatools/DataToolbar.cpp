@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DataToolbar.h"
+
+#include "DataGrid.h"
+#include "frmDisplayColumns.h"
+#include "frmFilter.h"
+#include "frmSRV.h"
+#include "frmSaveText.h"
+#include "frmSingleRecordView.h"
+
+#include "core/DialogRegistry.h"
+#include "core/ErrorText.h"
+#include "core/FillRoutines.h"
+#include "core/PendingWork.h"
+#include "core/SqlRoutines.h"
+#include "core/StartupSettings.h"
+#include "core/WindowInterfaces.h"
+#include "db/Recordset.h"
+#include "platform/Ui.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+namespace datatools {
+
+namespace {
+
+constexpr int filterRowNumberTwips = 500;
+
+// Ends the transaction; a failed commit still leaves one open for the next statements.
+void commitAndBegin(const db::ConnectionPtr& conn)
+{
+    try {
+        conn->commitTrans();
+    } catch (...) {
+        if (conn->isOpen() && !conn->inTransaction())
+            conn->beginTrans();
+        throw;
+    }
+    conn->beginTrans();
+}
+
+} // namespace
+
+DataToolbar::DataToolbar(QWidget& window, DataToolbarHost& host, DataToolbarFields fields, DataToolbarStyle style)
+    : m_window(window)
+    , m_host(host)
+    , m_fields(fields)
+    , m_style(style)
+{
+}
+
+QString& DataToolbar::conditionOf(DataObject object) const
+{
+    return object == DataObject::Table ? m_fields.tableFilter : m_fields.viewFilter;
+}
+
+QString& DataToolbar::orderOf(DataObject object) const
+{
+    return object == DataObject::Table ? m_fields.tableOrder : m_fields.viewOrder;
+}
+
+GridQuery DataToolbar::query(DataObject object) const
+{
+    return GridQuery{m_host.dataSchema(), m_host.dataObject(object), conditionOf(object), orderOf(object)};
+}
+
+QSet<int> DataToolbar::readOnlyFieldsOf(const QString& columnList, bool rowNumber)
+{
+    QSet<int> readOnly;
+    const int first = rowNumber ? 1 : 0;
+    if (rowNumber)
+        readOnly.insert(0);
+    const QStringList items = splitColumnItems(columnList);
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i].startsWith(QLatin1String("to_char("), Qt::CaseInsensitive))
+            readOnly.insert(first + i);
+    }
+    return readOnly;
+}
+
+bool DataToolbar::writePendingEdits()
+{
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    grid.commitEditor();
+    return grid.writePending();
+}
+
+void DataToolbar::filter(DataObject object)
+{
+    // The new rows replace the old ones: an edit not yet written would go with them.
+    if (object == DataObject::Table && !writePendingEdits())
+        return;
+    const QString name = m_host.dataObject(object);
+    const db::ConnectionPtr conn = m_host.dataConnection();
+    QString& condition = conditionOf(object);
+    QString& order = orderOf(object);
+    frmFilter dialog(&m_window);
+    dialog.setDbc(conn);
+    dialog.txtSchema->setText(m_host.dataSchema());
+    dialog.txtTable->setText(name);
+    dialog.popCols();
+    dialog.popOper();
+    dialog.setString(condition);
+    dialog.setOrderString(order);
+    platform::ui::showModal(dialog);
+
+    const bool chosenColumns = object == DataObject::Table && m_style.filterKeepsColumnChoice
+        && !m_fields.tableColumns.trimmed().isEmpty();
+    const QString list = chosenColumns ? m_fields.tableColumns : Module1::getSelectList(m_host.dataSchema(), name, conn);
+    condition = dialog.strCondition().trimmed();
+    QString ignored;
+    dialog.setFilterOrderStrings(ignored, order);
+    m_host.filterChosen(object);
+    // A view without a column to show has nothing to select.
+    if (object == DataObject::View && list.trimmed().isEmpty())
+        return;
+    loadFiltered(object, list);
+}
+
+void DataToolbar::loadFiltered(DataObject object, const QString& columnList)
+{
+    const GridQuery filtered = query(object);
+    const LeadColumn lead = m_style.rowNumber ? LeadColumn::RowNumber : LeadColumn::None;
+    GridLoad load;
+    load.maxRecords = Module1::rowLimit;
+    if (m_style.rowNumber) {
+        load.layout = ColumnLayout::RowNumber;
+        load.rowNumberTwips = filterRowNumberTwips;
+    }
+    if (object == DataObject::Table) {
+        load.sql = tableFilterSelect(columnList, filtered, RowId::With, lead);
+        load.updateTable = qualified(filtered);
+        load.readOnlyFields = readOnlyFieldsOf(columnList, m_style.rowNumber);
+    } else {
+        load.sql = viewFilterSelect(columnList, filtered, lead);
+    }
+    m_host.dataGrid(object).load(m_host.dataConnection(), load);
+}
+
+db::Recordset* DataToolbar::currentRecord(DataObject object)
+{
+    DataGrid& grid = m_host.dataGrid(object);
+    grid.commitEditor();
+    if (object == DataObject::Table && !writePendingEdits())
+        return nullptr;
+    db::Recordset* rs = grid.recordset();
+    if (!rs)
+        return nullptr;
+    const int row = grid.view().currentIndex().row();
+    if (row >= 0 && row < rs->rowCount())
+        rs->move(row);
+    return rs;
+}
+
+void DataToolbar::exportRows(DataObject object)
+{
+    db::Recordset* rs = currentRecord(object);
+    if (!rs || !Module1::dialogRegistry().contains(QStringLiteral("frmExport")))
+        return;
+    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QStringLiteral("frmExport"), &m_window);
+    rs->moveFirst();
+    if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
+        exporter->setRs(*rs);
+        // A view's rows have no table of their own: the dialog asks for one.
+        if (object == DataObject::Table)
+            exporter->setTable(m_host.dataObject(object));
+    }
+    platform::ui::showModal(*dialog);
+    m_host.dataGrid(object).followRecordset();
+}
+
+void DataToolbar::acceptChanges()
+{
+    // A row whose write fails is not committed half-way: the user sees why and mends it.
+    if (!writePendingEdits())
+        return;
+    commit();
+}
+
+void DataToolbar::commit()
+{
+    const db::ConnectionPtr conn = m_host.dataConnection();
+    if (!Module1::confirmPendingWork(conn, QStringLiteral("Commit"), &m_window))
+        return;
+    commitAndBegin(conn);
+    m_host.dataGrid(DataObject::Table).committed();
+}
+
+void DataToolbar::rollback()
+{
+    const db::ConnectionPtr conn = m_host.dataConnection();
+    if (Module1::hasPendingWork(conn)
+        && platform::ui::msgBox(&m_window,
+                                QStringLiteral("Roll back every change not yet committed on this connection, "
+                                               "from every window?"),
+                                platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
+               != platform::ui::Answer::Yes)
+        return;
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    if (db::Recordset* rs = grid.recordset())
+        rs->cancelUpdate();
+    conn->rollbackTrans();
+    conn->beginTrans();
+    grid.committed();
+    // The grid shows what the server holds now, not the values rolled back.
+    if (!grid.lastLoad().sql.isEmpty())
+        grid.load(conn, grid.lastLoad());
+}
+
+void DataToolbar::addRecord()
+{
+    m_host.dataGrid(DataObject::Table).addRow();
+}
+
+void DataToolbar::deleteRecord()
+{
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    if (!grid.recordset() || grid.view().currentIndex().row() < 0)
+        return;
+    if (platform::ui::msgBox(&m_window, QStringLiteral("Delete the current record?"), platform::ui::Buttons::YesNo,
+                             platform::ui::Icon::Question)
+        != platform::ui::Answer::Yes)
+        return;
+    grid.deleteCurrentRow();
+}
+
+void DataToolbar::showRecordCount()
+{
+    const GridQuery counted = query(DataObject::Table);
+    if (counted.object.trimmed().isEmpty())
+        return;
+    QString count;
+    try {
+        const auto rs = Module1::openQuery(recordCountSql(counted), m_host.dataConnection());
+        count = rs->rowCount() > 0 ? Module1::valueText(rs->value(0, QStringLiteral("cnt"))) : QStringLiteral("0");
+    } catch (const std::exception& error) {
+        Module1::showError(&m_window, error, QStringLiteral("Record Count"));
+        return;
+    }
+    const auto answer = platform::ui::msgBox(
+        &m_window,
+        QStringLiteral("Record Count = ") + count + QStringLiteral("\nDo you want to copy the result to clipboard?"),
+        platform::ui::Buttons::YesNo, platform::ui::Icon::Information, QStringLiteral("Record Count"));
+    if (answer == platform::ui::Answer::Yes)
+        QGuiApplication::clipboard()->setText(count);
+}
+
+void DataToolbar::chooseColumns()
+{
+    const QString all =
+        Module1::getSelectList(m_host.dataSchema(), m_host.dataObject(DataObject::Table), m_host.dataConnection());
+    frmDisplayColumns dialog(&m_window);
+    dialog.getStr(all, m_fields.tableColumns);
+    platform::ui::showModal(dialog);
+    dialog.setStr(m_fields.tableColumns);
+    m_host.showChosenColumns(m_fields.tableColumns);
+}
+
+void DataToolbar::showRecordView(DataObject object, const QString& caption)
+{
+    db::Recordset* rs = currentRecord(object);
+    if (!rs)
+        return;
+    frmSRV& window = frmSRV::shared();
+    window.setRs(*rs);
+    window.setWindowTitle(caption);
+    platform::ui::showModal(window);
+    m_host.dataGrid(object).followRecordset();
+}
+
+void DataToolbar::editRecord(const QString& caption)
+{
+    db::Recordset* rs = currentRecord(DataObject::Table);
+    if (!rs)
+        return;
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    frmSingleRecordView editor(&m_window);
+    editor.setRs(*rs);
+    editor.setDbc(m_host.dataConnection());
+    editor.setWindowTitle(caption);
+    platform::ui::showModal(editor);
+    grid.followRecordset();
+    grid.refreshRows();
+}
+
+void DataToolbar::editText()
+{
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    db::Recordset* rs = currentRecord(DataObject::Table);
+    if (!rs)
+        return;
+    frmSaveText& dialog = frmSaveText::shared();
+    dialog.setRs(*rs, grid.currentField());
+    QObject::connect(&grid, &DataGrid::closing, &dialog, &frmSaveText::dropRecordset, Qt::UniqueConnection);
+    QObject::connect(&dialog, &frmSaveText::saved, &grid, &DataGrid::refreshRows, Qt::UniqueConnection);
+    dialog.show();
+    dialog.raise();
+}
+
+} // namespace datatools

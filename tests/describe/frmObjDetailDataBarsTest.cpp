@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DescribeFixture.h"
+
+#include "datatools/frmDisplayColumns.h"
+#include "datatools/frmFilter.h"
+#include "datatools/frmSaveText.h"
+#include "datatools/frmSingleRecordView.h"
+#include "widgets/ListView.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace test {
+namespace {
+
+using describe::frmObjDetail;
+
+// The column list the toolbars ask for (names as listed, bound).
+const QString selectListSql = "SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where table_name = ? and owner "
+                              "= ? order by column_id asc";
+// The filter dialog's column lists.
+const QString filterColumnsSql =
+    "select column_name from sys.all_tab_columns where owner = ? and table_name = ? order by column_name asc";
+// The Data tab's own column lookup.
+const QString dataColumnsSql = "SELECT column_name, data_type FROM sys.all_tab_columns WHERE table_name = ? AND owner = "
+                               "? ORDER BY column_id";
+const QString pendingSql = "SELECT dbms_transaction.local_transaction_id FROM dual";
+
+class DescribeDataBars : public DescribeFixture {
+protected:
+    void SetUp() override
+    {
+        DescribeFixture::SetUp();
+        const describe::SqlCatalogue scott = catalogueFor("SCOTT");
+        serveList(scott.tableListSql, {"EMP", "orders"}, "PARTITIONED", {"NO", "NO"});
+        serveList(scott.viewListSql, {"EMP_V"}, "STATUS", {"VALID"});
+        for (const QString& sql : {selectListSql, dataColumnsSql})
+            server.on(sql)
+                .columns({"COLUMN_NAME", "DATA_TYPE"})
+                .rows({{"EMPNO", "NUMBER"}, {"ENAME", "VARCHAR2"}, {"PHOTO", "BLOB"}});
+        server.on(filterColumnsSql).columns({"COLUMN_NAME"}).rows({{"EMPNO"}, {"ENAME"}, {"PHOTO"}});
+    }
+
+    // Answers `sql` with two employees, ROWID last when the grid writes.
+    void serveEmp(const QString& sql, bool rowId)
+    {
+        QList<db::FieldInfo> fields = {{"EMPNO", db::DataType::Numeric}, {"ENAME", db::DataType::VarChar}};
+        QList<QVariantList> rows = {{7369, "SMITH"}, {7499, "ALLEN"}};
+        if (rowId) {
+            fields.append({"ROWID", db::DataType::VarChar});
+            rows[0].append("AAAR1");
+            rows[1].append("AAAR2");
+        }
+        server.on(sql).typedColumns(fields).rows(rows);
+    }
+
+    // SCOTT.EMP across the window with its Data tab showing its two rows.
+    frmObjDetail* openTableData()
+    {
+        serveEmp("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP", true);
+        frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+        if (!window)
+            return nullptr;
+        window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
+        if (!waitFor([&] { return tableView(*window).model() && tableView(*window).model()->rowCount() == 2; }))
+            return nullptr;
+        return window;
+    }
+
+    static QTableView& tableView(const frmObjDetail& window)
+    {
+        return *window.findChild<QTableView*>("TableDataGrid");
+    }
+
+    bool sentSince(qsizetype from, const QString& sql) const { return statementsSince(from).contains(sql); }
+};
+
+// Types `condition` into the filter dialog, puts ENAME ascending into its order when asked, and
+// presses OK; a null condition presses Cancel instead.
+std::function<int(QDialog&)> filterAnswer(const char* condition, bool orderByName)
+{
+    return [condition, orderByName](QDialog& dialog) {
+        auto& filter = static_cast<frmFilter&>(dialog);
+        EXPECT_EQ(filter.txtSchema->text(), "SCOTT");
+        if (!condition) {
+            filter.reject();
+            return int(QDialog::Rejected);
+        }
+        filter.txtFilterResult->setPlainText(QString::fromLatin1(condition));
+        if (orderByName) {
+            filter.tbFilter->setCurrentIndex(1);
+            filter.lstSource->setCurrentItem(filter.lstSource->findItems("ENAME", Qt::MatchExactly).value(0));
+            filter.cmdRight->click();
+            filter.lstTarget->item(0)->setCheckState(Qt::Checked);
+        }
+        filter.cmdOKAll->click();
+        return dialog.result();
+    };
+}
+
+TEST_F(DescribeDataBars, FilterReopensTheDataWithTheConditionAndOrder)
+{
+    struct Case {
+        const char* what;
+        bool view;
+        const char* startCondition;
+        const char* startOrder;
+        const char* typed;    // nullptr: Cancel
+        bool orderByName;
+        const char* sql;      // the statement the grid opens
+        const char* condition;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"table, condition and order", false, "", "", "DEPTNO = 10 ", true,
+         "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP  WHERE DEPTNO = 10   ORDER BY ENAME  ASC", "DEPTNO = 10",
+         " ORDER BY ENAME  ASC"},
+        {"view, condition and order", true, "", "", "DEPTNO = 10", true,
+         "SELECT EMPNO,ENAME FROM SCOTT.EMP_V WHERE DEPTNO = 10   ORDER BY ENAME  ASC", "DEPTNO = 10",
+         " ORDER BY ENAME  ASC"},
+        {"table, order alone", false, "SAL > 1", " ORDER BY ENAME  ASC", "   ", false,
+         "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP   ORDER BY ENAME  ASC", "", " ORDER BY ENAME  ASC"},
+        {"view, order alone", true, "", " ORDER BY ENAME  ASC", "", false,
+         "SELECT EMPNO,ENAME FROM SCOTT.EMP_V   ORDER BY ENAME  ASC", "", " ORDER BY ENAME  ASC"},
+        {"table, cancel keeps both", false, "SAL > 1000", " ORDER BY EMPNO  DESC", nullptr, false,
+         "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP  WHERE SAL > 1000   ORDER BY EMPNO  DESC", "SAL > 1000",
+         " ORDER BY EMPNO  DESC"},
+        {"view, cancel keeps both", true, "SAL > 1000", " ORDER BY EMPNO  DESC", nullptr, false,
+         "SELECT EMPNO,ENAME FROM SCOTT.EMP_V WHERE SAL > 1000   ORDER BY EMPNO  DESC", "SAL > 1000",
+         " ORDER BY EMPNO  DESC"},
+    };
+    frmObjDetail* table = open("SCOTT", "EMP", "TABLE");
+    frmObjDetail* view = open("SCOTT", "EMP_V", "VIEW");
+    ASSERT_TRUE(table && view);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmObjDetail& window = c.view ? *view : *table;
+        QString& condition = c.view ? window.viewDataFilter : window.tableDataFilter;
+        QString& order = c.view ? window.viewDataOrder : window.tableDataOrder;
+        condition = QString::fromLatin1(c.startCondition);
+        order = QString::fromLatin1(c.startOrder);
+        serveEmp(QString::fromLatin1(c.sql), !c.view);
+        const qsizetype from = server.events().size();
+        ui.answerNextModal(filterAnswer(c.typed, c.orderByName));
+        if (c.view)
+            window.tbrViewData_ButtonClick(1);
+        else
+            window.tbrTableData_ButtonClick(1);
+        EXPECT_EQ(condition, QString::fromLatin1(c.condition));
+        EXPECT_EQ(order, QString::fromLatin1(c.order));
+        auto* grid = window.findChild<QTableView*>(c.view ? "ViewDataGrid" : "TableDataGrid");
+        EXPECT_TRUE(waitFor([&] { return sentSince(from, QString::fromLatin1(c.sql)); }))
+            << statementsSince(from).join('\n').toStdString();
+        // The rows are the filtered ones, counted from field 0 (no row number).
+        EXPECT_TRUE(waitFor([&] { return grid->model() && grid->model()->rowCount() == 2; }));
+        EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString().toUpper(), "EMPNO");
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    }
+}
+
+TEST_F(DescribeDataBars, FilterNamesALowerCaseTableAsAnIdentifierAndReportsARejectedCondition)
+{
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    test::drainEvents();
+    auto* tables = window->findChild<widgets::ListView*>("lstTab");
+    const QList<QTreeWidgetItem*> found = tables->findItems("orders", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    tables->setCurrentItem(found[0]);
+    server.on("SELECT EMPNO,ENAME,ROWID FROM SCOTT.\"orders\"  WHERE NOPE = 1")
+        .error("ORA-00904: \"NOPE\": invalid identifier");
+    ui.answerNextModal(filterAnswer("NOPE = 1", false));
+    window->tbrTableData_ButtonClick(1);
+    // The column list is asked for with the name as listed.
+    const FakeEvent* columns = server.lastMatching("order by column_id asc$");
+    ASSERT_NE(columns, nullptr) << server.statements().join('\n').toStdString();
+    EXPECT_EQ(columns->binds, (QVariantList{"orders", "SCOTT"}));
+    EXPECT_TRUE(waitFor([&] { return !ui.messages().isEmpty(); }));
+    EXPECT_TRUE(ui.messages().value(0).contains("ORA-00904")) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(DescribeDataBars, RecordCountCountsUnderTheConditionAndCopiesOnlyOnYes)
+{
+    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->tableDataFilter = "DEPTNO = 10";
+    window->tableDataOrder = " ORDER BY ENAME  ASC"; // no part of a count
+    server.on("SELECT count(*) cnt  FROM SCOTT.EMP  WHERE DEPTNO = 10").columns({"CNT"}).row({3});
+    server.on("SELECT count(*) cnt  FROM SCOTT.EMP").columns({"CNT"}).row({14});
+    QGuiApplication::clipboard()->setText("before");
+
+    ui.answerNext(platform::ui::Answer::No);
+    window->tbrTableData_ButtonClick(9);
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].text, "Record Count = 3\nDo you want to copy the result to clipboard?");
+    EXPECT_EQ(ui.shown()[0].title, "Record Count");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    // The button itself, as the user presses it.
+    ui.answerNext(platform::ui::Answer::Yes);
+    window->findChild<QAction*>("tbrTableDataButton9")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "3");
+
+    // The table list's Clear Filter: the next count is of the whole table.
+    window->clearTableDataFilter();
+    EXPECT_TRUE(window->tableDataOrder.isEmpty());
+    ui.answerNext(platform::ui::Answer::Yes);
+    window->pressTypeToolbarButton("tbrTableData", 9);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "14");
+
+    // A count the server refuses says why and leaves the clipboard alone.
+    window->tableDataFilter = "NOPE = 1";
+    server.on("SELECT count(*) cnt  FROM SCOTT.EMP  WHERE NOPE = 1").error("ORA-00904: \"NOPE\": invalid identifier");
+    ui.clear();
+    window->tbrTableData_ButtonClick(9);
+    EXPECT_EQ(ui.messages(), QStringList{"ORA-00904: \"NOPE\": invalid identifier"});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "14");
+}
+
+TEST_F(DescribeDataBars, CommitAndRollbackAskFirstWhenOtherWorkIsPending)
+{
+    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+    ASSERT_NE(window, nullptr);
+    // Nothing pending: both end the transaction at once and begin the next.
+    window->tbrTableData_ButtonClick(3);
+    window->tbrTableData_ButtonClick(4);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 1);
+    EXPECT_TRUE(conn->inTransaction());
+    EXPECT_TRUE(ui.shown().isEmpty());
+
+    // Work of another window pending: No keeps it, Yes ends it.
+    server.on(pendingSql).columns({"ID"}).row({"7.1.9"});
+    ui.answerNext(platform::ui::Answer::No);
+    window->tbrTableData_ButtonClick(3);
+    ui.answerNext(platform::ui::Answer::No);
+    window->tbrTableData_ButtonClick(4);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 1);
+    ASSERT_EQ(ui.shown().size(), 2);
+    EXPECT_TRUE(ui.shown()[0].text.contains("Commit")) << ui.shown()[0].text.toStdString();
+    ui.answerNext(platform::ui::Answer::Yes);
+    window->tbrTableData_ButtonClick(3);
+    ui.answerNext(platform::ui::Answer::Yes);
+    window->tbrTableData_ButtonClick(4);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 2);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 2);
+}
+
+TEST_F(DescribeDataBars, AcceptChangesWritesTheOpenEditAndCommitsNothingWhenTheWriteFails)
+{
+    frmObjDetail* window = openTableData();
+    ASSERT_NE(window, nullptr);
+    QTableView& grid = tableView(*window);
+    server.onRegex("^UPDATE").error("ORA-01401: inserted value too large for column").times(1);
+    server.onRegex("^UPDATE").rowsAffected(1);
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 1), "ALLAN-WITH-A-VERY-LONG-NAME"));
+    window->tbrTableData_ButtonClick(7);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    ASSERT_NE(server.lastMatching("^UPDATE"), nullptr);
+    EXPECT_TRUE(ui.messages().value(0).contains("ORA-01401")) << ui.messages().join('\n').toStdString();
+
+    // Mended in the cell's editor, still open: the button takes the typed value, writes and commits.
+    grid.edit(grid.model()->index(1, 1));
+    auto* editor = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("ALLAN");
+    window->tbrTableData_ButtonClick(7);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+    EXPECT_EQ(server.lastMatching("^UPDATE")->binds.value(0), "ALLAN");
+}
+
+TEST_F(DescribeDataBars, ColumnChoiceReopensTheDataAndTheDialogWithTheChosenColumns)
+{
+    frmObjDetail* window = openTableData();
+    ASSERT_NE(window, nullptr);
+    window->tableDataFilter = "DEPTNO = 10"; // not applied to the chosen columns
+    server.on("SELECT ENAME,ROWID FROM SCOTT.EMP")
+        .typedColumns({{"ENAME", db::DataType::VarChar}, {"ROWID", db::DataType::VarChar}})
+        .row({"SMITH", "AAAR1"});
+    ui.answerNextModal([](QDialog& dialog) {
+        auto& columns = static_cast<frmDisplayColumns&>(dialog);
+        EXPECT_EQ(columns.lstColumns->count(), 2);
+        columns.lstColumns->item(1)->setCheckState(Qt::Checked);
+        columns.cmdOK->click();
+        return dialog.result();
+    });
+    window->tbrTableData_ButtonClick(10);
+    EXPECT_EQ(window->tableDataColumns, "ENAME");
+    QTableView& grid = tableView(*window);
+    ASSERT_TRUE(waitFor([&] { return grid.model()->rowCount() == 1; }));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString().toUpper(), "ENAME");
+
+    // Reopened, the dialog shows the choice checked.
+    ui.answerNextModal([](QDialog& dialog) {
+        auto& columns = static_cast<frmDisplayColumns&>(dialog);
+        EXPECT_EQ(columns.lstColumns->item(0)->checkState(), Qt::Unchecked);
+        EXPECT_EQ(columns.lstColumns->item(1)->checkState(), Qt::Checked);
+        columns.cmdOK->click();
+        return dialog.result();
+    });
+    window->tbrTableData_ButtonClick(10);
+
+    // Refresh reloads the Data tab: the choice and the condition go, all columns come back.
+    window->tbrTableData_ButtonClick(8);
+    EXPECT_TRUE(window->tableDataColumns.isEmpty());
+    EXPECT_TRUE(window->tableDataFilter.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return grid.model()->rowCount() == 2; }));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(DescribeDataBars, TheRecordEditorAndTheTextEditorOpenOnTheGridsCurrentRecord)
+{
+    frmObjDetail* window = openTableData();
+    ASSERT_NE(window, nullptr);
+    QTableView& grid = tableView(*window);
+    grid.setCurrentIndex(grid.model()->index(1, 1));
+    QString caption;
+    QString shownName;
+    ui.answerNextModal([&](QDialog& dialog) {
+        auto* editor = qobject_cast<frmSingleRecordView*>(&dialog);
+        if (!editor)
+            return int(QDialog::Rejected);
+        editor->show(); // it lays out its fields as it shows
+        caption = editor->windowTitle();
+        shownName = editor->rowCount() >= 2 ? editor->txt(2)->text() : QString();
+        editor->close();
+        return int(QDialog::Rejected);
+    });
+    window->tbrTableData_ButtonClick(11);
+    EXPECT_EQ(caption, "Table: SCOTT.EMP");
+    EXPECT_EQ(shownName, "ALLEN");
+
+    window->tbrTableData_ButtonClick(12);
+    frmSaveText& text = frmSaveText::shared();
+    EXPECT_TRUE(text.isVisible());
+    EXPECT_EQ(text.rtbSaveText->toPlainText(), "ALLEN");
+    text.close();
+}
+
+// The browser layout after "Filter data" on EMP: the table list with its toolbar, the Data tab
+// with the data toolbar and the filtered rows; saved for a person to look at.
+TEST_F(DescribeDataBars, RendersTheFilteredTableDataInTheBrowserLayout)
+{
+    serveEmp("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP", true);
+    server.on("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP  WHERE DEPTNO = 10")
+        .typedColumns({{"EMPNO", db::DataType::Numeric}, {"ENAME", db::DataType::VarChar},
+                       {"ROWID", db::DataType::VarChar}})
+        .rows({{7782, "CLARK", "AAAR7"}, {7839, "KING", "AAAR8"}, {7934, "MILLER", "AAAR9"}});
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    test::drainEvents();
+    auto* tables = window->findChild<widgets::ListView*>("lstTab");
+    QTreeWidgetItem* emp = tables->findItems("EMP", Qt::MatchExactly).value(0);
+    ASSERT_NE(emp, nullptr);
+    tables->setCurrentItem(emp);
+    emit tables->itemClicked(emp, 0);
+    window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
+    ui.answerNextModal(filterAnswer("DEPTNO = 10", false));
+    window->tbrTableData_ButtonClick(1);
+    QTableView& grid = tableView(*window);
+    ASSERT_TRUE(waitFor([&] { return grid.model()->rowCount() == 3; }));
+    test::drainEvents();
+    EXPECT_TRUE(window->findChild<QToolBar*>("tbrTableData")->isVisible());
+    EXPECT_TRUE(grid.isVisible());
+    EXPECT_TRUE(tables->isVisible());
+    EXPECT_EQ(grid.model()->index(2, 1).data().toString(), "MILLER");
+    QDir().mkpath("screens");
+    EXPECT_TRUE(window->grab().save("screens/describe-emp-filtered-data.png"));
+}
+
+TEST_F(DescribeDataBars, WithoutASelectedObjectNoButtonDoesAnything)
+{
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    test::drainEvents();
+    window->tableDataFilter = "DEPTNO = 10";
+    const qsizetype from = server.events().size();
+    auto* tableBar = window->findChild<QToolBar*>("tbrTableData");
+    auto* viewBar = window->findChild<QToolBar*>("tbrViewData");
+    ASSERT_TRUE(tableBar && viewBar);
+    EXPECT_EQ(tableBar->actions().size(), 12);
+    EXPECT_EQ(viewBar->actions().size(), 2);
+    for (QAction* action : tableBar->actions() + viewBar->actions())
+        action->trigger();
+    test::drainEvents();
+    EXPECT_EQ(server.events().size(), from) << statementsSince(from).join('\n').toStdString();
+    EXPECT_TRUE(ui.shown().isEmpty());
+    EXPECT_TRUE(ui.unscripted().isEmpty());
+    EXPECT_EQ(window->tableDataFilter, "DEPTNO = 10");
+}
+
+} // namespace
+} // namespace test

@@ -1,0 +1,499 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ObjectActionsFixture.h"
+
+#include "core/ConnTable.h"
+#include "core/DialogRegistry.h"
+#include "core/ToolDialog.h"
+#include "core/WindowInterfaces.h"
+#include "core/WindowRegistry.h"
+#include "plsql/frmProcedure.h"
+
+#include <QLayout>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <vector>
+
+namespace test {
+namespace {
+
+using describe::frmObjDetail;
+using platform::ui::Answer;
+
+const QString errorsSql = "select text,line,position  from sys.ALL_ERRORS e where e.name = ? and e.owner = ?";
+
+// Adopts the editors the describe window hands to the main window, as the MDI area would.
+class EditorArea final : public MainWindowServices {
+public:
+    void addConnectionItem(const QString&) override {}
+    void addConnectionButton(int, const QString&, const QString&, int) override {}
+    void tbrMain_ButtonClick(int) override {}
+    void addChildWindow(QWidget* window) override { editors.emplace_back(window); }
+    void showChildWindow(QWidget* window) override { shown << window; }
+    void enableToolbar() override {}
+
+    // The rich-text editors adopted so far, in order.
+    std::vector<frmProcedure*> procedureEditors() const
+    {
+        std::vector<frmProcedure*> found;
+        for (const auto& window : editors) {
+            if (auto* editor = qobject_cast<frmProcedure*>(window.get()))
+                found.push_back(editor);
+        }
+        return found;
+    }
+
+    std::vector<std::unique_ptr<QWidget>> editors;
+    QList<QWidget*> shown;
+};
+
+// The execute dialog as the toolbars set it up.
+class ExecuteRecorder final : public ToolDialog, public ExecuteProcedureDialog {
+public:
+    explicit ExecuteRecorder(QWidget* parent)
+        : ToolDialog(parent)
+    {
+        setObjectName("frmExecProc");
+    }
+    void setProcType(const QString& kind) override { m_kind = kind; }
+    void setVar(const QString& name, const QString& owner) override { m_unit = name + " of " + owner; }
+
+    // "PROCEDURE RAISE_SAL of SCOTT"
+    QString request() const { return m_kind + ' ' + m_unit; }
+
+private:
+    QString m_kind;
+    QString m_unit;
+};
+
+class DescribeUnits : public ObjectActionsFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectActionsFixture::SetUp();
+        Module1::setMainWindow(&area);
+        m_savedSlot = Module1::connTable[3];
+        Module1::connTable[3].conn = conn;
+        windowRegistry.registerWindow("frmProcedure", [](QWidget* parent) { return new frmProcedure(parent); });
+        Module1::dialogRegistry().registerDialog(
+            "frmExecProc", [](QWidget* parent) { return std::make_unique<ExecuteRecorder>(parent); });
+        serveList(scott.tableListSql, {"EMP"}, "PARTITIONED", {"NO"});
+        serveList(scott.functionListSql, {"GET_SAL"}, "STATUS", {"VALID"});
+        serveList(scott.procedureListSql, {"RAISE_SAL", "FIRE"}, "STATUS", {"VALID", "INVALID"});
+        serveList(scott.packageListSql, {"EMP_PKG"}, "STATUS", {"INVALID"});
+        serveList(scott.typeListSql, {"ADDR_T"}, "STATUS", {"VALID"});
+    }
+
+    void TearDown() override
+    {
+        area.editors.clear();
+        Module1::connTable[3] = m_savedSlot;
+        ObjectActionsFixture::TearDown();
+    }
+
+    // A describe window left in its browser layout, its editors from the test's registry.
+    frmObjDetail* browserWindow()
+    {
+        frmObjDetail& window = browse();
+        window.setWindowRegistry(&windowRegistry);
+        server.clearEvents();
+        ui.clear();
+        return &window;
+    }
+
+    // The window with the unit lists filled and, when `unit` is given, it selected in its list.
+    frmObjDetail* unitsWindow(const char* list = nullptr, const char* unit = nullptr)
+    {
+        frmObjDetail* window = browserWindow();
+        for (int tab : {3, 9, 10, 14})
+            showTab(*window, 1, tab);
+        if (list)
+            select(*window, list, {unit});
+        server.clearEvents();
+        ui.clear();
+        return window;
+    }
+
+    static void setPane(frmObjDetail& window, const char* pane, const QString& text)
+    {
+        window.findChild<QTextEdit*>(pane)->setPlainText(text);
+    }
+
+    QStringList editorTitles() const
+    {
+        QStringList titles;
+        for (const frmProcedure* editor : area.procedureEditors())
+            titles << editor->windowTitle();
+        return titles;
+    }
+
+    void serveErrors(const QList<QVariantList>& rows)
+    {
+        server.on(errorsSql).columns({"TEXT", "LINE", "POSITION"}).rows(rows);
+    }
+
+    EditorArea area;
+    WindowRegistry windowRegistry;
+
+private:
+    ConnEntry m_savedSlot;
+};
+
+// --- recompileObject
+
+TEST_F(DescribeUnits, RecompileAnsweredNoSendsNothingButStillListsTheErrors)
+{
+    frmObjDetail* window = browserWindow();
+    serveErrors({{"PLS-00201: identifier 'BONUS' must be declared", 4, 7}});
+    ui.answerNext(Answer::No);
+
+    window->recompileObject("PROCEDURE", "SCOTT", "RAISE_SAL");
+
+    EXPECT_EQ(server.statements(), QStringList{errorsSql});
+    EXPECT_EQ(server.lastMatching("ALL_ERRORS")->binds, (QVariantList{"RAISE_SAL", "SCOTT"}));
+    ASSERT_EQ(ui.shown().size(), 2);
+    EXPECT_EQ(ui.shown()[0].text, "Recompile PROCEDURE  SCOTT.RAISE_SAL?");
+    EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNo);
+    EXPECT_EQ(ui.shown()[0].icon, platform::ui::Icon::Question);
+    EXPECT_EQ(ui.shown()[1].text, "Line 4  Column  7 Error:  PLS-00201: identifier 'BONUS' must be declared\n");
+    EXPECT_EQ(ui.shown()[1].buttons, platform::ui::Buttons::Ok);
+}
+
+TEST_F(DescribeUnits, RecompilingAPackageCompilesItOnceAndListsSpecAndBodyErrors)
+{
+    frmObjDetail* window = browserWindow();
+    serveErrors({{"PLS-00103: Encountered the symbol \"END\"", 3, 1}, {"PLS-00323: subprogram 'HIRE' is declared", 12, 13}});
+    ui.answerNext(Answer::Yes);
+
+    window->recompileObject("PACKAGE", "SCOTT", "EMP_PKG");
+
+    const QStringList sent = server.statements();
+    EXPECT_TRUE(sent.contains("ALTER PACKAGE  SCOTT.EMP_PKG  COMPILE")) << sent.join('\n').toStdString();
+    EXPECT_FALSE(sent.join('\n').contains("COMPILE BODY"));
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages()[1], "Line 3  Column  1 Error:  PLS-00103: Encountered the symbol \"END\"\n"
+                                "Line 12  Column  13 Error:  PLS-00323: subprogram 'HIRE' is declared\n");
+}
+
+TEST_F(DescribeUnits, ACleanCompileIsSilentAndNamesAreQuotedWhereTheyMustBe)
+{
+    struct Case {
+        const char* typeWord;
+        const char* owner;
+        const char* name;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {"FUNCTION", "SCOTT", "GET_SAL", "ALTER FUNCTION  SCOTT.GET_SAL  COMPILE"},
+        {"TYPE", "SCOTT", "Addr_t", "ALTER TYPE  SCOTT.\"Addr_t\"  COMPILE"},
+        {"PROCEDURE", "app", "say\"hi", "ALTER PROCEDURE  \"app\".\"say\"\"hi\"  COMPILE"},
+    };
+    frmObjDetail* window = browserWindow();
+    for (const Case& c : cases) {
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        window->recompileObject(c.typeWord, c.owner, c.name);
+        EXPECT_TRUE(server.statements().contains(c.statement)) << c.statement;
+        EXPECT_EQ(server.lastMatching("ALL_ERRORS")->binds, (QVariantList{c.name, c.owner})) << c.name;
+        EXPECT_EQ(ui.messages().size(), 1) << c.name; // the question only
+    }
+}
+
+TEST_F(DescribeUnits, ARefusedCompileIsReported)
+{
+    frmObjDetail* window = browserWindow();
+    server.on("ALTER PROCEDURE  SCOTT.RAISE_SAL  COMPILE").error("ORA-01031: insufficient privileges");
+    ui.answerNext(Answer::Yes);
+
+    window->recompileObject("PROCEDURE", "SCOTT", "RAISE_SAL");
+
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages()[1].contains("ORA-01031")) << ui.messages()[1].toStdString();
+}
+
+// --- loadCodeInEditor
+
+TEST_F(DescribeUnits, ACodePaneOpensInANewProcedureEditorOnTheWindowsLogin)
+{
+    struct Case {
+        const char* text;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"CREATE OR REPLACE TRIGGER EMP_TRG\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n", "Trigger - EMP_TRG"},
+        {"", "Procedure - RAISE_SAL"},
+    };
+    frmObjDetail* window = browserWindow();
+    QTextEdit pane;
+    for (const Case& c : cases) {
+        area.editors.clear();
+        pane.setPlainText(c.text);
+
+        window->loadCodeInEditor(pane, c.title);
+
+        const auto editors = area.procedureEditors();
+        ASSERT_EQ(editors.size(), 1u) << c.title;
+        frmProcedure* editor = editors.front();
+        EXPECT_EQ(editor->windowTitle(), QString("SCOTT@ORCL - PL/SQL Editor: ...: ") + c.title);
+        EXPECT_EQ(editor->richTextEditor()->toPlainText(), c.text);
+        EXPECT_TRUE(area.shown.contains(editor));
+        // The slot of the window's connection, so closing that connection reaches the editor.
+        EXPECT_EQ(editor->tag(), "3");
+        db::ConnectionPtr editorConnection;
+        editor->setExtDbC(editorConnection);
+        EXPECT_EQ(editorConnection, conn);
+    }
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(DescribeUnits, WithoutAnEditorToOpenTheWindowSaysSo)
+{
+    frmObjDetail* window = browserWindow();
+    window->setWindowRegistry(nullptr);
+    QTextEdit pane;
+
+    window->loadCodeInEditor(pane, "Trigger - EMP_TRG");
+
+    EXPECT_TRUE(area.editors.empty());
+    EXPECT_EQ(ui.messages(), QStringList{"The PL/SQL editor is not available."});
+}
+
+// --- toolbars
+
+const QString sourceSql = "SELECT text FROM sys.all_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line";
+const QString ownCaption = "SCOTT@ORCL - PL/SQL Editor: ...";
+
+TEST_F(DescribeUnits, EachToolbarStandsAboveItsListAndAnswersTheBrowserPress)
+{
+    struct Case {
+        const char* toolbar;
+        const char* list;
+        int buttons;
+        const char* firstTooltip;
+    };
+    const Case cases[] = {
+        {"tbrFunc", "lstFunction", 4, "Create New Function"},
+        {"tbrProcedure", "lstProcedure", 6, "Create Procedure"},
+        {"tbrPackage", "lstPackage", 6, "Create package"},
+        {"tbrType", "lstType", 4, "Create Type"},
+    };
+    frmObjDetail* window = unitsWindow();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toolbar);
+        auto* toolbar = window->findChild<QToolBar*>(c.toolbar);
+        auto* list = window->findChild<QWidget*>(c.list);
+        ASSERT_NE(toolbar, nullptr);
+        ASSERT_EQ(toolbar->parentWidget(), list->parentWidget());
+        auto* layout = toolbar->parentWidget()->layout();
+        EXPECT_LT(layout->indexOf(toolbar), layout->indexOf(list));
+        EXPECT_EQ(toolbar->actions().size(), c.buttons);
+        EXPECT_EQ(toolbar->findChild<QAction*>(QString(c.toolbar) + "Button1")->toolTip(), c.firstTooltip);
+    }
+    // The main window's object menus press the buttons by toolbar name.
+    select(*window, "lstType", {"ADDR_T"});
+    window->pressTypeToolbarButton("tbrType", 1);
+    EXPECT_EQ(area.procedureEditors().size(), 1u);
+}
+
+TEST_F(DescribeUnits, CreateButtonsOpenAnEditorWithTheirTemplate)
+{
+    struct Case {
+        const char* toolbar;
+        const char* list;
+        const char* unit;
+        QString text;
+    };
+    const Case cases[] = {
+        {"tbrFunc", nullptr, nullptr,
+         "CREATE OR REPLACE FUNCTION <func_name> \nAS\nBEGIN\n<< put your code here >> \nEND;"},
+        {"tbrProcedure", "lstProcedure", "RAISE_SAL",
+         "CREATE OR REPLACE PROCEDURE <proc_name> \nAS\nBEGIN\n<< put your code here >> \nEND;"},
+        {"tbrPackage", "lstPackage", "EMP_PKG",
+         "CREATE OR REPLACE PACKAGE <package_name> \nAS\nBEGIN\n<< put your code here >> \nEND;"},
+        {"tbrType", "lstType", "ADDR_T", "CREATE OR REPLACE TYPE <type_name> "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toolbar);
+        frmObjDetail* window = unitsWindow(c.list, c.unit);
+        area.editors.clear();
+        window->pressTypeToolbarButton(c.toolbar, 1);
+        const auto editors = area.procedureEditors();
+        ASSERT_EQ(editors.size(), 1u);
+        EXPECT_EQ(editors.front()->richTextEditor()->toPlainText(), c.text);
+        EXPECT_EQ(editors.front()->windowTitle(), ownCaption);
+        EXPECT_EQ(editors.front()->tag(), "3");
+    }
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(DescribeUnits, ButtonsThatNeedAUnitDoNothingWithoutOne)
+{
+    const std::pair<const char*, int> toolbars[] = {{"tbrFunc", 4}, {"tbrProcedure", 6}, {"tbrPackage", 6}, {"tbrType", 4}};
+    frmObjDetail* window = unitsWindow();
+    for (const auto& [toolbar, buttons] : toolbars) {
+        for (int index = 1; index <= buttons; ++index) {
+            if (QLatin1String(toolbar) == QLatin1String("tbrFunc") && index == 1)
+                continue; // a new function needs no selection
+            window->pressTypeToolbarButton(toolbar, index);
+            EXPECT_TRUE(server.statements().isEmpty()) << toolbar << ' ' << index;
+        }
+    }
+    EXPECT_TRUE(area.editors.empty());
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(DescribeUnits, LoadingAFunctionReadsItsSourceIntoAColouredEditor)
+{
+    frmObjDetail* window = unitsWindow("lstFunction", "GET_SAL");
+    server.on(sourceSql)
+        .columns({"TEXT"})
+        .rows({{"FUNCTION get_sal(p_empno NUMBER)\n"}, {"RETURN NUMBER IS\n"}, {"BEGIN RETURN 0; END;\n"}});
+
+    window->tbrFunc_ButtonClick(3);
+
+    EXPECT_EQ(server.lastMatching("all_source")->binds, (QVariantList{"SCOTT", "GET_SAL", "FUNCTION"}));
+    const auto editors = area.procedureEditors();
+    ASSERT_EQ(editors.size(), 1u);
+    const QTextEdit& text = *editors.front()->richTextEditor();
+    EXPECT_EQ(text.toPlainText(),
+              " CREATE OR REPLACE  FUNCTION get_sal(p_empno NUMBER)\nRETURN NUMBER IS\nBEGIN RETURN 0; END;\n");
+    EXPECT_EQ(editors.front()->windowTitle(), ownCaption);
+    // The keyword colouring: "CREATE" carries a colour of its own.
+    QTextCursor cursor(text.document());
+    cursor.setPosition(2);
+    EXPECT_TRUE(cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+}
+
+TEST_F(DescribeUnits, LoadOpensOneEditorPerNonBlankPart)
+{
+    struct Case {
+        const char* toolbar;
+        int index;
+        const char* list;
+        const char* unit;
+        const char* specPane;
+        const char* bodyPane;
+        QString body;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"tbrPackage", 4, "lstPackage", "EMP_PKG", "txtPackage", "txtPackageBody", "PACKAGE BODY emp_pkg IS END;",
+         {ownCaption + ": Package Spec -  EMP_PKG", ownCaption + ": Package Body - EMP_PKG"}},
+        {"tbrPackage", 4, "lstPackage", "EMP_PKG", "txtPackage", "txtPackageBody", "  \n ",
+         {ownCaption + ": Package Spec -  EMP_PKG"}},
+        {"tbrType", 3, "lstType", "ADDR_T", "txtTypeSpec", "txtTypeBody", "TYPE BODY addr_t IS END;",
+         {ownCaption + ": Type Spec - ADDR_T", ownCaption + ": Type Body - ADDR_T"}},
+        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "txtProcedureCode", nullptr, {},
+         {ownCaption + ": Procedure - RAISE_SAL"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titles.last().toStdString());
+        frmObjDetail* window = unitsWindow(c.list, c.unit);
+        area.editors.clear();
+        setPane(*window, c.specPane, "SPEC OF " + QString(c.unit));
+        if (c.bodyPane)
+            setPane(*window, c.bodyPane, c.body);
+
+        window->pressTypeToolbarButton(c.toolbar, c.index);
+
+        EXPECT_EQ(editorTitles(), c.titles);
+        const auto editors = area.procedureEditors();
+        ASSERT_EQ(editors.size(), std::size_t(c.titles.size()));
+        EXPECT_EQ(editors[0]->richTextEditor()->toPlainText(), "SPEC OF " + QString(c.unit));
+        if (editors.size() == 2)
+            EXPECT_EQ(editors[1]->richTextEditor()->toPlainText(), c.body);
+    }
+}
+
+TEST_F(DescribeUnits, ExecuteOpensTheExecuteDialogForTheSelectedUnit)
+{
+    struct Case {
+        const char* toolbar;
+        const char* list;
+        const char* unit;
+        const char* request;
+    };
+    const Case cases[] = {
+        {"tbrProcedure", "lstProcedure", "FIRE", "PROCEDURE FIRE of SCOTT"},
+        {"tbrPackage", "lstPackage", "EMP_PKG", "PACKAGE EMP_PKG of SCOTT"},
+    };
+    for (const Case& c : cases) {
+        frmObjDetail* window = unitsWindow(c.list, c.unit);
+        QString request;
+        db::ConnectionPtr used;
+        ui.answerNextModal([&](QDialog& dialog) {
+            auto& runner = dynamic_cast<ExecuteRecorder&>(dialog);
+            request = runner.request();
+            used = runner.connection();
+            return 0;
+        });
+        window->pressTypeToolbarButton(c.toolbar, 3);
+        EXPECT_EQ(request, c.request);
+        EXPECT_EQ(used, conn) << c.request;
+    }
+}
+
+TEST_F(DescribeUnits, DropAndRecompileButtonsAskAboutTheSelectedUnit)
+{
+    struct Case {
+        const char* toolbar;
+        int index;
+        const char* list;
+        const char* unit;
+        const char* question;
+        QString listSql; // refilled after the answer; empty: not refilled
+    };
+    const Case cases[] = {
+        {"tbrFunc", 2, "lstFunction", "GET_SAL", "Drop FUNCTION  SCOTT.GET_SAL?", scott.functionListSql},
+        {"tbrFunc", 4, "lstFunction", "GET_SAL", "Recompile FUNCTION  SCOTT.GET_SAL?", {}},
+        {"tbrProcedure", 2, "lstProcedure", "FIRE", "Drop PROCEDURE  SCOTT.FIRE?", scott.procedureListSql},
+        {"tbrProcedure", 5, "lstProcedure", "FIRE", "Recompile PROCEDURE  SCOTT.FIRE?", {}},
+        {"tbrPackage", 2, "lstPackage", "EMP_PKG", "Drop PACKAGE  SCOTT.EMP_PKG?", scott.packageListSql},
+        {"tbrPackage", 5, "lstPackage", "EMP_PKG", "Recompile PACKAGE  SCOTT.EMP_PKG?", {}},
+        {"tbrType", 2, "lstType", "ADDR_T", "Drop TYPE  SCOTT.ADDR_T?", scott.typeListSql},
+        {"tbrType", 4, "lstType", "ADDR_T", "Recompile TYPE  SCOTT.ADDR_T?", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        frmObjDetail* window = unitsWindow(c.list, c.unit);
+        ui.answerNext(Answer::No);
+
+        window->pressTypeToolbarButton(c.toolbar, c.index);
+
+        EXPECT_TRUE(changesSince(0).isEmpty()) << changesSince(0).join('\n').toStdString();
+        ASSERT_FALSE(ui.shown().isEmpty());
+        EXPECT_EQ(ui.shown().first().text, c.question);
+        EXPECT_EQ(server.statements().contains(c.listSql), !c.listSql.isEmpty());
+    }
+}
+
+TEST_F(DescribeUnits, ARefusedFunctionDropIsReportedAndTheListStillRefills)
+{
+    frmObjDetail* window = unitsWindow("lstFunction", "GET_SAL");
+    server.on("DROP FUNCTION  SCOTT.GET_SAL").error("ORA-04021: timeout occurred while waiting to lock object");
+    ui.answerNext(Answer::Yes);
+
+    window->tbrFunc_ButtonClick(2);
+
+    EXPECT_EQ(changesSince(0), QStringList{"DROP FUNCTION  SCOTT.GET_SAL"});
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages()[1].contains("ORA-04021"));
+    EXPECT_TRUE(server.statements().contains(scott.functionListSql));
+}
+
+TEST_F(DescribeUnits, CompileAllCompilesEveryListedProcedure)
+{
+    frmObjDetail* window = unitsWindow("lstProcedure", "RAISE_SAL");
+    server.onRegex("ALL_ERRORS").columns({"TEXT", "LINE", "POSITION"});
+
+    window->tbrProcedure_ButtonClick(6);
+
+    EXPECT_EQ(changesSince(0),
+              (QStringList{"ALTER PROCEDURE  SCOTT.RAISE_SAL  COMPILE", "ALTER PROCEDURE  SCOTT.FIRE  COMPILE"}));
+    EXPECT_TRUE(ui.shown().isEmpty()); // all compiled cleanly
+}
+
+} // namespace
+} // namespace test
