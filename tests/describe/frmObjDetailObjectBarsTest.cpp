@@ -62,7 +62,7 @@ protected:
         serveList(scott.directoryListSql, {"DATA_DIR"});
         serveList(scott.libraryListSql, {"MATHLIB"});
         serveList(scott.queueListSql, {"ORDERS_Q"});
-        serveList(scott.clusterListSql, {"EMP_CLU"});
+        serveList(scott.clusterListSql, {"emp_clu"});
         serveList(scott.constraintListSql, {"CK_SAL", "PK_EMP"}, "STATUS", {"C", "P"});
         serveList(scott.consumerGroupListSql, {"BATCH"});
         for (const char* name : {"frmAnalyze", "frmGrant", "frmRenameTbsp", "frmTbSpaceObjects", "frmDirectory"})
@@ -188,8 +188,8 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
          {"DROP DIRECTORY  DATA_DIR"}, true},
         {"tbrLibrary", 2, &libraries, {"MATHLIB"}, Answer::Yes, "Drop LIBRARY  MATHLIB?", nullptr,
          {"DROP LIBRARY  MATHLIB"}, true},
-        {"tbrCluster", 2, &clusters, {"EMP_CLU"}, Answer::Yes, "Drop CLUSTER  SCOTT.EMP_CLU?", nullptr,
-         {"DROP CLUSTER  SCOTT.EMP_CLU"}, true},
+        {"tbrCluster", 2, &clusters, {"emp_clu"}, Answer::Yes, "Drop CLUSTER  SCOTT.emp_clu?", nullptr,
+         {"DROP CLUSTER  SCOTT.\"emp_clu\""}, true},
         {"tbrConstraints", 2, &constraints, {"PK_EMP"}, Answer::Yes, "Do you want to drop constraint PK_EMP ?",
          "Drop constraint", {"ALTER TABLE SCOTT.EMP DROP CONSTRAINT PK_EMP"}, false},
         {"tbrConstraints", 2, &constraints, {"PK_EMP"}, Answer::No, "Do you want to drop constraint PK_EMP ?",
