@@ -109,8 +109,9 @@ TEST_F(DescribePanes, EachTabSendsItsOwnQueryOnlyWhenShown)
         const QStringList sent = statementsSince(from);
         const QRegularExpression pattern(QString::fromLatin1(c.pattern));
         EXPECT_TRUE(sent.join('\n').contains(pattern)) << sent.join("\n").toStdString();
-        if (!c.binds.isEmpty())
+        if (!c.binds.isEmpty()) {
             EXPECT_EQ(bindsOf(c.pattern), c.binds);
+        }
         EXPECT_TRUE(sent.filter(QRegularExpression(QString::fromLatin1(c.notPattern))).isEmpty())
             << sent.join("\n").toStdString();
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join("\n").toStdString();

@@ -402,8 +402,9 @@ TEST_F(DescribeUnits, LoadOpensOneEditorPerNonBlankPart)
         const auto editors = area.procedureEditors();
         ASSERT_EQ(editors.size(), std::size_t(c.titles.size()));
         EXPECT_EQ(editors[0]->richTextEditor()->toPlainText(), "SPEC OF " + QString(c.unit));
-        if (editors.size() == 2)
+        if (editors.size() == 2) {
             EXPECT_EQ(editors[1]->richTextEditor()->toPlainText(), c.body);
+        }
     }
 }
 

@@ -235,8 +235,9 @@ TEST(RecordLimit, ReadsNumbersRoundsAndRefusesTheRest)
     for (const Case& c : cases) {
         const RecordLimitInput input = readRecordLimit(c.text);
         EXPECT_EQ(input.kind, c.kind) << c.text.toStdString();
-        if (c.kind == Kind::Limit)
+        if (c.kind == Kind::Limit) {
             EXPECT_EQ(input.limit, c.limit) << c.text.toStdString();
+        }
     }
 }
 
