@@ -236,18 +236,7 @@ void Form1::tbrTbsp_ButtonClick(int index)
                 runDdl(QStringLiteral("the coalesce"), QStringLiteral("ALTER TABLESPACE ") + quoted + QStringLiteral(" COALESCE"));
             break;
         case 5: {
-            const bool dba = Module1::settings.dba != 0;
-            const QString sql = QStringLiteral(
-                                    "SELECT * FROM ( SELECT owner schema, table_name \"Object name\" , 'TABLE' \"Object type\" "
-                                    "FROM %1 WHERE tablespace_name = :name UNION "
-                                    "SELECT owner schema, index_name \"Object name\" , 'INDEX' \"Object type\"  "
-                                    "FROM %2 WHERE tablespace_name = :name UNION "
-                                    "SELECT table_owner schema,partition_name \"Object name\" , 'PARTITION' \"Object type\"  "
-                                    "FROM %3 WHERE tablespace_name = :name) ORDER BY 1 ASC,3 ASC ")
-                                    .arg(dba ? QStringLiteral("SYS.DBA_TABLES") : QStringLiteral("SYS.ALL_TABLES"),
-                                         dba ? QStringLiteral("SYS.DBA_INDEXES") : QStringLiteral("SYS.ALL_INDEXES"),
-                                         dba ? QStringLiteral("SYS.DBA_TAB_PARTITIONS")
-                                             : QStringLiteral("SYS.ALL_TAB_PARTITIONS"));
+            const QString sql = Module1::tablespaceObjectsSql(Module1::settings.dba != 0);
             const auto rows = Module1::openQuery(sql, connection(), {{QStringLiteral("name"), name}});
             if (rows->rowCount() == 0) {
                 platform::ui::msgBox(this, QStringLiteral("The tablespace ") + name + QStringLiteral(" has no objects"),

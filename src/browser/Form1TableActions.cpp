@@ -4,6 +4,7 @@
 
 #include "browser/DetailPanes.h"
 #include "core/ErrorText.h"
+#include "core/ObjectRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/ToolDialog.h"
 #include "platform/Ui.h"
@@ -13,21 +14,6 @@
 #include <QDialog>
 
 using browser::ObjectType;
-
-namespace {
-
-// Puts the opener's texts into a dialog's named boxes.
-std::function<void(QDialog&)> presetBoxes(QList<std::pair<QString, QString>> boxes, bool locked = false)
-{
-    return [boxes = std::move(boxes), locked](QDialog& dialog) {
-        if (auto* tool = qobject_cast<ToolDialog*>(&dialog)) {
-            for (const auto& [name, text] : boxes)
-                tool->setBoxText(name, text, locked);
-        }
-    };
-}
-
-} // namespace
 
 void Form1::tbarTable_ButtonClick(int index)
 {
@@ -61,17 +47,17 @@ void Form1::tbarTable_ButtonClick(int index)
                 runDdl(QStringLiteral("the truncate"), QStringLiteral("Truncate table ") + qualifiedName(table));
             break;
         case 3:
-            openDialog(QStringLiteral("frmAnalyze"), presetBoxes({{QStringLiteral("analzFrmtxt"), schemaDotTable}}));
+            openDialog(QStringLiteral("frmAnalyze"), Module1::presetBoxes({{QStringLiteral("analzFrmtxt"), schemaDotTable}}));
             break;
         case 4:
-            openDialog(QStringLiteral("frmConstrName"), presetBoxes({{QStringLiteral("txtTabName"), schemaDotTable}}, true));
+            openDialog(QStringLiteral("frmConstrName"), Module1::presetBoxes({{QStringLiteral("txtTabName"), schemaDotTable}}, true));
             break;
         case 5:
-            openDialog(QStringLiteral("frmGrant"), presetBoxes({{QStringLiteral("txtTableName"), schemaDotTable}}));
+            openDialog(QStringLiteral("frmGrant"), Module1::presetBoxes({{QStringLiteral("txtTableName"), schemaDotTable}}));
             break;
         case 6:
             openDialog(QStringLiteral("frmTabIndex"),
-                       presetBoxes({{QStringLiteral("txtSchema"), cmbUser->currentText().trimmed()},
+                       Module1::presetBoxes({{QStringLiteral("txtSchema"), cmbUser->currentText().trimmed()},
                                     {QStringLiteral("txtTable"), table.trimmed()}}));
             break;
         case 8:

@@ -67,6 +67,28 @@ void openSharedToolDialog(const QString& name, const db::ConnectionPtr& conn, QW
     open.insert(name, showModeless(createToolDialog(name, conn, parent)));
 }
 
+std::function<void(QDialog&)> presetBoxes(QList<std::pair<QString, QString>> boxes, bool locked)
+{
+    return [boxes = std::move(boxes), locked](QDialog& dialog) {
+        if (auto* tool = qobject_cast<ToolDialog*>(&dialog)) {
+            for (const auto& [name, text] : boxes)
+                tool->setBoxText(name, text, locked);
+        }
+    };
+}
+
+QString tablespaceObjectsSql(bool dbaViews)
+{
+    const QString prefix = dbaViews ? QStringLiteral("SYS.DBA_") : QStringLiteral("SYS.ALL_");
+    return QStringLiteral("SELECT * FROM ( SELECT owner schema, table_name \"Object name\" , 'TABLE' \"Object type\" "
+                          "FROM %1TABLES WHERE tablespace_name = :name UNION "
+                          "SELECT owner schema, index_name \"Object name\" , 'INDEX' \"Object type\"  "
+                          "FROM %1INDEXES WHERE tablespace_name = :name UNION "
+                          "SELECT table_owner schema,partition_name \"Object name\" , 'PARTITION' \"Object type\"  "
+                          "FROM %1TAB_PARTITIONS WHERE tablespace_name = :name) ORDER BY 1 ASC,3 ASC ")
+        .arg(prefix);
+}
+
 bool dropObject(const db::ConnectionPtr& conn, QWidget* parent, const QString& typeWord, const QString& shownName,
                 const QString& target)
 {
@@ -170,12 +192,11 @@ void setRollbackSegmentState(const db::ConnectionPtr& conn, QWidget* parent, con
                                 {{QStringLiteral("name"), segment}});
     if (rows->rowCount() == 0)
         throw std::runtime_error(QStringLiteral("The rollback segment %1 was not found.").arg(segment).toStdString());
-    const bool isPublic = valueText(rows->value(0, 0)).toUpper() == QLatin1String("PUBLIC");
     if (!confirmPendingWork(conn, QStringLiteral("the change"), parent))
         return;
+    // A public segment is altered like any other: ALTER ROLLBACK SEGMENT takes no PUBLIC.
     widgets::WaitCursor wait;
-    conn->execute((isPublic ? QStringLiteral("ALTER PUBLIC ROLLBACK SEGMENT ") : QStringLiteral("ALTER ROLLBACK SEGMENT "))
-                  + quoteIdentifier(segment) + state);
+    conn->execute(QStringLiteral("ALTER ROLLBACK SEGMENT ") + quoteIdentifier(segment) + state);
 }
 
 } // namespace Module1

@@ -4,9 +4,11 @@
 #include "db/Connection.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class QDialog;
 class QWidget;
@@ -22,6 +24,13 @@ void openToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget*
 // The program's one modeless instance of the dialog: while it is open it is re-targeted to
 // `conn` and raised, keeping what it holds; otherwise a new one is shown.
 void openSharedToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent);
+
+// A preset for openToolDialog that puts texts into the dialog's named boxes, locked or not.
+std::function<void(QDialog&)> presetBoxes(QList<std::pair<QString, QString>> boxes, bool locked = false);
+
+// The tables, indexes and partitions stored in the tablespace bound as :name, by schema and
+// type, from the DBA_ or ALL_ dictionary.
+QString tablespaceObjectsSql(bool dbaViews);
 
 // Asks "Drop <typeWord>  <shownName>?" and on Yes (and no pending work refused) runs
 // DROP <typeWord> <target>. A database link the server does not find is dropped as a public
@@ -55,9 +64,9 @@ QString compileEach(const db::ConnectionPtr& conn, const QString& keyword, const
 QStringList runEach(const db::ConnectionPtr& conn, const QStringList& names,
                     const std::function<QString(const QString&)>& statementFor);
 
-// Brings a rollback segment ONLINE or OFFLINE (`state` as " ONLINE " or " OFFLINE "), in the
-// PUBLIC form when DBA_ROLLBACK_SEGS lists PUBLIC as its owner. Throws without sending anything
-// when the segment is not listed; sends nothing when pending work is not to be committed.
+// Brings a rollback segment ONLINE or OFFLINE (`state` as " ONLINE " or " OFFLINE "), public
+// or not. Throws without sending anything when DBA_ROLLBACK_SEGS does not list the segment;
+// sends nothing when pending work is not to be committed.
 void setRollbackSegmentState(const db::ConnectionPtr& conn, QWidget* parent, const QString& segment,
                              const QString& state);
 

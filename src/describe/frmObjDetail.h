@@ -218,6 +218,15 @@ private:
     // object toolbars (frmObjDetailObjectBars.cpp)
     void buildObjectToolbars();
     bool pressObjectToolbarButton(const QString& toolbarName, int buttonIndex);
+    // Every entry of a list, or its selected ones (a list box has one at most), in list order.
+    QStringList objectNames(const char* listName, bool selectedOnly) const;
+    // Refills a list from the catalogue's list query of its type.
+    void refillList(const char* listName);
+    bool mayRunDdl(const QString& actionText);
+    // Runs one statement under the hourglass unless pending work is not to be committed.
+    void runDdl(const QString& actionText, const QString& sql);
+    void reportFailures(const QStringList& failures);
+    void filterSynonyms();
 
     // lists and shell (frmObjDetailLists.cpp)
     void loadWindow();

@@ -11,17 +11,35 @@
 #include "platform/Ui.h"
 #include "widgets/ListView.h"
 
+#include <QRegularExpression>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 namespace describe {
+namespace {
+
+// A database link's name is plain words joined by dots (and an @), which stand as they are;
+// any other name is quoted whole.
+QString bareName(const QString& name)
+{
+    static const QRegularExpression separators(QStringLiteral("[.@]"));
+    const QStringList parts = name.split(separators);
+    const bool plain = std::ranges::all_of(
+        parts, [](const QString& part) { return !part.isEmpty() && Module1::quoteIdentifier(part) == part; });
+    return plain ? name : Module1::quoteIdentifier(name);
+}
+
+} // namespace
 
 void frmObjDetail::dropObject(const QString& typeWord, const QString& owner, const QString& name)
 {
-    const bool bare = owner.isEmpty();
-    const QString shown = bare ? name : owner + QLatin1Char('.') + name;
-    const QString target = bare ? Module1::quoteIdentifier(name)
-                                : Module1::quoteIdentifier(owner) + QLatin1Char('.') + Module1::quoteIdentifier(name);
-    Module1::dropObject(m_connection, this, typeWord, shown, target);
+    if (owner.isEmpty()) {
+        Module1::dropObject(m_connection, this, typeWord, name, bareName(name));
+        return;
+    }
+    Module1::dropObject(m_connection, this, typeWord, owner + QLatin1Char('.') + name,
+                        Module1::quoteIdentifier(owner) + QLatin1Char('.') + Module1::quoteIdentifier(name));
 }
 
 void frmObjDetail::recompileListed(const QString& typeWord, const widgets::ListView& list)

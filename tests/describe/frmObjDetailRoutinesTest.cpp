@@ -30,6 +30,9 @@ TEST_F(DescribeRoutines, DropObjectAsksWithThePlainNameAndDropsTheQuotedOne)
         {"TYPE", "Scott", "Addr_T", Answer::Yes, "Drop TYPE  Scott.Addr_T?", {"DROP TYPE  \"Scott\".\"Addr_T\""}},
         {"DIRECTORY", "", "DATA_PUMP_DIR", Answer::Yes, "Drop DIRECTORY  DATA_PUMP_DIR?", {"DROP DIRECTORY  DATA_PUMP_DIR"}},
         {"LIBRARY", "", "my\"lib", Answer::Yes, "Drop LIBRARY  my\"lib?", {"DROP LIBRARY  \"my\"\"lib\""}},
+        {"DATABASE LINK", "", "REMOTE.WORLD", Answer::Yes, "Drop DATABASE LINK  REMOTE.WORLD?",
+         {"DROP DATABASE LINK  REMOTE.WORLD"}},
+        {"DATABASE LINK", "", "old link", Answer::Yes, "Drop DATABASE LINK  old link?", {"DROP DATABASE LINK  \"old link\""}},
         {"PROCEDURE", "SCOTT", "RAISE_SAL", Answer::No, "Drop PROCEDURE  SCOTT.RAISE_SAL?", {}},
     };
     for (const DropCase& c : cases) {
@@ -110,18 +113,18 @@ struct SegmentCase {
     const char* sent;  // nullptr: nothing
 };
 
-TEST_F(DescribeRoutines, RollbackSegmentStateTakesThePublicFormForPublicSegments)
+TEST_F(DescribeRoutines, RollbackSegmentStateAltersPublicSegmentsLikeOthersAndNotUnknownOnes)
 {
     serveList(scott.rollbackSegmentListSql, {"RBS01", "rbs_pub", "GONE"});
     const char* ownerSql = "SELECT owner from SYS.DBA_ROLLBACK_SEGS where segment_name = ?";
     server.on(ownerSql).columns({"OWNER"}).row({"SYS"}).times(1);
-    server.on(ownerSql).columns({"OWNER"}).row({"public"}).times(1);
+    server.on(ownerSql).columns({"OWNER"}).row({"PUBLIC"}).times(1);
     server.on(ownerSql).columns({"OWNER"});
     describe::frmObjDetail& window = browse();
     showTab(window, 1, 15);
     const SegmentCase cases[] = {
         {"RBS01", "SYS", " ONLINE ", "ALTER ROLLBACK SEGMENT RBS01 ONLINE"},
-        {"rbs_pub", "public", " OFFLINE ", "ALTER PUBLIC ROLLBACK SEGMENT \"rbs_pub\" OFFLINE"},
+        {"rbs_pub", "PUBLIC", " OFFLINE ", "ALTER ROLLBACK SEGMENT \"rbs_pub\" OFFLINE"},
         {"GONE", nullptr, " ONLINE ", nullptr},
     };
     for (const SegmentCase& c : cases) {

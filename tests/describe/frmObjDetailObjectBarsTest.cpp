@@ -1,0 +1,546 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ObjectActionsFixture.h"
+
+#include "browser/frmFilterObject.h"
+#include "core/DialogRegistry.h"
+#include "core/ToolDialog.h"
+#include "core/WindowInterfaces.h"
+#include "core/WindowRegistry.h"
+#include "db/Recordset.h"
+#include "describe/ObjectStatements.h"
+#include "plsql/frmProcedure.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace test {
+namespace {
+
+using platform::ui::Answer;
+
+const char* constraintTableSql = "SELECT table_name FROM sys.all_constraints WHERE constraint_name = ? AND owner = ?";
+
+// A create dialog as the toolbars see it: its connection, text, boxes and recordset.
+class RecordingDialog final : public ToolDialog, public RecordsetViewer {
+public:
+    explicit RecordingDialog(QWidget* parent)
+        : ToolDialog(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        for (const char* box : {"analzFrmtxt", "txtTableName"}) {
+            auto* edit = new QLineEdit(this);
+            edit->setObjectName(QLatin1String(box));
+            layout->addWidget(edit);
+        }
+    }
+    void setRs(db::Recordset& rs) override { rows = int(rs.rowCount()); }
+    int rows = -1;
+};
+
+class ObjectBars : public ObjectActionsFixture {
+protected:
+    void SetUp() override
+    {
+        ObjectActionsFixture::SetUp();
+        serveList(scott.tableListSql, {"EMP", "dept", "Mixed\"Q"}, "PARTITIONED", {"NO", "NO", "NO"});
+        serveList(scott.viewListSql, {"EMP_V", "v2"}, "STATUS", {"VALID", "INVALID"});
+        serveList(scott.synonymListSql, {"EMP_SYN", "PUB_SYN"}, "STATUS", {"SCOTT", "PUBLIC"});
+        serveList(scott.indexListSql, {"PK_EMP"}, "PARTITIONED", {"NO"});
+        serveList(scott.triggerListSql, {"AUD_TRG", "emp_trg"});
+        serveList(scott.sequenceListSql, {"EMP_SEQ"});
+        serveList(scott.tablespaceListSql, {"USERS"}, "STATUS", {"PERMANENT"});
+        serveList(scott.mviewListSql, {"emp_mv"});
+        serveList(scott.dbLinkListSql, {"REMOTE.WORLD"});
+        serveList(scott.rollbackSegmentListSql, {"RBS01"});
+        serveList(scott.directoryListSql, {"DATA_DIR"});
+        serveList(scott.libraryListSql, {"MATHLIB"});
+        serveList(scott.queueListSql, {"ORDERS_Q"});
+        serveList(scott.clusterListSql, {"emp_clu"});
+        serveList(scott.constraintListSql, {"CK_SAL", "PK_EMP"}, "STATUS", {"C", "P"});
+        serveList(scott.consumerGroupListSql, {"BATCH"});
+        for (const char* name : {"frmAnalyze", "frmGrant", "frmRenameTbsp", "frmTbSpaceObjects", "frmDirectory"})
+            Module1::dialogRegistry().registerDialog(name, [name](QWidget* parent) {
+                auto dialog = std::make_unique<RecordingDialog>(parent);
+                dialog->setObjectName(QLatin1String(name));
+                return dialog;
+            });
+    }
+
+    // The window with the tab of `list` in front and `names` selected.
+    describe::frmObjDetail& showing(int strip, int tab, const char* list, const QStringList& names)
+    {
+        describe::frmObjDetail& window = browse();
+        showTab(window, strip, tab);
+        select(window, list, names);
+        ui.clear();
+        return window;
+    }
+
+    // A modal dialog is recorded and closed with Cancel.
+    void closeNextDialog(std::function<void(QDialog&)> look = {})
+    {
+        ui.answerNextModal([look = std::move(look)](QDialog& dialog) {
+            if (look)
+                look(dialog);
+            return int(QDialog::Rejected);
+        });
+    }
+};
+
+struct Place {
+    int strip;
+    int tab;
+    const char* list;
+    QString describe::SqlCatalogue::*listSql;
+};
+
+using S = describe::SqlCatalogue;
+const Place tables{1, 0, "lstTab", &S::tableListSql}, views{1, 1, "lstView", &S::viewListSql},
+    synonyms{1, 2, "lstSyn", &S::synonymListSql}, indexes{1, 4, "lstIdx", &S::indexListSql},
+    triggers{1, 5, "lstTrig", &S::triggerListSql}, sequences{1, 6, "lstSeq", &S::sequenceListSql},
+    tablespaces{1, 8, "lstTblspace", &S::tablespaceListSql}, mviews{1, 12, "lstMV", &S::mviewListSql},
+    links{1, 13, "lstDbLink", &S::dbLinkListSql}, segments{1, 15, "lstRBS", &S::rollbackSegmentListSql},
+    directories{2, 0, "lstDir", &S::directoryListSql}, libraries{2, 2, "lstLib", &S::libraryListSql},
+    queues{2, 3, "lstQue", &S::queueListSql}, clusters{2, 4, "lstCluster", &S::clusterListSql},
+    constraints{2, 5, "lstConstraint", &S::constraintListSql},
+    groups{2, 8, "lstConsumerGroup", &S::consumerGroupListSql};
+
+struct PressCase {
+    const char* toolbar;
+    int button;
+    const Place* place;
+    QStringList selected;
+    std::optional<Answer> answer; // nullopt: no question
+    const char* question;
+    const char* title;
+    QStringList sent;
+    bool refilled;
+};
+
+TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
+{
+    server.on(constraintTableSql).columns({"TABLE_NAME"}).row({"EMP"});
+    const QStringList pendingArea = {
+        "BEGIN dbms_resource_manager.create_pending_area; END;",
+        "BEGIN dbms_resource_manager.delete_consumer_group(consumer_group => ?); END;",
+        "BEGIN dbms_resource_manager.validate_pending_area; END;",
+        "BEGIN dbms_resource_manager.submit_pending_area; END;"};
+    const PressCase cases[] = {
+        {"tbarTable", 1, &tables, {"EMP", "dept"}, Answer::Yes, "Are you sure about dropping these tables?", "Drop Table",
+         {"DROP TABLE SCOTT.EMP", "DROP TABLE SCOTT.\"dept\""}, true},
+        {"tbarTable", 1, &tables, {"EMP"}, Answer::No, "Are you sure about dropping these tables?", "Drop Table", {}, true},
+        {"tbarTable", 2, &tables, {"Mixed\"Q"}, Answer::Yes, "Are you sure about truncating Mixed\"Q?", "Drop Table",
+         {"TRUNCATE TABLE SCOTT.\"Mixed\"\"Q\""}, false},
+        {"tbarTable", 2, &tables, {"EMP"}, Answer::No, "Are you sure about truncating EMP?", "Drop Table", {}, false},
+        {"tbrView", 1, &views, {"EMP_V", "v2"}, Answer::Ok, "Are you sure about dropping these views?", "Drop Views",
+         {"DROP VIEW SCOTT.EMP_V", "DROP VIEW SCOTT.\"v2\""}, true},
+        {"tbrView", 1, &views, {"EMP_V"}, Answer::Cancel, "Are you sure about dropping these views?", "Drop Views", {},
+         false},
+        {"tbrView", 2, &views, {"EMP_V", "v2"}, std::nullopt, nullptr, nullptr,
+         {"ALTER VIEW SCOTT.EMP_V COMPILE", "ALTER VIEW SCOTT.\"v2\" COMPILE"}, true},
+        {"tbrSyn", 2, &synonyms, {"EMP_SYN"}, Answer::Yes, "Do you want to drop the synonym SCOTT.EMP_SYN?",
+         "Drop synonym", {"DROP SYNONYM SCOTT.EMP_SYN"}, true},
+        {"tbrSyn", 2, &synonyms, {"PUB_SYN"}, Answer::Yes, "Do you want to drop the synonym PUBLIC.PUB_SYN?",
+         "Drop synonym", {"DROP PUBLIC SYNONYM PUB_SYN"}, true},
+        {"tbrSyn", 2, &synonyms, {"EMP_SYN"}, Answer::No, "Do you want to drop the synonym SCOTT.EMP_SYN?",
+         "Drop synonym", {}, false},
+        {"tbrIdx", 2, &indexes, {"PK_EMP"}, Answer::Yes, "Do you want to drop the index SCOTT.PK_EMP", "Drop index",
+         {"DROP INDEX SCOTT.PK_EMP"}, true},
+        {"tbrIdx", 2, &indexes, {"PK_EMP"}, Answer::No, "Do you want to drop the index SCOTT.PK_EMP", "Drop index", {},
+         true},
+        {"tbrIdx", 3, &indexes, {"PK_EMP"}, std::nullopt, nullptr, nullptr, {"ALTER INDEX SCOTT.PK_EMP REBUILD"}, false},
+        {"tbrTrig", 1, &triggers, {"emp_trg"}, Answer::Yes, "Do you want to drop the trigger emp_trg?", "Drop trigger",
+         {"DROP TRIGGER SCOTT.\"emp_trg\""}, true},
+        {"tbrTrig", 1, &triggers, {"emp_trg"}, Answer::No, "Do you want to drop the trigger emp_trg?", "Drop trigger", {},
+         false},
+        {"tbrTrig", 3, &triggers, {"AUD_TRG"}, std::nullopt, nullptr, nullptr, {"ALTER TRIGGER SCOTT.AUD_TRG ENABLE"},
+         false},
+        {"tbrTrig", 4, &triggers, {"emp_trg"}, std::nullopt, nullptr, nullptr,
+         {"ALTER TRIGGER SCOTT.\"emp_trg\" DISABLE"}, false},
+        {"tbrTrig", 5, &triggers, {}, std::nullopt, nullptr, nullptr,
+         {"ALTER TRIGGER SCOTT.AUD_TRG ENABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" ENABLE"}, false},
+        {"tbrTrig", 6, &triggers, {}, std::nullopt, nullptr, nullptr,
+         {"ALTER TRIGGER SCOTT.AUD_TRG DISABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" DISABLE"}, false},
+        {"tbrSeq", 2, &sequences, {"EMP_SEQ"}, Answer::Yes, "Do you want to drop the sequence EMP_SEQ?", "Drop sequence",
+         {"DROP SEQUENCE SCOTT.EMP_SEQ"}, true},
+        {"tbrSeq", 2, &sequences, {"EMP_SEQ"}, Answer::No, "Do you want to drop the sequence EMP_SEQ?", "Drop sequence",
+         {}, true},
+        {"tbrTbsp", 1, &tablespaces, {"USERS"}, Answer::Yes, "Do you want to drop the tablespace USERS with all its contents?",
+         "Drop Tablespace", {"DROP TABLESPACE USERS INCLUDING CONTENTS"}, true},
+        {"tbrTbsp", 1, &tablespaces, {"USERS"}, Answer::No, "Do you want to drop the tablespace USERS with all its contents?",
+         "Drop Tablespace", {}, false},
+        {"tbrTbsp", 4, &tablespaces, {"USERS"}, std::nullopt, nullptr, nullptr, {"ALTER TABLESPACE USERS COALESCE"}, false},
+        {"tbrMV", 2, &mviews, {"emp_mv"}, Answer::Yes, "Drop MATERIALIZED VIEW  SCOTT.emp_mv?", nullptr,
+         {"DROP MATERIALIZED VIEW  SCOTT.\"emp_mv\""}, true},
+        {"tbrMV", 2, &mviews, {"emp_mv"}, Answer::No, "Drop MATERIALIZED VIEW  SCOTT.emp_mv?", nullptr, {}, true},
+        {"tbrDbLink", 2, &links, {"REMOTE.WORLD"}, Answer::Yes, "Drop DATABASE LINK  REMOTE.WORLD?", nullptr,
+         {"DROP DATABASE LINK  REMOTE.WORLD"}, true},
+        {"tbrRBS", 2, &segments, {"RBS01"}, Answer::Yes, "Drop ROLLBACK SEGMENT RBS01?", nullptr,
+         {"DROP ROLLBACK SEGMENT RBS01"}, false},
+        {"tbrDir", 2, &directories, {"DATA_DIR"}, Answer::Yes, "Drop DIRECTORY  DATA_DIR?", nullptr,
+         {"DROP DIRECTORY  DATA_DIR"}, true},
+        {"tbrLibrary", 2, &libraries, {"MATHLIB"}, Answer::Yes, "Drop LIBRARY  MATHLIB?", nullptr,
+         {"DROP LIBRARY  MATHLIB"}, true},
+        {"tbrCluster", 2, &clusters, {"emp_clu"}, Answer::Yes, "Drop CLUSTER  SCOTT.emp_clu?", nullptr,
+         {"DROP CLUSTER  SCOTT.\"emp_clu\""}, true},
+        {"tbrConstraints", 2, &constraints, {"PK_EMP"}, Answer::Yes, "Do you want to drop constraint PK_EMP ?",
+         "Drop constraint", {"ALTER TABLE SCOTT.EMP DROP CONSTRAINT PK_EMP"}, false},
+        {"tbrConstraints", 2, &constraints, {"PK_EMP"}, Answer::No, "Do you want to drop constraint PK_EMP ?",
+         "Drop constraint", {}, false},
+        {"tbrConstraints", 3, &constraints, {"PK_EMP"}, std::nullopt, nullptr, nullptr,
+         {"ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT PK_EMP"}, false},
+        {"tbrConstraints", 4, &constraints, {"CK_SAL"}, std::nullopt, nullptr, nullptr,
+         {"ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT CK_SAL"}, false},
+        {"tbrConstraints", 6, &constraints, {}, std::nullopt, nullptr, nullptr,
+         {"ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT CK_SAL", "ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT PK_EMP"}, false},
+        {"tbrCG", 2, &groups, {"BATCH"}, Answer::Yes, "Delete consumer group BATCH?", "Delete consumer group", pendingArea,
+         true},
+        {"tbrCG", 2, &groups, {"BATCH"}, Answer::No, "Delete consumer group BATCH?", "Delete consumer group", {}, false},
+        {"tbrCG", 3, &groups, {}, std::nullopt, nullptr, nullptr, {pendingArea[2], pendingArea[3]}, false},
+    };
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 button %2 %3").arg(c.toolbar).arg(c.button).arg(c.selected.join(',')).toStdString());
+        describe::frmObjDetail& window = showing(c.place->strip, c.place->tab, c.place->list, c.selected);
+        if (c.answer)
+            ui.answerNext(*c.answer);
+        const qsizetype from = mark();
+        window.pressTypeToolbarButton(c.toolbar, c.button);
+
+        EXPECT_EQ(changesSince(from), c.sent);
+        EXPECT_EQ(statementsSince(from).contains(scott.*(c.place->listSql)), c.refilled);
+        EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join('|').toStdString();
+        if (c.answer) {
+            ASSERT_EQ(ui.shown().size(), 1) << ui.messages().join('|').toStdString();
+            EXPECT_EQ(ui.shown().first().text, c.question);
+            EXPECT_EQ(ui.shown().first().icon, platform::ui::Icon::Question);
+            if (c.title) {
+                EXPECT_EQ(ui.shown().first().title, c.title);
+            }
+        } else {
+            EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+        }
+        windows.clear();
+    }
+}
+
+TEST_F(ObjectBars, QueueButtonsCallTheQueuePackageWithTheQueueBound)
+{
+    const char* start = "BEGIN dbms_aqadm.start_queue(queue_name => ?, ";
+    const char* stop = "BEGIN dbms_aqadm.stop_queue(queue_name => ?, ";
+    const std::pair<int, QString> cases[] = {
+        {2, "BEGIN dbms_aqadm.drop_queue(queue_name => ?); END;"},
+        {3, start + QStringLiteral("ENQUEUE => sys.diutil.int_to_bool(1), DEQUEUE => sys.diutil.int_to_bool(0)); END;")},
+        {4, stop + QStringLiteral("ENQUEUE => sys.diutil.int_to_bool(1), DEQUEUE => sys.diutil.int_to_bool(0), "
+                                  "WAIT => sys.diutil.int_to_bool(1)); END;")},
+        {5, start + QStringLiteral("ENQUEUE => sys.diutil.int_to_bool(0), DEQUEUE => sys.diutil.int_to_bool(1)); END;")},
+        {6, stop + QStringLiteral("ENQUEUE => sys.diutil.int_to_bool(0), DEQUEUE => sys.diutil.int_to_bool(1), "
+                                  "WAIT => sys.diutil.int_to_bool(1)); END;")},
+    };
+    describe::frmObjDetail& window = showing(2, 3, "lstQue", {"ORDERS_Q"});
+    for (const auto& [button, block] : cases) {
+        SCOPED_TRACE(button);
+        select(window, "lstQue", {"ORDERS_Q"}); // the drop's refill clears the selection
+        const qsizetype from = mark();
+        window.tbrQueue_ButtonClick(button);
+        EXPECT_EQ(changesSince(from), QStringList{block});
+        EXPECT_EQ(bindsSince(from, "dbms_aqadm"), QList<QVariantList>{{"SCOTT.ORDERS_Q"}});
+        EXPECT_EQ(statementsSince(from).contains(scott.queueListSql), button == 2);
+    }
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(ObjectBars, TheConsumerGroupIsBoundAndEveryBlockRunsAlone)
+{
+    describe::frmObjDetail& window = showing(2, 8, "lstConsumerGroup", {"BATCH"});
+    ui.answerNext(Answer::Yes);
+    const qsizetype from = mark();
+    window.tbrCG_ButtonClick(2);
+    EXPECT_EQ(bindsSince(from, "^BEGIN"), (QList<QVariantList>{{}, {"BATCH"}, {}, {}}));
+}
+
+TEST_F(ObjectBars, ARefusedStatementStopsThePressWithTheServersMessage)
+{
+    server.on("DROP TABLE SCOTT.EMP").error("ORA-02449: unique/primary keys in table referenced by foreign keys");
+    describe::frmObjDetail& window = showing(1, 0, "lstTab", {"EMP", "dept"});
+    ui.answerNext(Answer::Yes);
+    const qsizetype from = mark();
+    window.tbarTable_ButtonClick(1);
+    EXPECT_EQ(changesSince(from), QStringList{"DROP TABLE SCOTT.EMP"});
+    EXPECT_FALSE(statementsSince(from).contains(scott.tableListSql));
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages().at(1).startsWith("ORA-02449"));
+}
+
+TEST_F(ObjectBars, TriggerFailuresAreCollectedAndShownOnceAfterTheRest)
+{
+    server.on("ALTER TRIGGER SCOTT.AUD_TRG DISABLE").error("ORA-04098: trigger is invalid");
+    server.on("DROP TRIGGER SCOTT.AUD_TRG").error("ORA-04080: trigger does not exist");
+    describe::frmObjDetail& window = showing(1, 5, "lstTrig", {"AUD_TRG"});
+
+    qsizetype from = mark();
+    window.tbrTrig_ButtonClick(6);
+    EXPECT_EQ(changesSince(from), (QStringList{"ALTER TRIGGER SCOTT.AUD_TRG DISABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" DISABLE"}));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages().first(), "AUD_TRG: ORA-04098: trigger is invalid");
+
+    ui.clear();
+    ui.answerNext(Answer::Yes);
+    from = mark();
+    window.tbrTrig_ButtonClick(1);
+    EXPECT_TRUE(statementsSince(from).contains(scott.triggerListSql)); // refilled all the same
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages().at(1), "AUD_TRG: ORA-04080: trigger does not exist");
+}
+
+TEST_F(ObjectBars, ARefusedMaterializedViewDropIsReportedAndTheListRefilled)
+{
+    server.on("DROP MATERIALIZED VIEW  SCOTT.\"emp_mv\"").error("ORA-12003: materialized view does not exist");
+    describe::frmObjDetail& window = showing(1, 12, "lstMV", {"emp_mv"});
+    ui.answerNext(Answer::Yes);
+    const qsizetype from = mark();
+    window.tbrMV_ButtonClick(2);
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages().at(1).contains("ORA-12003"));
+    EXPECT_TRUE(statementsSince(from).contains(scott.mviewListSql));
+}
+
+TEST_F(ObjectBars, AConstraintWithoutATableIsReportedAndNothingIsSent)
+{
+    server.on(constraintTableSql).columns({"TABLE_NAME"});
+    describe::frmObjDetail& window = showing(2, 5, "lstConstraint", {"CK_SAL"});
+    for (int button : {3, 5}) {
+        SCOPED_TRACE(button);
+        ui.clear();
+        const qsizetype from = mark();
+        window.tbrConstraints_ButtonClick(button);
+        EXPECT_TRUE(changesSince(from).isEmpty());
+        EXPECT_EQ(bindsSince(from, "all_constraints").first(), (QVariantList{"CK_SAL", "SCOTT"}));
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(ui.messages().first().contains("CK_SAL"));
+    }
+}
+
+TEST_F(ObjectBars, ButtonsThatNeedASelectionOrEntriesDoNothingWithout)
+{
+    const std::pair<const char*, QList<int>> buttons[] = {
+        {"tbarTable", {1, 2, 3, 4, 5, 6, 8}}, {"tbrView", {1, 2}}, {"tbrSyn", {2}}, {"tbrIdx", {2, 3}},
+        {"tbrTrig", {1, 3, 4}}, {"tbrSeq", {2}}, {"tbrTbsp", {1, 3, 4, 5}}, {"tbrMV", {2}}, {"tbrDbLink", {2}},
+        {"tbrRBS", {2, 3, 4}}, {"tbrDir", {2}}, {"tbrLibrary", {2}}, {"tbrQueue", {2, 3, 4, 5, 6}}, {"tbrCluster", {2}},
+        {"tbrConstraints", {2, 3, 4}}, {"tbrCG", {2}},
+    };
+    describe::frmObjDetail& window = browse();
+    const qsizetype from = mark();
+    for (const auto& [toolbar, indexes] : buttons)
+        for (int button : indexes)
+            window.pressTypeToolbarButton(toolbar, button);
+    EXPECT_TRUE(statementsSince(from).isEmpty());
+    EXPECT_TRUE(ui.shown().isEmpty());
+
+    // Lists without entries: the all-object buttons send nothing either.
+    serveList(catalogueFor("NOBODY").constraintListSql, {}, "STATUS", {});
+    serveList(catalogueFor("NOBODY").triggerListSql, {});
+    serveList(catalogueFor("NOBODY").viewListSql, {}, "STATUS", {});
+    describe::frmObjDetail* empty = open("NOBODY", "NO_SUCH_OBJECT", "TABLE");
+    showTab(*empty, 1, 1);
+    showTab(*empty, 1, 5);
+    showTab(*empty, 2, 5);
+    const qsizetype later = mark();
+    empty->tbrConstraints_ButtonClick(5);
+    empty->tbrTrig_ButtonClick(5);
+    empty->tbrView_ButtonClick(3);
+    EXPECT_TRUE(statementsSince(later).isEmpty());
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(ObjectBars, DeclinedPendingWorkSendsNoDdl)
+{
+    server.on("SELECT dbms_transaction.local_transaction_id FROM dual").columns({"ID"}).row({"5.12.3"});
+    describe::frmObjDetail& window = showing(1, 15, "lstRBS", {"RBS01"});
+    showTab(window, 1, 5);
+    select(window, "lstTrig", {"AUD_TRG"});
+    const std::pair<const char*, int> presses[] = {{"tbrTrig", 3}, {"tbrTrig", 5}, {"tbrRBS", 3}};
+    server.on("SELECT owner from SYS.DBA_ROLLBACK_SEGS where segment_name = ?").columns({"OWNER"}).row({"SYS"});
+    for (const auto& [toolbar, button] : presses) {
+        SCOPED_TRACE(toolbar);
+        ui.clear();
+        ui.answerNext(Answer::No);
+        const qsizetype from = mark();
+        window.pressTypeToolbarButton(toolbar, button);
+        EXPECT_TRUE(changesSince(from).isEmpty());
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(ui.messages().first().contains("will be committed"));
+    }
+}
+
+TEST_F(ObjectBars, TableDialogsGetTheOwnerAndTableAndRenameRefills)
+{
+    describe::frmObjDetail& window = showing(1, 0, "lstTab", {"EMP"});
+    const std::tuple<int, const char*, const char*> boxes[] = {
+        {3, "frmAnalyze", "analzFrmtxt"}, {4, "frmConstrName", "txtTabName"}, {5, "frmGrant", "txtTableName"}};
+    for (const auto& [button, dialogName, box] : boxes) {
+        SCOPED_TRACE(dialogName);
+        QString text;
+        bool locked = false;
+        closeNextDialog([&text, &locked, box = box](QDialog& dialog) {
+            auto& tool = dynamic_cast<ToolDialog&>(dialog);
+            text = tool.boxText(QLatin1String(box));
+            locked = tool.isBoxLocked(QLatin1String(box));
+        });
+        window.tbarTable_ButtonClick(button);
+        EXPECT_EQ(ui.shown().last().text, dialogName);
+        EXPECT_EQ(text, "SCOTT.EMP");
+        EXPECT_EQ(locked, button == 4);
+    }
+
+    QString renamed;
+    closeNextDialog([&renamed](QDialog& dialog) { renamed = dynamic_cast<ToolDialog&>(dialog).str(); });
+    const qsizetype from = mark();
+    window.tbarTable_ButtonClick(8);
+    EXPECT_EQ(renamed, "SCOTT.EMP");
+    EXPECT_TRUE(statementsSince(from).contains(scott.tableListSql));
+}
+
+TEST_F(ObjectBars, TablespaceObjectsAreReadWithTheTablespaceBound)
+{
+    server.onRegex("ALL_TAB_PARTITIONS").columns({"SCHEMA", "Object name", "Object type"}).rows({{"SCOTT", "EMP", "TABLE"}, {"SCOTT", "PK_EMP", "INDEX"}});
+    describe::frmObjDetail& window = showing(1, 8, "lstTblspace", {"USERS"});
+    int rows = -1;
+    closeNextDialog([&rows](QDialog& dialog) { rows = dynamic_cast<RecordingDialog&>(dialog).rows; });
+    const qsizetype from = mark();
+    window.tbrTbsp_ButtonClick(5);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(bindsSince(from, "ALL_TAB_PARTITIONS"), (QList<QVariantList>{{"USERS", "USERS", "USERS"}}));
+}
+
+TEST_F(ObjectBars, AModelessCreateDialogOfWhichTheProgramHasOneIsShownOnce)
+{
+    describe::frmObjDetail& window = browse();
+    window.tbrDir_ButtonClick(1);
+    window.tbrDir_ButtonClick(1);
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        shown += widget->objectName() == "frmDirectory" && widget->isVisible();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ObjectBars, TheSynonymFilterListsWhatItsConditionSelectsUntilTheNextRefill)
+{
+    describe::frmObjDetail& window = showing(1, 2, "lstSyn", {});
+    auto* list = window.findChild<widgets::ListView*>("lstSyn");
+    const qsizetype from = mark();
+    window.tbrSyn_ButtonClick(3); // cancelled
+    EXPECT_TRUE(statementsSince(from).isEmpty());
+    EXPECT_EQ(list->itemCount(), 2);
+
+    const QString filtered = "Select synonym_name object_name, owner status from sys.all_synonyms    WHERE owner in (?)";
+    serveList(filtered, {"ONLY_SYN"}, "STATUS", {"SCOTT"});
+    ui.answerNextModal([](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>("optSyn(4)")->setChecked(true);
+        static_cast<browser::frmSynonymFilter&>(dialog).on_cmdOK_clicked();
+        return int(QDialog::Accepted);
+    });
+    window.tbrSyn_ButtonClick(3);
+    EXPECT_EQ(bindsSince(from, "all_synonyms"), QList<QVariantList>{{"SCOTT"}});
+    ASSERT_EQ(list->itemCount(), 1);
+    EXPECT_EQ(list->item(0)->text(0), "ONLY_SYN");
+
+    window.tbrMain_ButtonClick(describe::frmObjDetail::RefreshButton);
+    EXPECT_EQ(list->itemCount(), 2);
+}
+
+TEST_F(ObjectBars, ToolbarsStandAboveTheirListsWithTheirButtons)
+{
+    describe::frmObjDetail& window = browse();
+    const std::tuple<const char*, const char*, int> bars[] = {
+        {"tbarTable", "lstTab", 9}, {"tbrView", "lstView", 3}, {"tbrSyn", "lstSyn", 3}, {"tbrIdx", "lstIdx", 3},
+        {"tbrTrig", "lstTrig", 6}, {"tbrSeq", "lstSeq", 2}, {"tbrTbsp", "lstTblspace", 5}, {"tbrMV", "lstMV", 2},
+        {"tbrDbLink", "lstDbLink", 2}, {"tbrRBS", "lstRBS", 4}, {"tbrDir", "lstDir", 2}, {"tbrLibrary", "lstLib", 2},
+        {"tbrQueue", "lstQue", 6}, {"tbrCluster", "lstCluster", 2}, {"tbrConstraints", "lstConstraint", 6},
+        {"tbrCG", "lstConsumerGroup", 3},
+    };
+    for (const auto& [name, listName, count] : bars) {
+        SCOPED_TRACE(name);
+        auto* bar = window.findChild<QToolBar*>(name);
+        ASSERT_NE(bar, nullptr);
+        QWidget* objects = window.findChild<QWidget*>(listName);
+        EXPECT_EQ(bar->parentWidget(), objects->parentWidget());
+        const auto* layout = bar->parentWidget()->layout();
+        EXPECT_LT(layout->indexOf(bar), layout->indexOf(objects));
+        ASSERT_EQ(bar->actions().size(), count);
+        EXPECT_EQ(bar->actions().last()->objectName(), QStringLiteral("%1Button%2").arg(name).arg(count));
+    }
+    EXPECT_EQ(window.findChild<QToolBar*>("tbarTable")->actions().at(8)->toolTip(), "Clear Filter");
+    EXPECT_EQ(window.findChild<QToolBar*>("tbrCG")->actions().at(2)->toolTip(), "Validate and submit pending area");
+    EXPECT_EQ(window.findChild<QToolBar*>("tbrIdx")->actions().at(0)->text(), "Create");
+}
+
+TEST_F(ObjectBars, TheTriggerCodeGoesIntoANewPlsqlEditor)
+{
+    WindowRegistry registry;
+    registry.registerWindow("frmProcedure", [](QWidget* parent) { return new frmProcedure(parent); });
+    describe::frmObjDetail& window = showing(1, 5, "lstTrig", {"emp_trg"});
+    window.setWindowRegistry(&registry);
+    const QString code = "CREATE OR REPLACE TRIGGER \"emp_trg\"\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n";
+    window.findChild<QTextEdit*>("txtTrig")->setPlainText(code);
+
+    window.tbrTrig_ButtonClick(2);
+
+    std::vector<std::unique_ptr<frmProcedure>> editors;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<frmProcedure*>(widget))
+            editors.emplace_back(editor);
+    }
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_TRUE(editors.front()->windowTitle().endsWith(": Trigger - emp_trg"));
+    EXPECT_EQ(editors.front()->richTextEditor()->toPlainText(), code);
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(ObjectBars, ClearFilterForgetsTheTableDataConditionWithoutReopeningTheData)
+{
+    describe::frmObjDetail& window = browse();
+    window.tableDataFilter = "DEPTNO = 10";
+    window.tableDataOrder = " ORDER BY ENAME  ASC";
+    const qsizetype from = mark();
+    window.tbarTable_ButtonClick(9); // needs no selected table
+    EXPECT_TRUE(window.tableDataFilter.isEmpty());
+    EXPECT_TRUE(window.tableDataOrder.isEmpty());
+    EXPECT_TRUE(statementsSince(from).isEmpty());
+}
+
+struct NameCase {
+    const char* owner;
+    const char* name;
+    const char* drop;
+    const char* alter;
+};
+
+TEST_F(ObjectBars, StatementsQuoteEveryNameThatIsNotPlainUpperCase)
+{
+    namespace st = describe::statements;
+    const NameCase cases[] = {
+        {"SCOTT", "EMP", "DROP TABLE SCOTT.EMP", "ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT CK_1"},
+        {"scott", "emp", "DROP TABLE \"scott\".\"emp\"", "ALTER TABLE \"scott\".\"emp\" ENABLE CONSTRAINT CK_1"},
+        {"Scott", "Emp Hist", "DROP TABLE \"Scott\".\"Emp Hist\"", "ALTER TABLE \"Scott\".\"Emp Hist\" ENABLE CONSTRAINT CK_1"},
+        {"SCOTT", "A\"B", "DROP TABLE SCOTT.\"A\"\"B\"", "ALTER TABLE SCOTT.\"A\"\"B\" ENABLE CONSTRAINT CK_1"},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(st::drop("TABLE", c.owner, c.name), c.drop);
+        EXPECT_EQ(st::constraintChange(c.owner, c.name, "ENABLE", "CK_1"), c.alter);
+    }
+    EXPECT_EQ(st::dropSynonym("PUBLIC", "emp"), "DROP PUBLIC SYNONYM \"emp\"");
+    EXPECT_EQ(st::dropSynonym("SCOTT", "EMP"), "DROP SYNONYM SCOTT.EMP");
+    EXPECT_EQ(st::dropTablespace("temp 2"), "DROP TABLESPACE \"temp 2\" INCLUDING CONTENTS");
+    EXPECT_EQ(st::queueBlock(1), "");
+    EXPECT_EQ(st::queueBlock(7), "");
+}
+
+} // namespace
+} // namespace test
