@@ -378,6 +378,9 @@ TEST_F(DescribeDataBars, RendersTheFilteredTableDataInTheBrowserLayout)
     EXPECT_TRUE(window->findChild<QToolBar*>("tbrTableData")->isVisible());
     EXPECT_TRUE(grid.isVisible());
     EXPECT_TRUE(tables->isVisible());
+    auto* tableBar = window->findChild<QToolBar*>("tbarTable");
+    ASSERT_NE(tableBar, nullptr);
+    EXPECT_TRUE(tableBar->isVisible());
     EXPECT_EQ(grid.model()->index(2, 1).data().toString(), "MILLER");
     QDir().mkpath("screens");
     EXPECT_TRUE(window->grab().save("screens/describe-emp-filtered-data.png"));
