@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A 200 MB file into a BLOB and back over the SQLite ODBC driver, through the binary-data
 // windows' transfer path: throughput each way and the peak memory it adds.
+#include "BenchSupport.h"
 #include "db/Connection.h"
 #include "db/OdbcDriver.h"
 #include "utilities/FileManager.h"
@@ -12,23 +13,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 namespace {
 
 constexpr qint64 fileBytes = 200LL * 1024 * 1024;
-
-// VmHWM of this process in kB: the most memory it ever held.
-qint64 peakResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6));
-    }
-    return 0;
-}
 
 void writeSource(const QString& path)
 {
@@ -78,7 +66,7 @@ int main(int argc, char** argv)
     conn->commitTrans();
 
     utilities::FileManager files(conn);
-    const qint64 before = peakResidentKb();
+    const qint64 before = benchsupport::peakResidentKilobytes();
     QElapsedTimer clock;
     clock.start();
     const bool up = runTransfer(files, [&] {
@@ -87,7 +75,7 @@ int main(int argc, char** argv)
     });
     const double upSeconds = clock.elapsed() / 1000.0;
     conn->commitTrans();
-    const qint64 afterUp = peakResidentKb();
+    const qint64 afterUp = benchsupport::peakResidentKilobytes();
 
     clock.restart();
     const bool down = runTransfer(files, [&] {
@@ -95,7 +83,7 @@ int main(int argc, char** argv)
                              QStringLiteral("1"), target);
     });
     const double downSeconds = clock.elapsed() / 1000.0;
-    const qint64 afterDown = peakResidentKb();
+    const qint64 afterDown = benchsupport::peakResidentKilobytes();
     if (!up || !down || QFile(target).size() != fileBytes) {
         std::fprintf(stderr, "the transfer did not complete\n");
         return 1;

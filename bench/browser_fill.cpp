@@ -5,6 +5,7 @@
 // Besides time, each fill reports the heap its contents keep per item (heap_B/item) and the
 // growth of the peak resident size while it ran (peak_B/item).
 
+#include "BenchSupport.h"
 #include "browser/BrowserFill.h"
 #include "browser/DetailLoader.h"
 #include "browser/Form1.h"
@@ -37,18 +38,6 @@ namespace {
 
 // ---------------------------------------------------------------- memory
 
-qint64 procStatusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 // Heap in use and the peak resident size from a starting point on (the kernel restarts the
 // peak when asked through clear_refs).
 class MemoryProbe {
@@ -61,7 +50,7 @@ public:
         if (refs.open(QIODevice::WriteOnly))
             refs.write("5");
         m_heap = heapInUse();
-        m_resident = procStatusKb("VmRSS:");
+        m_resident = benchsupport::residentKilobytes();
     }
 
     void report(benchmark::State& state, qint64 items) const
@@ -69,7 +58,7 @@ public:
         if (items <= 0)
             return;
         state.counters["heap_B/item"] = double(heapInUse() - m_heap) / double(items);
-        state.counters["peak_B/item"] = double(procStatusKb("VmHWM:") - m_resident) * 1024.0 / double(items);
+        state.counters["peak_B/item"] = double(benchsupport::peakResidentKilobytes() - m_resident) * 1024.0 / double(items);
     }
 
 private:

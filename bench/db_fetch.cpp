@@ -4,6 +4,7 @@
 // thread), their ratio, the time to the first 100 rows, the time cancel() takes to stop a
 // statement the server is busy with, and the peak memory per row of the src/db result.
 
+#include "BenchSupport.h"
 #include "db/AsyncQuery.h"
 #include "db/Connection.h"
 #include "db/ConnectionWorker.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <string>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -41,29 +41,17 @@ QString connectString(const QString& file)
     return QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1;NoTXN=1").arg(file);
 }
 
-qint64 peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 void createTable(const QString& file)
 {
     const auto connection = db::Connection::create();
     connection->open(connectString(file));
     connection->execute(QStringLiteral(
         "create table t (id integer, name varchar(30), amount decimal(12,2), day date, note varchar(30))"));
-    connection->execute(QStringLiteral(
-        "insert into t with recursive c(x) as (select 1 union all select x + 1 from c where x < %1) "
-        "select x, 'name ' || x, round(x * 1.37, 2), date('2000-01-01', '+' || (x % 9000) || ' days'), "
-        "case when x % 3 = 0 then null else 'note ' || x end from c")
-                            .arg(rowCount));
+    connection->execute(benchsupport::countedRowsInsert(
+        QStringLiteral("t"),
+        QStringLiteral("x, 'name ' || x, round(x * 1.37, 2), date('2000-01-01', '+' || (x % 9000) || ' days'), "
+                       "case when x % 3 = 0 then null else 'note ' || x end"),
+        rowCount));
     connection->commitTrans();
 }
 
@@ -247,9 +235,9 @@ int main(int argc, char* argv[])
 
         // Memory first, before the plain pass has raised the high-water mark.
         qsizetype rows = 0;
-        const qint64 peakBefore = peakResidentKb();
+        const qint64 peakBefore = benchsupport::peakResidentKilobytes();
         double srcDb = srcDbPass(file, rows);
-        const qint64 peakAfter = peakResidentKb();
+        const qint64 peakAfter = benchsupport::peakResidentKilobytes();
         const double bytesPerRow = rows ? double(peakAfter - peakBefore) * 1024.0 / double(rows) : 0.0;
 
         const auto workerConnection = db::Connection::create();

@@ -2,6 +2,7 @@
 // The describe window's fills over the SQLite ODBC driver: an object list of 50,000 names, a
 // detail grid of 50,000 rows and a package of 40,000 source lines into its coloured pane.
 
+#include "BenchSupport.h"
 #include "browser/BrowserFill.h"
 #include "core/FillRoutines.h"
 #include "db/Connection.h"
@@ -24,42 +25,33 @@ constexpr int listEntries = 50'000;
 constexpr int gridRows = 50'000;
 constexpr int packageLines = 40'000;
 
-struct Database {
-    QTemporaryDir dir;
-    db::ConnectionPtr open() const
-    {
-        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
-        conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(dir.filePath(QStringLiteral("d.db"))));
-        conn->beginTrans();
-        return conn;
-    }
-};
-
-const QString recursive = QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c where x < %1) ");
-
-Database& database()
+benchsupport::SqliteDatabase& database()
 {
-    static Database db = [] {
-        Database made;
-        auto conn = made.open();
+    static benchsupport::SqliteDatabase db;
+    static const bool filled = [] {
+        auto conn = db.open();
         conn->execute(QStringLiteral("create table objects (object_name varchar(30), status varchar(7))"));
-        conn->execute(QStringLiteral("insert into objects ") + recursive.arg(listEntries)
-                      + QStringLiteral("select 'GL_OBJECT_' || substr('000000' || x, -6), "
-                                       "case when x % 13 = 0 then 'INVALID' else 'VALID' end from c"));
+        conn->execute(benchsupport::countedRowsInsert(QStringLiteral("objects"),
+                                               QStringLiteral("'GL_OBJECT_' || substr('000000' || x, -6), "
+                                                              "case when x % 13 = 0 then 'INVALID' else 'VALID' end"),
+                                               listEntries));
         conn->execute(QStringLiteral("create table cols (column_name varchar(30), data_type varchar(30), "
                                      "data_length integer, nullable varchar(1), comments varchar(80))"));
-        conn->execute(QStringLiteral("insert into cols ") + recursive.arg(gridRows)
-                      + QStringLiteral("select 'COL_' || x, 'VARCHAR2', x % 4000, 'Y', 'Column ' || x || ' of the "
-                                       "ledger' from c"));
+        conn->execute(benchsupport::countedRowsInsert(
+            QStringLiteral("cols"), QStringLiteral("'COL_' || x, 'VARCHAR2', x % 4000, 'Y', 'Column ' || x || ' of the ledger'"),
+            gridRows));
         conn->execute(QStringLiteral("create table source (line integer, text varchar(200))"));
-        conn->execute(QStringLiteral("insert into source ") + recursive.arg(packageLines)
-                      + QStringLiteral("select x, case x % 4 when 0 then '  -- step ' || x || char(10) "
-                                       "when 1 then '  PROCEDURE p' || x || ' (a IN NUMBER, b OUT VARCHAR2);' || "
-                                       "char(10) when 2 then '  v' || x || ' NUMBER := ' || x || ';' || char(10) "
-                                       "else '  FUNCTION f' || x || ' RETURN DATE;' || char(10) end from c"));
+        conn->execute(benchsupport::countedRowsInsert(
+            QStringLiteral("source"),
+            QStringLiteral("x, case x % 4 when 0 then '  -- step ' || x || char(10) "
+                           "when 1 then '  PROCEDURE p' || x || ' (a IN NUMBER, b OUT VARCHAR2);' || "
+                           "char(10) when 2 then '  v' || x || ' NUMBER := ' || x || ';' || char(10) "
+                           "else '  FUNCTION f' || x || ' RETURN DATE;' || char(10) end"),
+            packageLines));
         conn->commitTrans();
-        return made;
+        return true;
     }();
+    Q_UNUSED(filled);
     return db;
 }
 

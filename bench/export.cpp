@@ -4,6 +4,7 @@
 // streams. For where the time and memory go, the same rows are also read by the data layer
 // alone, synchronously and through the connection's worker, and the writer runs alone on rows
 // already in memory.
+#include "BenchSupport.h"
 #include "db/AsyncQuery.h"
 #include "db/Connection.h"
 #include "db/OdbcDriver.h"
@@ -19,50 +20,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
 
 namespace {
 
 constexpr int tableRows = 1'000'000;
 
-long residentKilobytes()
+benchsupport::SqliteDatabase& database()
 {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    return 0;
-}
-
-struct Database {
-    QTemporaryDir dir;
-    QString file() const { return dir.filePath(QStringLiteral("b.db")); }
-    db::ConnectionPtr open() const
-    {
-        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
-        conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(file()));
-        conn->beginTrans();
-        return conn;
-    }
-};
-
-Database& database()
-{
-    static Database db = [] {
-        Database made;
-        auto conn = made.open();
+    static benchsupport::SqliteDatabase db;
+    static const bool filled = [] {
+        auto conn = db.open();
         conn->execute(QStringLiteral("create table big (n integer, label varchar(30), amount real)"));
-        conn->execute(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
-                                     "where x < %1) select x, 'row ' || x, x * 1.5 from c")
-                          .arg(tableRows));
+        conn->execute(benchsupport::countedRowsInsert(QStringLiteral("big"), QStringLiteral("x, 'row ' || x, x * 1.5"), tableRows));
         conn->commitTrans();
-        return made;
+        return true;
     }();
+    Q_UNUSED(filled);
     return db;
 }
 
@@ -81,7 +54,7 @@ struct ExportRun {
 ExportRun exportCsv(const db::ConnectionPtr& conn, qint64 rows, const QString& target)
 {
     ExportRun run;
-    const long before = residentKilobytes();
+    const long before = benchsupport::residentKilobytes();
     long peak = before;
     bool done = false;
     QElapsedTimer clock;
@@ -91,7 +64,7 @@ ExportRun exportCsv(const db::ConnectionPtr& conn, qint64 rows, const QString& t
         job.write(sqleditor::makeExportWriter({sqleditor::ExportFormat::Csv, {}, {}}), target);
     });
     QObject::connect(&job, &sqleditor::ExportJob::progress, &job,
-                     [&](qint64) { peak = std::max(peak, residentKilobytes()); });
+                     [&](qint64) { peak = std::max(peak, benchsupport::residentKilobytes()); });
     QObject::connect(&job, &sqleditor::ExportJob::finished, &job, [&](qint64 written) {
         run.rows = written;
         done = true;
@@ -124,14 +97,14 @@ double shellCsvSeconds(qint64 rows, const QString& target)
 ExportRun readThroughLayer(const db::ConnectionPtr& conn, qint64 rows)
 {
     ExportRun run;
-    const long before = residentKilobytes();
+    const long before = benchsupport::residentKilobytes();
     long peak = before;
     QElapsedTimer clock;
     clock.start();
     auto rs = conn->openRecordset(query(rows), db::OpenOptions{0, sqleditor::ExportJob::blockRows});
     for (;;) {
         run.rows += rs->rowCount();
-        peak = std::max(peak, residentKilobytes());
+        peak = std::max(peak, benchsupport::residentKilobytes());
         if (rs->isComplete())
             break;
         rs->discardFetchedRows();

@@ -3,6 +3,7 @@
 //  - "Retrieve all records" of 100,000 rows after the first block: its time and the longest
 //    stall of the window's event loop meanwhile;
 //  - reading a history file of 10 MB into the history recordset.
+#include "BenchSupport.h"
 #include "core/SqlHistory.h"
 #include "db/Connection.h"
 #include "db/OdbcDriver.h"
@@ -35,23 +36,18 @@ QTemporaryDir& workDir()
 
 db::ConnectionPtr openDatabase()
 {
+    static benchsupport::SqliteDatabase database;
     static const bool made = [] {
-        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
-        conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(workDir().filePath(QStringLiteral("q.db"))));
-        conn->beginTrans();
+        auto conn = database.open();
         conn->execute(QStringLiteral("create table big (n integer, label varchar(30), amount real, note varchar(30))"));
-        conn->execute(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
-                                     "where x < %1) select x, 'row ' || x, x * 1.5, "
-                                     "case when x % 3 = 0 then null else 'note ' || x end from c")
-                          .arg(fetchRows));
+        conn->execute(benchsupport::countedRowsInsert(
+            QStringLiteral("big"),
+            QStringLiteral("x, 'row ' || x, x * 1.5, case when x % 3 = 0 then null else 'note ' || x end"), fetchRows));
         conn->commitTrans();
         return true;
     }();
     Q_UNUSED(made);
-    auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
-    conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(workDir().filePath(QStringLiteral("q.db"))));
-    conn->beginTrans();
-    return conn;
+    return database.open();
 }
 
 void waitWhileBusy(const frmQuillet& window)

@@ -4,6 +4,7 @@
 //    of the window's event loop while the rest arrives, memory per row against the data
 //    layer's own recordset;
 //  - splitting a script (linear in its length) and running 100,000 statements of 10 MB.
+#include "BenchSupport.h"
 #include "core/StartupSettings.h"
 #include "core/UserFiles.h"
 #include "db/Connection.h"
@@ -21,51 +22,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
 
 namespace {
 
 constexpr int gridRows = 1'000'000;
 constexpr int scriptStatements = 100'000;
 
-long residentKilobytes()
+benchsupport::SqliteDatabase& database()
 {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == "VmRSS:") {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    return 0;
-}
-
-struct Database {
-    QTemporaryDir dir;
-    db::ConnectionPtr open() const
-    {
-        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
-        conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(dir.filePath(QStringLiteral("b.db"))));
-        conn->beginTrans();
-        return conn;
-    }
-};
-
-Database& database()
-{
-    static Database db = [] {
-        Database made;
-        auto conn = made.open();
+    static benchsupport::SqliteDatabase db;
+    static const bool filled = [] {
+        auto conn = db.open();
         conn->execute(QStringLiteral("create table big (n integer, label varchar(30), amount real)"));
-        conn->execute(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
-                                     "where x < %1) select x, 'row ' || x, x * 1.5 from c")
-                          .arg(gridRows));
+        conn->execute(benchsupport::countedRowsInsert(QStringLiteral("big"), QStringLiteral("x, 'row ' || x, x * 1.5"), gridRows));
         conn->execute(QStringLiteral("create table t (n integer, label varchar(100))"));
         conn->commitTrans();
-        return made;
+        return true;
     }();
+    Q_UNUSED(filled);
     return db;
 }
 
@@ -111,7 +85,7 @@ void BM_GridFill(benchmark::State& state)
         frmSql* window = openWindow(conn);
         auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
         window->codeEditor()->setText(QStringLiteral("select n, label, amount from big"));
-        const long before = residentKilobytes();
+        const long before = benchsupport::residentKilobytes();
 
         QElapsedTimer clock;
         clock.start();
@@ -135,15 +109,15 @@ void BM_GridFill(benchmark::State& state)
         waitWhileBusy(*window);
         heartbeat.stop();
         const double fillSeconds = double(clock.nsecsElapsed()) / 1e9;
-        const double windowKbPerRow = double(residentKilobytes() - before) / gridRows;
+        const double windowKbPerRow = double(benchsupport::residentKilobytes() - before) / gridRows;
         const qsizetype rows = grid->model()->rowCount();
         delete window;
 
         // The data layer alone, for the memory comparison.
-        const long layerBefore = residentKilobytes();
+        const long layerBefore = benchsupport::residentKilobytes();
         auto rs = conn->openRecordset(QStringLiteral("select n, label, amount from big"));
         rs->fetchAll();
-        const double layerKbPerRow = double(residentKilobytes() - layerBefore) / gridRows;
+        const double layerKbPerRow = double(benchsupport::residentKilobytes() - layerBefore) / gridRows;
         rs.reset();
 
         state.counters["rows"] = double(rows);

@@ -5,6 +5,7 @@
 //  - the longest stall of the event loop while the rest arrives;
 //  - scrolling to the end and by pages once the rows are there;
 //  - peak memory per row against the data layer's own recordset, and that a row limit caps it.
+#include "BenchSupport.h"
 #include "datatools/DataGrid.h"
 #include "db/Connection.h"
 #include "db/OdbcDriver.h"
@@ -19,55 +20,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
 
 namespace {
 
 constexpr int tableRows = 1'000'000;
 const QString gridSql = QStringLiteral("select rowid n, label, amount, hired, ROWID from big");
 
-long statusKilobytes(const char* field)
+benchsupport::SqliteDatabase& database()
 {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word)
-        if (word == field) {
-            long kb = 0;
-            status >> kb;
-            return kb;
-        }
-    return 0;
-}
-
-long residentKilobytes()
-{
-    return statusKilobytes("VmRSS:");
-}
-
-struct Database {
-    QTemporaryDir dir;
-    db::ConnectionPtr open() const
-    {
-        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
-        conn->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(dir.filePath(QStringLiteral("g.db"))));
-        conn->beginTrans();
-        return conn;
-    }
-};
-
-Database& database()
-{
-    static Database db = [] {
-        Database made;
-        auto conn = made.open();
+    static benchsupport::SqliteDatabase db;
+    static const bool filled = [] {
+        auto conn = db.open();
         conn->execute(QStringLiteral("create table big (label varchar(30), amount real, hired timestamp)"));
-        conn->execute(QStringLiteral("insert into big with recursive c(x) as (select 1 union all select x + 1 from c "
-                                     "where x < %1) select 'row ' || x, x * 1.5, '2024-01-01 10:00:00' from c")
-                          .arg(tableRows));
+        conn->execute(benchsupport::countedRowsInsert(QStringLiteral("big"),
+                                               QStringLiteral("'row ' || x, x * 1.5, '2024-01-01 10:00:00'"), tableRows));
         conn->commitTrans();
-        return made;
+        return true;
     }();
+    Q_UNUSED(filled);
     return db;
 }
 
@@ -113,17 +83,17 @@ void BM_TableGrid(benchmark::State& state)
 
         // The data layer alone first: the grid then reuses that memory, so its growth is what it
         // holds beyond the layer's recordset.
-        const long layerBefore = residentKilobytes();
+        const long layerBefore = benchsupport::residentKilobytes();
         auto rs = conn->openRecordset(gridSql);
         rs->fetchAll();
-        const double layerKbPerRow = double(residentKilobytes() - layerBefore) / tableRows;
+        const double layerKbPerRow = double(benchsupport::residentKilobytes() - layerBefore) / tableRows;
         rs.reset();
 
         QTableView view;
         view.resize(1200, 800);
         view.show();
         auto* grid = new datatools::DataGrid(view);
-        const long before = residentKilobytes();
+        const long before = benchsupport::residentKilobytes();
 
         QElapsedTimer clock;
         clock.start();
@@ -141,7 +111,7 @@ void BM_TableGrid(benchmark::State& state)
         clock.restart();
         const qint64 stall = fillAndMeasureStall(*grid);
         const double fillSeconds = double(clock.nsecsElapsed()) / 1e9;
-        const double gridKbPerRow = double(residentKilobytes() - before) / tableRows;
+        const double gridKbPerRow = double(benchsupport::residentKilobytes() - before) / tableRows;
 
         QScrollBar* bar = view.verticalScrollBar();
         clock.restart();
@@ -163,10 +133,10 @@ void BM_TableGrid(benchmark::State& state)
         auto* capped = new datatools::DataGrid(limited);
         capped->load(conn, tableLoad(100'000));
         fillAndMeasureStall(*capped);
-        const long atLimit = residentKilobytes();
+        const long atLimit = benchsupport::residentKilobytes();
         for (int i = 0; i < 200; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double growthAfterLimitKb = double(residentKilobytes() - atLimit);
+        const double growthAfterLimitKb = double(benchsupport::residentKilobytes() - atLimit);
         state.counters["limited_rows"] = double(limited.model()->rowCount());
         delete capped;
 
@@ -180,7 +150,7 @@ void BM_TableGrid(benchmark::State& state)
         state.counters["grid_extra_kb_per_row"] = gridKbPerRow;
         state.counters["layer_kb_per_row"] = layerKbPerRow;
         state.counters["growth_after_limit_kb"] = growthAfterLimitKb;
-        state.counters["peak_rss_mb"] = double(statusKilobytes("VmHWM:")) / 1024.0;
+        state.counters["peak_rss_mb"] = double(benchsupport::peakResidentKilobytes()) / 1024.0;
     }
 }
 BENCHMARK(BM_TableGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
