@@ -61,6 +61,12 @@ const ListCase listCases[] = {
     {"", nullptr, 0, 0, QDateTime()},
 };
 
+// The case's line names it in the test list (the default printer shows its bytes).
+void PrintTo(const ListCase& c, std::ostream* out)
+{
+    *out << '"' << c.line << '"';
+}
+
 class ListLine : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(ListLine, ParsesNameKindSizeAndDate)
