@@ -36,21 +36,21 @@ namespace {
 
 enum class Kind { Grid, NameValue, NameValueNoFixedCol, Code, CodeCopy, Data, Special };
 
-struct TabSpec {
+struct TabLayout {
     const char* caption;
     const char* pane;
     Kind kind;
 };
 
-struct SetSpec {
+struct SetLayout {
     const char* name;
-    std::vector<TabSpec> tabs;
+    std::vector<TabLayout> tabs;
 };
 
 // The detail tab sets in the order of the object types that show them, with their pages.
-const std::vector<SetSpec>& detailSetSpecs()
+const std::vector<SetLayout>& detailSetLayouts()
 {
-    static const std::vector<SetSpec> specs = {
+    static const std::vector<SetLayout> layouts = {
         {"tbTable",
          {{"Columns", "msfgTabCol", Kind::Grid},
           {"Indexes", "msfgIndex", Kind::Grid},
@@ -140,7 +140,7 @@ const std::vector<SetSpec>& detailSetSpecs()
           {"Aggregates", "msfgSummaryAggregate", Kind::Grid},
           {"Detail Tables", "msfgSummaryDetailTable", Kind::Grid}}},
     };
-    return specs;
+    return layouts;
 }
 
 QWidget* page(QTabWidget* set, const char* caption)
@@ -287,11 +287,11 @@ QTabWidget* frmObjDetail::buildStrip(const char* name, bool second)
 
 void frmObjDetail::buildDetailSets()
 {
-    for (const SetSpec& spec : detailSetSpecs()) {
-        auto* set = named(new QTabWidget(m_details), spec.name);
-        m_detailSets.insert(QLatin1String(spec.name), set);
+    for (const SetLayout& detail : detailSetLayouts()) {
+        auto* set = named(new QTabWidget(m_details), detail.name);
+        m_detailSets.insert(QLatin1String(detail.name), set);
         m_details->addWidget(set);
-        for (const TabSpec& tab : spec.tabs) {
+        for (const TabLayout& tab : detail.tabs) {
             QWidget* tabPage = page(set, tab.caption);
             QVBoxLayout* layout = fill(tabPage);
             switch (tab.kind) {
@@ -302,15 +302,15 @@ void frmObjDetail::buildDetailSets()
             case Kind::CodeCopy: layout->addWidget(addCodePane(tabPage, tab.pane, true)); break;
             case Kind::Data:
                 layout->addWidget(addDataPane(tabPage, tab.pane,
-                                              QLatin1String(spec.name) == QLatin1String("tbTable") ? "tbrTableData"
-                                              : QLatin1String(spec.name) == QLatin1String("tbView") ? "tbrViewData"
+                                              QLatin1String(detail.name) == QLatin1String("tbTable") ? "tbrTableData"
+                                              : QLatin1String(detail.name) == QLatin1String("tbView") ? "tbrViewData"
                                                                                                     : nullptr));
                 break;
             case Kind::Special: break;
             }
             const QLatin1String pane(tab.pane);
             if (pane == QLatin1String("packageCode")) {
-                // The member list stands above the specification and body tabs.
+                // The member list stands above the package specification and body tabs.
                 lstProcedurePackage = named(new QListWidget(tabPage), "lstProcedurePackage");
                 lstProcedurePackage->setSortingEnabled(true);
                 lstProcedurePackage->setFixedHeight(widgets::twipsToPixels(1590));

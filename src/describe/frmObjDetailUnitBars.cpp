@@ -27,7 +27,7 @@ namespace {
 struct UnitBar {
     const char* name;
     const char* list;
-    const char* buttons; // makeButtonBar's spec
+    const char* buttons; // as widgets::makeButtonBar reads them
     void (frmObjDetail::*pressed)(int);
 };
 
