@@ -3,6 +3,7 @@
 
 #include "ConnTable.h"
 #include "ErrorText.h"
+#include "LoginOptions.h"
 #include "FillRoutines.h"
 #include "MainWindowServices.h"
 #include "StartupSettings.h"
@@ -118,16 +119,6 @@ QString readVersionBanner(db::Connection& connection)
     return {};
 }
 
-template <std::size_t N>
-int checkedIndex(const std::array<QRadioButton*, N>& options)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (options[i]->isChecked())
-            return int(i);
-    }
-    return 0;
-}
-
 } // namespace
 
 struct frmLogin::Login {
@@ -187,34 +178,10 @@ void frmLogin::createControls()
     txtDb = makeEdit(QStringLiteral("txtDb"));
     txtDb->setToolTip(QStringLiteral("Must be ODBC DSN if connecting as SYSDBA or SYSOPER"));
 
-    Frame2 = new QGroupBox(QStringLiteral("SYS Privileges"), this);
+    Frame2 = Module1::privilegeOptions(this, optSYS);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    const QString sysTexts[] = {QStringLiteral("Normal (No SYS Privileges)"), QStringLiteral("Connect as SYSDBA"),
-                                QStringLiteral("Connect as SYSOPER")};
-    auto* sysLayout = new QVBoxLayout(Frame2);
-    for (int i = 0; i < 3; ++i) {
-        optSYS[i] = new QRadioButton(sysTexts[i], Frame2);
-        optSYS[i]->setObjectName(QStringLiteral("optSYS(%1)").arg(i));
-        if (i > 0)
-            optSYS[i]->setToolTip(QStringLiteral("Specify ODBC DSN in Database box above"));
-        sysLayout->addWidget(optSYS[i]);
-    }
-    optSYS[0]->setChecked(true);
-
-    Frame1 = new QGroupBox(QStringLiteral("Select Connection Driver"), this);
+    Frame1 = Module1::providerOptions(this, optPrefConn);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    const QString providerTexts[] = {QStringLiteral("Microsoft OLEDB Driver for Oracle"),
-                                     QStringLiteral("Oracle OLEDB Driver for Oracle"),
-                                     QStringLiteral("ODBC DSN Connection")};
-    auto* providerLayout = new QVBoxLayout(Frame1);
-    for (int i = 0; i < 3; ++i) {
-        optPrefConn[i] = new QRadioButton(providerTexts[i], Frame1);
-        optPrefConn[i]->setObjectName(QStringLiteral("optPrefConn(%1)").arg(i));
-        if (i < 2)
-            optPrefConn[i]->setToolTip(QStringLiteral("Specify TNS Name in the Database box above"));
-        providerLayout->addWidget(optPrefConn[i]);
-    }
-    optPrefConn[1]->setChecked(true);
     // Selecting an option by code counts as its click too.
     for (int i = 0; i < 3; ++i) {
         connect(optSYS[i], &QRadioButton::toggled, this, [this, i](bool checked) {
@@ -396,10 +363,10 @@ void frmLogin::on_cmdOK_clicked()
     login.user = txtUserName->text();
     login.password = txtPassword->text();
     login.database = txtDb->text();
-    login.providerCode = checkedIndex(optPrefConn);
+    login.providerCode = Module1::checkedIndex(optPrefConn);
     login.historyUser = login.user.trimmed().toUpper();
     login.historyDatabase = login.database.trimmed().toUpper();
-    const int privilegeMode = checkedIndex(optSYS);
+    const int privilegeMode = Module1::checkedIndex(optSYS);
 
     // The table has nine slots for the whole run; a tenth login opens no session at all.
     if (Module1::connCount >= Module1::maxConnections) {

@@ -3,6 +3,7 @@
 
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
+#include "core/LoginOptions.h"
 #include "core/StartupSettings.h"
 #include "core/frmLogin.h"
 #include "platform/PasswordStore.h"
@@ -25,16 +26,6 @@ namespace {
 
 const QString settingsApplication = QStringLiteral("Tavik Oracle");
 const QString settingsSection = QStringLiteral("Settings");
-
-template <std::size_t N>
-int checkedIndex(const std::array<QRadioButton*, N>& options)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (options[i]->isChecked())
-            return int(i);
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -70,35 +61,10 @@ void frmQuilletLogin::createControls()
     txtDb->setToolTip(QStringLiteral("Must be ODBC DSN if connecting as SYSDBA or SYSOPER"));
     layout->addLayout(form);
 
-    auto* privileges = new QGroupBox(QStringLiteral("SYS Privileges"), this);
-    auto* privilegeLayout = new QVBoxLayout(privileges);
-    const QString privilegeTexts[] = {QStringLiteral("Normal (No SYS Privileges)"), QStringLiteral("Connect as SYSDBA"),
-                                      QStringLiteral("Connect as SYSOPER")};
-    for (int i = 0; i < 3; ++i) {
-        optSYS[i] = new QRadioButton(privilegeTexts[i], privileges);
-        optSYS[i]->setObjectName(QStringLiteral("optSYS(%1)").arg(i));
-        if (i > 0)
-            optSYS[i]->setToolTip(QStringLiteral("Specify ODBC DSN in Database box above"));
-        privilegeLayout->addWidget(optSYS[i]);
+    layout->addWidget(Module1::privilegeOptions(this, optSYS));
+    for (int i = 0; i < 3; ++i)
         connect(optSYS[i], &QRadioButton::clicked, this, [this, i] { optSYS_Click(i); });
-    }
-    optSYS[0]->setChecked(true);
-    layout->addWidget(privileges);
-
-    auto* providers = new QGroupBox(QStringLiteral("Select Connection Driver"), this);
-    auto* providerLayout = new QVBoxLayout(providers);
-    const QString providerTexts[] = {QStringLiteral("Microsoft OLEDB Driver for Oracle"),
-                                     QStringLiteral("Oracle OLEDB Driver for Oracle"),
-                                     QStringLiteral("ODBC DSN Connection")};
-    for (int i = 0; i < 3; ++i) {
-        optPrefConn[i] = new QRadioButton(providerTexts[i], providers);
-        optPrefConn[i]->setObjectName(QStringLiteral("optPrefConn(%1)").arg(i));
-        if (i < 2)
-            optPrefConn[i]->setToolTip(QStringLiteral("Specify TNS Name in the Database box above"));
-        providerLayout->addWidget(optPrefConn[i]);
-    }
-    optPrefConn[1]->setChecked(true);
-    layout->addWidget(providers);
+    layout->addWidget(Module1::providerOptions(this, optPrefConn));
 
     auto* buttons = new QHBoxLayout;
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -150,7 +116,7 @@ void frmQuilletLogin::on_cmdOK_clicked()
         const widgets::WaitCursor busy;
         // An empty user name stays empty: Quillet knows no operating-system login.
         opened = Module1::openConnection(txtUserName->text(), txtPassword->text(), txtDb->text(), connection,
-                                         checkedIndex(optPrefConn), checkedIndex(optSYS), connectionString);
+                                         Module1::checkedIndex(optPrefConn), Module1::checkedIndex(optSYS), connectionString);
     }
     // The opener has shown the driver's message; the dialog stays for another try.
     if (!opened)
