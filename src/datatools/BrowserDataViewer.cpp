@@ -11,7 +11,6 @@
 #include "core/StartupSettings.h"
 #include "platform/Ui.h"
 #include "widgets/Named.h"
-#include "widgets/WaitCursor.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -318,11 +317,7 @@ void BrowserDataViewer::tbrTableData_ButtonClick(int index)
                 m_form.loadDetail(ObjectType::Table);
             }
             break;
-        case 8: {
-            widgets::WaitCursor wait;
-            showRecordCount();
-            break;
-        }
+        case 8: showRecordCount(); break;
         case 9: m_toolbar.chooseColumns(); break;
         case 10:
             m_toolbar.showRecordView(DataObject::Table, QStringLiteral("Table: ") + schema() + QLatin1Char('.')

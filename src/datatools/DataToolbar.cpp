@@ -15,12 +15,14 @@
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/WindowInterfaces.h"
+#include "db/AsyncQuery.h"
 #include "db/Recordset.h"
 #include "platform/Ui.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProgressDialog>
 
 namespace datatools {
 
@@ -50,6 +52,8 @@ DataToolbar::DataToolbar(QWidget& window, DataToolbarHost& host, DataToolbarFiel
     , m_style(style)
 {
 }
+
+DataToolbar::~DataToolbar() = default;
 
 QString& DataToolbar::conditionOf(DataObject object) const
 {
@@ -230,16 +234,38 @@ void DataToolbar::deleteRecord()
 void DataToolbar::showRecordCount()
 {
     const GridQuery counted = query(DataObject::Table);
-    if (counted.object.trimmed().isEmpty())
+    if (counted.object.trimmed().isEmpty() || isCounting())
         return;
-    QString count;
-    try {
-        const auto rs = Module1::openQuery(recordCountSql(counted), m_host.dataConnection());
-        count = rs->rowCount() > 0 ? Module1::valueText(rs->value(0, QStringLiteral("cnt"))) : QStringLiteral("0");
-    } catch (const std::exception& error) {
-        Module1::showError(&m_window, error, QStringLiteral("Record Count"));
-        return;
+    const db::ConnectionPtr conn = m_host.dataConnection();
+    if (!m_count || m_count->connection() != conn) {
+        m_count = std::make_unique<db::AsyncQuery>(conn);
+        QObject::connect(m_count.get(), &db::AsyncQuery::opened, m_count.get(), [this] {
+            delete m_countProgress;
+            const db::Recordset* rs = m_count->recordset();
+            offerCount(rs && rs->rowCount() > 0 ? Module1::valueText(rs->value(0, QStringLiteral("cnt")))
+                                                : QStringLiteral("0"));
+        });
+        QObject::connect(m_count.get(), &db::AsyncQuery::failed, m_count.get(), [this](const db::Error& error) {
+            delete m_countProgress;
+            if (!error.isCancelled())
+                Module1::showError(&m_window, error, QStringLiteral("Record Count"));
+        });
     }
+    m_count->open(recordCountSql(counted));
+    m_countProgress = new QProgressDialog(QStringLiteral("Counting the rows..."), QStringLiteral("Cancel"), 0, 0, &m_window);
+    m_countProgress->setWindowTitle(QStringLiteral("Record Count"));
+    m_countProgress->setWindowModality(Qt::WindowModal);
+    m_countProgress->setMinimumDuration(500);
+    QObject::connect(m_countProgress, &QProgressDialog::canceled, m_count.get(), &db::AsyncQuery::cancel);
+}
+
+bool DataToolbar::isCounting() const
+{
+    return m_count && m_count->isBusy();
+}
+
+void DataToolbar::offerCount(const QString& count)
+{
     const auto answer = platform::ui::msgBox(
         &m_window,
         QStringLiteral("Record Count = ") + count + QStringLiteral("\nDo you want to copy the result to clipboard?"),

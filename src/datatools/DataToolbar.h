@@ -5,12 +5,17 @@
 
 #include "db/Connection.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
+class QProgressDialog;
 class QWidget;
 
 namespace db {
+class AsyncQuery;
 class Recordset;
 }
 
@@ -59,6 +64,7 @@ public:
 class DataToolbar final {
 public:
     DataToolbar(QWidget& window, DataToolbarHost& host, DataToolbarFields fields, DataToolbarStyle style);
+    ~DataToolbar();
 
     // The grid's edit written to its row; false (after telling) when the write failed.
     bool writePendingEdits();
@@ -72,8 +78,10 @@ public:
     void rollback();
     void addRecord();
     void deleteRecord();
-    // "SELECT count(*)" of the table under its condition, offered for the clipboard.
+    // "SELECT count(*)" of the table under its condition, offered for the clipboard. The count
+    // runs off the window thread behind a progress dialog whose Cancel stops it.
     void showRecordCount();
+    bool isCounting() const;
     void chooseColumns();
     // The grid's current record in the read-only record view.
     void showRecordView(DataObject object, const QString& caption);
@@ -93,6 +101,11 @@ private:
     // The grid's recordset on the grid's current row; nullptr when there is none or the
     // table grid's pending row could not be written.
     db::Recordset* currentRecord(DataObject object);
+    void offerCount(const QString& count);
+
+    // The record count's query, on the connection of the last count.
+    std::unique_ptr<db::AsyncQuery> m_count;
+    QPointer<QProgressDialog> m_countProgress;
 
     QWidget& m_window;
     DataToolbarHost& m_host;

@@ -4,7 +4,6 @@
 #include "core/ErrorText.h"
 #include "datatools/DataGrid.h"
 #include "widgets/Named.h"
-#include "widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QToolBar>
@@ -104,11 +103,7 @@ void frmObjDetail::tbrTableData_ButtonClick(int index)
         case 6: m_dataToolbar.deleteRecord(); break;
         case 7: m_dataToolbar.acceptChanges(); break;
         case 8: loadTableDetail(); break;
-        case 9: {
-            widgets::WaitCursor wait;
-            showRecordCount();
-            break;
-        }
+        case 9: showRecordCount(); break;
         case 10: m_dataToolbar.chooseColumns(); break;
         case 11: m_dataToolbar.editRecord(QStringLiteral("Table: ") + owner() + u'.' + table); break;
         case 12: m_dataToolbar.editText(); break;

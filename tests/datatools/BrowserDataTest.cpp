@@ -203,6 +203,7 @@ TEST_F(BrowserData, RecordCountUsesTheConditionAndOffersTheClipboard)
         .times(1);
     ui.answerNext(platform::ui::Answer::Yes);
     viewer->tbrTableData_ButtonClick(8);
+    ASSERT_TRUE(test::waitFor([this] { return !ui.shown().empty(); }));
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown()[0].text, "Record Count = 3\nDo you want to copy the result to clipboard?");
     EXPECT_EQ(ui.shown()[0].title, "Record Count");
@@ -211,6 +212,7 @@ TEST_F(BrowserData, RecordCountUsesTheConditionAndOffersTheClipboard)
     server.onRegex(QStringLiteral("^SELECT count")).error(QStringLiteral("ORA-00904: \"DEPTNO\": invalid identifier"));
     ui.clear();
     viewer->showRecordCount();
+    ASSERT_TRUE(test::waitFor([this] { return !ui.messages().empty(); }));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00904: \"DEPTNO\": invalid identifier")});
 }
 

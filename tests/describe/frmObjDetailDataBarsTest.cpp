@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -203,6 +204,7 @@ TEST_F(DescribeDataBars, RecordCountCountsUnderTheConditionAndCopiesOnlyOnYes)
 
     ui.answerNext(platform::ui::Answer::No);
     window->tbrTableData_ButtonClick(9);
+    ASSERT_TRUE(waitFor([&] { return ui.shown().size() == 1; }));
     ASSERT_EQ(ui.shown().size(), 1);
     EXPECT_EQ(ui.shown()[0].text, "Record Count = 3\nDo you want to copy the result to clipboard?");
     EXPECT_EQ(ui.shown()[0].title, "Record Count");
@@ -211,6 +213,7 @@ TEST_F(DescribeDataBars, RecordCountCountsUnderTheConditionAndCopiesOnlyOnYes)
     // The button itself, as the user presses it.
     ui.answerNext(platform::ui::Answer::Yes);
     window->findChild<QAction*>("tbrTableDataButton9")->trigger();
+    ASSERT_TRUE(waitFor([&] { return ui.shown().size() == 2; }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "3");
 
     // The table list's Clear Filter: the next count is of the whole table.
@@ -218,6 +221,7 @@ TEST_F(DescribeDataBars, RecordCountCountsUnderTheConditionAndCopiesOnlyOnYes)
     EXPECT_TRUE(window->tableDataOrder.isEmpty());
     ui.answerNext(platform::ui::Answer::Yes);
     window->pressTypeToolbarButton("tbrTableData", 9);
+    ASSERT_TRUE(waitFor([&] { return ui.shown().size() == 3; }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "14");
 
     // A count the server refuses says why and leaves the clipboard alone.
@@ -225,8 +229,25 @@ TEST_F(DescribeDataBars, RecordCountCountsUnderTheConditionAndCopiesOnlyOnYes)
     server.on("SELECT count(*) cnt  FROM SCOTT.EMP  WHERE NOPE = 1").error("ORA-00904: \"NOPE\": invalid identifier");
     ui.clear();
     window->tbrTableData_ButtonClick(9);
+    ASSERT_TRUE(waitFor([&] { return !ui.messages().isEmpty(); }));
     EXPECT_EQ(ui.messages(), QStringList{"ORA-00904: \"NOPE\": invalid identifier"});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "14");
+}
+
+// A count of a big table runs on the connection's worker: the window stays live, and the
+// progress dialog's Cancel stops it without a message.
+TEST_F(DescribeDataBars, ALongRecordCountCanBeStopped)
+{
+    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+    ASSERT_NE(window, nullptr);
+    server.on("SELECT count(*) cnt  FROM SCOTT.EMP").waitForCancel();
+    window->tbrTableData_ButtonClick(9);
+    auto* progress = window->findChild<QProgressDialog*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(ui.shown().empty());
+    progress->findChild<QPushButton*>()->click(); // its Cancel button
+    EXPECT_TRUE(waitFor([&] { return window->findChild<QProgressDialog*>() == nullptr; }));
+    EXPECT_TRUE(ui.shown().empty());
 }
 
 TEST_F(DescribeDataBars, CommitAndRollbackAskFirstWhenOtherWorkIsPending)
