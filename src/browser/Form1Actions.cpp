@@ -169,7 +169,7 @@ void Form1::runDdl(const QString& actionText, const QString& sql)
 
 void Form1::runForEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor)
 {
-    const QStringList failures = Module1::runEach(connection(), names, statementFor);
+    const QStringList failures = Module1::runEach(connection(), this, names, statementFor);
     if (!failures.isEmpty())
         platform::ui::msgBox(this, failures.join(QLatin1Char('\n')));
 }

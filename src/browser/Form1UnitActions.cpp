@@ -377,7 +377,7 @@ void Form1::recompileListed(const QString& objectType, const QStringList& names)
 {
     if (names.isEmpty() || !mayRunDdl(QStringLiteral("the compile")))
         return;
-    const QString text = Module1::compileEach(connection(), objectType, schemaText(), names,
+    const QString text = Module1::compileEach(connection(), this, objectType, schemaText(), names,
                                               objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);
     if (!text.trimmed().isEmpty())
         showCompileErrors(text);

@@ -13,11 +13,35 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QProgressDialog>
 
 #include <stdexcept>
 
 namespace Module1 {
 namespace {
+
+// Progress over a list of statements: the window repaints between them and Cancel stops the
+// list after the statement that runs. Shown only when the list takes a while.
+class ListProgress {
+public:
+    ListProgress(QWidget* parent, const QString& label, qsizetype total)
+        : m_dialog(label, QStringLiteral("Cancel"), 0, int(total), parent)
+    {
+        // Once shown it lets events run between statements, so nothing else may start meanwhile.
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setValue(0);
+    }
+    // False once the user stopped the list.
+    bool advance(qsizetype done)
+    {
+        m_dialog.setValue(int(done));
+        return !m_dialog.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
 
 std::unique_ptr<QDialog> createToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent)
 {
@@ -151,12 +175,14 @@ CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword,
     return result;
 }
 
-QString compileEach(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
+QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QString& keyword, const QString& owner,
                     const QStringList& names, bool withBody, bool dbaViews)
 {
     QString text;
     widgets::WaitCursor wait;
-    for (const QString& name : names) {
+    ListProgress progress(parent, QStringLiteral("Compiling..."), names.size());
+    for (qsizetype i = 0; i < names.size() && progress.advance(i); ++i) {
+        const QString& name = names[i];
         const QString prefix = owner + QLatin1Char('.') + name + QStringLiteral(":  ");
         try {
             const CompileResult result = compileUnit(conn, keyword, owner, name, prefix, withBody, dbaViews);
@@ -170,16 +196,17 @@ QString compileEach(const db::ConnectionPtr& conn, const QString& keyword, const
     return text;
 }
 
-QStringList runEach(const db::ConnectionPtr& conn, const QStringList& names,
+QStringList runEach(const db::ConnectionPtr& conn, QWidget* parent, const QStringList& names,
                     const std::function<QString(const QString&)>& statementFor)
 {
     QStringList failures;
     widgets::WaitCursor wait;
-    for (const QString& name : names) {
+    ListProgress progress(parent, QStringLiteral("Running..."), names.size());
+    for (qsizetype i = 0; i < names.size() && progress.advance(i); ++i) {
         try {
-            conn->execute(statementFor(name));
+            conn->execute(statementFor(names[i]));
         } catch (const std::exception& error) {
-            failures << name + QStringLiteral(": ") + errorText(error);
+            failures << names[i] + QStringLiteral(": ") + errorText(error);
         }
     }
     return failures;

@@ -55,13 +55,14 @@ QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, cons
 CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
                           const QString& name, const QString& linePrefix, bool withBody, bool dbaViews);
 // Compiles every name in turn; the error lines of all of them, each starting
-// "owner.name:  ", and for a refused compile without error lines the server's message.
-QString compileEach(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
+// "owner.name:  ", and for a refused compile without error lines the server's message. A long
+// list shows its progress over `parent`, whose Cancel stops it after the current compile.
+QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QString& keyword, const QString& owner,
                     const QStringList& names, bool withBody, bool dbaViews);
 
 // Runs the statement of every name in turn under the wait cursor, going on after a failure;
-// returns "name: message" for each failure.
-QStringList runEach(const db::ConnectionPtr& conn, const QStringList& names,
+// returns "name: message" for each failure. Progress and Cancel as for compileEach.
+QStringList runEach(const db::ConnectionPtr& conn, QWidget* parent, const QStringList& names,
                     const std::function<QString(const QString&)>& statementFor);
 
 // Brings a rollback segment ONLINE or OFFLINE (`state` as " ONLINE " or " OFFLINE "), public

@@ -358,7 +358,7 @@ void frmObjDetail::tbrTrig_ButtonClick(int index)
     const auto alterEach = [this](const QStringList& triggers, const QString& action) {
         if (triggers.isEmpty() || !mayRunDdl(QStringLiteral("the change")))
             return;
-        reportFailures(Module1::runEach(m_connection, triggers, [this, &action](const QString& trigger) {
+        reportFailures(Module1::runEach(m_connection, this, triggers, [this, &action](const QString& trigger) {
             return st::alter(QStringLiteral("TRIGGER"), owner(), trigger, action);
         }));
     };
@@ -371,7 +371,7 @@ void frmObjDetail::tbrTrig_ButtonClick(int index)
                         QStringLiteral("Drop trigger"))
                 || !mayRunDdl(QStringLiteral("the drop")))
                 return;
-            const QStringList failures = Module1::runEach(m_connection, selected, [this](const QString& trigger) {
+            const QStringList failures = Module1::runEach(m_connection, this, selected, [this](const QString& trigger) {
                 return st::drop(QStringLiteral("TRIGGER"), owner(), trigger);
             });
             refillList("lstTrig");

@@ -49,7 +49,7 @@ void frmObjDetail::recompileListed(const QString& typeWord, const widgets::ListV
         names << list.item(i)->text(0);
     if (names.isEmpty() || !Module1::confirmPendingWork(m_connection, QStringLiteral("the compile"), this))
         return;
-    const QString text = Module1::compileEach(m_connection, typeWord, owner(), names, false, false);
+    const QString text = Module1::compileEach(m_connection, this, typeWord, owner(), names, false, false);
     if (!text.trimmed().isEmpty())
         platform::ui::msgBox(this, text);
 }
