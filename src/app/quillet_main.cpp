@@ -9,6 +9,8 @@
 
 #include "db/ConnectionWorker.h"
 
+#include "widgets/Application.h"
+
 #include <QApplication>
 #include <QFile>
 
@@ -17,7 +19,7 @@
 int main(int argc, char* argv[])
 {
     db::shareOneAllocatorArena();
-    QApplication app(argc, argv);
+    widgets::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillet"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));

@@ -21,12 +21,14 @@
 
 #include "db/ConnectionWorker.h"
 
+#include "widgets/Application.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     db::shareOneAllocatorArena();
-    QApplication app(argc, argv);
+    widgets::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavik"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));

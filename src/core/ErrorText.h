@@ -15,9 +15,7 @@ namespace Module1 {
 // The description a message box shows: every driver message of a database error, else what().
 inline QString errorText(const std::exception& error)
 {
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&error))
-        return dbError->description();
-    return QString::fromUtf8(error.what());
+    return db::errorDescription(error);
 }
 
 // The error box of the windows and shared routines: the description, OK, the given title

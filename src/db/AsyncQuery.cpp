@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "ConnectionWorker.h"
+#include "WindowWait.h"
 
 #include <QMetaObject>
 
@@ -56,11 +57,8 @@ public:
         , m_fields(m_cursor->fields())
     {
     }
-    ~PrefetchCursor() override
-    {
-        const std::lock_guard use(*m_use);
-        m_cursor.reset();
-    }
+    // The guarded cursor below lets itself go under the use lock.
+    ~PrefetchCursor() override = default;
     PrefetchCursor(const PrefetchCursor&) = delete;
     PrefetchCursor& operator=(const PrefetchCursor&) = delete;
 
@@ -123,6 +121,8 @@ public:
     {
         if (const qsizetype taken = takeWaiting(maxRows, out); taken != 0)
             return taken;
+        // This thread holds the use lock here, so the call must not wait for the worker.
+        const detail::SessionCallsHere here;
         const std::lock_guard use(*m_use);
         const std::lock_guard lock(m_mutex);
         // The worker may have added rows while the use lock was awaited.
@@ -135,6 +135,7 @@ public:
 
     bool nextResult() override
     {
+        const detail::SessionCallsHere here;
         const std::lock_guard use(*m_use);
         const std::lock_guard lock(m_mutex);
         m_waiting.clear();
@@ -148,6 +149,7 @@ public:
     qint64 rowsAffected() const override { return m_cursor->rowsAffected(); }
     QList<QVariant> outputValues() override
     {
+        const detail::SessionCallsHere here;
         const std::lock_guard use(*m_use);
         return m_cursor->outputValues();
     }

@@ -4,6 +4,7 @@
 #include "ConnectionWorker.h"
 #include "GuardedSession.h"
 #include "Recordset.h"
+#include "WindowWait.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,14 +53,55 @@ std::unique_ptr<GuardedSession> Connection::connectSession(const ConnectionStrin
     try {
         auto session = m_driver->connect(target, m_timeouts);
         session->setAutoCommit(false);
-        return std::make_unique<GuardedSession>(std::move(session), m_useMutex,
-                                                [weak = weak_from_this()] {
-                                                    if (const auto connection = weak.lock())
-                                                        connection->sessionBroke();
-                                                });
+        return std::make_unique<GuardedSession>(
+            std::move(session), m_useMutex,
+            [weak = weak_from_this()] {
+                if (const auto connection = weak.lock())
+                    connection->sessionBroke();
+            },
+            poster(), weak_from_this());
     } catch (const Error& error) {
         fail(error);
     }
+}
+
+std::function<void(std::function<void()>)> Connection::poster()
+{
+    return [weak = weak_from_this()](std::function<void()> job) {
+        if (const auto connection = weak.lock())
+            connection->worker().post([connection, job = std::move(job)] { job(); });
+    };
+}
+
+std::unique_ptr<GuardedSession> Connection::openSession(const ConnectionString& target)
+{
+    {
+        const std::lock_guard lock(m_sessionMutex);
+        if (std::exchange(m_cancelPending, false))
+            fail(cancelledError());
+        m_opening = true;
+    }
+    std::unique_ptr<GuardedSession> session;
+    try {
+        detail::runForCaller(poster(), weak_from_this(), [&] { session = connectSession(target); });
+    } catch (...) {
+        const std::lock_guard lock(m_sessionMutex);
+        m_opening = false;
+        m_cancelPending = false;
+        throw;
+    }
+    bool givenUp = false;
+    {
+        const std::lock_guard lock(m_sessionMutex);
+        m_opening = false;
+        givenUp = std::exchange(m_cancelPending, false);
+        m_everOpened = m_everOpened || !givenUp;
+    }
+    if (givenUp) {
+        session.reset();
+        fail(cancelledError());
+    }
+    return session;
 }
 
 std::unique_ptr<GuardedSession> Connection::replaceSession(std::unique_ptr<GuardedSession> session)
@@ -124,7 +166,7 @@ void Connection::open(const QString& connectionString)
         fail(Error(openMessage));
     const ConnectionString target = ConnectionString::parse(connectionString);
     // A broken session is dropped here.
-    replaceSession(connectSession(target));
+    replaceSession(openSession(target));
     m_connectionString = connectionString;
     m_target = target;
     m_inTransaction = false;
@@ -149,7 +191,7 @@ void Connection::reopen()
     if (m_connectionString.isEmpty())
         failClosed();
     // The new session is made before the old one goes, so a failed reconnect loses nothing.
-    replaceSession(connectSession(m_target));
+    replaceSession(openSession(m_target));
     m_inTransaction = false;
 }
 
@@ -246,17 +288,20 @@ int Connection::majorVersion() const
     return ok ? value : 0;
 }
 
-void Connection::cancel()
+void Connection::cancel() noexcept
 {
-    {
-        const std::lock_guard lock(m_sessionMutex);
-        if (m_session) {
+    const std::lock_guard lock(m_sessionMutex);
+    if (m_opening || !m_everOpened) {
+        m_cancelPending = true;
+        return;
+    }
+    if (m_session) {
+        try {
             m_session->cancel();
-            return;
+        } catch (...) {
+            // A session that cannot be reached has nothing running to stop.
         }
     }
-    // Called from other threads: the error is not kept as this connection's last failure.
-    throw Error(closedMessage);
 }
 
 } // namespace db

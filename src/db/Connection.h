@@ -16,9 +16,6 @@ class Recordset;
 class AsyncQuery;
 class ConnectionWorker;
 class GuardedSession;
-class AsyncQuery;
-class ConnectionWorker;
-class GuardedSession;
 
 struct OpenOptions {
     qsizetype maxRecords = 0;     // row limit; 0 fetches every row
@@ -41,7 +38,8 @@ public:
 
     // Opens a session in manual-commit mode; fails when already open (a broken session is
     // replaced). Every call but isOpen on a closed connection fails with "Operation is not
-    // allowed when the object is closed."
+    // allowed when the object is closed." A cancel that came before or during the open gives
+    // it up: it throws the cancelled error and no session stays.
     void open(const QString& connectionString);
     // Ends the session; work not committed is rolled back by the driver. A statement still
     // running on the worker is cancelled first.
@@ -80,8 +78,9 @@ public:
     // Diagnostic records of the last failure on this connection.
     const QList<ErrorRecord>& errors() const { return m_errors; }
 
-    // Stops the statement running on this connection (callable from another thread).
-    void cancel();
+    // Stops the statement running on this connection (callable from another thread). Before
+    // the first open, or while one runs, it is remembered and the open given up. Never throws.
+    void cancel() noexcept;
 
     // For Command and Recordset: the live session, or an Error when closed or broken. Its
     // calls are serialised with the jobs of the connection's worker thread.
@@ -97,6 +96,11 @@ private:
     [[noreturn]] void fail(const Error& error) const;
     [[noreturn]] void failClosed() const;
     std::unique_ptr<GuardedSession> connectSession(const ConnectionString& target);
+    // connectSession on the worker when the window thread asks, honouring a cancel that
+    // comes before or during it.
+    std::unique_ptr<GuardedSession> openSession(const ConnectionString& target);
+    // Queues work on the worker, keeping this connection alive until it has run.
+    std::function<void(std::function<void()>)> poster();
     // Swaps the session under the use lock, cancelling what runs first; returns the old one.
     std::unique_ptr<GuardedSession> replaceSession(std::unique_ptr<GuardedSession> session);
     void sessionBroke();
@@ -108,8 +112,11 @@ private:
     // Held by every call into the session and by each worker job for its whole run.
     std::shared_ptr<std::recursive_mutex> m_useMutex;
     std::unique_ptr<GuardedSession> m_session;
-    // Guards swapping m_session against cancel() from another thread.
+    // Guards swapping m_session, and the open state below, against cancel() from another thread.
     mutable std::mutex m_sessionMutex;
+    bool m_opening = false;
+    bool m_everOpened = false;
+    bool m_cancelPending = false;
     std::mutex m_brokenHandlerMutex;
     std::function<void()> m_brokenHandler;
     std::unique_ptr<ConnectionWorker> m_worker;

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GuardedSession.h"
 
+#include "WindowWait.h"
+
+#include <optional>
+#include <type_traits>
+
 namespace db {
 
 struct GuardedSession::State {
@@ -8,10 +13,28 @@ struct GuardedSession::State {
     std::atomic<bool> broken = false;
     std::function<void()> onBroken;
     Session* session = nullptr;   // read and cleared under the use lock
+    std::function<void(std::function<void()>)> post;
+    std::weak_ptr<Connection> connection;
 
-    // Runs a driver call under the use lock and notes a lost session on its way out.
+    // Runs a driver call under the use lock and notes a lost session on its way out; from the
+    // window thread on the connection's worker.
     template <typename Call>
     auto guarded(Call&& call)
+    {
+        using Result = std::invoke_result_t<Call&>;
+        if (!post || !detail::routesFromHere())
+            return locked(call);
+        if constexpr (std::is_void_v<Result>) {
+            detail::runForCaller(post, connection, [&] { locked(call); });
+        } else {
+            std::optional<Result> result;
+            detail::runForCaller(post, connection, [&] { result.emplace(locked(call)); });
+            return std::move(*result);
+        }
+    }
+
+    template <typename Call>
+    auto locked(Call& call)
     {
         const std::lock_guard lock(*use);
         if (broken)
@@ -22,6 +45,31 @@ struct GuardedSession::State {
             noteFailure(error);
             throw;
         }
+    }
+
+    // A call on the session itself, which may have gone while the call waited for the worker.
+    template <typename Call>
+    auto onSession(Call&& call)
+    {
+        return guarded([&] {
+            if (!session)
+                throw Error(QStringLiteral("Operation is not allowed when the object is closed."));
+            return call();
+        });
+    }
+
+    // Lets a cursor go under the use lock; from the window thread without waiting for it.
+    void release(std::unique_ptr<Cursor> cursor)
+    {
+        if (post && detail::routesFromHere()) {
+            post([cursor = std::shared_ptr<Cursor>(std::move(cursor)), use = use]() mutable {
+                const std::lock_guard lock(*use);
+                cursor.reset();
+            });
+            return;
+        }
+        const std::lock_guard lock(*use);
+        cursor.reset();
     }
 
     void noteFailure(const Error& error)
@@ -44,11 +92,7 @@ public:
         , m_cursor(std::move(cursor))
     {
     }
-    ~GuardedCursor() override
-    {
-        const std::lock_guard lock(*m_state->use);
-        m_cursor.reset();
-    }
+    ~GuardedCursor() override { m_state->release(std::move(m_cursor)); }
     GuardedCursor(const GuardedCursor&) = delete;
     GuardedCursor& operator=(const GuardedCursor&) = delete;
 
@@ -76,13 +120,16 @@ private:
 } // namespace
 
 GuardedSession::GuardedSession(std::unique_ptr<Session> session, std::shared_ptr<std::recursive_mutex> use,
-                               std::function<void()> onBroken)
+                               std::function<void()> onBroken, std::function<void(std::function<void()>)> post,
+                               std::weak_ptr<Connection> connection)
     : m_state(std::make_shared<State>())
     , m_session(std::move(session))
 {
     m_state->use = std::move(use);
     m_state->onBroken = std::move(onBroken);
     m_state->session = m_session.get();
+    m_state->post = std::move(post);
+    m_state->connection = std::move(connection);
 }
 
 GuardedSession::~GuardedSession()
@@ -100,22 +147,22 @@ bool GuardedSession::isBroken() const
 
 void GuardedSession::setAutoCommit(bool on)
 {
-    m_state->guarded([&] { m_session->setAutoCommit(on); });
+    m_state->onSession([&] { m_session->setAutoCommit(on); });
 }
 
 void GuardedSession::commit()
 {
-    m_state->guarded([&] { m_session->commit(); });
+    m_state->onSession([&] { m_session->commit(); });
 }
 
 void GuardedSession::rollback()
 {
-    m_state->guarded([&] { m_session->rollback(); });
+    m_state->onSession([&] { m_session->rollback(); });
 }
 
 std::unique_ptr<Cursor> GuardedSession::execute(const QString& sql, const std::vector<BoundValue>& binds)
 {
-    return m_state->guarded([&]() -> std::unique_ptr<Cursor> {
+    return m_state->onSession([&]() -> std::unique_ptr<Cursor> {
         return std::make_unique<GuardedCursor>(m_session->execute(sql, binds), m_state);
     });
 }
@@ -123,17 +170,17 @@ std::unique_ptr<Cursor> GuardedSession::execute(const QString& sql, const std::v
 StreamedValue GuardedSession::streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds,
                                                QIODevice& target)
 {
-    return m_state->guarded([&] { return m_session->streamFirstValue(sql, binds, target); });
+    return m_state->onSession([&] { return m_session->streamFirstValue(sql, binds, target); });
 }
 
 QString GuardedSession::dbmsVersion() const
 {
-    return m_state->guarded([&] { return m_session->dbmsVersion(); });
+    return m_state->onSession([&] { return m_session->dbmsVersion(); });
 }
 
 QString GuardedSession::dbmsName() const
 {
-    return m_state->guarded([&] { return m_session->dbmsName(); });
+    return m_state->onSession([&] { return m_session->dbmsName(); });
 }
 
 void GuardedSession::cancel()

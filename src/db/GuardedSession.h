@@ -10,16 +10,22 @@
 
 namespace db {
 
+class Connection;
+
 // A connection's session as its holders see it: every call, and every call on the
 // cursors it returns, holds the connection's use lock, so the window thread and the
 // worker never talk to the driver at the same time. An error that says the session is
 // gone marks it broken; from then on each call throws "the connection to the database
 // was lost" without reaching the driver. cancel() takes no lock: it must reach a
-// statement that is running.
+// statement that is running. A call from the window thread runs on the connection's worker
+// while the window's event loop turns, so the window never waits on the server or the lock.
 class GuardedSession final : public Session {
 public:
+    // `post` queues work on the connection's worker: calls from the window thread run there
+    // while the window waits (see WindowWait.h).
     GuardedSession(std::unique_ptr<Session> session, std::shared_ptr<std::recursive_mutex> use,
-                   std::function<void()> onBroken);
+                   std::function<void()> onBroken, std::function<void(std::function<void()>)> post = {},
+                   std::weak_ptr<Connection> connection = {});
     ~GuardedSession() override;
 
     GuardedSession(const GuardedSession&) = delete;

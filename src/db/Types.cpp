@@ -112,6 +112,13 @@ bool Error::isConnectionLost() const
     });
 }
 
+QString errorDescription(const std::exception& error)
+{
+    if (const auto* dbError = dynamic_cast<const Error*>(&error))
+        return dbError->description();
+    return QString::fromUtf8(error.what());
+}
+
 Error cancelledError(const QList<ErrorRecord>& driverRecords)
 {
     QList<ErrorRecord> records{ErrorRecord{QStringLiteral("HY008"), 0, QStringLiteral("The statement was cancelled.")}};

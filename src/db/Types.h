@@ -90,6 +90,9 @@ private:
     QList<ErrorRecord> m_records;
 };
 
+// The description a message shows: every driver message of a database error, else what().
+QString errorDescription(const std::exception& error);
+
 // What a statement stopped by cancel ends with; the driver's own records follow ours.
 Error cancelledError(const QList<ErrorRecord>& driverRecords = {});
 // What every call on a connection whose session was lost throws.

@@ -86,7 +86,6 @@ TEST_F(ConnectionTest, EveryCallOnAClosedConnectionFails)
         {"openRecordset", [&] { connection->openRecordset("select 1 from dual"); }},
         {"property", [&] { connection->property("DBMS VERSION"); }},
         {"majorVersion", [&] { connection->majorVersion(); }},
-        {"cancel", [&] { connection->cancel(); }},
         {"command", [&] { db::Command(connection).execute(); }},
     };
     for (const auto& [name, call] : calls) {
@@ -100,6 +99,52 @@ TEST_F(ConnectionTest, EveryCallOnAClosedConnectionFails)
     }
     EXPECT_EQ(connection->errors().value(0).message, closedText);
     EXPECT_EQ(fake.count(Kind::Statement), 0);
+}
+
+TEST_F(ConnectionTest, CancelOnAClosedConnectionIsHarmless)
+{
+    connection->close();
+    EXPECT_NO_THROW(connection->cancel());
+    EXPECT_NO_THROW(connection->open(QStringLiteral("DSN=Fake;Uid=scott;Pwd=tiger")));
+    EXPECT_TRUE(connection->isOpen());
+}
+
+TEST(ConnectionOpen, ACancelBeforeOrDuringTheOpenGivesItUp)
+{
+    test::FakeServer fake;
+    const QString target = QStringLiteral("DSN=Fake;Uid=scott;Pwd=tiger");
+    const auto cancelledOpen = [&](db::Connection& connection) {
+        try {
+            connection.open(target);
+        } catch (const db::Error& error) {
+            return error.isCancelled();
+        }
+        return false;
+    };
+
+    const auto before = db::Connection::create();
+    before->cancel();
+    EXPECT_TRUE(cancelledOpen(*before));
+    EXPECT_FALSE(before->isOpen());
+    EXPECT_EQ(fake.count(Kind::Connect), 0);
+
+    const auto during = db::Connection::create();
+    fake.holdConnects(true);
+    bool cancelled = false;
+    std::thread login([&] { cancelled = cancelledOpen(*during); });
+    const QDeadlineTimer deadline(10000);
+    while (fake.connectsWaiting() == 0 && !deadline.hasExpired())
+        QThread::yieldCurrentThread();
+    during->cancel();
+    fake.holdConnects(false);
+    login.join();
+    EXPECT_TRUE(cancelled);
+    EXPECT_FALSE(during->isOpen());
+    EXPECT_EQ(fake.count(Kind::Disconnect), 1);
+
+    // Given up once: the next open goes ahead.
+    EXPECT_NO_THROW(before->open(target));
+    EXPECT_TRUE(before->isOpen());
 }
 
 TEST(ConnectionOpen, FailedOpenCarriesTheServerText)

@@ -8,7 +8,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QPointer>
+#include <QTest>
+#include <QThread>
 #include <QToolBar>
+
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +56,11 @@ protected:
     {
         window->setStr(sql);
         window->tbrBkgSQL_ButtonClick(1);
+    }
+    void click(int button)
+    {
+        auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbrBkgSQL"));
+        QTest::mouseClick(bar->widgetForAction(bar->actions().at(button - 1)), Qt::LeftButton);
     }
     void waitForOutcome()
     {
@@ -130,6 +140,42 @@ TEST_F(BackgroundWindow, ClosingDuringARunCancelsItFirst)
     test::settle();
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(ownSessionEvents().contains(Kind::Rollback));
+}
+
+TEST_F(BackgroundWindow, StoppedWhileItsSessionLogsInTheStatementNeverRuns)
+{
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"Cancel", [&] { click(2); }},
+        {"close", [&] { window->close(); }},
+        {"delete", [&] { delete window.data(); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        // A window runs one statement: each case gets a fresh one.
+        delete window.data();
+        window = new frmBkgSQL;
+        window->setDbc(conn);
+        window->show();
+        server.clearEvents();
+        server.holdConnects(true);
+        window->setStr(QStringLiteral("delete from emp"));
+        click(1);
+        ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
+        // The login answers a moment later, while the window is being stopped or closed.
+        std::thread slowLogin([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            server.holdConnects(false);
+        });
+        stop();
+        slowLogin.join();
+        if (window) {
+            waitForOutcome();
+            EXPECT_EQ(panel(2), QStringLiteral("Operation cancelled"));
+            EXPECT_FALSE(enabled(4));
+        }
+        test::settle();
+        EXPECT_FALSE(server.lastMatching("delete from emp"));
+    }
 }
 
 } // namespace

@@ -160,6 +160,9 @@ struct FakeServer::State {
     QList<FakeEvent> events;
     QString version = QStringLiteral("10.02.0010");
     QString connectError;
+    bool holdConnects = false;
+    int connectsWaiting = 0;
+    std::condition_variable connectsReleased;
     int sessionCount = 0;
     int deadUpTo = 0;   // sessions numbered up to this report themselves dead
     db::ConnectionString lastTarget;
@@ -383,7 +386,10 @@ public:
     {
         int number = 0;
         {
-            const std::lock_guard lock(m_state->mutex);
+            std::unique_lock lock(m_state->mutex);
+            ++m_state->connectsWaiting;
+            m_state->connectsReleased.wait(lock, [this] { return !m_state->holdConnects; });
+            --m_state->connectsWaiting;
             if (!m_state->connectError.isEmpty())
                 throw serverError(m_state->connectError);
             number = ++m_state->sessionCount;
@@ -434,6 +440,21 @@ void FakeServer::setVersion(const QString& dbmsVersion)
 {
     const std::lock_guard lock(m_state->mutex);
     m_state->version = dbmsVersion;
+}
+
+void FakeServer::holdConnects(bool hold)
+{
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->holdConnects = hold;
+    }
+    m_state->connectsReleased.notify_all();
+}
+
+int FakeServer::connectsWaiting() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->connectsWaiting;
 }
 
 void FakeServer::failConnects(const QString& oraText)

@@ -92,6 +92,9 @@ public:
     void setVersion(const QString& dbmsVersion);        // "DBMS VERSION"; default "10.02.0010"
     // The next connects fail with this text (empty again lets them succeed).
     void failConnects(const QString& oraText);
+    // While held, connects wait (a login the server is slow to answer) until released.
+    void holdConnects(bool hold);
+    int connectsWaiting() const;
     // Every session opened so far reports itself dead (SQL_ATTR_CONNECTION_DEAD).
     void killSessions();
 

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ServerWait.h"
+
+#include "db/WindowWait.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace widgets {
+namespace {
+
+// Short calls end unseen; input meanwhile waits rather than reaching a window mid-call.
+constexpr int quietMs = 500;
+// A cancel sent just before the driver began its call reaches nothing: it is sent again.
+constexpr int stopRepeatMs = 200;
+
+QString waitText(const db::WaitingCall& call)
+{
+    return call.hasStarted() ? QStringLiteral("Waiting for the server...")
+                             : QStringLiteral("Another window's statement is running on this connection.\n"
+                                              "Stop ends it; this one then runs.");
+}
+
+} // namespace
+
+void waitForServer(db::WaitingCall& call)
+{
+    QEventLoop loop;
+    QObject::connect(&call, &db::WaitingCall::finished, &loop, &QEventLoop::quit);
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
+    quiet.start(quietMs);
+    if (!call.isFinished() && loop.exec(QEventLoop::ExcludeUserInputEvents) < 0)
+        return;   // the application is quitting
+    if (call.isFinished())
+        return;
+
+    QDialog box(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    box.setObjectName(QStringLiteral("dlgServerWait"));
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setWindowModality(Qt::ApplicationModal);
+    auto* text = new QLabel(waitText(call), &box);
+    auto* cmdStop = new QPushButton(QStringLiteral("Stop"), &box);
+    cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(text);
+    layout->addWidget(cmdStop, 0, Qt::AlignHCenter);
+
+    QTimer stopRepeat;
+    stopRepeat.setInterval(stopRepeatMs);
+    QObject::connect(&stopRepeat, &QTimer::timeout, &call, &db::WaitingCall::stop);
+    const auto stop = [&] {
+        text->setText(QStringLiteral("Stopping..."));
+        call.stop();
+        if (call.hasStarted())
+            stopRepeat.start();
+    };
+    QObject::connect(cmdStop, &QPushButton::clicked, &box, stop);
+    // Esc asks for Stop too; the box stays until the call has ended.
+    QObject::connect(&box, &QDialog::rejected, &box, [&] {
+        stop();
+        box.show();
+    });
+    QObject::connect(&call, &db::WaitingCall::started, &box, [&] {
+        if (!stopRepeat.isActive())
+            text->setText(waitText(call));
+    });
+    box.show();
+    while (!call.isFinished()) {
+        if (loop.exec() < 0)
+            return;
+    }
+}
+
+} // namespace widgets

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+namespace db {
+class WaitingCall;
+}
+
+namespace widgets {
+
+// How the window thread waits for a session call: events go on; user input waits for the
+// first half second, then an application-modal box with Stop shows what is awaited.
+void waitForServer(db::WaitingCall& call);
+
+} // namespace widgets

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace test {
+
+// Watches the window thread while a call the server holds is awaited: the longest gap
+// between turns of the event loop, and after stopAfterMs a person's click on the wait
+// box's Stop (what the box said is kept).
+class ServerWaitProbe {
+public:
+    explicit ServerWaitProbe(int stopAfterMs = 700)
+    {
+        m_clock.start();
+        m_tick.setInterval(10);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            m_longestGap = std::max(m_longestGap, m_clock.restart());
+        });
+        m_tick.start();
+        m_stop.setSingleShot(true);
+        QObject::connect(&m_stop, &QTimer::timeout, [this] { pressStop(); });
+        m_stop.start(stopAfterMs);
+    }
+
+    qint64 longestGapMs() const { return m_longestGap; }
+    bool stopPressed() const { return m_stopPressed; }
+    const QString& boxText() const { return m_boxText; }
+
+private:
+    void pressStop()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() != QLatin1String("dlgServerWait") || !window->isVisible())
+                continue;
+            if (const auto* text = window->findChild<QLabel*>())
+                m_boxText = text->text();
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+            m_stopPressed = true;
+            return;
+        }
+    }
+
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    QTimer m_stop;
+    qint64 m_longestGap = 0;
+    bool m_stopPressed = false;
+    QString m_boxText;
+};
+
+} // namespace test
