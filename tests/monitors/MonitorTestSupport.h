@@ -123,6 +123,16 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isLoading(); }, 10000));
     }
 
+    // Clicks a row, lets what the click loads arrive, then moves the highlight one row down by key.
+    void clickThenMoveDown(const monitors::MonitorWindow& window, widgets::FlexGrid& grid, int row)
+    {
+        clickCell(grid, row);
+        settle(window);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Down);
+        server.clearEvents();
+    }
+
     template <class T>
     static T& find(const QWidget& root, const char* name)
     {

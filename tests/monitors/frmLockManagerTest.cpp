@@ -4,6 +4,7 @@
 #include "monitors/frmLockManager.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -84,7 +85,7 @@ TEST_F(frmLockManagerTest, WaitersKillEndsOnlyTheSessionAYesNamed)
     }
 }
 
-TEST_F(frmLockManagerTest, RequestsDuringAHeldLoadRunNewestFirstOncePerPaneWhenItEnds)
+TEST_F(frmLockManagerTest, RequestsDuringAHeldLoadRunWhenItEndsTheNewestPerPane)
 {
     server.on(frmLockManager::allLocksSql()).times(1).columns({"SID", "SERIAL#"}).rows({{42, 7}, {51, 9}});
     server.on(frmLockManager::allLocksSql()).waitForCancel();
@@ -146,17 +147,30 @@ TEST_F(frmLockManagerTest, StopEndsAHeldLoadAndTheGridKeepsItsRows)
     EXPECT_EQ(grid.textMatrix(1, 0), "51");
 }
 
+TEST_F(frmLockManagerTest, ClosingTheWindowEndsItsHeldLoad)
+{
+    server.on(frmLockManager::allLocksSql()).times(1).waitForCancel();
+    server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"}).row({51, 9});
+    auto held = std::make_unique<frmLockManager>();
+    held->setUserPwd("system", "system", "ORCL");
+    held->setDbc(conn);
+    held->setTag("0");
+    held->show();
+    ASSERT_TRUE(held->isLoading());
+    QPointer<frmLockManager> closing = held.release(); // deleted by its close
+    closing->close();
+    EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }, 1000));
+
+    auto next = open<frmLockManager>(conn); // the session is free for the next window
+    EXPECT_EQ(find<widgets::FlexGrid>(*next, "msfgAllLocks").textMatrix(1, 0), "51");
+}
+
 TEST_F(frmLockManagerTest, KillEndsTheHighlightedRowsSession)
 {
     server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"}).rows({{42, 7}, {51, 9}});
     auto window = open<frmLockManager>(conn);
     window->show();
-    auto& grid = find<widgets::FlexGrid>(*window, "msfgAllLocks");
-    monitortest::clickCell(grid, 1);
-    settle(*window);
-    grid.setFocus();
-    QTest::keyClick(&grid, Qt::Key_Down);
-    server.clearEvents();
+    clickThenMoveDown(*window, find<widgets::FlexGrid>(*window, "msfgAllLocks"), 1);
     ui.answerNext(Answer::Yes);
     ui.answerNext(Answer::Ok);
     monitortest::clickTool(*window, "Kill session");

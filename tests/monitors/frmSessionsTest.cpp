@@ -240,12 +240,7 @@ TEST_F(frmSessionsTest, KillEndsTheHighlightedRowsSession)
     auto window = open<frmSessions>(conn);
     window->show();
     find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabPlan); // loads nothing
-    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
-    monitortest::clickCell(grid, 1);
-    settle(*window);
-    grid.setFocus();
-    QTest::keyClick(&grid, Qt::Key_Down);
-    server.clearEvents();
+    clickThenMoveDown(*window, find<widgets::FlexGrid>(*window, "msfgSession"), 1);
     ui.answerNext(Answer::Yes);
     monitortest::clickTool(*window, "Kill the selected session");
     settle(*window);
