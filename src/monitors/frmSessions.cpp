@@ -12,12 +12,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedLayout>
@@ -592,7 +592,7 @@ void frmSessions::showCurrentPlan()
         if (text.trimmed().isEmpty())
             return;
         runLoad(tbDetail, [this, text] {
-            showPlanPane(vbPlan);
+            m_planPanes->setCurrentWidget(vbPlan);
             queueExplain(vbPlan, text);
         });
         return;
@@ -602,7 +602,7 @@ void frmSessions::showCurrentPlan()
     if (!m_cursor)
         return;
     runLoad(tbDetail, [this, cursor = *m_cursor] {
-        showPlanPane(txtPlan);
+        m_planPanes->setCurrentWidget(txtPlan);
         fillPane(txtPlan, QStringLiteral("DBMS_XPLAN"), cursorPlanSql(),
                  {{QStringLiteral("sql_id"), cursor.sqlId}, {QStringLiteral("child_number"), cursor.childNumber}},
                  [this](const db::Recordset& rs) {
@@ -612,11 +612,6 @@ void frmSessions::showCurrentPlan()
                      txtPlan->setPlainText(lines.join(QLatin1Char('\n')));
                  });
     });
-}
-
-void frmSessions::showPlanPane(QWidget* pane)
-{
-    m_planPanes->setCurrentWidget(pane);
 }
 
 std::optional<monitors::SessionKey> frmSessions::highlightedSession() const

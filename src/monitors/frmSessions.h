@@ -93,7 +93,6 @@ private:
     void loadSessionLocks();
     // The plan of the statement in the SQL tab: before server version 10 explained anew.
     void showCurrentPlan();
-    void showPlanPane(QWidget* pane);
     std::optional<monitors::SessionKey> highlightedSession() const;
     void killSelectedSession();
     void toggleFullScreen();
