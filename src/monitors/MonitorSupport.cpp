@@ -43,24 +43,35 @@ QString killSessionSql(SessionKey key)
     return QStringLiteral("Alter system kill session '%1,%2'").arg(key.sid).arg(key.serial);
 }
 
-void killSession(qint32 sid, qint32 serial, const db::ConnectionPtr& conn, QWidget* parent)
+bool confirmKill(SessionKey key, QWidget* parent)
 {
     using namespace platform::ui;
-    const QString sidText = QString::number(sid);
-    const QString question = QStringLiteral("Are you sure you want to terminate Session id = ") + sidText
-                             + QStringLiteral(" Serial# = ") + QString::number(serial);
-    if (msgBox(parent, question, Buttons::YesNo, Icon::Question, QStringLiteral("Kill Session")) != Answer::Yes)
+    const QString question = QStringLiteral("Are you sure you want to terminate Session id = %1 Serial# = %2")
+                                 .arg(key.sid)
+                                 .arg(key.serial);
+    return msgBox(parent, question, Buttons::YesNo, Icon::Question, QStringLiteral("Kill Session")) == Answer::Yes;
+}
+
+void showKilled(SessionKey key, QWidget* parent)
+{
+    using namespace platform::ui;
+    msgBox(parent, QStringLiteral("Session %1 successfully terminated").arg(key.sid), Buttons::Ok, Icon::Information);
+}
+
+void killSession(qint32 sid, qint32 serial, const db::ConnectionPtr& conn, QWidget* parent)
+{
+    const SessionKey key{sid, serial};
+    if (!confirmKill(key, parent))
         return;
     try {
         if (!conn)
             throw db::Error(QStringLiteral("Operation is not allowed when the object is closed."));
-        conn->execute(killSessionSql({sid, serial}));
+        conn->execute(killSessionSql(key));
     } catch (const std::exception& e) {
         Module1::showError(parent, e);
         return;
     }
-    msgBox(parent, QStringLiteral("Session ") + sidText + QStringLiteral(" successfully terminated"), Buttons::Ok,
-           Icon::Information);
+    showKilled(key, parent);
 }
 
 QString latchTotalsSql()

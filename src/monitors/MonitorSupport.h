@@ -36,8 +36,12 @@ QString selectSessionFirstText();
 // "Alter system kill session 'sid,serial'", built from the two numbers only.
 QString killSessionSql(SessionKey key);
 
-// Asks ("Are you sure you want to terminate Session id = ..."), ends the session and reports
-// the outcome; a refused statement shows the server's text in the error box.
+// Asks "Are you sure you want to terminate Session id = ..."; true for Yes.
+bool confirmKill(SessionKey key, QWidget* parent);
+// The report of a kill that went through.
+void showKilled(SessionKey key, QWidget* parent);
+// Asks (confirmKill), ends the session and reports the outcome; a refused statement shows the
+// server's text in the error box.
 void killSession(qint32 sid, qint32 serial, const db::ConnectionPtr& conn, QWidget* parent);
 
 // The instance's latch totals: gets, misses, sleeps and spin misses, then gets, misses and

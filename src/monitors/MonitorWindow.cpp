@@ -17,7 +17,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -120,13 +119,15 @@ MonitorWindow::MonitorWindow(QWidget* parent)
 
 MonitorWindow::~MonitorWindow()
 {
-    if (m_loading)
-        QGuiApplication::restoreOverrideCursor();
+    // Nothing the query would still deliver may reach the half-destroyed window.
+    m_requests.clear();
+    m_jobs.clear();
+    delete m_query;
 }
 
 void MonitorWindow::setDbc(const db::ConnectionPtr& dbd)
 {
-    stopLoad();
+    dropLoads();
     ToolWindow::setDbc(dbd);
 }
 
@@ -136,23 +137,27 @@ QString MonitorWindow::paneMessage(const QWidget* pane)
     return label && !label->isHidden() ? label->text() : QString();
 }
 
-bool MonitorWindow::runLoad(const std::function<void()>& work)
+void MonitorWindow::runLoad(const QObject* pane, std::function<void()> work)
 {
-    if (m_loading)
-        return false;
-    m_loading = true;
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    deliver(work);
-    startNextJob();
-    return true;
+    if (!m_loading) {
+        startLoad(work);
+        return;
+    }
+    if (pane)
+        std::erase_if(m_requests, [pane](const Request& request) { return request.pane == pane; });
+    m_requests.push_back({pane, std::move(work)});
 }
 
-void MonitorWindow::refreshWhenIdle()
+void MonitorWindow::startLoad(const std::function<void()>& work)
 {
-    if (m_loading)
-        m_refreshPending = true;
-    else
-        refreshScreen();
+    m_loading = true;
+    // The window's own cursor: the other windows stay usable meanwhile.
+    setCursor(Qt::WaitCursor);
+    if (m_stop)
+        m_stop->setEnabled(true);
+    emit loadStarted();
+    deliver(work);
+    startNextJob();
 }
 
 void MonitorWindow::enqueue(std::shared_ptr<Job> job)
@@ -200,13 +205,20 @@ void MonitorWindow::deliver(const std::function<void()>& handler)
     std::vector<std::shared_ptr<Job>> nested;
     std::vector<std::shared_ptr<Job>>* outer = m_nested;
     m_nested = &nested;
+    ++m_delivering;
     try {
         if (handler)
             handler();
     } catch (const std::exception& e) {
         showErrorBox(e);
     }
+    --m_delivering;
     m_nested = outer;
+    if (m_stopRequested) {
+        // Stop came while the handler ran: what it queued is dropped with the rest.
+        m_jobs.clear();
+        return;
+    }
     if (m_nested)
         m_nested->insert(m_nested->begin(), nested.begin(), nested.end());
     else
@@ -285,13 +297,21 @@ void MonitorWindow::rowsArrived()
 void MonitorWindow::finishLoad()
 {
     m_current.reset();
+    m_stopRequested = false;
     if (!m_loading)
         return;
     m_loading = false;
-    QGuiApplication::restoreOverrideCursor();
+    unsetCursor();
+    if (m_stop)
+        m_stop->setEnabled(false);
     emit loadFinished();
-    if (std::exchange(m_refreshPending, false))
-        QMetaObject::invokeMethod(this, [this] { refreshScreen(); }, Qt::QueuedConnection);
+    if (m_requests.empty())
+        return;
+    const std::vector<Request> requests = std::exchange(m_requests, {});
+    startLoad([&requests] {
+        for (const Request& request : requests)
+            request.work();
+    });
 }
 
 void MonitorWindow::fillPane(QWidget* pane, const QString& view, const QString& sql, const Module1::BindValues& binds,
@@ -423,6 +443,15 @@ void MonitorWindow::setPaneMessage(QWidget* pane, const QString& text)
     label->raise();
 }
 
+int MonitorWindow::serverMajorVersion() const
+{
+    try {
+        return connection() ? connection()->majorVersion() : 0;
+    } catch (const db::Error&) {
+        return 0;
+    }
+}
+
 void MonitorWindow::showErrorBox(const std::exception& error)
 {
     Module1::showError(this, error);
@@ -441,6 +470,14 @@ QToolBar* MonitorWindow::makeToolbar(const char* name, const QStringList& tips)
         action->setToolTip(tips[i]);
         connect(action, &QAction::triggered, this, [this, i] { ButtonClick(i + 1); });
     }
+    toolbar->addSeparator();
+    m_stop = toolbar->addAction(QStringLiteral("Stop"));
+    m_stop->setObjectName(QStringLiteral("actStop"));
+    m_stop->setToolTip(QStringLiteral("Stop"));
+    m_stop->setEnabled(m_loading);
+    connect(m_stop, &QAction::triggered, this, &MonitorWindow::stopLoad);
+    // The wait cursor is the window's; Stop shows that it can still be pressed.
+    toolbar->widgetForAction(m_stop)->setCursor(Qt::ArrowCursor);
     return toolbar;
 }
 
@@ -465,17 +502,29 @@ widgets::ListView* MonitorWindow::makeListView(QWidget* parent, const char* name
 
 void MonitorWindow::closeEvent(QCloseEvent* event)
 {
-    stopLoad();
+    dropLoads();
     ToolWindow::closeEvent(event);
 }
 
 void MonitorWindow::stopLoad()
 {
-    // Deleting the query stops its statement and drops what it would still deliver.
+    if (!m_loading)
+        return;
     m_jobs.clear();
-    m_refreshPending = false;
+    if (m_delivering > 0) {
+        // A handler is running (its query has delivered): the load ends when it returns.
+        m_stopRequested = true;
+        return;
+    }
+    // Deleting the query stops its statement and drops what it would still deliver.
     delete m_query;
     finishLoad();
+}
+
+void MonitorWindow::dropLoads()
+{
+    m_requests.clear();
+    stopLoad();
 }
 
 } // namespace monitors

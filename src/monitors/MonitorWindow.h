@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QToolBar;
@@ -56,8 +57,8 @@ private:
 };
 
 // The frame every monitor window stands on: its queries run off the window thread, one load
-// at a time, under the wait cursor; each pane's failure shows in that pane (a refused view
-// costs one pane, never a modal box in the middle of a load).
+// at a time, under the window's wait cursor, with Stop on the toolbar; each pane's failure
+// shows in that pane (a refused view costs one pane, never a modal box in the middle of a load).
 class MonitorWindow : public ToolWindow {
     Q_OBJECT
 public:
@@ -71,21 +72,26 @@ public:
     virtual void ButtonClick(int index) = 0;
 
     bool isLoading() const { return m_loading; }
+    // Ends the running load at once (its statement is cancelled); the panes keep what they
+    // showed, and the requests made while it ran start next. The toolbar's Stop.
+    void stopLoad();
     // The message a pane shows in place of its rows; empty when it shows rows.
     static QString paneMessage(const QWidget* pane);
 
 signals:
+    void loadStarted();
     // The running load has delivered its last result (or was stopped).
     void loadFinished();
 
 protected:
-    // Starts a user-started load: `work` queues the load's steps (the fills and queries
-    // below, and plain steps that run once the queries queued before them have delivered).
-    // A load that arrives while one runs is ignored, never nested; returns whether it started.
-    bool runLoad(const std::function<void()>& work);
-
-    // A tab shown while a load runs: refreshScreen now, or once the running load is done.
-    void refreshWhenIdle();
+    // A user's request for a load of `pane`: `work` queues the load's steps (the fills and
+    // queries below, and plain steps that run once the queries queued before them have
+    // delivered). While a load runs the request waits, a newer request for the same pane
+    // taking its place; the waiting requests run, in the order made, once the load ends or is
+    // stopped. `pane` only names what the request fills; a command (nullptr) is never replaced.
+    void runLoad(const QObject* pane, std::function<void()> work);
+    // A request for the window's main content.
+    void runLoad(std::function<void()> work) { runLoad(this, std::move(work)); }
 
     using RowsHandler = std::function<void(const db::Recordset&)>;
     using FailureHandler = std::function<void(const db::Error&)>;
@@ -127,11 +133,14 @@ protected:
     // keeps its plan.
     void queueExplain(widgets::PlanTree* tree, const QString& sqlText);
 
+    // The server's major version; 0 when it cannot be read.
+    int serverMajorVersion() const;
+
     // The error box for commands the user gives (kill, explain).
     void showErrorBox(const std::exception& error);
 
     // A toolbar whose buttons call ButtonClick with their 1-based index; an empty tip is a
-    // separator (it keeps its index).
+    // separator (it keeps its index). Stop follows them, enabled while a load runs.
     QToolBar* makeToolbar(const char* name, const QStringList& tips);
 
     // A grid that sorts on a press on its header row, and a report list that sorts on a
@@ -143,8 +152,14 @@ protected:
 
 private:
     struct Job;
+    struct Request {
+        const QObject* pane;
+        std::function<void()> work;
+    };
+    void startLoad(const std::function<void()>& work);
     void enqueue(std::shared_ptr<Job> job);
-    void stopLoad();
+    // Stops the running load and forgets the waiting requests (close, connection switch).
+    void dropLoads();
     void startNextJob();
     void startQuery(const Job& job);
     void rowsArrived();
@@ -152,7 +167,11 @@ private:
     void finishLoad();
 
     bool m_loading = false;
-    bool m_refreshPending = false;
+    // Handlers being run, and a Stop that came during one (a message box lets events in).
+    int m_delivering = 0;
+    bool m_stopRequested = false;
+    std::vector<Request> m_requests;
+    QAction* m_stop = nullptr;
     QPointer<db::AsyncQuery> m_query;
     std::deque<std::shared_ptr<Job>> m_jobs;
     std::vector<std::shared_ptr<Job>>* m_nested = nullptr;

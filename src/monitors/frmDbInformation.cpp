@@ -177,7 +177,7 @@ void frmDbInformation::buildControls()
     lvTableDetails = makeListView(Frame1, "lvTableDetails");
     buildCountPage(tableCounts(), "txtTable", "cmdTable", txtTable, lvTableDetails);
     tbAll->addTab(Frame1, QStringLiteral("Table"));
-    connect(tbAll, &QTabWidget::currentChanged, this, [this] { refreshWhenIdle(); });
+    connect(tbAll, &QTabWidget::currentChanged, this, [this] { refreshScreen(); });
     resize(1100, 760);
 }
 
@@ -272,7 +272,7 @@ void frmDbInformation::popTable()
 
 void frmDbInformation::drillDown(widgets::ListView* list, const QString& label, const QString& sql)
 {
-    runLoad([this, list, label, sql] {
+    runLoad(list, [this, list, label, sql] {
         list->clearColumnHeaders();
         list->clearItems();
         fillListView(list, label, sql);

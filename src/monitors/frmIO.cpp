@@ -151,7 +151,7 @@ QWidget* frmIO::buildChartTab()
     for (QRadioButton* option : {optTablespace, optDataFile})
         connect(option, &QRadioButton::clicked, this, [this] { fillObjectCombo(); });
     // Only a name picked from the list draws the charts; typed text never reaches a query.
-    connect(cmbObject, &QComboBox::activated, this, [this] { runLoad([this] { loadIoCharts(); }); });
+    connect(cmbObject, &QComboBox::activated, this, [this] { runLoad(chtIO, [this] { loadIoCharts(); }); });
     return page;
 }
 
@@ -179,7 +179,7 @@ void frmIO::refreshScreen()
 void frmIO::ButtonClick(int index)
 {
     if (index == 1)
-        runLoad([this] { loadIoGrids(); });
+        runLoad(msfgFileIO, [this] { loadIoGrids(); });
     else if (index == 3)
         close();
 }

@@ -130,7 +130,7 @@ void frmLatchLockWait::buildControls()
     layout->addWidget(Frame1, 39);
 
     connect(msfgSession, &widgets::FlexGrid::cellClicked, this,
-            [this](int row, int) { runLoad([this, row] { loadSessionStats(row); }); });
+            [this](int row, int) { loadSessionStats(row); });
     resize(1200, 800);
 }
 
@@ -171,8 +171,12 @@ void frmLatchLockWait::loadSessionStats(int row)
 {
     if (row < 1 || row >= msfgSession->rows() || msfgSession->cols() <= sessionSidColumn)
         return;
+    // The row's session as clicked: the grid may be refilled before the request runs.
     const auto sid = monitors::wholeNumber(msfgSession->textMatrix(row, sessionSidColumn));
     if (!sid)
         return;
-    fillGrid(msfgSesStat, QStringLiteral("v$sesstat"), sessionStatsSql(*sid), {}, [this] { msfgSesStat->setColWidth(0, 3000); });
+    runLoad(msfgSesStat, [this, sid = *sid] {
+        fillGrid(msfgSesStat, QStringLiteral("v$sesstat"), sessionStatsSql(sid), {},
+                 [this] { msfgSesStat->setColWidth(0, 3000); });
+    });
 }

@@ -33,6 +33,7 @@ protected:
 private:
     void buildControls();
     void loadAllStats();
+    // Requests the statistics of the session in `row` (read at once, filled when the window is free).
     void loadSessionStats(int row);
 
     QToolBar* tbrLatchLockWait;

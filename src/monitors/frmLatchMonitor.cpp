@@ -46,10 +46,14 @@ QString frmLatchMonitor::latchChildrenSql(qint32 latch)
            + QString::number(latch);
 }
 
-QString frmLatchMonitor::latchFreeWaitsSql()
+QString frmLatchMonitor::latchFreeWaitsSql(int majorVersion)
 {
+    // From version 10 on most latches have their own wait event, "latch: <latch name>".
+    const QString event = majorVersion < 10 ? QStringLiteral("w.event = 'latch free'")
+                                            : QStringLiteral("w.event like 'latch%'");
     return QStringLiteral("SELECT sid waiting_sid, l.name latch, p3 sleeps from v$latchname l, v$session_wait w "
-                          " where w.event = 'latch free' and l.latch# = w.p2 order by 2,3 ");
+                          " where ")
+           + event + QStringLiteral(" and l.latch# = w.p2 order by 2,3 ");
 }
 
 QString frmLatchMonitor::latchHoldersSql()
@@ -138,7 +142,7 @@ void frmLatchMonitor::loadAll()
 {
     loadLatchSummary();
     fillListView(lvDetail, QStringLiteral("v$latch"), latchDetailSql());
-    fillGrid(msfgSesWait, QStringLiteral("v$session_wait"), latchFreeWaitsSql());
+    fillGrid(msfgSesWait, QStringLiteral("v$session_wait"), latchFreeWaitsSql(serverMajorVersion()));
     fillListView(lvSysEvent, QStringLiteral("v$system_event"), topSystemEventsSql());
     fillListView(lvSpin, QStringLiteral("v$latch"), spinEffectivenessSql());
     fillGrid(msfgLatchHolder, QStringLiteral("v$latchholder"), latchHoldersSql());
@@ -158,5 +162,5 @@ void frmLatchMonitor::on_lvDetail_clicked()
     const auto latch = item ? monitors::wholeNumber(item->text(0)) : std::nullopt;
     if (!latch)
         return;
-    runLoad([this, latch] { fillGrid(msfgChildren, QStringLiteral("v$latch_children"), latchChildrenSql(*latch)); });
+    runLoad(msfgChildren, [this, latch] { fillGrid(msfgChildren, QStringLiteral("v$latch_children"), latchChildrenSql(*latch)); });
 }

@@ -24,7 +24,8 @@ public:
 
     static QString latchDetailSql();
     static QString latchChildrenSql(qint32 latch);
-    static QString latchFreeWaitsSql();
+    // The sessions waiting on a latch, by the wait events of the server's major version.
+    static QString latchFreeWaitsSql(int majorVersion);
     static QString latchHoldersSql();
     static QString topSystemEventsSql();
     static QString spinEffectivenessSql();

@@ -116,7 +116,7 @@ void frmLockManager::buildControls()
     for (int tab = 0; tab < int(m_tabs.size()); ++tab)
         connect(m_tabs[tab].grid, &widgets::FlexGrid::cellClicked, this,
                 [this, tab](int row, int) { on_grid_clicked(tab, row); });
-    connect(tbLock, &QTabWidget::currentChanged, this, [this] { runLoad([this] { loadLockTab(); }); });
+    connect(tbLock, &QTabWidget::currentChanged, this, [this] { refreshScreen(); });
     resize(1000, 700);
 }
 
@@ -133,12 +133,13 @@ QWidget* frmLockManager::buildTab(int tab, const char* gridName, const char* tex
 
 void frmLockManager::loadWindow()
 {
-    runLoad([this] { loadLockTab(); });
+    refreshScreen();
 }
 
 void frmLockManager::refreshScreen()
 {
-    runLoad([this] { loadLockTab(); });
+    // Reads the tab when the load starts, so a tab shown meanwhile is the one filled.
+    runLoad(tbLock, [this] { loadLockTab(); });
 }
 
 void frmLockManager::loadLockTab()
@@ -160,29 +161,30 @@ std::optional<monitors::SessionKey> frmLockManager::keyAt(int tab, int row, int 
 
 void frmLockManager::on_grid_clicked(int tab, int row)
 {
-    runLoad([this, tab, row] {
-        switch (tab) {
-        case TabAll:
-            return showSessionSql(rtbAllLocks, keyAt(tab, row, 0));
-        case TabDml:
-            return showSessionSql(rtbDML, keyAt(tab, row, 0));
-        case TabDdl:
-            return showSessionSql(rtbDDL, keyAt(tab, row, 0));
-        default:
-            if (const auto holder = keyAt(tab, row, holdingSidColumn))
-                showSessionSql(rtbHolding, holder);
-            if (const auto waiter = keyAt(tab, row, waitingSidColumn))
-                showSessionSql(rtbWaiting, waiter);
-        }
+    // The clicked row's sessions, read now: a refill may come before the request runs.
+    QTextEdit* boxes[] = {rtbAllLocks, rtbDML, rtbDDL};
+    std::vector<std::pair<QTextEdit*, monitors::SessionKey>> shown;
+    if (tab != TabWaiters) {
+        if (const auto key = keyAt(tab, row, 0))
+            shown.emplace_back(boxes[tab], *key);
+    } else {
+        if (const auto holder = keyAt(tab, row, holdingSidColumn))
+            shown.emplace_back(rtbHolding, *holder);
+        if (const auto waiter = keyAt(tab, row, waitingSidColumn))
+            shown.emplace_back(rtbWaiting, *waiter);
+    }
+    if (shown.empty())
+        return;
+    runLoad(m_tabs[tab].grid, [this, shown] {
+        for (const auto& [box, key] : shown)
+            showSessionSql(box, key);
     });
 }
 
-void frmLockManager::showSessionSql(QTextEdit* box, std::optional<monitors::SessionKey> key)
+void frmLockManager::showSessionSql(QTextEdit* box, monitors::SessionKey key)
 {
-    if (!key)
-        return;
     box->clear();
-    fillPane(box, QStringLiteral("v$sqltext"), sessionSqlSql(*key), {}, [box](const db::Recordset& rs) {
+    fillPane(box, QStringLiteral("v$sqltext"), sessionSqlSql(key), {}, [box](const db::Recordset& rs) {
         QString text;
         for (qsizetype row = 0; row < rs.rowCount(); ++row)
             text += Module1::valueText(rs.value(row, 0));
@@ -207,24 +209,44 @@ void frmLockManager::ButtonClick(int index)
     }
 }
 
-void frmLockManager::killSelectedSession()
+std::optional<int> frmLockManager::askWhichSession()
 {
     using namespace platform::ui;
+    // A row holds two sessions: each is named in its own question, so No never ends either.
+    const QString title = QStringLiteral("Holding / Waiting");
+    if (msgBox(this, QStringLiteral("Do you want to terminate the holding session?"), Buttons::YesNo, Icon::Question,
+               title)
+        == Answer::Yes)
+        return holdingSidColumn;
+    if (msgBox(this, QStringLiteral("Do you want to terminate the waiting session?"), Buttons::YesNo, Icon::Question,
+               title)
+        == Answer::Yes)
+        return waitingSidColumn;
+    return std::nullopt;
+}
+
+std::optional<monitors::SessionKey> frmLockManager::sessionToKill()
+{
     const int tab = tbLock->currentIndex();
-    const int row = m_tabs[tab].grid->row();
-    std::optional<monitors::SessionKey> key;
-    if (tab != TabWaiters) {
-        key = keyAt(tab, row, 0);
-    } else {
-        const Answer answer = msgBox(this, QStringLiteral("Do you want to terminate the holding session?"),
-                                     Buttons::YesNoCancel, Icon::Question, QStringLiteral("Holding / Waiting"));
-        if (answer == Answer::Cancel)
-            return;
-        key = keyAt(tab, row, answer == Answer::Yes ? holdingSidColumn : waitingSidColumn);
-    }
-    if (!key) {
-        msgBox(this, monitors::selectSessionFirstText(), Buttons::Ok, Icon::Information);
+    const std::optional<int> column = tab == TabWaiters ? askWhichSession() : 0;
+    if (!column)
+        return std::nullopt;
+    const auto key = keyAt(tab, m_tabs[tab].grid->row(), *column);
+    if (!key)
+        platform::ui::msgBox(this, monitors::selectSessionFirstText(), platform::ui::Buttons::Ok,
+                             platform::ui::Icon::Information);
+    return key;
+}
+
+void frmLockManager::killSelectedSession()
+{
+    const auto key = sessionToKill();
+    if (!key || !monitors::confirmKill(*key, this))
         return;
-    }
-    monitors::killSession(key->sid, key->serial, connection(), this);
+    // The statement can wait on the server: it runs as a load, after any load running now.
+    runLoad(nullptr, [this, key = *key] {
+        queueStatement(
+            monitors::killSessionSql(key), {}, [this, key] { monitors::showKilled(key, this); },
+            [this](const db::Error& error) { showErrorBox(error); });
+    });
 }

@@ -46,8 +46,12 @@ private:
     QWidget* buildTab(int tab, const char* gridName, const char* textName);
     void loadLockTab();
     void on_grid_clicked(int tab, int row);
-    void showSessionSql(QTextEdit* box, std::optional<monitors::SessionKey> key);
+    void showSessionSql(QTextEdit* box, monitors::SessionKey key);
     std::optional<monitors::SessionKey> keyAt(int tab, int row, int sidColumn) const;
+    // The Waiters row's session the user chose: the holder's or the waiter's sid column.
+    std::optional<int> askWhichSession();
+    // The session of the highlighted row that the user chose to end (told when there is none).
+    std::optional<monitors::SessionKey> sessionToKill();
     void killSelectedSession();
 
     QToolBar* tbrLocks;

@@ -46,24 +46,24 @@ Step statement(const QString& sql, const Module1::BindValues& binds)
     return step;
 }
 
-Step dropTaskIfExists(const QString& t, const QString& owner)
+// The user's own tasks and workloads are in the USER_ views, which need no DBA privilege.
+Step dropTaskIfExists(const QString& t)
 {
     Step step;
     step.kind = Step::Kind::DropIfCounted;
-    step.sql = QStringLiteral("select count(*) cnt from sys.dba_advisor_tasks where owner = :owner and task_name = :task_name");
-    step.binds = {{QStringLiteral("owner"), owner}, task(t)};
+    step.sql = QStringLiteral("select count(*) cnt from user_advisor_tasks where task_name = :task_name");
+    step.binds = {task(t)};
     step.dropSql = QStringLiteral("begin DBMS_ADVISOR.DELETE_TASK(:task_name); end;");
     step.dropBinds = {task(t)};
     return step;
 }
 
-Step dropWorkloadIfExists(const QString& w, const QString& owner)
+Step dropWorkloadIfExists(const QString& w)
 {
     Step step;
     step.kind = Step::Kind::DropIfCounted;
-    step.sql = QStringLiteral(
-        "select count(*) cnt from sys.dba_advisor_SQLW_SUM where owner = :owner and workload_name = :workload_name");
-    step.binds = {{QStringLiteral("owner"), owner}, workload(w)};
+    step.sql = QStringLiteral("select count(*) cnt from user_advisor_sqlw_sum where workload_name = :workload_name");
+    step.binds = {workload(w)};
     step.dropSql = QStringLiteral("declare wkld varchar2(30) := :workload_name; begin DBMS_ADVISOR.DELETE_SQLWKLD(wkld); end;");
     step.dropBinds = {workload(w)};
     return step;
@@ -121,6 +121,8 @@ frmSQLAccessAdvisor::frmSQLAccessAdvisor(QWidget* parent)
     setObjectName(QStringLiteral("frmSQLAccessAdvisor"));
     setWindowTitle(QStringLiteral("SQL Access Advisor"));
     buildControls();
+    // A run is started only from an idle window; Stop ends a run.
+    connect(this, &MonitorWindow::loadStarted, this, [this] { m_execute->setEnabled(false); });
     connect(this, &MonitorWindow::loadFinished, this, [this] { m_execute->setEnabled(true); });
 }
 
@@ -133,7 +135,7 @@ QString frmSQLAccessAdvisor::scriptSql(bool ofOwner)
     return QStringLiteral("select DBMS_ADVISOR.GET_TASK_SCRIPT(:task_name) script from dual");
 }
 
-frmSQLAccessAdvisor::Run frmSQLAccessAdvisor::runFor(int page, const QString& owner) const
+frmSQLAccessAdvisor::Run frmSQLAccessAdvisor::runFor(int page) const
 {
     Run run;
     switch (page) {
@@ -141,7 +143,7 @@ frmSQLAccessAdvisor::Run frmSQLAccessAdvisor::runFor(int page, const QString& ow
         const QString t = textOf(txtTaskNameQuickTune);
         run.title = QStringLiteral("Tavik SQL Quick Tune Advisor Message");
         run.inputs = {{t, taskMissing}, {txtQuickTuneSQL->text(), QStringLiteral("Enter SQL to tune")}};
-        run.steps = {dropTaskIfExists(t, owner),
+        run.steps = {dropTaskIfExists(t),
                      statement(QStringLiteral("begin DBMS_ADVISOR.QUICK_TUNE(advisor_name =>"
                                               " DBMS_ADVISOR.SQLACCESS_ADVISOR, task_name => :task_name, attr1 =>"
                                               " :sql_text); end;"),
@@ -154,7 +156,7 @@ frmSQLAccessAdvisor::Run frmSQLAccessAdvisor::runFor(int page, const QString& ow
         const QString w = textOf(txtWkldNameCachedSQL);
         run.title = QStringLiteral("Tavik Cached SQL Advisor Message");
         run.inputs = {{t, taskMissing}, {w, workloadMissing}};
-        run.steps = {dropTaskIfExists(t, owner), dropWorkloadIfExists(w, owner)};
+        run.steps = {dropTaskIfExists(t), dropWorkloadIfExists(w)};
         run.steps += createAndLink(t, w);
         run.steps += {tableListUnused(w),
                       statement(QStringLiteral("declare saved number; failed number; begin"
@@ -172,7 +174,7 @@ frmSQLAccessAdvisor::Run frmSQLAccessAdvisor::runFor(int page, const QString& ow
         run.inputs = {{t, taskMissing},
                       {w, workloadMissing},
                       {s, QStringLiteral("Schema Name is Missing.  Please enter the schema name.")}};
-        run.steps = {dropTaskIfExists(t, owner), dropWorkloadIfExists(w, owner)};
+        run.steps = {dropTaskIfExists(t), dropWorkloadIfExists(w)};
         run.steps += createAndLink(t, w);
         run.steps += {statement(QStringLiteral("begin DBMS_ADVISOR.SET_SQLWKLD_PARAMETER(:workload_name,"
                                                " 'VALID_TABLE_LIST', :table_list); end;"),
@@ -194,7 +196,7 @@ frmSQLAccessAdvisor::Run frmSQLAccessAdvisor::runFor(int page, const QString& ow
                       {w, workloadMissing},
                       {s, QStringLiteral("Schema Name is Missing.  Please enter a schema name.")},
                       {n, QStringLiteral("Table Name is Missing.  Please enter the workload table name.")}};
-        run.steps = {dropTaskIfExists(t, owner), dropWorkloadIfExists(w, owner)};
+        run.steps = {dropTaskIfExists(t), dropWorkloadIfExists(w)};
         run.steps += createAndLink(t, w);
         run.steps += {tableListUnused(w),
                       statement(QStringLiteral("declare saved number; failed number; begin"
@@ -208,7 +210,7 @@ frmSQLAccessAdvisor::Run frmSQLAccessAdvisor::runFor(int page, const QString& ow
         const QString t = textOf(txtTuneMVTaskName);
         run.title = QStringLiteral("Tavik Tune MV Advisor Message");
         run.inputs = {{t, taskMissing}, {txtTuneMV->text(), QStringLiteral("Enter Materialized View SQL to tune")}};
-        run.steps = {dropTaskIfExists(t, owner),
+        run.steps = {dropTaskIfExists(t),
                      statement(QStringLiteral("declare task varchar2(30) := :task_name; begin"
                                               " DBMS_ADVISOR.TUNE_MVIEW(task, :mv_definition); end;"),
                                {task(t), {QStringLiteral("mv_definition"), monitors::toLfLineEnds(txtTuneMV->text())}}),
@@ -320,7 +322,7 @@ void frmSQLAccessAdvisor::execute()
 {
     if (tbSQLAccess->currentIndex() == Recommendations || isLoading())
         return;
-    const Run run = runFor(tbSQLAccess->currentIndex(), userName().toUpper());
+    const Run run = runFor(tbSQLAccess->currentIndex());
     // Every input is checked before anything is dropped.
     for (const auto& [text, message] : run.inputs) {
         if (text.isEmpty()) {
@@ -331,10 +333,8 @@ void frmSQLAccessAdvisor::execute()
     // The advisor's procedures commit the session's transaction.
     if (!Module1::confirmPendingWork(connection(), QStringLiteral("the advisor run"), this))
         return;
-    m_execute->setEnabled(false);
     auto steps = std::make_shared<const QList<Step>>(run.steps);
-    if (!runLoad([this, steps] { runSteps(steps, 0); }))
-        m_execute->setEnabled(true);
+    runLoad(m_execute, [this, steps] { runSteps(steps, 0); });
 }
 
 // Runs the steps one after the other; the first failure (an ignored one aside) ends the run.
@@ -391,9 +391,12 @@ void frmSQLAccessAdvisor::loadSchemaList()
 
 void frmSQLAccessAdvisor::loadTaskList()
 {
+    const QString owner = cmbSchema->currentText();
+    const bool own = owner == userName().toUpper();
     queueQuery(
-        QStringLiteral("select task_name from dba_advisor_tasks where owner = :owner order by 1 asc"),
-        {{QStringLiteral("owner"), cmbSchema->currentText()}},
+        own ? QStringLiteral("select task_name from user_advisor_tasks order by 1 asc")
+            : QStringLiteral("select task_name from dba_advisor_tasks where owner = :owner order by 1 asc"),
+        own ? Module1::BindValues{} : Module1::BindValues{{QStringLiteral("owner"), owner}},
         [this](const db::Recordset& rs) {
             cmbTaskName->clear();
             for (qsizetype row = 0; row < rs.rowCount(); ++row)
@@ -415,12 +418,12 @@ void frmSQLAccessAdvisor::showTaskScript(const QString& taskName, const QString&
 
 void frmSQLAccessAdvisor::on_cmbSchema_activated()
 {
-    runLoad([this] { loadTaskList(); });
+    runLoad(cmbTaskName, [this] { loadTaskList(); });
 }
 
 void frmSQLAccessAdvisor::on_cmbTaskName_activated()
 {
     const QString taskName = cmbTaskName->currentText();
     const QString owner = cmbSchema->currentText();
-    runLoad([this, taskName, owner] { showTaskScript(taskName, owner); });
+    runLoad(txtRec, [this, taskName, owner] { showTaskScript(taskName, owner); });
 }

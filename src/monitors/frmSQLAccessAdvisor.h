@@ -47,8 +47,8 @@ public:
         QList<std::pair<QString, QString>> inputs; // text, message when it is empty
         QList<Step> steps;
     };
-    // The run of page 0 to 4 from its inputs as typed; `owner` is the connected user.
-    Run runFor(int page, const QString& owner) const;
+    // The run of page 0 to 4 from its inputs as typed.
+    Run runFor(int page) const;
 
     static QString scriptSql(bool ofOwner);
     static const QString versionNotice;

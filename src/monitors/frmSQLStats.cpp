@@ -180,21 +180,23 @@ void frmSQLStats::loadWindow()
 {
     fillViewList();
     lstSGA->setCurrentItem(lstSGA->findItems(allSql, Qt::MatchExactly).value(0));
-    runLoad([this] {
-        loadSchemaList();
-        queueStep([this] { displaySGA(allSql); });
-    });
+    refreshAfterSwitch();
 }
 
 void frmSQLStats::refreshAfterSwitch()
 {
     runLoad([this] {
         loadSchemaList();
-        queueStep([this] { displaySGA(allSql); });
+        queueStep([this] { queueView(allSql); });
     });
 }
 
 void frmSQLStats::displaySGA(const QString& viewName)
+{
+    runLoad(msfgSGA, [this, viewName] { queueView(viewName); });
+}
+
+void frmSQLStats::queueView(const QString& viewName)
 {
     const QString schema = cmbSchema->currentText();
     const QString sql = viewSql(viewName, schema);
@@ -203,18 +205,11 @@ void frmSQLStats::displaySGA(const QString& viewName)
     Module1::BindValues binds;
     if (viewName != hotTablesEntry && !schema.isEmpty())
         binds.append({QStringLiteral("schema"), schema});
-    auto fill = [this, viewName, sql, binds] {
-        const QString view = viewName == hotTablesEntry ? QStringLiteral("v$sql") : QStringLiteral("v$sqlarea");
-        fillGrid(msfgSGA, view, sql, binds, [this, viewName] {
-            m_shownView = viewName;
-            msfgSGA->setColWidth(0, 3000);
-        });
-    };
-    // Called from a load's own step (start-up, switch) it joins that load.
-    if (isLoading())
-        fill();
-    else
-        runLoad(fill);
+    const QString view = viewName == hotTablesEntry ? QStringLiteral("v$sql") : QStringLiteral("v$sqlarea");
+    fillGrid(msfgSGA, view, sql, binds, [this, viewName] {
+        m_shownView = viewName;
+        msfgSGA->setColWidth(0, 3000);
+    });
 }
 
 void frmSQLStats::ButtonClick(int index)

@@ -38,6 +38,8 @@ protected:
 
 private:
     void buildControls();
+    // Queues the fill of displaySGA into the running load.
+    void queueView(const QString& viewName);
     void fillViewList();
     void loadSchemaList();
     QString selectedView() const;

@@ -369,7 +369,7 @@ void frmServerMonitor::ButtonClick(int index)
 
 void frmServerMonitor::on_tbMonitor_currentChanged()
 {
-    refreshWhenIdle();
+    refreshScreen();
 }
 
 void frmServerMonitor::on_optFrame_clicked(int index)
@@ -443,7 +443,7 @@ void frmServerMonitor::loadMemoryStats()
     fillListView(lvSGADetail, QStringLiteral("v$sgastat"),
                  QStringLiteral("SELECT pool, name, round(bytes/1024/1024,2) MB from v$sgastat order by pool desc, name"),
                  {}, {2000, 1500});
-    const int version = connection() ? connection()->majorVersion() : 0;
+    const int version = serverMajorVersion();
     if (version > 0) {
         fillListView(lvSGAParameter, QStringLiteral("v$parameter"), memoryParametersSql(version), {}, {3000, 1500});
     } else {

@@ -12,12 +12,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -124,6 +127,16 @@ QString frmSessions::currentSqlSql(monitors::SessionKey key)
     return QStringLiteral("SELECT sql_text from sys.V_$SQLTEXT_WITH_NEWLINES sq, v$session s WHERE s.serial# = ")
            + QString::number(key.serial) + QStringLiteral(" and s.sid = ") + QString::number(key.sid)
            + QStringLiteral(" and sq.address = s.sql_address order by piece asc");
+}
+
+QString frmSessions::currentCursorSql()
+{
+    return QStringLiteral("SELECT sql_id, sql_child_number FROM v$session WHERE sid = :sid AND serial# = :serial");
+}
+
+QString frmSessions::cursorPlanSql()
+{
+    return QStringLiteral("SELECT plan_table_output FROM TABLE(DBMS_XPLAN.DISPLAY_CURSOR(:sql_id, :child_number))");
 }
 
 QString frmSessions::openCursorsSql(qint32 sid)
@@ -264,8 +277,16 @@ void frmSessions::buildControls()
     txtCurrSql = named(new platform::CodeEditor(tbDetail), "txtCurrSql");
     txtCurrSql->setReadOnly(true);
     tbDetail->addTab(txtCurrSql, QStringLiteral("SQL"));
-    vbPlan = named(new widgets::PlanTree(tbDetail), "vbPlan");
-    tbDetail->addTab(vbPlan, QStringLiteral("Explain Plan"));
+    auto* planPage = new QWidget(tbDetail);
+    m_planPanes = new QStackedLayout(planPage);
+    vbPlan = named(new widgets::PlanTree(planPage), "vbPlan");
+    txtPlan = named(new QPlainTextEdit(planPage), "txtPlan");
+    txtPlan->setReadOnly(true);
+    txtPlan->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtPlan->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_planPanes->addWidget(vbPlan);
+    m_planPanes->addWidget(txtPlan);
+    tbDetail->addTab(planPage, QStringLiteral("Explain Plan"));
 
     auto* graphics = new QWidget(tbDetail);
     auto* graphicsLayout = new QGridLayout(graphics);
@@ -350,7 +371,7 @@ void frmSessions::loadWindow()
 
 void frmSessions::displaySessions()
 {
-    runLoad([this] { queueSessions(); });
+    runLoad(msfgSession, [this] { queueSessions(); });
 }
 
 void frmSessions::queueSessions()
@@ -376,7 +397,9 @@ void frmSessions::clearDetails()
     for (widgets::FlexGrid* grid : {msfgSessionDetail, msfgOpenCursor, msfgSesWait, msfgIO})
         grid->clear();
     txtCurrSql->setText({});
+    m_cursor.reset();
     vbPlan->clear();
+    txtPlan->clear();
     txtWaitEvent->clear();
     txtWaitTime->clear();
     lvSesStat->clearItems();
@@ -387,10 +410,8 @@ void frmSessions::ButtonClick(int index)
 {
     switch (index) {
     case 1:
-        runLoad([this] {
-            queueSessions();
-            queueDetailTab(false);
-        });
+        displaySessions();
+        runLoad(tbDetail, [this] { queueDetailTab(false); });
         break;
     case 2:
         killSelectedSession();
@@ -422,7 +443,7 @@ void frmSessions::toggleFullScreen()
 
 void frmSessions::on_msfgSession_clicked(int row)
 {
-    if (row < 1 || isLoading())
+    if (row < 1)
         return;
     m_session = monitors::sessionKeyFrom(msfgSession->textMatrix(row, sidColumn),
                                          msfgSession->textMatrix(row, serialColumn));
@@ -439,10 +460,10 @@ void frmSessions::loadDetailTab(bool tabClick)
 {
     if (tbDetail->currentIndex() == TabPlan) {
         if (tabClick)
-            explainCurrentSql();
+            showCurrentPlan();
         return;
     }
-    runLoad([this, tabClick] { queueDetailTab(tabClick); });
+    runLoad(tbDetail, [this, tabClick] { queueDetailTab(tabClick); });
 }
 
 void frmSessions::queueDetailTab(bool tabClick)
@@ -494,6 +515,7 @@ void frmSessions::loadLongOps()
 void frmSessions::loadCurrentSql()
 {
     txtCurrSql->setText({});
+    m_cursor.reset();
     fillPane(txtCurrSql, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), currentSqlSql(*m_session), {},
              [this](const db::Recordset& rs) {
                  QString text;
@@ -501,6 +523,16 @@ void frmSessions::loadCurrentSql()
                      text += Module1::valueText(rs.value(row, 0));
                  txtCurrSql->setText(text);
              });
+    if (serverMajorVersion() < 10)
+        return;
+    const monitors::SessionKey key = *m_session;
+    queueQuery(
+        currentCursorSql(), {{QStringLiteral("sid"), key.sid}, {QStringLiteral("serial"), key.serial}},
+        [this](const db::Recordset& rs) {
+            if (rs.rowCount() > 0 && !db::isNull(rs.value(0, 0)))
+                m_cursor = Cursor{rs.value(0, 0).toString(), rs.value(0, 1).toLongLong()};
+        },
+        [](const db::Error&) {}); // without it the plan tab shows nothing new
 }
 
 void frmSessions::loadOverviewCharts()
@@ -553,29 +585,57 @@ void frmSessions::loadSessionLocks()
     fillListView(lvSesLock, QStringLiteral("v$lock"), sessionLocksSql(m_session->sid));
 }
 
-void frmSessions::explainCurrentSql()
+void frmSessions::showCurrentPlan()
 {
-    const QString text = txtCurrSql->text();
-    if (text.trimmed().isEmpty())
+    if (serverMajorVersion() < 10) {
+        const QString text = txtCurrSql->text();
+        if (text.trimmed().isEmpty())
+            return;
+        runLoad(tbDetail, [this, text] {
+            m_planPanes->setCurrentWidget(vbPlan);
+            queueExplain(vbPlan, text);
+        });
         return;
-    runLoad([this, text] { queueExplain(vbPlan, text); });
+    }
+    // The plan the session's own cursor runs with: explaining its text here would parse it
+    // in this session's schema, with this session's settings.
+    if (!m_cursor)
+        return;
+    runLoad(tbDetail, [this, cursor = *m_cursor] {
+        m_planPanes->setCurrentWidget(txtPlan);
+        fillPane(txtPlan, QStringLiteral("DBMS_XPLAN"), cursorPlanSql(),
+                 {{QStringLiteral("sql_id"), cursor.sqlId}, {QStringLiteral("child_number"), cursor.childNumber}},
+                 [this](const db::Recordset& rs) {
+                     QStringList lines;
+                     for (qsizetype row = 0; row < rs.rowCount(); ++row)
+                         lines << Module1::valueText(rs.value(row, 0));
+                     txtPlan->setPlainText(lines.join(QLatin1Char('\n')));
+                 });
+    });
+}
+
+std::optional<monitors::SessionKey> frmSessions::highlightedSession() const
+{
+    const int row = msfgSession->row();
+    if (row < 1 || row >= msfgSession->rows() || msfgSession->cols() <= sidColumn)
+        return std::nullopt;
+    return monitors::sessionKeyFrom(msfgSession->textMatrix(row, sidColumn), msfgSession->textMatrix(row, serialColumn));
 }
 
 void frmSessions::killSelectedSession()
 {
     using namespace platform::ui;
-    if (!m_session) {
+    const auto highlighted = highlightedSession();
+    if (!highlighted) {
         msgBox(this, monitors::selectSessionFirstText(), Buttons::Ok, Icon::Information);
         return;
     }
-    if (isLoading())
-        return;
-    const monitors::SessionKey key = *m_session;
+    const monitors::SessionKey key = *highlighted;
     const QString question = QStringLiteral("Kill session SID = %1 and Serial# = %2").arg(key.sid).arg(key.serial);
     if (msgBox(this, question, Buttons::YesNoCancel, Icon::Question, QStringLiteral("Kill Selected Session"))
         != Answer::Yes)
         return;
-    runLoad([this, key] {
+    runLoad(nullptr, [this, key] {
         queueStatement(monitors::killSessionSql(key), {}, {}, [this](const db::Error& error) { showErrorBox(error); });
         queueSessions();
     });

@@ -12,6 +12,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
+class QStackedLayout;
 class QTabWidget;
 class QToolBar;
 
@@ -53,6 +55,10 @@ public:
     static QStringList filterColumns();
     static QString longOpsSql(qint32 sid);
     static QString currentSqlSql(monitors::SessionKey key);
+    // The cursor a session runs now (':sid', ':serial'), and that cursor's plan as the server
+    // keeps it (':sql_id', ':child_number').
+    static QString currentCursorSql();
+    static QString cursorPlanSql();
     static QString openCursorsSql(qint32 sid);
     static QString currentWaitSql(qint32 sid);
     static QString waitClassGridSql(qint32 sid);
@@ -85,7 +91,9 @@ private:
     void loadSessionIoChart();
     void loadSessionStats();
     void loadSessionLocks();
-    void explainCurrentSql();
+    // The plan of the statement in the SQL tab: before server version 10 explained anew.
+    void showCurrentPlan();
+    std::optional<monitors::SessionKey> highlightedSession() const;
     void killSelectedSession();
     void toggleFullScreen();
     void clearDetails();
@@ -102,7 +110,9 @@ private:
     QTabWidget* tbDetail;
     widgets::FlexGrid* msfgSessionDetail;
     platform::CodeEditor* txtCurrSql;
+    QStackedLayout* m_planPanes;
     widgets::PlanTree* vbPlan;
+    QPlainTextEdit* txtPlan;
     widgets::RecordsetChart* chtActiveSes;
     widgets::RecordsetChart* chtUserSes;
     widgets::RecordsetChart* chtOSSes;
@@ -117,6 +127,13 @@ private:
     widgets::ListView* lvSesStat;
     widgets::ListView* lvSesLock;
 
+    struct Cursor {
+        QString sqlId;
+        qint64 childNumber = 0;
+    };
+
     Query m_query;
+    // The session whose details show, and the cursor of the statement its SQL tab shows.
     std::optional<monitors::SessionKey> m_session;
+    std::optional<Cursor> m_cursor;
 };

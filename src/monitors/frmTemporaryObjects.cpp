@@ -102,27 +102,24 @@ std::optional<monitors::SessionKey> frmTemporaryObjects::selectedSession() const
 void frmTemporaryObjects::on_msfgTempObj_clicked(int)
 {
     // On the plan tab the clicked row's own statement is explained, not the one shown before.
-    if (isLoading())
-        return;
-    runLoad([this] {
-        if (queueCurrentSql() && tbTemp->currentIndex() == TabPlan)
+    runLoad(tbTemp, [this, key = selectedSession()] {
+        if (queueCurrentSql(key) && tbTemp->currentIndex() == TabPlan)
             queueStep([this] { explainCurrentSql(); });
     });
 }
 
 void frmTemporaryObjects::on_tbTemp_currentChanged(int index)
 {
-    runLoad([this, index] {
+    runLoad(tbTemp, [this, index, key = selectedSession()] {
         if (index == TabSql)
-            queueCurrentSql();
+            queueCurrentSql(key);
         else
             explainCurrentSql();
     });
 }
 
-bool frmTemporaryObjects::queueCurrentSql()
+bool frmTemporaryObjects::queueCurrentSql(std::optional<monitors::SessionKey> key)
 {
-    const auto key = selectedSession();
     if (!key) {
         platform::ui::msgBox(this, monitors::selectSessionFirstText(), platform::ui::Buttons::Ok,
                              platform::ui::Icon::Information);
@@ -142,5 +139,8 @@ bool frmTemporaryObjects::queueCurrentSql()
 
 void frmTemporaryObjects::explainCurrentSql()
 {
-    queueExplain(vbPlan, rtbSQL->toPlainText());
+    // No statement chosen (or none in the shared pool): nothing to explain.
+    const QString text = rtbSQL->toPlainText();
+    if (!text.trimmed().isEmpty())
+        queueExplain(vbPlan, text);
 }

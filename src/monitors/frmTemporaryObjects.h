@@ -40,7 +40,7 @@ private:
     void on_msfgTempObj_clicked(int row);
     void on_tbTemp_currentChanged(int index);
     // Queues the selected row's statement into the SQL tab; false when no session is selected.
-    bool queueCurrentSql();
+    bool queueCurrentSql(std::optional<monitors::SessionKey> key);
     void explainCurrentSql();
     std::optional<monitors::SessionKey> selectedSession() const;
 

@@ -10,8 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
 
 namespace monitortest {
 
@@ -30,6 +38,62 @@ inline QStringList gridRow(const widgets::FlexGrid& grid, int row)
         cells << grid.textMatrix(row, col);
     return cells;
 }
+
+// Clicks the toolbar button whose text is `text`, as the mouse does.
+inline void clickTool(const QWidget& window, const QString& text)
+{
+    for (const QToolBar* toolbar : window.findChildren<QToolBar*>()) {
+        for (QAction* action : toolbar->actions()) {
+            if (action->text() == text) {
+                QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no toolbar button " << text.toStdString();
+}
+
+// Clicks a data cell of a grid (row and column from 1; the window must be shown).
+inline void clickCell(widgets::FlexGrid& grid, int row, int col = 1)
+{
+    const QModelIndex index = grid.model()->index(row, col);
+    static_cast<QAbstractItemView&>(grid).scrollTo(index);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
+}
+
+inline void clickTab(QTabWidget& tabs, int index)
+{
+    QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
+}
+
+// The longest time the event loop went without turning since the watch was made.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start(10);
+    }
+    qint64 longestGap()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
 
 // A scripted server, a recording message-box harness and an open connection.
 class MonitorTest : public ::testing::Test {
@@ -57,6 +121,16 @@ protected:
     static void settle(const monitors::MonitorWindow& window)
     {
         EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isLoading(); }, 10000));
+    }
+
+    // Clicks a row, lets what the click loads arrive, then moves the highlight one row down by key.
+    void clickThenMoveDown(const monitors::MonitorWindow& window, widgets::FlexGrid& grid, int row)
+    {
+        clickCell(grid, row);
+        settle(window);
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Down);
+        server.clearEvents();
     }
 
     template <class T>

@@ -88,3 +88,27 @@ TEST_F(frmLatchMonitorTest, LatchMonitorShowsNoValueAndTheChildrenOfLatchZero)
     settle(*window);
     EXPECT_TRUE(server.statements().isEmpty()) << "a latch number that is not a number sends nothing";
 }
+
+TEST_F(frmLatchMonitorTest, LatchWaitsAreReadByTheEventsOfTheServersVersion)
+{
+    struct Case {
+        const char* version;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"09.02.0080", "SELECT sid waiting_sid, l.name latch, p3 sleeps from v$latchname l, v$session_wait w "
+                       " where w.event = 'latch free' and l.latch# = w.p2 order by 2,3 "},
+        {"10.02.0010", "SELECT sid waiting_sid, l.name latch, p3 sleeps from v$latchname l, v$session_wait w "
+                       " where w.event like 'latch%' and l.latch# = w.p2 order by 2,3 "},
+        {"19.00.0000", "SELECT sid waiting_sid, l.name latch, p3 sleeps from v$latchname l, v$session_wait w "
+                       " where w.event like 'latch%' and l.latch# = w.p2 order by 2,3 "},
+    };
+    for (const Case& c : cases) {
+        server.setVersion(c.version);
+        server.on(c.expected).times(1).columns({"WAITING_SID", "LATCH", "SLEEPS"}).row({42, "cache buffers chains", 3});
+        server.clearEvents();
+        auto window = open<frmLatchMonitor>(conn);
+        EXPECT_TRUE(server.statements().contains(c.expected)) << c.version;
+        EXPECT_EQ(find<widgets::FlexGrid>(*window, "msfgSesWait").textMatrix(1, 1), "cache buffers chains") << c.version;
+    }
+}

@@ -3,6 +3,8 @@
 
 #include "monitors/frmLockManager.h"
 
+#include <QGuiApplication>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -40,41 +42,141 @@ TEST_F(frmLockManagerTest, LoadFillsTheFirstTabAndAClickShowsThatSessionsStateme
     EXPECT_TRUE(server.statements().isEmpty());
 }
 
-TEST_F(frmLockManagerTest, WaitersKillAsksWhichSessionAndCanBeCancelled)
+TEST_F(frmLockManagerTest, WaitersKillEndsOnlyTheSessionAYesNamed)
 {
+    const QString holding = "Do you want to terminate the holding session?";
+    const QString waiting = "Do you want to terminate the waiting session?";
+    const QString sureHolder = "Are you sure you want to terminate Session id = 42 Serial# = 7";
+    const QString sureWaiter = "Are you sure you want to terminate Session id = 51 Serial# = 1203";
     struct Case {
-        Answer which;
-        Answer confirm;
+        QList<Answer> answers;
+        QStringList asked;
         QString expectedKill; // empty: nothing sent
     };
     const Case cases[] = {
-        {Answer::Yes, Answer::Yes, "Alter system kill session '42,7'"},
-        {Answer::No, Answer::Yes, "Alter system kill session '51,1203'"},
-        {Answer::No, Answer::No, ""},
-        {Answer::Cancel, Answer::Yes, ""},
+        {{Answer::Yes, Answer::Yes}, {holding, sureHolder, "Session 42 successfully terminated"},
+         "Alter system kill session '42,7'"},
+        {{Answer::Yes, Answer::No}, {holding, sureHolder}, ""},
+        {{Answer::No, Answer::Yes, Answer::Yes}, {holding, waiting, sureWaiter, "Session 51 successfully terminated"},
+         "Alter system kill session '51,1203'"},
+        {{Answer::No, Answer::Yes, Answer::No}, {holding, waiting, sureWaiter}, ""},
+        {{Answer::No, Answer::No}, {holding, waiting}, ""},
     };
     server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"});
     server.on(frmLockManager::waitersSql()).columns(waiterColumns).row({42, 7, "a", "b", "c", "d", 51, 1203});
     auto window = open<frmLockManager>(conn);
-    find<QTabWidget>(*window, "tbLock").setCurrentIndex(frmLockManager::TabWaiters);
+    window->show();
+    monitortest::clickTab(find<QTabWidget>(*window, "tbLock"), frmLockManager::TabWaiters);
     settle(*window);
-    find<widgets::FlexGrid>(*window, "msfgWaiter").setRow(1);
+    monitortest::clickCell(find<widgets::FlexGrid>(*window, "msfgWaiter"), 1, 2);
+    settle(*window);
     for (const Case& c : cases) {
         server.clearEvents();
         ui.clear();
-        ui.answerNext(c.which);
-        if (c.which != Answer::Cancel)
-            ui.answerNext(c.confirm);
+        for (Answer answer : c.answers)
+            ui.answerNext(answer);
         ui.answerNext(Answer::Ok);
-        window->ButtonClick(2);
+        monitortest::clickTool(*window, "Kill session");
         settle(*window);
+        EXPECT_EQ(ui.messages(), c.asked);
         EXPECT_EQ(ui.shown().value(0).title, "Holding / Waiting");
         EXPECT_EQ(server.statements(), c.expectedKill.isEmpty() ? QStringList{} : QStringList{c.expectedKill});
-        if (!c.expectedKill.isEmpty()) {
-            EXPECT_EQ(ui.shown().value(1).title, "Kill Session");
-            EXPECT_TRUE(ui.shown().value(2).text.startsWith("Session ")) << ui.shown().value(2).text.toStdString();
-        }
+        EXPECT_TRUE(ui.unscripted().isEmpty());
     }
+}
+
+TEST_F(frmLockManagerTest, RequestsDuringAHeldLoadRunWhenItEndsTheNewestPerPane)
+{
+    server.on(frmLockManager::allLocksSql()).times(1).columns({"SID", "SERIAL#"}).rows({{42, 7}, {51, 9}});
+    server.on(frmLockManager::allLocksSql()).waitForCancel();
+    server.on(frmLockManager::dmlLocksSql()).columns({"SID", "SERIAL#"}).row({63, 88});
+    server.on(frmLockManager::sessionSqlSql({51, 9})).columns({"SQL_TEXT"}).row({"delete from dept"});
+    auto window = open<frmLockManager>(conn);
+    window->show();
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgAllLocks");
+    server.clearEvents();
+
+    monitortest::LoopWatch watch;
+    monitortest::clickTool(*window, "Refresh");
+    ASSERT_TRUE(window->isLoading());
+    EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "other windows keep their cursor";
+    monitortest::clickCell(grid, 1);
+    monitortest::clickCell(grid, 2); // replaces the click on row 1
+    monitortest::clickTab(find<QTabWidget>(*window, "tbLock"), frmLockManager::TabDml);
+    QTest::qWait(300);
+    EXPECT_TRUE(window->isLoading());
+    EXPECT_LT(watch.longestGap(), 250);
+
+    conn->cancel(); // the server gives the statement up
+    settle(*window);
+    EXPECT_EQ(server.statements(), QStringList({frmLockManager::allLocksSql(), frmLockManager::sessionSqlSql({51, 9}),
+                                                frmLockManager::dmlLocksSql()}));
+    EXPECT_EQ(find<QTextEdit>(*window, "rtbAllLocks").toPlainText(), "delete from dept");
+    EXPECT_EQ(find<widgets::FlexGrid>(*window, "msfgDMLLock").textMatrix(1, 0), "63");
+    EXPECT_TRUE(monitors::MonitorWindow::paneMessage(&grid).startsWith("dba_lock: ORA-01013"));
+    EXPECT_NE(window->cursor().shape(), Qt::WaitCursor);
+}
+
+TEST_F(frmLockManagerTest, StopEndsAHeldLoadAndTheGridKeepsItsRows)
+{
+    server.on(frmLockManager::allLocksSql()).times(1).columns({"SID", "SERIAL#"}).row({42, 7});
+    server.on(frmLockManager::allLocksSql()).times(1).waitForCancel();
+    server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"}).row({51, 9});
+    auto window = open<frmLockManager>(conn);
+    window->show();
+    auto* stop = find<QToolBar>(*window, "tbrLocks").findChild<QAction*>("actStop");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_FALSE(stop->isEnabled());
+
+    monitortest::clickTool(*window, "Refresh");
+    ASSERT_TRUE(stop->isEnabled());
+    QTest::qWait(50);
+    QElapsedTimer stopping;
+    stopping.start();
+    monitortest::clickTool(*window, "Stop");
+    EXPECT_FALSE(window->isLoading());
+    EXPECT_LT(stopping.elapsed(), 250);
+    EXPECT_FALSE(stop->isEnabled());
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgAllLocks");
+    EXPECT_EQ(grid.textMatrix(1, 0), "42");
+    EXPECT_EQ(monitors::MonitorWindow::paneMessage(&grid), "");
+
+    monitortest::clickTool(*window, "Refresh"); // the session is free again
+    settle(*window);
+    EXPECT_EQ(grid.textMatrix(1, 0), "51");
+}
+
+TEST_F(frmLockManagerTest, ClosingTheWindowEndsItsHeldLoad)
+{
+    server.on(frmLockManager::allLocksSql()).times(1).waitForCancel();
+    server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"}).row({51, 9});
+    auto held = std::make_unique<frmLockManager>();
+    held->setUserPwd("system", "system", "ORCL");
+    held->setDbc(conn);
+    held->setTag("0");
+    held->show();
+    ASSERT_TRUE(held->isLoading());
+    QPointer<frmLockManager> closing = held.release(); // deleted by its close
+    closing->close();
+    EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }, 1000));
+
+    auto next = open<frmLockManager>(conn); // the session is free for the next window
+    EXPECT_EQ(find<widgets::FlexGrid>(*next, "msfgAllLocks").textMatrix(1, 0), "51");
+}
+
+TEST_F(frmLockManagerTest, KillEndsTheHighlightedRowsSession)
+{
+    server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"}).rows({{42, 7}, {51, 9}});
+    auto window = open<frmLockManager>(conn);
+    window->show();
+    clickThenMoveDown(*window, find<widgets::FlexGrid>(*window, "msfgAllLocks"), 1);
+    ui.answerNext(Answer::Yes);
+    ui.answerNext(Answer::Ok);
+    monitortest::clickTool(*window, "Kill session");
+    settle(*window);
+    EXPECT_EQ(ui.messages().value(0), "Are you sure you want to terminate Session id = 51 Serial# = 9");
+    EXPECT_EQ(server.statements(), QStringList{"Alter system kill session '51,9'"});
 }
 
 TEST_F(frmLockManagerTest, KillWithoutASessionRowSaysSoAndAFailedKillIsShown)

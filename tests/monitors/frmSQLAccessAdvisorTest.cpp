@@ -90,12 +90,8 @@ TEST_F(frmSQLAccessAdvisorTest, EveryInputIsCheckedBeforeAnythingRuns)
 
 TEST_F(frmSQLAccessAdvisorTest, SchemaRunSendsItsBlocksInOrderWithBinds)
 {
-    server.on("select count(*) cnt from sys.dba_advisor_tasks where owner = ? and task_name = ?")
-        .columns({"CNT"})
-        .row({1});
-    server.on("select count(*) cnt from sys.dba_advisor_SQLW_SUM where owner = ? and workload_name = ?")
-        .columns({"CNT"})
-        .row({0});
+    server.on("select count(*) cnt from user_advisor_tasks where task_name = ?").columns({"CNT"}).row({1});
+    server.on("select count(*) cnt from user_advisor_sqlw_sum where workload_name = ?").columns({"CNT"}).row({0});
     server.onRegex("DELETE_SQLWKLD_REF").error("ORA-13600: error encountered in Advisor");
     server.on("select DBMS_ADVISOR.GET_TASK_SCRIPT(?) script from dual").columns({"SCRIPT"}).row({"-- script"});
     type("txtSchemaTaskName", "my task");
@@ -109,9 +105,9 @@ TEST_F(frmSQLAccessAdvisorTest, SchemaRunSendsItsBlocksInOrderWithBinds)
     EXPECT_TRUE(executeButton->isEnabled());
 
     const QList<std::pair<QString, QVariantList>> expected = {
-        {"select count(*) cnt from sys.dba_advisor_tasks where owner = ? and task_name = ?", {"SYSTEM", "MY TASK"}},
+        {"select count(*) cnt from user_advisor_tasks where task_name = ?", {"MY TASK"}},
         {"begin DBMS_ADVISOR.DELETE_TASK(?); end;", {"MY TASK"}},
-        {"select count(*) cnt from sys.dba_advisor_SQLW_SUM where owner = ? and workload_name = ?", {"SYSTEM", "WK1"}},
+        {"select count(*) cnt from user_advisor_sqlw_sum where workload_name = ?", {"WK1"}},
         {"begin DBMS_ADVISOR.CREATE_TASK(advisor_name => DBMS_ADVISOR.SQLACCESS_ADVISOR, task_name => ?); end;",
          {"MY TASK"}},
         {"declare wkld varchar2(30) := ?; begin DBMS_ADVISOR.CREATE_SQLWKLD(wkld); end;", {"WK1"}},
@@ -165,6 +161,21 @@ TEST_F(frmSQLAccessAdvisorTest, OpenTransactionIsConfirmedBeforeTheAdvisorCommit
     ASSERT_NE(tune, nullptr);
     EXPECT_EQ(tune->sql, "declare task varchar2(30) := ?; begin DBMS_ADVISOR.TUNE_MVIEW(task, ?); end;");
     EXPECT_EQ(tune->binds, (QVariantList{"MV", "select a,\ncount(*)\nfrom t group by a"}));
+}
+
+TEST_F(frmSQLAccessAdvisorTest, TheUsersOwnTasksAreListedFromTheUserView)
+{
+    server.on("SELECT username from all_users order by 1 asc").columns({"USERNAME"}).rows({{"HR"}, {"SYSTEM"}});
+    server.on("select task_name from user_advisor_tasks order by 1 asc").columns({"TASK_NAME"}).row({"MINE"});
+    server.on("select task_name from dba_advisor_tasks where owner = ? order by 1 asc")
+        .error("ORA-00942: table or view does not exist");
+    window->refreshScreen();
+    settle(*window);
+    auto& tasks = find<QComboBox>(*window, "cmbTaskName");
+    ASSERT_EQ(tasks.count(), 1);
+    EXPECT_EQ(tasks.itemText(0), "MINE");
+    EXPECT_EQ(server.lastMatching("dba_advisor"), nullptr);
+    EXPECT_TRUE(ui.shown().isEmpty());
 }
 
 TEST_F(frmSQLAccessAdvisorTest, AnotherSchemasTaskShowsItsWholeScript)

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 using monitortest::gridRow;
@@ -205,22 +206,46 @@ TEST_F(frmSessionsTest, ADetailQueryThatFailsShowsInItsTabAndClearsTheStatus)
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
-TEST_F(frmSessionsTest, ASecondRefreshDuringAFillSendsNothing)
+TEST_F(frmSessionsTest, ARefreshAndAClickDuringAHeldDetailLoadRunWhenItEnds)
 {
     scriptSessions();
+    server.on(frmSessions::sessionStatsSql(42)).waitForCancel();
+    server.on(frmSessions::sessionStatsSql(63)).columns({"NAME", "STATISTIC#", "VALUE"}).row({"user commits", 6, 12});
     auto window = open<frmSessions>(conn);
-    find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabStat);
+    window->show();
+    monitortest::clickTab(find<QTabWidget>(*window, "tbDetail"), frmSessions::TabStat);
     settle(*window);
     server.clearEvents();
     auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
-    grid.setRow(1);
-    emit grid.cellClicked(1, 0);
+    monitortest::LoopWatch watch;
+    monitortest::clickCell(grid, 1);
     ASSERT_TRUE(window->isLoading());
-    window->ButtonClick(1); // arrives while the detail load runs
-    emit grid.cellClicked(1, 0);
+    monitortest::clickTool(*window, "Refresh");
+    monitortest::clickCell(grid, 3);
+    QTest::qWait(300);
+    EXPECT_LT(watch.longestGap(), 250);
+
+    conn->cancel();
     settle(*window);
-    EXPECT_EQ(server.statements(), QStringList{frmSessions::sessionStatsSql(42)});
-    EXPECT_EQ(find<widgets::ListView>(*window, "lvSesStat").itemCount(), 0) << "no rows scripted";
+    EXPECT_EQ(server.statements(),
+              QStringList({frmSessions::sessionStatsSql(42), sessionListSql, frmSessions::sessionStatsSql(63)}));
+    auto& stats = find<widgets::ListView>(*window, "lvSesStat");
+    ASSERT_EQ(stats.itemCount(), 1);
+    EXPECT_EQ(stats.item(0)->text(0), "user commits");
+}
+
+TEST_F(frmSessionsTest, KillEndsTheHighlightedRowsSession)
+{
+    scriptSessions();
+    auto window = open<frmSessions>(conn);
+    window->show();
+    find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabPlan); // loads nothing
+    clickThenMoveDown(*window, find<widgets::FlexGrid>(*window, "msfgSession"), 1);
+    ui.answerNext(Answer::Yes);
+    monitortest::clickTool(*window, "Kill the selected session");
+    settle(*window);
+    EXPECT_EQ(ui.messages(), QStringList{"Kill session SID = 51 and Serial# = 1203"});
+    EXPECT_EQ(server.statements(), QStringList({"Alter system kill session '51,1203'", sessionListSql}));
 }
 
 TEST_F(frmSessionsTest, ASwitchNeverShowsTheOldConnectionsRows)
@@ -244,8 +269,56 @@ TEST_F(frmSessionsTest, ASwitchNeverShowsTheOldConnectionsRows)
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
-TEST_F(frmSessionsTest, PlanTabExplainsTheShownStatementAndRemovesItsRows)
+TEST_F(frmSessionsTest, PlanTabShowsThePlanOfTheCursorTheSessionRuns)
 {
+    scriptSessions();
+    server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).row({"select ename from emp where empno = :b1"});
+    server.on(frmSessions::currentSqlSql({51, 1203})).columns({"SQL_TEXT"}).row({"select 1 from dual"});
+    server.on("SELECT sql_id, sql_child_number FROM v$session WHERE sid = ? AND serial# = ?")
+        .times(1)
+        .columns({"SQL_ID", "SQL_CHILD_NUMBER"})
+        .row({"7h35uxf5uhmm1", 2});
+    server.on("SELECT sql_id, sql_child_number FROM v$session WHERE sid = ? AND serial# = ?")
+        .columns({"SQL_ID", "SQL_CHILD_NUMBER"})
+        .row({QVariant(), QVariant()});
+    server.on("SELECT plan_table_output FROM TABLE(DBMS_XPLAN.DISPLAY_CURSOR(?, ?))")
+        .columns({"PLAN_TABLE_OUTPUT"})
+        .rows({{"SQL_ID  7h35uxf5uhmm1, child number 2"}, {"Plan hash value: 2949544139"}, {"| Id  | Operation |"}});
+    auto window = open<frmSessions>(conn);
+    window->show();
+    auto& tabs = find<QTabWidget>(*window, "tbDetail");
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+    monitortest::clickTab(tabs, frmSessions::TabSql);
+    settle(*window);
+    server.clearEvents();
+    monitortest::clickCell(grid, 1);
+    settle(*window);
+    const test::FakeEvent* cursor = server.lastMatching("^SELECT sql_id");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->binds, (QVariantList{42, 7}));
+
+    server.clearEvents();
+    monitortest::clickTab(tabs, frmSessions::TabPlan);
+    settle(*window);
+    ASSERT_EQ(server.events().size(), 1) << "nothing is explained or written";
+    EXPECT_EQ(server.events()[0].binds, (QVariantList{"7h35uxf5uhmm1", 2}));
+    EXPECT_EQ(find<QPlainTextEdit>(*window, "txtPlan").toPlainText(),
+              "SQL_ID  7h35uxf5uhmm1, child number 2\nPlan hash value: 2949544139\n| Id  | Operation |");
+    EXPECT_TRUE(find<QPlainTextEdit>(*window, "txtPlan").isVisible());
+
+    // A session whose cursor is gone by now has no plan to show.
+    monitortest::clickTab(tabs, frmSessions::TabSql);
+    monitortest::clickCell(grid, 2);
+    settle(*window);
+    server.clearEvents();
+    monitortest::clickTab(tabs, frmSessions::TabPlan);
+    settle(*window);
+    EXPECT_TRUE(server.statements().isEmpty());
+}
+
+TEST_F(frmSessionsTest, BeforeVersion10ThePlanTabExplainsTheShownStatementAndRemovesItsRows)
+{
+    server.setVersion("09.02.0010");
     scriptSessions();
     server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).rows({{"select ename from emp "}, {"where empno = :b1"}});
     server.onRegex(QStringLiteral("CONNECT +BY PRIOR ID= PARENT_ID"))
@@ -273,6 +346,7 @@ TEST_F(frmSessionsTest, PlanTabExplainsTheShownStatementAndRemovesItsRows)
 
 TEST_F(frmSessionsTest, ExplainTakesAnyPlanSizeAndARefusalKeepsThePreviousPlan)
 {
+    server.setVersion("09.02.0010");
     scriptSessions();
     server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).row({"select 1 from dual where '12:30' = :b1"});
     server.onRegex("^EXPLAIN PLAN").times(1);

@@ -43,3 +43,24 @@ TEST_F(frmTemporaryObjectsTest, TemporaryObjectsExplainTheClickedRowsStatement)
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 0);
     EXPECT_EQ(find<widgets::PlanTree>(*window, "vbPlan").topLevelItemCount(), 1);
 }
+
+TEST_F(frmTemporaryObjectsTest, ThePlanTabWithNoStatementChosenSendsNothing)
+{
+    server.on(frmTemporaryObjects::tempSegmentsSql())
+        .columns({"SID", "SERIAL#", "USERNAME", "TABLESPACE", "SEGMENT_TYPE", "SQL_TEXT", "OBJECT_SIZE_MB"})
+        .row({51, 9, "HR", "TEMP", "HASH", QVariant(), 3});
+    auto window = open<frmTemporaryObjects>(conn);
+    window->show();
+    server.clearEvents();
+    auto& tabs = find<QTabWidget>(*window, "tbTemp");
+    monitortest::clickTab(tabs, frmTemporaryObjects::TabPlan);
+    settle(*window);
+    EXPECT_TRUE(server.statements().isEmpty());
+
+    // A session whose statement left the shared pool has none to explain either.
+    monitortest::clickCell(find<widgets::FlexGrid>(*window, "msfgTempObj"), 1);
+    settle(*window);
+    EXPECT_EQ(server.statements(), QStringList{frmTemporaryObjects::currentSqlSql({51, 9})});
+    EXPECT_EQ(server.lastMatching("EXPLAIN|PLAN_TABLE"), nullptr);
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
