@@ -199,6 +199,19 @@ protected:
         return rs;
     }
 
+    // One row of 40 fields, more than the record editor shows at once.
+    std::unique_ptr<db::Recordset> openWide()
+    {
+        QList<db::FieldInfo> fields;
+        QVariantList row;
+        for (int i = 0; i < 40; ++i) {
+            fields.append({QStringLiteral("C%1").arg(i), db::DataType::VarChar});
+            row.append(QStringLiteral("v%1").arg(i));
+        }
+        server.on(QStringLiteral("SELECT * FROM WIDE")).typedColumns(fields).row(row);
+        return open(QStringLiteral("SELECT * FROM WIDE"));
+    }
+
     QStringList writes() const
     {
         QStringList found;
@@ -364,14 +377,7 @@ TEST_F(RecordDialogs, SingleRecordEditorReportsAFailedUpdateAndDoesNotCommit)
 
 TEST_F(RecordDialogs, SingleRecordEditorScrollsItsRowsByTheBarsStep)
 {
-    QList<db::FieldInfo> fields;
-    QVariantList row;
-    for (int i = 0; i < 40; ++i) {
-        fields.append({QStringLiteral("C%1").arg(i), db::DataType::VarChar});
-        row.append(QStringLiteral("v%1").arg(i));
-    }
-    server.on(QStringLiteral("SELECT * FROM WIDE")).typedColumns(fields).row(row);
-    auto rs = open(QStringLiteral("SELECT * FROM WIDE"));
+    auto rs = openWide();
     QWidget main;
     main.resize(800, 400);
     for (int opening = 0; opening < 2; ++opening) {
@@ -389,14 +395,7 @@ TEST_F(RecordDialogs, SingleRecordEditorScrollsItsRowsByTheBarsStep)
 
 TEST_F(RecordDialogs, SingleRecordEditorRowsScrollBelowItsToolbar)
 {
-    QList<db::FieldInfo> fields;
-    QVariantList row;
-    for (int i = 0; i < 40; ++i) {
-        fields.append({QStringLiteral("C%1").arg(i), db::DataType::VarChar});
-        row.append(QStringLiteral("v%1").arg(i));
-    }
-    server.on(QStringLiteral("SELECT * FROM WIDE")).typedColumns(fields).row(row);
-    auto rs = open(QStringLiteral("SELECT * FROM WIDE"));
+    auto rs = openWide();
     QWidget main;
     main.resize(800, 400);
     frmSingleRecordView dialog(&main);
