@@ -131,7 +131,7 @@ TEST_F(DetailActions, EveryToolbarShowsAllItsButtonsAsPicturesAtTheDefaultSize)
     window.show();
     for (QToolBar* bar : window.findChildren<QToolBar*>()) {
         test::bringForward(*bar);
-        EXPECT_EQ(test::buttonsOutOfSight(*bar), QStringList()) << bar->objectName().toStdString();
+        EXPECT_EQ(test::buttonsOutOfSight(*bar).join(", ").toStdString(), "") << bar->objectName().toStdString();
         for (QAction* action : bar->actions()) {
             if (action->isSeparator() || !action->isVisible())
                 continue;

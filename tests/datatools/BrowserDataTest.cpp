@@ -350,7 +350,7 @@ TEST_F(BrowserData, DataToolbarsShowEveryButtonAsAPictureAtTheDefaultSize)
     window.show();
     for (QToolBar* bar : {viewer->tbrTableData, viewer->tbrViewData}) {
         test::bringForward(*bar);
-        EXPECT_EQ(test::buttonsOutOfSight(*bar), QStringList()) << bar->objectName().toStdString();
+        EXPECT_EQ(test::buttonsOutOfSight(*bar).join(", ").toStdString(), "") << bar->objectName().toStdString();
         for (const QAction* action : bar->actions()) {
             EXPECT_FALSE(action->icon().isNull()) << action->toolTip().toStdString();
             EXPECT_FALSE(action->toolTip().isEmpty());

@@ -351,7 +351,7 @@ TEST_F(DescribeWindow, EveryToolbarShowsAllItsButtonsAsPicturesWithTooltips)
     ASSERT_NE(window, nullptr);
     for (QToolBar* bar : window->findChildren<QToolBar*>()) {
         test::bringForward(*bar);
-        EXPECT_EQ(test::buttonsOutOfSight(*bar), QStringList()) << bar->objectName().toStdString();
+        EXPECT_EQ(test::buttonsOutOfSight(*bar).join(", ").toStdString(), "") << bar->objectName().toStdString();
         for (QAction* action : bar->actions()) {
             if (action->isSeparator())
                 continue;
