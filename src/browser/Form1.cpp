@@ -57,11 +57,12 @@ Form1::Form1(QWidget* parent, const WindowRegistry* registry)
 {
     setObjectName(QStringLiteral("Form1"));
     setMouseTracking(true);
-    // Opens maximised inside the main window (the frame that shows it reads this state).
-    setWindowState(Qt::WindowMaximized);
     buildUi();
     m_dataViewer = browser::makeTableDataViewer(*this);
     m_toolTip = new ToolTipClass(this);
+    // Opens maximised inside the main window (the frame that shows it reads this state). Set
+    // after the window has its size: resizing a window takes the state back.
+    setWindowState(Qt::WindowMaximized);
 }
 
 Form1::~Form1()

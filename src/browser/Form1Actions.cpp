@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 using browser::ObjectType;
 
 namespace {
@@ -108,6 +110,18 @@ const TypeToolbarEntry* toolbarEntry(const QString& name)
     return nullptr;
 }
 
+// The Filter buttons of the toolbars whose other buttons act on the selected object.
+constexpr std::pair<const char*, int> filterButtons[] = {
+    {"tbarTable", 9}, {"tbrView", 6}, {"tbrFunc", 7}, {"tbrProcedure", 9}, {"tbrPackage", 9}, {"tbrType", 6},
+};
+
+bool isFilterButton(const QString& toolbarName, int buttonIndex)
+{
+    return std::any_of(std::begin(filterButtons), std::end(filterButtons), [&](const auto& button) {
+        return toolbarName == QLatin1String(button.first) && buttonIndex == button.second;
+    });
+}
+
 void insertAtTop(QWidget& page, QWidget& toolbar)
 {
     if (auto* layout = qobject_cast<QBoxLayout*>(page.layout()))
@@ -142,8 +156,19 @@ QToolBar* Form1::typeToolbar(const QString& name) const
 
 void Form1::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
 {
-    if (const TypeToolbarEntry* entry = toolbarEntry(toolbarName))
-        (this->*(entry->handler))(buttonIndex);
+    const TypeToolbarEntry* entry = toolbarEntry(toolbarName);
+    if (!entry)
+        return;
+    // A filter needs no selected object: a list that a filter emptied can be filtered again.
+    if (!m_treeMode && isFilterButton(toolbarName, buttonIndex)) {
+        try {
+            filterList(entry->type);
+        } catch (const std::exception& error) {
+            Module1::showError(this, error);
+        }
+        return;
+    }
+    (this->*(entry->handler))(buttonIndex);
 }
 
 // --- shared operations

@@ -10,6 +10,7 @@
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "platform/Ui.h"
+#include "widgets/ButtonBar.h"
 #include "widgets/Named.h"
 
 #include <QBoxLayout>
@@ -118,12 +119,12 @@ QToolBar* BrowserDataViewer::buildToolbar(const char* name, QTableView& grid, co
     rows->setSpacing(2);
     auto* labels = new QHBoxLayout;
     auto* bar = widgets::named(new QToolBar(header), name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (int i = 0; i < tips.size(); ++i) {
         QAction* action = bar->addAction(tips[i]);
         action->setToolTip(tips[i]);
         action->setObjectName(QLatin1String(name) + QStringLiteral("Button%1").arg(i + 1));
     }
+    widgets::showPictures(*bar);
     filterLabel = widgets::named(new QLabel(QStringLiteral("Filter: "), header), filterName);
     orderLabel = widgets::named(new QLabel(QStringLiteral("Sort: "), header), orderName);
     rows->addWidget(bar);

@@ -9,6 +9,7 @@
 #include "widgets/Named.h"
 #include "widgets/Twips.h"
 
+#include <QEvent>
 #include <QPointer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -38,6 +39,7 @@ frmSRV::frmSRV(QWidget* parent)
     connect(msfgSRV, &widgets::FlexGrid::mouseDown, this, [this](Qt::MouseButton, Qt::KeyboardModifiers, float x, float y) {
         Module1::sortGridOnHeaderClick(*msfgSRV, Module1::gridSortOrder, x, y);
     });
+    msfgSRV->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tbrSRV);
@@ -138,9 +140,16 @@ void frmSRV::tbrSRV_ButtonClick(int index)
     }
 }
 
-void frmSRV::resizeEvent(QResizeEvent* event)
+bool frmSRV::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
+    // Sized when the grid's inside is, so the first layout and a scroll bar count.
+    if (watched == msfgSRV->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSRV::fitColumns()
+{
     if (height() < twipsToPixels(1200) || width() < twipsToPixels(1200))
         return;
     const int half = widgets::pixelsToTwips(msfgSRV->viewport()->width()) / 2;

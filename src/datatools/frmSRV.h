@@ -31,11 +31,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void open();
     void move(bool forward);
+    void fitColumns();
 
     db::Recordset* m_rs = nullptr;
     bool m_opened = false;

@@ -18,6 +18,8 @@
 #include <QScrollBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 using widgets::named;
 using widgets::twipsToPixels;
 
@@ -56,10 +58,12 @@ frmSingleRecordView::frmSingleRecordView(QWidget* parent)
         action->setObjectName(QStringLiteral("tbrSRVButton%1").arg(i + 1));
         connect(action, &QAction::triggered, this, [this, i] { tbrSRV_ButtonClick(i + 1); });
     }
-    tbrSRV->setGeometry(0, 0, width(), twipsToPixels(330));
+    tbrSRV->setGeometry(0, 0, width(), toolbarHeight());
+    // The rows scroll inside their own area, so they never slide over the toolbar.
+    m_rowArea = named(new QWidget(this), "rowArea");
+    m_rowArea->setGeometry(0, toolbarHeight(), width(), height() - toolbarHeight());
     VScroll1 = named(new QScrollBar(Qt::Vertical, this), "VScroll1");
-    VScroll1->setGeometry(width() - twipsToPixels(255 + 100), twipsToPixels(345), twipsToPixels(255),
-                          height() - twipsToPixels(150));
+    placeScrollBar();
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmSingleRecordView::scrollRows);
 }
 
@@ -99,7 +103,7 @@ void frmSingleRecordView::open()
     VScroll1->setMinimum(0);
     VScroll1->setSingleStep(step);
     VScroll1->setPageStep(step);
-    VScroll1->setGeometry(VScroll1->x(), twipsToPixels(345), VScroll1->width(), height() - twipsToPixels(150));
+    placeScrollBar();
     if (bottom > height()) {
         VScroll1->setMaximum(bottom - height());
         VScroll1->show();
@@ -124,14 +128,13 @@ void frmSingleRecordView::buildFieldRows()
     try {
         for (int field = 0; field < m_rs->fieldCount(); ++field) {
             const int top = rowTop(field + 1);
-            auto* label = new QLabel(m_rs->field(field).name, this);
+            const int y = twipsToPixels(top) - toolbarHeight();
+            auto* label = new QLabel(m_rs->field(field).name, m_rowArea);
             label->setObjectName(QStringLiteral("lbl%1").arg(field + 1));
-            label->setGeometry(twipsToPixels(labelLeft), twipsToPixels(top), twipsToPixels(labelWidth),
-                               twipsToPixels(labelHeight));
-            auto* box = new QLineEdit(this);
+            label->setGeometry(twipsToPixels(labelLeft), y, twipsToPixels(labelWidth), twipsToPixels(labelHeight));
+            auto* box = new QLineEdit(m_rowArea);
             box->setObjectName(QStringLiteral("txt%1").arg(field + 1));
-            box->setGeometry(twipsToPixels(boxLeft), twipsToPixels(top), twipsToPixels(boxWidth),
-                             twipsToPixels(boxHeight));
+            box->setGeometry(twipsToPixels(boxLeft), y, twipsToPixels(boxWidth), twipsToPixels(boxHeight));
             m_labels.append(label);
             m_boxes.append(box);
             const QString text = Module1::valueText(m_rs->value(field));
@@ -237,6 +240,20 @@ void frmSingleRecordView::tbrSRV_ButtonClick(int index)
 void frmSingleRecordView::resizeEvent(QResizeEvent* event)
 {
     ToolDialog::resizeEvent(event);
-    tbrSRV->setGeometry(0, 0, width(), twipsToPixels(330));
-    VScroll1->move(width() - VScroll1->width() - twipsToPixels(100), VScroll1->y());
+    tbrSRV->setGeometry(0, 0, width(), toolbarHeight());
+    m_rowArea->setGeometry(0, toolbarHeight(), width(), height() - toolbarHeight());
+    placeScrollBar();
+}
+
+void frmSingleRecordView::placeScrollBar()
+{
+    // Along the right edge from below the toolbar down to the bottom, both arrows in sight.
+    const int top = std::max(twipsToPixels(345), toolbarHeight());
+    VScroll1->setGeometry(width() - twipsToPixels(255 + 100), top, twipsToPixels(255), height() - top);
+    VScroll1->raise();
+}
+
+int frmSingleRecordView::toolbarHeight() const
+{
+    return std::max(twipsToPixels(330), tbrSRV->sizeHint().height());
 }

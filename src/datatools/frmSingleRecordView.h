@@ -46,8 +46,11 @@ private:
     void open();
     void clearRows();
     int heightLimit() const;
+    int toolbarHeight() const;
+    void placeScrollBar();
 
     db::Recordset* m_rs = nullptr;
+    QWidget* m_rowArea = nullptr;
     QList<QLabel*> m_labels;
     QList<QLineEdit*> m_boxes;
     QStringList m_shownTexts; // what each box was given when the record was shown

@@ -5,24 +5,29 @@
 #include "browser/ImageList4.h"
 #include "core/Sorting.h"
 #include "core/StartupSettings.h"
+#include "widgets/ButtonBar.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
 #include "widgets/RecordsetChart.h"
+#include "widgets/TabRows.h"
 #include "widgets/Twips.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -221,6 +226,7 @@ void frmObjDetail::buildToolbar()
         connect(action, &QAction::triggered, this, [this, index = index] { tbrMain_ButtonClick(index); });
         m_buttons.at(std::size_t(index)) = action;
     }
+    widgets::showPictures(*tbrMain);
 }
 
 QWidget* frmObjDetail::buildLeftPane()
@@ -241,15 +247,17 @@ QWidget* frmObjDetail::buildLeftPane()
     return m_leftPane;
 }
 
-QTabWidget* frmObjDetail::buildStrip(const char* name, bool second)
+widgets::TabRows* frmObjDetail::buildStrip(const char* name, bool second)
 {
-    auto* strip = named(new QTabWidget(m_leftPane), name);
+    // Sixteen object types stand in four rows of four, all in sight in the narrow pane.
+    auto* strip = named(new widgets::TabRows(4, m_leftPane), name);
     const auto& entries = stripEntries(second ? 2 : 1);
     QFont courier(QStringLiteral("Courier"));
     courier.setPointSizeF(9.75);
     for (int tab = 0; tab < 16; ++tab) {
         const StripEntry& entry = entries.at(std::size_t(tab));
-        QWidget* tabPage = page(strip, entry.caption);
+        auto* tabPage = new QWidget;
+        strip->addTab(tabPage, QString::fromLatin1(entry.caption));
         QVBoxLayout* layout = fill(tabPage);
         if (!entry.list)
             continue;
@@ -415,6 +423,16 @@ void frmObjDetail::buildStatusBar()
         m_panels.at(std::size_t(i)) = panel;
     }
     setStatusBar(StatusBar1);
+    // Panels 3 and 4 keep the current time and date.
+    const auto showNow = [this] {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_panels.at(2)->setText(QLocale().toString(now.time(), QLocale::ShortFormat));
+        m_panels.at(3)->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    };
+    showNow();
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, showNow);
+    clock->start(1000);
 }
 
 void frmObjDetail::applyGridColours()

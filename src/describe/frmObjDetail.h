@@ -42,6 +42,7 @@ namespace widgets {
 class FlexGrid;
 class ListView;
 class RecordsetChart;
+class TabRows;
 } // namespace widgets
 
 namespace describe {
@@ -205,7 +206,7 @@ private:
     // construction (frmObjDetail.cpp)
     void buildToolbar();
     QWidget* buildLeftPane();
-    QTabWidget* buildStrip(const char* name, bool second);
+    widgets::TabRows* buildStrip(const char* name, bool second);
     void buildDetailSets();
     QTabWidget* detailSet(const char* name);
     widgets::FlexGrid* addGrid(QWidget* parent, const char* name, bool nameValue, bool fixedCol = true);
@@ -243,7 +244,7 @@ private:
     QString selectedName(const char* list) const;
     std::optional<QString> listViewSelection(const widgets::ListView& list) const;
     QWidget* list(const char* name) const;
-    QTabWidget* stripOf(int strip) const;
+    widgets::TabRows* stripOf(int strip) const;
     void runSelection(const QString& listName);
 
     // panes (frmObjDetailPanes.cpp)
@@ -323,8 +324,8 @@ private:
     std::array<QAction*, 7> m_buttons{}; // by index, 0 unused
     QComboBox* cmbUser = nullptr;
     QComboBox* cmbJavaType = nullptr;
-    QTabWidget* tbMain = nullptr;
-    QTabWidget* tbMain2 = nullptr;
+    widgets::TabRows* tbMain = nullptr;
+    widgets::TabRows* tbMain2 = nullptr;
     QWidget* m_leftPane = nullptr;
     QStackedWidget* m_details = nullptr;
     QWidget* m_noDetails = nullptr;

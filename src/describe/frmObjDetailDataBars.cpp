@@ -3,6 +3,7 @@
 
 #include "core/ErrorText.h"
 #include "datatools/DataGrid.h"
+#include "widgets/ButtonBar.h"
 #include "widgets/Named.h"
 
 #include <QAction>
@@ -45,7 +46,6 @@ QToolBar* frmObjDetail::buildDataToolbar(QWidget* parent, const char* name)
 {
     const bool table = QLatin1String(name) == QLatin1String("tbrTableData");
     auto* bar = widgets::named(new QToolBar(parent), name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     const std::vector<DataButton>& buttons = table ? tableDataButtons : viewDataButtons;
     for (int i = 0; i < int(buttons.size()); ++i) {
         QAction* action = bar->addAction(QString::fromLatin1(buttons[std::size_t(i)].text));
@@ -57,6 +57,7 @@ QToolBar* frmObjDetail::buildDataToolbar(QWidget* parent, const char* name)
         else
             connect(action, &QAction::triggered, this, [this, index] { tbrViewData_ButtonClick(index); });
     }
+    widgets::showPictures(*bar);
     (table ? tbrTableData : tbrViewData) = bar;
     return bar;
 }

@@ -8,6 +8,7 @@
 #include "core/StartupSettings.h"
 #include "platform/Ui.h"
 #include "widgets/ListView.h"
+#include "widgets/TabRows.h"
 #include "widgets/WaitCursor.h"
 
 #include <QAction>
@@ -222,7 +223,7 @@ void frmObjDetail::updateLayoutButtons(bool whole)
     m_buttons.at(SplitButton)->setEnabled(whole);
 }
 
-QTabWidget* frmObjDetail::stripOf(int strip) const
+widgets::TabRows* frmObjDetail::stripOf(int strip) const
 {
     return strip == 2 ? tbMain2 : tbMain;
 }
@@ -459,8 +460,8 @@ void frmObjDetail::connectHandlers()
 {
     connect(cmbUser, &QComboBox::activated, this, [this] { cmbUser_Click(); });
     connect(cmbJavaType, &QComboBox::activated, this, [this] { cmbJavaType_Click(); });
-    for (QTabWidget* strip : {tbMain, tbMain2})
-        connect(strip, &QTabWidget::currentChanged, this, [this] { tbMain_Click(); });
+    for (widgets::TabRows* strip : {tbMain, tbMain2})
+        connect(strip, &widgets::TabRows::currentChanged, this, [this] { tbMain_Click(); });
     lstTab = qobject_cast<widgets::ListView*>(list("lstTab"));
     lstTab->viewport()->setMouseTracking(true);
     lstTab->viewport()->installEventFilter(this);

@@ -36,13 +36,14 @@ frmExecProc::frmExecProc(QWidget* parent)
     setFixedSize(widgets::twipsToPixels(6975), widgets::twipsToPixels(6600));
 
     lblPkg = named(new QLabel(this), "lblPkg");
-    place(lblPkg, 90, 105, 2100, 285);
+    // The package name may be long: the label spans the dialog.
+    widgets::placeToFit(*lblPkg, 90, 105, 6795, 285);
     Label1 = named(new QLabel(QStringLiteral("Select procedure to execute"), this), "Label1");
-    place(Label1, 90, 660, 2085, 240);
+    widgets::placeToFit(*Label1, 90, 660, 2085, 240);
     lstProc = named(new QListWidget(this), "lstProc");
     place(lstProc, 75, 990, 6780, 1230);
     Label2 = named(new QLabel(QStringLiteral("Generated Code"), this), "Label2");
-    place(Label2, 105, 2355, 1590, 255);
+    widgets::placeToFit(*Label2, 105, 2355, 1590, 255);
     rtbProcExec = named(new QTextEdit(this), "rtbProcExec");
     rtbProcExec->setAcceptRichText(false);
     rtbProcExec->setLineWrapMode(QTextEdit::NoWrap);

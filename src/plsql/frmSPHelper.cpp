@@ -309,6 +309,8 @@ void frmSPHelper::buildParamRecordset(const db::Recordset& source)
         items << valueOut;
         m_paramRs->appendRow(items);
     }
+    // Wide enough for each header and value, none cut off.
+    dgParam->resizeColumnsToContents();
 }
 
 void frmSPHelper::clearChoice()
@@ -445,8 +447,10 @@ void frmSPHelper::endRun()
 
 void frmSPHelper::showResults(const std::vector<std::unique_ptr<db::Recordset>>& results)
 {
-    for (std::size_t k = 0; k < m_cursorModels.size(); ++k)
+    for (std::size_t k = 0; k < m_cursorModels.size(); ++k) {
         m_cursorModels[k]->setRecordset(k < results.size() ? results[k].get() : nullptr);
+        dgCur[k]->resizeColumnsToContents();
+    }
 }
 
 // --- layout and splitter

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <QtMath>
 
 namespace widgets {
@@ -27,6 +28,12 @@ int twipsToPixels(int twips)
 int pixelsToTwips(int pixels)
 {
     return qRound(pixels * twipsPerInch / logicalDpi());
+}
+
+void placeToFit(QWidget& widget, int left, int top, int width, int height)
+{
+    const QSize designed(twipsToPixels(width), twipsToPixels(height));
+    widget.setGeometry(QRect(QPoint(twipsToPixels(left), twipsToPixels(top)), designed.expandedTo(widget.sizeHint())));
 }
 
 } // namespace widgets

@@ -2,13 +2,17 @@
 #include "DetailFixture.h"
 
 #include "browser/DetailPanes.h"
+#include "browser/frmFilterObject.h"
 #include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
 #include "platform/CodeEditor.h"
+#include "support/Toolbars.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QToolBar>
 
 using browser::ObjectType;
@@ -106,17 +110,66 @@ TEST_F(DetailActions, ToolbarsCarryTheirButtonsAndNoSelectionDoesNothing)
     EXPECT_EQ(functions->actions().at(3)->toolTip(), QStringLiteral("Recompile Selected Function"));
     EXPECT_TRUE(functions->actions().at(5)->isSeparator());
 
-    // Every button but Create, Filter included, needs a selected object on these toolbars.
+    // Every button but Create and Filter needs a selected object on these toolbars.
     const std::pair<const char*, QList<int>> buttons[] = {
-        {"tbrFunc", {2, 3, 4, 5, 7}},           {"tbrProcedure", {2, 3, 4, 5, 6, 7, 9}},
-        {"tbrPackage", {2, 3, 4, 5, 6, 7, 9}}, {"tbrType", {2, 3, 4, 6}},
-        {"tbrView", {1, 2, 3, 4, 6}},          {"tbarTable", {1, 2, 3, 4, 5, 6, 8, 9}},
+        {"tbrFunc", {2, 3, 4, 5}},           {"tbrProcedure", {2, 3, 4, 5, 6, 7}},
+        {"tbrPackage", {2, 3, 4, 5, 6, 7}}, {"tbrType", {2, 3, 4}},
+        {"tbrView", {1, 2, 3, 4}},          {"tbarTable", {1, 2, 3, 4, 5, 6, 8}},
     };
     for (const auto& [toolbar, indexes] : buttons)
         for (int button : indexes)
             window.pressTypeToolbarButton(QLatin1String(toolbar), button);
     EXPECT_TRUE(changes().isEmpty());
     EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(DetailActions, EveryToolbarShowsAllItsButtonsAsPicturesAtTheDefaultSize)
+{
+    serveUsers({QStringLiteral("SCOTT")});
+    const QSize defaultSize = Form1(nullptr, &registry).size();
+    Form1& window = openBrowser(defaultSize);
+    window.show();
+    for (QToolBar* bar : window.findChildren<QToolBar*>()) {
+        test::bringForward(*bar);
+        EXPECT_EQ(test::buttonsOutOfSight(*bar).join(", ").toStdString(), "") << bar->objectName().toStdString();
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+            EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(DetailActions, AFilterThatMatchedNothingCanBeFilteredAgain)
+{
+    Form1& window = openDetails();
+    window.show();
+    const std::pair<const char*, int> filterButtons[] = {
+        {"tbarTable", 9}, {"tbrView", 6}, {"tbrFunc", 7}, {"tbrProcedure", 9}, {"tbrPackage", 9}, {"tbrType", 6},
+    };
+    for (const auto& [name, index] : filterButtons) {
+        QToolBar& bar = *window.typeToolbar(QLatin1String(name));
+        test::bringForward(bar);
+        QAction& filter = *bar.actions().at(index - 1);
+        ui.answerNextModal([](QDialog& dialog) {
+            dialog.findChild<QRadioButton*>(QStringLiteral("optFilter(0)"))->setChecked(true);
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtNameFilter"))->setText(QStringLiteral("zzz"));
+            static_cast<browser::frmFilterObject&>(dialog).on_cmdOK_clicked();
+            return dialog.result();
+        });
+        test::clickButton(bar, filter); // the server lists nothing for it
+
+        QString preset;
+        ui.answerNextModal([&preset](QDialog& dialog) {
+            preset = dialog.findChild<QLineEdit*>(QStringLiteral("txtNameFilter"))->text();
+            static_cast<browser::frmFilterObject&>(dialog).on_cmdCancel_clicked();
+            return dialog.result();
+        });
+        test::clickButton(bar, filter);
+        EXPECT_EQ(preset, QStringLiteral("ZZZ")) << name;
+    }
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 TEST_F(DetailActions, PendingWorkDeclinedSendsNoDdl)

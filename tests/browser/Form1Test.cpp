@@ -111,6 +111,19 @@ TEST_P(LoadSteps, RunInOrderAndFillSchemaListAndTables)
 
 INSTANTIATE_TEST_SUITE_P(DbaSetting, LoadSteps, ::testing::Values(0, 1));
 
+TEST_F(BrowserWindow, AsksToOpenMaximisedAlsoWhenItsFirstLoadsFail)
+{
+    server.onRegex(QStringLiteral("(?i)all_users|from dual|all_tables|all_directories"))
+        .error(QStringLiteral("ORA-00942: table or view does not exist"));
+    // As an opener does: no size of its own, then the Tag loads it.
+    Form1 window(nullptr, &registry);
+    window.setUserPwd(QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
+    window.setDbc(conn);
+    window.setTag(QStringLiteral("1"));
+    EXPECT_FALSE(ui.messages().isEmpty());
+    EXPECT_TRUE(window.windowState().testFlag(Qt::WindowMaximized));
+}
+
 TEST_F(BrowserWindow, NoUserRowFallsBackToTheLoginNameAndActivationShowsTheRowLimit)
 {
     server.on(QStringLiteral("SELECT user from dual")).columns({QStringLiteral("USER")});

@@ -8,6 +8,7 @@
 
 #include "browser/DetailPanes.h"
 #include "db/Recordset.h"
+#include "support/Toolbars.h"
 #include "widgets/Twips.h"
 
 #include <QClipboard>
@@ -340,6 +341,21 @@ TEST_F(BrowserData, TheTableDataTabRendersItsToolbarLabelsAndAnEditedRow)
     const QRect edited = tableView().visualRect(cell(1, 1));
     const QPoint inPage = tableView().viewport()->mapTo(page, edited.center() + QPoint(edited.width() / 3, 0));
     EXPECT_EQ(image.pixelColor(inPage * image.devicePixelRatio()), QColor(255, 250, 205));
+}
+
+TEST_F(BrowserData, DataToolbarsShowEveryButtonAsAPictureAtTheDefaultSize)
+{
+    Form1& window = openData();
+    window.resize(Form1(nullptr, &registry).size());
+    window.show();
+    for (QToolBar* bar : {viewer->tbrTableData, viewer->tbrViewData}) {
+        test::bringForward(*bar);
+        EXPECT_EQ(test::buttonsOutOfSight(*bar).join(", ").toStdString(), "") << bar->objectName().toStdString();
+        for (const QAction* action : bar->actions()) {
+            EXPECT_FALSE(action->icon().isNull()) << action->toolTip().toStdString();
+            EXPECT_FALSE(action->toolTip().isEmpty());
+        }
+    }
 }
 
 TEST(DataFilterMemory, RemembersEveryKeyCaseSensitively)

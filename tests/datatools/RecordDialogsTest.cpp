@@ -10,6 +10,7 @@
 #include "support/FakeServer.h"
 #include "support/UiHarness.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -197,6 +199,19 @@ protected:
         return rs;
     }
 
+    // One row of 40 fields, more than the record editor shows at once.
+    std::unique_ptr<db::Recordset> openWide()
+    {
+        QList<db::FieldInfo> fields;
+        QVariantList row;
+        for (int i = 0; i < 40; ++i) {
+            fields.append({QStringLiteral("C%1").arg(i), db::DataType::VarChar});
+            row.append(QStringLiteral("v%1").arg(i));
+        }
+        server.on(QStringLiteral("SELECT * FROM WIDE")).typedColumns(fields).row(row);
+        return open(QStringLiteral("SELECT * FROM WIDE"));
+    }
+
     QStringList writes() const
     {
         QStringList found;
@@ -240,6 +255,27 @@ TEST_F(RecordDialogs, SingleRecordViewStepsThroughTheSharedRecordset)
     EXPECT_TRUE(rs->bof());
     EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("SMITH"));
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(RecordDialogs, SingleRecordViewSplitsTheGridBetweenItsColumnsOnceLaidOut)
+{
+    auto rs = open();
+    frmSRV window;
+    window.setRs(*rs);
+    window.show();
+    test::drainEvents();
+    const widgets::FlexGrid& grid = *window.msfgSRV;
+    const auto columnsWidth = [&grid] {
+        return widgets::twipsToPixels(grid.colWidth(0)) + widgets::twipsToPixels(grid.colWidth(1));
+    };
+    EXPECT_NEAR(columnsWidth(), grid.viewport()->width(), 3);
+    EXPECT_NEAR(grid.colWidth(0), grid.colWidth(1), 1);
+
+    QTest::mouseClick(window.tbrSRV->widgetForAction(window.tbrSRV->actions().at(0)), Qt::LeftButton);
+    window.resize(window.width() + 200, window.height());
+    test::drainEvents();
+    EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("ALLEN"));
+    EXPECT_NEAR(columnsWidth(), grid.viewport()->width(), 3);
 }
 
 TEST_F(RecordDialogs, SingleRecordViewOfAnEmptyResultShowsTheNames)
@@ -341,14 +377,7 @@ TEST_F(RecordDialogs, SingleRecordEditorReportsAFailedUpdateAndDoesNotCommit)
 
 TEST_F(RecordDialogs, SingleRecordEditorScrollsItsRowsByTheBarsStep)
 {
-    QList<db::FieldInfo> fields;
-    QVariantList row;
-    for (int i = 0; i < 40; ++i) {
-        fields.append({QStringLiteral("C%1").arg(i), db::DataType::VarChar});
-        row.append(QStringLiteral("v%1").arg(i));
-    }
-    server.on(QStringLiteral("SELECT * FROM WIDE")).typedColumns(fields).row(row);
-    auto rs = open(QStringLiteral("SELECT * FROM WIDE"));
+    auto rs = openWide();
     QWidget main;
     main.resize(800, 400);
     for (int opening = 0; opening < 2; ++opening) {
@@ -362,6 +391,36 @@ TEST_F(RecordDialogs, SingleRecordEditorScrollsItsRowsByTheBarsStep)
         EXPECT_EQ(dialog.lbl(40)->y() - dialog.txt(40)->y(), dialog.lbl(1)->y() - dialog.txt(1)->y());
         EXPECT_TRUE(dialog.txt(1)->hasFocus() || QApplication::focusWidget() == nullptr);
     }
+}
+
+TEST_F(RecordDialogs, SingleRecordEditorRowsScrollBelowItsToolbar)
+{
+    auto rs = openWide();
+    QWidget main;
+    main.resize(800, 400);
+    frmSingleRecordView dialog(&main);
+    dialog.setRs(*rs);
+    dialog.setDbc(conn);
+    dialog.show();
+    test::drainEvents();
+    ASSERT_TRUE(dialog.VScroll1->isVisible());
+    const QPoint downArrow(dialog.VScroll1->width() / 2, dialog.VScroll1->height() - 3);
+    for (int step = 0; step < 10; ++step)
+        QTest::mouseClick(dialog.VScroll1, Qt::LeftButton, {}, downArrow);
+    ASSERT_LT(dialog.txt(1)->mapTo(&dialog, QPoint()).y(), 0) << "the first rows have scrolled past the top";
+
+    // A click at a toolbar button's place reaches the button, not a row scrolled under it.
+    const auto clickAt = [&dialog](int button) {
+        QWidget* widget = dialog.tbrSRV->widgetForAction(dialog.tbrSRV->actions().at(button - 1));
+        const QPoint centre = widget->mapTo(&dialog, widget->rect().center());
+        QWidget* under = dialog.childAt(centre);
+        ASSERT_EQ(under, widget) << "button " << button;
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&dialog, centre));
+    };
+    clickAt(3); // Update record
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+    clickAt(4); // Close window
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(RecordDialogs, SingleRecordEditorOfAnEmptyTableHasNoRowsButStillCommits)

@@ -4,10 +4,12 @@
 #include "DescribeFixture.h"
 
 #include "widgets/ListView.h"
+#include "widgets/TabRows.h"
 
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidgetItem>
 
 namespace test {
@@ -33,7 +35,8 @@ protected:
     {
         if (strip == 2)
             window.tbrMain_ButtonClick(describe::frmObjDetail::MoreObjectsButton);
-        window.findChild<QTabWidget*>(strip == 2 ? "tbMain2" : "tbMain")->setCurrentIndex(tab);
+        QTest::mouseClick(window.findChild<widgets::TabRows*>(strip == 2 ? "tbMain2" : "tbMain")->tabButton(tab),
+                         Qt::LeftButton);
     }
 
     // Selects the named entries of a list (a list box takes the first only).

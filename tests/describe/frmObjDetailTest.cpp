@@ -2,16 +2,21 @@
 #include "DescribeFixture.h"
 
 #include "describe/DescribeStrips.h"
+#include "support/Toolbars.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
+#include "widgets/TabRows.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
-#include <QMimeData>
 #include <QListWidget>
+#include <QLocale>
+#include <QMimeData>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -39,6 +44,11 @@ QString shownDetailSet(const frmObjDetail& window)
 bool wholeLayout(const frmObjDetail& window)
 {
     return window.findChild<QWidget*>("leftPane")->isHidden();
+}
+
+void clickTab(const frmObjDetail& window, const char* strip, int tab)
+{
+    QTest::mouseClick(window.findChild<widgets::TabRows*>(strip)->tabButton(tab), Qt::LeftButton);
 }
 
 class DescribeWindow : public DescribeFixture {
@@ -172,7 +182,7 @@ TEST_F(DescribeWindow, ListsShowTheirPicturesAndTheirCount)
     EXPECT_EQ(panel(*window, 1), "Total = 2");
 
     window->tbrMain_ButtonClick(frmObjDetail::MoreObjectsButton);
-    window->findChild<QTabWidget*>("tbMain2")->setCurrentIndex(5);
+    clickTab(*window, "tbMain2", 5);
     auto* lstConstraint = window->findChild<widgets::ListView*>("lstConstraint");
     ASSERT_EQ(lstConstraint->itemCount(), 3);
     EXPECT_EQ(widgets::ListView::itemSmallIcon(lstConstraint->item(0)), 0);
@@ -198,18 +208,18 @@ TEST_F(DescribeWindow, JobsAndTheEmptyTabsShowNoDetailSet)
     frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
     ASSERT_NE(window, nullptr);
     window->tbrMain_ButtonClick(frmObjDetail::MoreObjectsButton);
-    auto* strip = window->findChild<QTabWidget*>("tbMain2");
+    auto* strip = window->findChild<widgets::TabRows*>("tbMain2");
     EXPECT_TRUE(strip->isVisible());
-    EXPECT_FALSE(window->findChild<QTabWidget*>("tbMain")->isVisible());
+    EXPECT_FALSE(window->findChild<widgets::TabRows*>("tbMain")->isVisible());
 
-    strip->setCurrentIndex(10);
+    QTest::mouseClick(strip->tabButton(10), Qt::LeftButton);
     EXPECT_EQ(strip->tabText(10), "Jobs");
     EXPECT_EQ(shownDetailSet(*window), "");
     EXPECT_EQ(window->findChild<QListWidget*>("lstJobs")->count(), 2);
     EXPECT_EQ(panel(*window, 1), "Total = 2");
 
     const qsizetype from = server.events().size();
-    strip->setCurrentIndex(14);
+    QTest::mouseClick(strip->tabButton(14), Qt::LeftButton);
     EXPECT_EQ(strip->tabText(14), "Tab 14");
     EXPECT_EQ(shownDetailSet(*window), "");
     EXPECT_TRUE(statementsSince(from).isEmpty());
@@ -222,7 +232,7 @@ TEST_F(DescribeWindow, TheJavaTabListsNothingUntilAKindIsChosen)
     frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
     ASSERT_NE(window, nullptr);
     const qsizetype from = server.events().size();
-    window->findChild<QTabWidget*>("tbMain")->setCurrentIndex(11);
+    clickTab(*window, "tbMain", 11);
     EXPECT_EQ(shownDetailSet(*window), "tbJavaClass");
     EXPECT_EQ(window->findChild<QListWidget*>("lstJavaClass")->count(), 0);
     EXPECT_TRUE(statementsSince(from).filter("JAVA").isEmpty());
@@ -269,8 +279,8 @@ TEST_F(DescribeWindow, WholeAndSplitLayoutsKeepTheStripAndTheType)
     window->resize(window->size());
     test::drainEvents();
     auto* details = window->findChild<QStackedWidget*>("detailSets");
-    auto* tbMain = window->findChild<QTabWidget*>("tbMain");
-    auto* tbMain2 = window->findChild<QTabWidget*>("tbMain2");
+    auto* tbMain = window->findChild<widgets::TabRows*>("tbMain");
+    auto* tbMain2 = window->findChild<widgets::TabRows*>("tbMain2");
     auto* whole = window->findChild<QAction*>("tbrMainButton5");
     auto* split = window->findChild<QAction*>("tbrMainButton6");
     // At first neither layout button is pressed and both can be used.
@@ -307,7 +317,7 @@ TEST_F(DescribeWindow, TheQueueDetailHalvesMeet)
     frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
     ASSERT_NE(window, nullptr);
     window->tbrMain_ButtonClick(frmObjDetail::MoreObjectsButton);
-    window->findChild<QTabWidget*>("tbMain2")->setCurrentIndex(3);
+    clickTab(*window, "tbMain2", 3);
     test::drainEvents();
     auto* queue = window->findChild<widgets::FlexGrid*>("msfgQueueDetail");
     auto* table = window->findChild<widgets::FlexGrid*>("msfgQTDetail");
@@ -333,6 +343,53 @@ TEST_F(DescribeWindow, ActivationSwitchesTheSqlMenuOffAndShowsTheRowLimit)
     }
     window->setMaxRec(250);
     EXPECT_EQ(Module1::rowLimit, 250);
+}
+
+TEST_F(DescribeWindow, EveryToolbarShowsAllItsButtonsAsPicturesWithTooltips)
+{
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+        test::bringForward(*bar);
+        EXPECT_EQ(test::buttonsOutOfSight(*bar).join(", ").toStdString(), "") << bar->objectName().toStdString();
+        for (QAction* action : bar->actions()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+            EXPECT_FALSE(action->toolTip().isEmpty()) << action->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(DescribeWindow, TheTypeTabsStandInRowsAllInSight)
+{
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    test::drainEvents();
+    auto* strip = window->findChild<widgets::TabRows*>("tbMain");
+    ASSERT_EQ(strip->count(), 16);
+    QSet<int> rows;
+    for (int tab = 0; tab < strip->count(); ++tab) {
+        const QAbstractButton* button = strip->tabButton(tab);
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(strip->rect().contains(QRect(button->mapTo(strip, QPoint()), button->size())))
+            << strip->tabText(tab).toStdString();
+        EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+            << strip->tabText(tab).toStdString();
+        rows.insert(button->y());
+    }
+    EXPECT_EQ(rows.size(), 4);
+    EXPECT_EQ(strip->tabText(12), "Mat View");
+}
+
+TEST_F(DescribeWindow, TheStatusBarShowsTheTimeAndTheDate)
+{
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    const QTime shown = QLocale().toTime(panel(*window, 3), QLocale::ShortFormat);
+    ASSERT_TRUE(shown.isValid()) << panel(*window, 3).toStdString();
+    EXPECT_LE(std::abs(shown.secsTo(QTime::currentTime())), 120);
+    EXPECT_EQ(QLocale().toDate(panel(*window, 4), QLocale::ShortFormat), QDate::currentDate());
 }
 
 TEST_F(DescribeWindow, CtrlCCopiesTheSelectionAsPlainTextAndNothingElseDoes)

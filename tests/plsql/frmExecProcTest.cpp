@@ -81,6 +81,16 @@ TEST_F(ExecProcTest, ProcedureListsItselfWithoutAQuery)
     EXPECT_TRUE(server.statements().isEmpty());
 }
 
+TEST_F(ExecProcTest, LabelsShowTheirWholeText)
+{
+    auto dialog = open(QStringLiteral("PROCEDURE"), QStringLiteral("RECALCULATE_MONTHLY_BALANCES_X"));
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_GE(label->height(), label->sizeHint().height()) << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), dialog->width()) << label->text().toStdString();
+    }
+}
+
 TEST_F(ExecProcTest, ExecuteRunsTheBoxTextOnceAndClosesWithoutCommitting)
 {
     auto dialog = open(QStringLiteral("PROCEDURE"), QStringLiteral("RECALC"));

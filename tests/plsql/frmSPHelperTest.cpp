@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -125,6 +126,13 @@ TEST_F(SPHelperTest, ChoosingAnOverloadReadsOnlyItsArguments)
     ASSERT_EQ(params()->rowCount(), 2);
     EXPECT_EQ(params()->headerData(frmSPHelper::ColValueIn, Qt::Horizontal).toString(), QStringLiteral("Value In"));
     EXPECT_EQ(param(1, frmSPHelper::ColArgumentName), QStringLiteral("P_NOTE"));
+
+    window->show();
+    const QHeaderView& header = *child<QTableView>(*window, "dgParam")->horizontalHeader();
+    for (int column = 0; column < params()->columnCount(); ++column) {
+        const QString text = params()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GT(header.sectionSize(column), header.fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
 }
 
 TEST_F(SPHelperTest, ExecuteBindsInAndOutValuesAndShowsEachCursorInItsGrid)
