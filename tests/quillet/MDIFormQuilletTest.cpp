@@ -248,6 +248,42 @@ TEST_F(QuilletFrame, ExitAndButton20AskTheCommitQuestion)
     }
 }
 
+TEST_F(QuilletFrame, ExitAsksYesNoCancelAndCancelKeepsTheSession)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        int commits;
+        int rollbacks;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"commit and quit", Answer::Yes, 1, 0, true},
+        {"roll back and quit", Answer::No, 0, 1, true},
+        {"stay", Answer::Cancel, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetGlobals();
+        delete frame.data();
+        frame = new MDIFormQuillet;
+        frame->show();
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(c.answer);
+        frame->menuItem(QStringLiteral("mnuExit"))->trigger();
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].text, commitQuestion);
+        EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNoCancel);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.commits);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), c.rollbacks);
+        EXPECT_EQ(frame->isVisible(), !c.quits);
+        EXPECT_EQ(Module1::editorConn != nullptr, !c.quits);
+    }
+}
+
 TEST_F(QuilletFrame, NewWindowHandsTheStringOnStandardInput)
 {
     RecordingStarter starter;
