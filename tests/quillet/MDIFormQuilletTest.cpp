@@ -225,42 +225,21 @@ TEST_F(QuilletFrame, ChangeConnectionAsksWhatBecomesOfTheOpenWork)
     }
 }
 
-TEST_F(QuilletFrame, ExitAndButton20AskTheCommitQuestion)
-{
-    for (const bool byButton : {false, true}) {
-        resetGlobals();
-        delete frame.data();
-        frame = new MDIFormQuillet;
-        frame->show();
-        connect();
-        frame->MDIForm_Load(Module1::editorConnStr);
-        server.clearEvents();
-        ui.clear();
-        ui.answerNext(Answer::Yes);
-        if (byButton)
-            frame->editorWindow()->tbrSqlW_ButtonClick(20);
-        else
-            frame->menuItem(QStringLiteral("mnuExit"))->trigger();
-        EXPECT_EQ(ui.messages(), QStringList{commitQuestion});
-        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
-        EXPECT_FALSE(frame->isVisible());
-        EXPECT_FALSE(Module1::editorConn);
-    }
-}
-
-TEST_F(QuilletFrame, ExitAsksYesNoCancelAndCancelKeepsTheSession)
+TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
 {
     struct Case {
         const char* name;
+        bool byButton;
         Answer answer;
         int commits;
         int rollbacks;
         bool quits;
     };
     const Case cases[] = {
-        {"commit and quit", Answer::Yes, 1, 0, true},
-        {"roll back and quit", Answer::No, 0, 1, true},
-        {"stay", Answer::Cancel, 0, 0, false},
+        {"Exit: commit and quit", false, Answer::Yes, 1, 0, true},
+        {"Exit: roll back and quit", false, Answer::No, 0, 1, true},
+        {"Exit: stay", false, Answer::Cancel, 0, 0, false},
+        {"button 20: commit and quit", true, Answer::Yes, 1, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +252,10 @@ TEST_F(QuilletFrame, ExitAsksYesNoCancelAndCancelKeepsTheSession)
         server.clearEvents();
         ui.clear();
         ui.answerNext(c.answer);
-        frame->menuItem(QStringLiteral("mnuExit"))->trigger();
+        if (c.byButton)
+            frame->editorWindow()->tbrSqlW_ButtonClick(20);
+        else
+            frame->menuItem(QStringLiteral("mnuExit"))->trigger();
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].text, commitQuestion);
         EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNoCancel);
