@@ -62,12 +62,18 @@ void addBlankEntry(QComboBox& combo)
     combo.model()->sort(0);
 }
 
-// Selects the entry whose text is `text`; a name the list does not offer is a failure.
-void selectEntry(QComboBox& combo, const QString& text)
+// Shows `text` as the server gave it: a blank one as the blank entry, and a name the list does
+// not offer (a profile created since the lists were read, a temporary tablespace group) as an
+// entry of its own, so the box never goes on showing what it showed before.
+void showEntry(QComboBox& combo, const QString& text)
 {
-    const int index = combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index < 0)
-        throw std::runtime_error(("Invalid property value: " + text).toStdString());
+    const QString shown = text.trimmed().isEmpty() ? blankEntry : text;
+    int index = combo.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index < 0) {
+        combo.addItem(shown);
+        combo.model()->sort(0);
+        index = combo.findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    }
     combo.setCurrentIndex(index);
 }
 
@@ -298,14 +304,14 @@ void frmUserSchemaManager::on_lstUserRole_Click()
 
 void frmUserSchemaManager::loadUserDetail(const QString& name)
 {
+    // Apply compares the controls with m_loadedUser: both start from nothing, so a user whose
+    // row cannot be read shows nothing of the one shown before.
     m_loadedUser = {};
+    showGeneral(name, m_loadedUser, QString());
     try {
-        txtUsrname->setText(name);
-        txtPwd[0]->clear();
-        txtPwd[1]->clear();
         const auto rs = Module1::openQuery(userDetailQuery, connection(), {{QStringLiteral("username"), name}});
         if (rs->rowCount() == 0)
-            throw std::runtime_error("No current record.");
+            return;
         const auto text = [&rs](const char* field) {
             return rs->fieldIndex(QLatin1String(field)) < 0 ? QString() : rs->value(0, QLatin1String(field)).toString();
         };
@@ -315,32 +321,30 @@ void frmUserSchemaManager::loadUserDetail(const QString& name)
         loaded.temporaryTablespace = text("temporary_tablespace");
         admin::readAccountStatus(text("account_status"), loaded);
         m_loadedUser = loaded;
-
-        selectEntry(*cmbProfile, text("profile"));
-        optUsr[std::size_t(loaded.identification)]->setChecked(true);
-        on_optUsr_Click();
-        chkAccountLocked->setChecked(loaded.accountLocked);
-        chkPwdExpire->setChecked(loaded.passwordExpired);
-        selectEntry(*cmbDefaultTbsp, loaded.defaultTablespace);
-        selectEntry(*cmbTempTbsp, loaded.temporaryTablespace);
+        showGeneral(name, loaded, text("profile"));
     } catch (const std::exception&) {
-        // Quietly, as the other detail steps: the controls keep what was set.
+        // Quietly, as the other detail steps: the controls show the neutral state.
     }
 }
 
 void frmUserSchemaManager::loadRoleDetail(const QString& name)
 {
     m_loadedUser = {};
+    showGeneral(name, m_loadedUser, QString());
+}
+
+void frmUserSchemaManager::showGeneral(const QString& name, const admin::UserState& state, const QString& profile)
+{
     txtUsrname->setText(name);
-    for (QComboBox* combo : {cmbProfile, cmbDefaultTbsp, cmbTempTbsp})
-        combo->setCurrentIndex(combo->findText(blankEntry));
-    chkAccountLocked->setChecked(false);
-    chkPwdExpire->setChecked(false);
-    // Nothing of the user or role shown before carries over.
-    optUsr[0]->setChecked(true);
-    on_optUsr_Click();
     txtPwd[0]->clear();
     txtPwd[1]->clear();
+    showEntry(*cmbProfile, profile);
+    optUsr[std::size_t(state.identification)]->setChecked(true);
+    on_optUsr_Click();
+    chkAccountLocked->setChecked(state.accountLocked);
+    chkPwdExpire->setChecked(state.passwordExpired);
+    showEntry(*cmbDefaultTbsp, state.defaultTablespace);
+    showEntry(*cmbTempTbsp, state.temporaryTablespace);
 }
 
 void frmUserSchemaManager::on_optUsr_Click()

@@ -74,6 +74,8 @@ private:
     void setUserControlsVisible(bool visible);
     void loadUserDetail(const QString& name);
     void loadRoleDetail(const QString& name);
+    // The "General" tab for `name` in `state`: every control, so nothing of the one shown before stays.
+    void showGeneral(const QString& name, const admin::UserState& state, const QString& profile);
     void layoutUserManager();
     void apply();
     // The ALTER USER / ALTER ROLE statement for what changed; nullopt when the passwords differ.

@@ -88,7 +88,8 @@ QWidget* frmUserSchemaManager::buildPrivilegesTab()
 QWidget* frmUserSchemaManager::buildRolesTab()
 {
     auto* tab = new QWidget(tbUserRole);
-    Label7 = named(new QLabel(QStringLiteral("ROLE DEFAULT"), tab), "Label7");
+    // Ticked: granted, as a default role or not.
+    Label7 = named(new QLabel(QStringLiteral("ROLE GRANTED"), tab), "Label7");
     lstRoleDefault = checkList("lstRoleDefault", tab);
     Label9 = named(new QLabel(QStringLiteral("ROLE ADMIN"), tab), "Label9");
     lstRoleAdmin = checkList("lstRoleAdmin", tab);

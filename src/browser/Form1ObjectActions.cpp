@@ -315,11 +315,13 @@ void Form1::tbrCG_ButtonClick(int index)
                             QStringLiteral("Delete consumer group"))
                 || !mayRunDdl(QStringLiteral("the pending area")))
                 return;
-            connection()->execute(QStringLiteral("BEGIN \r\n dbms_resource_manager.create_pending_area; \r\n end; "));
-            connection()->execute(QStringLiteral("BEGIN \r\n dbms_resource_manager.delete_consumer_group(") + lit(group)
-                                  + QStringLiteral("); \r\n end; "));
-            connection()->execute(validate);
-            connection()->execute(submit);
+            Module1::runInPendingArea(connection(), [&] {
+                connection()->execute(QStringLiteral("BEGIN \r\n dbms_resource_manager.create_pending_area; \r\n end; "));
+                connection()->execute(QStringLiteral("BEGIN \r\n dbms_resource_manager.delete_consumer_group(")
+                                      + lit(group) + QStringLiteral("); \r\n end; "));
+                connection()->execute(validate);
+                connection()->execute(submit);
+            });
             clearStatusBar();
             refillList(ObjectType::ConsumerGroup);
             break;

@@ -226,4 +226,18 @@ void setRollbackSegmentState(const db::ConnectionPtr& conn, QWidget* parent, con
     conn->execute(QStringLiteral("ALTER ROLLBACK SEGMENT ") + quoteIdentifier(segment) + state);
 }
 
+void runInPendingArea(const db::ConnectionPtr& conn, const std::function<void()>& steps)
+{
+    try {
+        steps();
+    } catch (...) {
+        try {
+            conn->execute(QStringLiteral("BEGIN dbms_resource_manager.clear_pending_area; END;"));
+        } catch (const std::exception&) {
+            // The first failure is the one the user needs to see.
+        }
+        throw;
+    }
+}
+
 } // namespace Module1

@@ -71,4 +71,9 @@ QStringList runEach(const db::ConnectionPtr& conn, QWidget* parent, const QStrin
 void setRollbackSegmentState(const db::ConnectionPtr& conn, QWidget* parent, const QString& segment,
                              const QString& state);
 
+// Runs `steps`, which open a resource manager pending area and submit it. When a step fails the
+// pending area is cleared before the failure goes on to the caller, so the next change can
+// open one again.
+void runInPendingArea(const db::ConnectionPtr& conn, const std::function<void()>& steps);
+
 } // namespace Module1

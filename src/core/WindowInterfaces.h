@@ -3,6 +3,7 @@
 
 #include "db/Connection.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -145,4 +146,7 @@ public:
     virtual void setRs(db::Recordset& rs) = 0;
     // The table the INSERT statements name; without one the dialog asks the user.
     virtual void setTable(const QString& tableName) = 0;
+    // After setRs: the fields written, in order (a grid's shown columns), and those of them
+    // that are columns of the table, which alone go into INSERT statements. Empty: every field.
+    virtual void setFields(const QList<int>& fields, const QList<int>& tableColumns) = 0;
 };

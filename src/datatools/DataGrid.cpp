@@ -84,6 +84,24 @@ int DataGrid::currentField() const
     return std::max(m_view->currentIndex().column(), 0);
 }
 
+QList<int> DataGrid::shownFields() const
+{
+    QList<int> shown;
+    const db::Recordset* rs = recordset();
+    for (int field = 0; rs && field < rs->fieldCount(); ++field) {
+        if (!m_view->isColumnHidden(field))
+            shown.append(field);
+    }
+    return shown;
+}
+
+QList<int> DataGrid::tableColumnFields() const
+{
+    QList<int> columns = shownFields();
+    columns.removeIf([this](int field) { return m_load.readOnlyFields.contains(field); });
+    return columns;
+}
+
 bool DataGrid::isFetching() const
 {
     const db::Recordset* rs = recordset();

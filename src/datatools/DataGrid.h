@@ -62,6 +62,11 @@ public:
     const GridLoad& lastLoad() const { return m_load; }
     // The field under the cursor (grid column n is field n).
     int currentField() const;
+    // The fields whose columns the grid shows, in order (the row identity is never shown).
+    QList<int> shownFields() const;
+    // Of those, the ones that are columns of the written table: no row number, no to_char
+    // column. A read-only grid's shown fields.
+    QList<int> tableColumnFields() const;
     bool isFetching() const;
 
     void load(const db::ConnectionPtr& conn, const GridLoad& load);

@@ -167,10 +167,12 @@ void DataToolbar::exportRows(DataObject object)
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QStringLiteral("frmExport"), &m_window);
     rs->moveFirst();
     if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
+        const DataGrid& grid = m_host.dataGrid(object);
         exporter->setRs(*rs);
+        exporter->setFields(grid.shownFields(), grid.tableColumnFields());
         // A view's rows have no table of their own: the dialog asks for one.
         if (object == DataObject::Table)
-            exporter->setTable(m_host.dataObject(object));
+            exporter->setTable(qualified(query(object)));
     }
     platform::ui::showModal(*dialog);
     m_host.dataGrid(object).followRecordset();
@@ -187,10 +189,14 @@ void DataToolbar::acceptChanges()
 void DataToolbar::commit()
 {
     const db::ConnectionPtr conn = m_host.dataConnection();
-    if (!Module1::confirmPendingWork(conn, QStringLiteral("Commit"), &m_window))
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    // The grid's own rows are what the user commits here; only work that was pending before
+    // its first write belongs to someone else.
+    const bool othersMayBePending = !grid.wroteSinceCommit() || grid.otherWorkPending();
+    if (othersMayBePending && !Module1::confirmPendingWork(conn, QStringLiteral("Commit"), &m_window))
         return;
     commitAndBegin(conn);
-    m_host.dataGrid(DataObject::Table).committed();
+    grid.committed();
 }
 
 void DataToolbar::rollback()
@@ -292,6 +298,7 @@ void DataToolbar::showRecordView(DataObject object, const QString& caption)
         return;
     frmSRV& window = frmSRV::shared();
     window.setRs(*rs);
+    window.setFields(m_host.dataGrid(object).shownFields());
     window.setWindowTitle(caption);
     platform::ui::showModal(window);
     m_host.dataGrid(object).followRecordset();
@@ -305,6 +312,7 @@ void DataToolbar::editRecord(const QString& caption)
     DataGrid& grid = m_host.dataGrid(DataObject::Table);
     frmSingleRecordView editor(&m_window);
     editor.setRs(*rs);
+    editor.setFields(grid.shownFields());
     editor.setDbc(m_host.dataConnection());
     editor.setWindowTitle(caption);
     platform::ui::showModal(editor);

@@ -72,7 +72,7 @@ public:
     void exportRows(DataObject object);
     // Writes the table grid's pending row, then commits (after asking) and begins anew.
     void acceptChanges();
-    // Commits (after asking when work is pending) and begins a new transaction.
+    // Commits (after asking when work other than the table grid's own is pending) and begins anew.
     void commit();
     // Rolls back (after asking when work is pending), begins anew and reloads the table grid.
     void rollback();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmSRV.h"
 
+#include "RecordKey.h"
+
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/Sorting.h"
@@ -57,7 +59,13 @@ frmSRV& frmSRV::shared()
 void frmSRV::setRs(db::Recordset& rs)
 {
     m_rs = &rs;
+    m_fields.clear();
     m_opened = false;
+}
+
+void frmSRV::setFields(QList<int> fields)
+{
+    m_fields = std::move(fields);
 }
 
 void frmSRV::showEvent(QShowEvent* event)
@@ -81,7 +89,8 @@ void frmSRV::open()
 
 void frmSRV::setupGrid()
 {
-    const int fields = m_rs ? m_rs->fieldCount() : 0;
+    const QList<int> shown = m_rs ? datatools::fieldsOrAll(m_fields, *m_rs) : QList<int>();
+    const int fields = int(shown.size());
     msfgSRV->setCols(2);
     msfgSRV->setFixedRows(1);
     msfgSRV->setFixedCols(0);
@@ -103,7 +112,7 @@ void frmSRV::setupGrid()
         msfgSRV->setCol(1);
         msfgSRV->setCellAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         msfgSRV->setCellFontBold(false);
-        msfgSRV->setTextMatrix(field + 1, 0, m_rs->field(field).name);
+        msfgSRV->setTextMatrix(field + 1, 0, m_rs->field(shown[field]).name);
     }
 }
 
@@ -111,8 +120,9 @@ void frmSRV::showValues()
 {
     if (!m_rs || m_rs->bof() || m_rs->eof())
         return;
-    for (int field = 0; field < m_rs->fieldCount(); ++field)
-        msfgSRV->setTextMatrix(field + 1, 1, Module1::valueText(m_rs->value(field)));
+    const QList<int> shown = datatools::fieldsOrAll(m_fields, *m_rs);
+    for (int row = 0; row < shown.size(); ++row)
+        msfgSRV->setTextMatrix(row + 1, 1, Module1::valueText(m_rs->value(shown[row])));
 }
 
 void frmSRV::move(bool forward)

@@ -4,6 +4,7 @@
 #include "core/WindowInterfaces.h"
 
 #include <QDialog>
+#include <QList>
 
 class QToolBar;
 
@@ -22,6 +23,8 @@ public:
     static frmSRV& shared();
 
     void setRs(db::Recordset& rs) override;
+    // Only these fields get a row, in this order (a grid's shown columns); set after setRs.
+    void setFields(QList<int> fields);
     void tbrSRV_ButtonClick(int index);
     void setupGrid();
     void showValues();
@@ -39,5 +42,6 @@ private:
     void fitColumns();
 
     db::Recordset* m_rs = nullptr;
+    QList<int> m_fields; // empty: every field
     bool m_opened = false;
 };

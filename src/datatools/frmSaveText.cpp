@@ -53,11 +53,11 @@ void frmSaveText::setRs(db::Recordset& rs, int fieldIndex)
 {
     m_rs = &rs;
     m_field = fieldIndex;
-    m_loadedRow.reset();
+    m_loaded.reset();
     rtbSaveText->clear();
     try {
         rtbSaveText->setPlainText(Module1::valueText(rs.value(fieldIndex)));
-        m_loadedRow = rs.position();
+        m_loaded = datatools::RecordKey::current(rs);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -71,19 +71,19 @@ void frmSaveText::hideSaveButton()
 void frmSaveText::dropRecordset()
 {
     m_rs = nullptr;
-    m_loadedRow.reset();
+    m_loaded.reset();
 }
 
 bool frmSaveText::saveText()
 {
     try {
-        if (!m_rs || !m_loadedRow)
+        if (!m_rs || !m_loaded)
             throw std::runtime_error("There is no record to save the text into.");
+        if (!m_loaded->locate(*m_rs))
+            throw std::runtime_error(datatools::RecordKey::goneMessage().toStdString());
         const db::ConnectionPtr conn = m_rs->connection();
         if (conn && !Module1::confirmPendingWork(conn, QStringLiteral("Save and Commit"), this))
             return false;
-        if (m_rs->position() != *m_loadedRow)
-            m_rs->move(*m_loadedRow);
         const QString text = rtbSaveText->toPlainText();
         m_rs->setValue(m_field, text.isEmpty() ? QVariant() : QVariant(text));
         try {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RecordKey.h"
+
 #include "core/RecordDialogs.h"
 
 #include <QDialog>
@@ -16,7 +18,8 @@ class Recordset;
 
 // One field of the current record of a grid's recordset in a large text box. "Save and
 // Commit" writes the text into that field of the record it was loaded from and commits, even
-// when the grid has moved on since; the opener's grid shows the change.
+// when the grid has moved on or lost rows since; a record deleted meanwhile is refused. The
+// opener's grid shows the change.
 class frmSaveText final : public QDialog, public FieldTextDialog {
     Q_OBJECT
 public:
@@ -43,5 +46,5 @@ signals:
 private:
     db::Recordset* m_rs = nullptr;
     int m_field = 0;
-    std::optional<qsizetype> m_loadedRow; // the record the text came from
+    std::optional<datatools::RecordKey> m_loaded; // the record the text came from
 };

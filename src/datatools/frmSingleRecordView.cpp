@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <stdexcept>
 
 using widgets::named;
 using widgets::twipsToPixels;
@@ -70,6 +71,12 @@ frmSingleRecordView::frmSingleRecordView(QWidget* parent)
 void frmSingleRecordView::setRs(db::Recordset& rs)
 {
     m_rs = &rs;
+    m_fields.clear();
+}
+
+void frmSingleRecordView::setFields(QList<int> fields)
+{
+    m_fields = std::move(fields);
 }
 
 void frmSingleRecordView::showEvent(QShowEvent* event)
@@ -119,6 +126,8 @@ void frmSingleRecordView::clearRows()
     m_labels.clear();
     m_boxes.clear();
     m_shownTexts.clear();
+    m_rowFields.clear();
+    m_shown.reset();
 }
 
 void frmSingleRecordView::buildFieldRows()
@@ -126,16 +135,18 @@ void frmSingleRecordView::buildFieldRows()
     if (!m_rs || m_rs->fieldCount() == 0 || m_rs->eof())
         return;
     try {
-        for (int field = 0; field < m_rs->fieldCount(); ++field) {
-            const int top = rowTop(field + 1);
-            const int y = twipsToPixels(top) - toolbarHeight();
+        const QList<int> fields = datatools::fieldsOrAll(m_fields, *m_rs);
+        for (int row = 1; row <= fields.size(); ++row) {
+            const int field = fields[row - 1];
+            const int y = twipsToPixels(rowTop(row)) - toolbarHeight();
             auto* label = new QLabel(m_rs->field(field).name, m_rowArea);
-            label->setObjectName(QStringLiteral("lbl%1").arg(field + 1));
+            label->setObjectName(QStringLiteral("lbl%1").arg(row));
             label->setGeometry(twipsToPixels(labelLeft), y, twipsToPixels(labelWidth), twipsToPixels(labelHeight));
             auto* box = new QLineEdit(m_rowArea);
-            box->setObjectName(QStringLiteral("txt%1").arg(field + 1));
+            box->setObjectName(QStringLiteral("txt%1").arg(row));
             box->setGeometry(twipsToPixels(boxLeft), y, twipsToPixels(boxWidth), twipsToPixels(boxHeight));
             m_labels.append(label);
+            m_rowFields.append(field);
             m_boxes.append(box);
             const QString text = Module1::valueText(m_rs->value(field));
             box->setText(text);
@@ -143,6 +154,7 @@ void frmSingleRecordView::buildFieldRows()
             label->show();
             box->show();
         }
+        m_shown = datatools::RecordKey::current(*m_rs);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -153,10 +165,11 @@ void frmSingleRecordView::showRecord()
     if (!m_rs || m_rs->bof() || m_rs->eof())
         return;
     for (int i = 0; i < m_boxes.size(); ++i) {
-        m_labels[i]->setText(m_rs->field(i).name);
-        m_shownTexts[i] = Module1::valueText(m_rs->value(i));
+        m_labels[i]->setText(m_rs->field(m_rowFields[i]).name);
+        m_shownTexts[i] = Module1::valueText(m_rs->value(m_rowFields[i]));
         m_boxes[i]->setText(m_shownTexts[i]);
     }
+    m_shown = datatools::RecordKey::current(*m_rs);
 }
 
 void frmSingleRecordView::moveNextRecord()
@@ -187,13 +200,15 @@ bool frmSingleRecordView::updateRecord()
 {
     const db::ConnectionPtr& conn = connection();
     try {
+        if (m_shown && !m_shown->locate(*m_rs))
+            throw std::runtime_error(datatools::RecordKey::goneMessage().toStdString());
         // Asked before this record's write, so only work done elsewhere makes it ask.
         if (conn && !Module1::confirmPendingWork(conn, QStringLiteral("Update record"), this))
             return false;
-        if (m_rs && !m_rs->bof() && !m_rs->eof()) {
+        if (m_shown) {
             for (int i = 0; i < m_boxes.size(); ++i) {
                 if (m_boxes[i]->text() != m_shownTexts[i])
-                    m_rs->setValue(i, datatools::GridModel::fieldValue(m_boxes[i]->text()));
+                    m_rs->setValue(m_rowFields[i], datatools::GridModel::fieldValue(m_boxes[i]->text()));
             }
             try {
                 m_rs->update();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RecordKey.h"
+
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 
@@ -21,6 +23,8 @@ public:
     explicit frmSingleRecordView(QWidget* parent = nullptr);
 
     void setRs(db::Recordset& rs) override;
+    // Only these fields get a row, in this order (a grid's shown columns); set after setRs.
+    void setFields(QList<int> fields);
     void tbrSRV_ButtonClick(int index);
 
     void buildFieldRows();
@@ -53,6 +57,9 @@ private:
     QWidget* m_rowArea = nullptr;
     QList<QLabel*> m_labels;
     QList<QLineEdit*> m_boxes;
+    QList<int> m_fields;      // empty: every field
+    QList<int> m_rowFields;   // the field each row shows
     QStringList m_shownTexts; // what each box was given when the record was shown
+    std::optional<datatools::RecordKey> m_shown; // the record the boxes show
     int m_lastScroll = 0;     // pixels
 };

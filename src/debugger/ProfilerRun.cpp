@@ -11,6 +11,8 @@ namespace {
 
 const QString startProfiler = QStringLiteral("select dbms_profiler.start_profiler(:p_runname) status from dual");
 const QString stopProfiler = QStringLiteral("select dbms_profiler.stop_profiler status from dual");
+const QString markBlock = QStringLiteral("SAVEPOINT profiled_block");
+const QString undoBlock = QStringLiteral("ROLLBACK TO SAVEPOINT profiled_block");
 
 } // namespace
 
@@ -67,6 +69,7 @@ ProfilerRun::Outcome ProfilerRun::run()
         start.setCommandText(startProfiler);
         start.addParameter(QStringLiteral("p_runname"), db::DataType::VarChar, db::Direction::Input, 4000, m_runName);
         start.execute();
+        m_connection->execute(markBlock);
     } catch (const std::exception& error) {
         outcome.error = Module1::errorText(error);
         closeSession();
@@ -80,8 +83,10 @@ ProfilerRun::Outcome ProfilerRun::run()
             outcome.error = Module1::errorText(error);
     }
     outcome.cancelled = m_cancelled;
-    // What was profiled until the block ended, failed or was stopped is kept.
+    // The commit below is for the profiler's data: what was profiled until the block ended,
+    // failed or was stopped is kept. The block's own changes are a trial run and go.
     try {
+        undoBlockChanges();
         m_connection->openRecordset(stopProfiler);
         m_connection->commitTrans();
     } catch (const std::exception& error) {
@@ -90,6 +95,18 @@ ProfilerRun::Outcome ProfilerRun::run()
     }
     closeSession();
     return outcome;
+}
+
+void ProfilerRun::undoBlockChanges()
+{
+    try {
+        m_connection->execute(undoBlock);
+    } catch (const std::exception&) {
+        // The block ended the transaction itself (its savepoint is gone), so whatever is still
+        // open came after that and is the block's too.
+        m_connection->rollbackTrans();
+        m_connection->beginTrans();
+    }
 }
 
 void ProfilerRun::closeSession()

@@ -12,8 +12,8 @@
 namespace debugger {
 
 // One profiler run in a session of its own on a worker thread: start the profiler with the
-// run's name, run the block, then stop the profiler and commit, whether the block ended,
-// failed or was cancelled, and close the session. The window's thread hears of the end
+// run's name, run the block, undo the block's changes, then stop the profiler and commit its
+// data, whether the block ended, failed or was cancelled, and close the session. The window's thread hears of the end
 // through finished(); cancel() may be called from it at any time.
 class ProfilerRun : public QObject {
     Q_OBJECT
@@ -36,6 +36,7 @@ signals:
 
 private:
     Outcome run();
+    void undoBlockChanges();
     void closeSession();
 
     const QString m_connectionString;

@@ -657,10 +657,12 @@ void frmObjDetail::tbrCG_ButtonClick(int index)
                 return;
             {
                 widgets::WaitCursor wait;
-                m_connection->execute(st::createPendingArea());
-                Module1::openQuery(st::deleteConsumerGroup(), m_connection, {{QStringLiteral("grp"), group}});
-                m_connection->execute(st::validatePendingArea());
-                m_connection->execute(st::submitPendingArea());
+                Module1::runInPendingArea(m_connection, [&] {
+                    m_connection->execute(st::createPendingArea());
+                    Module1::openQuery(st::deleteConsumerGroup(), m_connection, {{QStringLiteral("grp"), group}});
+                    m_connection->execute(st::validatePendingArea());
+                    m_connection->execute(st::submitPendingArea());
+                });
             }
             clearStatusBar();
             refillList("lstConsumerGroup");

@@ -5,7 +5,6 @@
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/MainWindowServices.h"
-#include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/WindowBar.h"
 #include "core/ToolDialog.h"
@@ -368,8 +367,7 @@ void PlsqlCodeWindow::compile()
     CompileRequest request = prepareCompile(source, owner, sessionUser);
     takeWrittenOwner(request.unit);
     const QString login = UnitCompiler::loginOf(entry);
-    if (!Module1::confirmPendingWork(connection(), tr("compiling the unit"), this))
-        return;
+    // The compile runs in a session of its own: the work pending here is neither committed nor lost.
     m_compiledEditor = editorIndex;
     // The editor line the compiled text starts on, so the errors land on the unit compiled.
     m_compiledFirstLine = fromLine + request.createLine;

@@ -6,7 +6,6 @@
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
-#include "core/PendingWork.h"
 #include "core/ToolDialog.h"
 #include "plsql/LineNumberGutter.h"
 #include "plsql/RichTextOps.h"
@@ -435,8 +434,7 @@ void frmProcedure::compileUnit()
     plsql::CompileRequest request = plsql::prepareCompile(source, userName(), sessionUser);
     m_compileFirstLine = sourceLine + request.createLine;
     const QString login = plsql::UnitCompiler::loginOf(entry);
-    if (!Module1::confirmPendingWork(connection(), QStringLiteral("the compile"), this))
-        return;
+    // The compile runs in a session of its own: the work pending here is neither committed nor lost.
     txtError->clear();
     m_compileWait = std::make_unique<widgets::WaitCursor>();
     m_compiler->start(connection(), login, std::move(request));

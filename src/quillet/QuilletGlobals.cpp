@@ -21,11 +21,14 @@ bool endEditorTransaction(QWidget* parent)
 {
     if (!editorConn || !editorConn->isOpen())
         return true;
-    const bool commit =
+    const platform::ui::Answer answer =
         platform::ui::msgBox(parent, QStringLiteral("Do you want to commit transactions on this connection?"),
-                             platform::ui::Buttons::YesNo, platform::ui::Icon::Question,
-                             QStringLiteral("Close Connection"))
-        == platform::ui::Answer::Yes;
+                             platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question,
+                             QStringLiteral("Close Connection"));
+    // Cancel (and Escape) keeps the session and its work as they are.
+    if (answer != platform::ui::Answer::Yes && answer != platform::ui::Answer::No)
+        return false;
+    const bool commit = answer == platform::ui::Answer::Yes;
     try {
         if (commit)
             editorConn->commitTrans();

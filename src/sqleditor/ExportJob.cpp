@@ -110,7 +110,14 @@ void ExportJob::write(std::unique_ptr<ExportWriter> writer, const QString& path)
         m_partPath = part.fileName();
         part.close();
         const db::Recordset& rs = m_source ? *m_source : *m_query->recordset();
-        m_writer->open(m_partPath, rs.fields());
+        QList<db::FieldInfo> written = rs.fields();
+        if (!m_fields.isEmpty()) {
+            written.clear();
+            for (const int field : m_fields)
+                written.append(rs.field(field));
+        }
+        m_writer->setSourceFields(m_fields);
+        m_writer->open(m_partPath, written);
     } catch (const std::exception& error) {
         fail(QString::fromUtf8(error.what()));
         return;

@@ -32,6 +32,9 @@ public:
     explicit ExportJob(db::Recordset& rs, QObject* parent = nullptr);
     ~ExportJob() override;
 
+    // Writes only these fields of the rows, in this order; empty (the default): every field.
+    void setFields(QList<int> fields) { m_fields = std::move(fields); }
+
     // Opens the rows; then ready() or failed().
     void start();
     // After ready(true): writes every row to `path`; then finished(), cancelled() or failed().
@@ -64,6 +67,7 @@ private:
 
     db::ConnectionPtr m_connection;
     QString m_sql;
+    QList<int> m_fields;
     db::Recordset* m_source = nullptr;   // the caller's recordset, when there is no query
     QPointer<db::AsyncQuery> m_query;
     std::unique_ptr<ExportWriter> m_writer;

@@ -177,6 +177,11 @@ QString insertValue(const QVariant& value, db::DataType type)
     return sqlQuoted(text);
 }
 
+const QVariant& ExportWriter::valueAt(const db::Recordset& rs, qsizetype row, int field) const
+{
+    return rs.value(row, m_sourceFields.isEmpty() ? field : m_sourceFields.at(field));
+}
+
 // --- text files
 
 TextExportWriter::TextExportWriter(TextExportOptions options)
@@ -219,7 +224,7 @@ void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
             const int field = m_insert.fieldIndexes.at(i);
             if (i > 0)
                 m_buffer += QLatin1String(" ,");
-            m_buffer += insertValue(rs.value(row, field), m_fields.at(field).type);
+            m_buffer += insertValue(valueAt(rs, row, field), m_fields.at(field).type);
         }
         m_buffer += QLatin1String(" );");
     } else {
@@ -227,7 +232,7 @@ void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
         for (int field = 0; field < m_fields.size(); ++field) {
             if (field > 0)
                 m_buffer += m_delimiter;
-            appendDelimitedField(m_buffer, rs.value(row, field), m_delimiter, quoteAll);
+            appendDelimitedField(m_buffer, valueAt(rs, row, field), m_delimiter, quoteAll);
         }
     }
     m_buffer += crlf;
@@ -338,7 +343,7 @@ void WorkbookExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
     const auto sheetRow = lxw_row_t(m_rows + 1);
     lxw_worksheet* sheet = m_book->sheet;
     for (int field = 0; field < m_book->fields.size(); ++field) {
-        const QVariant& value = rs.value(row, field);
+        const QVariant& value = valueAt(rs, row, field);
         const auto col = lxw_col_t(field);
         if (db::isNull(value))
             continue;

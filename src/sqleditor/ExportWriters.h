@@ -51,9 +51,18 @@ public:
     virtual void writeRow(const db::Recordset& rs, qsizetype row) = 0;
     virtual void close() = 0;
     qint64 rowsWritten() const { return m_rows; }
+    // Before open(): the writer's fields are these fields of the recordsets it is handed, in
+    // this order (open() then gets their descriptions). Empty: every field.
+    void setSourceFields(QList<int> fields) { m_sourceFields = std::move(fields); }
 
 protected:
+    // The value of the writer's field `field` in row `row` of `rs`.
+    const QVariant& valueAt(const db::Recordset& rs, qsizetype row, int field) const;
+
     qint64 m_rows = 0;
+
+private:
+    QList<int> m_sourceFields;
 };
 
 struct TextExportOptions {

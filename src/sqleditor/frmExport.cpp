@@ -124,6 +124,8 @@ void frmExport::setQuery(const db::ConnectionPtr& conn, const QString& sql)
     m_exportConn = conn;
     m_exportSql = sql;
     m_exportRs = nullptr;
+    m_fields.clear();
+    m_tableColumns.clear();
 }
 
 void frmExport::setRs(db::Recordset& rs)
@@ -131,6 +133,14 @@ void frmExport::setRs(db::Recordset& rs)
     m_exportRs = &rs;
     m_exportConn.reset();
     m_exportSql.clear();
+    m_fields.clear();
+    m_tableColumns.clear();
+}
+
+void frmExport::setFields(const QList<int>& fields, const QList<int>& tableColumns)
+{
+    m_fields = fields;
+    m_tableColumns = tableColumns;
 }
 
 void frmExport::setTable(const QString& tableName)
@@ -178,6 +188,7 @@ void frmExport::startExport(ExportFormat format)
     }
     m_job = m_exportRs ? new sqleditor::ExportJob(*m_exportRs, this)
                        : new sqleditor::ExportJob(m_exportConn, m_exportSql, this);
+    m_job->setFields(format == ExportFormat::InsertStatements ? m_tableColumns : m_fields);
     connect(m_job, &sqleditor::ExportJob::ready, this, &frmExport::onRowsReady);
     connect(m_job, &sqleditor::ExportJob::finished, this, &frmExport::onFinished);
     connect(m_job, &sqleditor::ExportJob::cancelled, this, &frmExport::onCancelled);

@@ -32,6 +32,7 @@ public:
     void setQuery(const db::ConnectionPtr& conn, const QString& sql) override;
     void setRs(db::Recordset& rs) override;
     void setTable(const QString& tableName) override;
+    void setFields(const QList<int>& fields, const QList<int>& tableColumns) override;
 
     // The progress dialog while an export runs; nullptr otherwise.
     QProgressDialog* progressDialog() const { return m_progress; }
@@ -64,6 +65,8 @@ private:
     db::ConnectionPtr m_exportConn;
     QString m_exportSql;
     db::Recordset* m_exportRs = nullptr;
+    QList<int> m_fields;
+    QList<int> m_tableColumns;
     QString m_tableName;
 
     sqleditor::TextExportOptions m_options;

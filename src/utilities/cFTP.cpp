@@ -59,6 +59,7 @@ struct cFTP::Request {
     qint64 uploadSize = -1;
     bool ascii = false; // TYPE A; sizes and listings ask nothing of it
     bool clearsCancel = true; // false: a Cancel() stays for the request that follows
+    bool cancellable = true;  // false: runs to its end whatever Cancel() says
 };
 
 struct cFTP::Session {
@@ -222,7 +223,8 @@ bool cFTP::perform(Request& request, const QString& operation)
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Session::onProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_cancel);
+    static std::atomic<bool> neverCancelled = false;
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, request.cancellable ? &m_cancel : &neverCancelled);
     // "-": the data connection listens on the address of the control connection.
     curl_easy_setopt(curl, CURLOPT_FTPPORT, m_passive ? nullptr : "-");
     curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, request.ascii ? 1L : 0L);
@@ -305,12 +307,13 @@ void cFTP::CloseConnection()
     m_cwd.clear();
 }
 
-bool cFTP::runCommands(const QStringList& commands, const QString& operation)
+bool cFTP::runCommands(const QStringList& commands, const QString& operation, bool cancellable)
 {
     Request request;
     request.url = QStringLiteral("ftp://") + m_hostPort + u'/';
     request.noBody = true;
     request.commands = commands;
+    request.cancellable = cancellable;
     return perform(request, operation);
 }
 
@@ -476,7 +479,9 @@ bool cFTP::upload(const QString& sLocal, const QString& sRemote, const QString& 
         m_lastError = error;
         return false;
     }
-    if (!runCommands({QStringLiteral("RNFR ") + partial, QStringLiteral("RNTO ") + *target}, operation)) {
+    // Every byte is on the server: the rename finishes the upload, so a Cancel from now on
+    // comes too late to stop it and is dropped, and the result says what the server holds.
+    if (!runCommands({QStringLiteral("RNFR ") + partial, QStringLiteral("RNTO ") + *target}, operation, false)) {
         const QString error = m_lastError;
         runCommands({QStringLiteral("DELE ") + partial}, operation);
         m_lastError = error;

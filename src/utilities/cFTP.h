@@ -38,7 +38,9 @@ public:
     // Transfers raising FileTransferProgress as they go. Blank names (after trimming) fail
     // without a new error text. A download writes a temporary file and replaces the local
     // file only when it completed, so a failed or cancelled download leaves it as it was; an
-    // upload does the same on the server (a ".<name>.part" file renamed over the target).
+    // upload does the same on the server (a ".<name>.part" file renamed over the target). Once
+    // every byte is on the server the upload reports (total, total) and can no longer be
+    // cancelled: its result then says whether the target was replaced.
     bool FTPUploadFile(const QString& sLocal, const QString& sRemote);
     bool FTPDownloadFile(const QString& sLocal, const QString& sRemote);
     // Stops the transfer under way, or the next request when called just before it starts;
@@ -79,7 +81,8 @@ private:
     static QString uploadPartName(const QString& absolutePath);
     bool download(const QString& sLocal, const QString& sRemote, const QString& operation, bool progress);
     qint64 remoteSize(const QString& absolutePath, const QString& operation, bool clearsCancel);
-    bool runCommands(const QStringList& commands, const QString& operation);
+    // `cancellable` false: the commands run to their end whatever Cancel() says.
+    bool runCommands(const QStringList& commands, const QString& operation, bool cancellable = true);
     bool runPathCommand(const QString& operation, const QString& verb, const QString& name);
     bool requireConnection(const QString& operation);
     std::optional<QString> remotePath(const QString& name, const QString& operation);

@@ -3,6 +3,7 @@
 
 #include "FileManager.h"
 
+#include "core/PendingWork.h"
 #include "platform/Ui.h"
 
 #include <QCheckBox>
@@ -126,6 +127,9 @@ void frmUploadBLOB::on_cmdSave_clicked()
         showInformation(QStringLiteral("Select a record from the grid where\nthe binary file will be saved"));
         return;
     }
+    // The upload ends with a commit of the session every window of the login shares.
+    if (!Module1::confirmPendingWork(connection(), QStringLiteral("Save"), this))
+        return;
     utilities::FileManager* transfer = startTransfer();
     if (!transfer)
         return;

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +435,67 @@ TEST_F(ExternalThenPassword, IdentificationIsReadForEachUser)
     server.clearEvents();
     window->ButtonClick(1);
     EXPECT_TRUE(changes().isEmpty()) << changes().join('|').toStdString();
+}
+
+// A locked, externally identified user first; then one whose profile came after the lists
+// were read and whose temporary tablespace is a group, which no list offers.
+class LockedExternalThenUnlisted : public UserManager {
+protected:
+    void SetUp() override
+    {
+        const QStringList columns = col({"USERNAME", "ACCOUNT_STATUS", "DEFAULT_TABLESPACE", "TEMPORARY_TABLESPACE",
+                                         "PROFILE", "AUTHENTICATION_TYPE"});
+        server.onRegex(QStringLiteral("DBA_USERS"))
+            .columns(columns)
+            .row({"SCOTT", "LOCKED", "USERS", "TEMP", "APP", "EXTERNAL"})
+            .times(1);
+        server.onRegex(QStringLiteral("DBA_USERS"))
+            .columns(columns)
+            .row({"HR", "OPEN", "SYSTEM", "TEMP_GROUP", "NIGHTLY", "PASSWORD"});
+        UserManager::SetUp();
+    }
+
+    void clickUser(const char* name)
+    {
+        auto* list = child<QListWidget>(QStringLiteral("lstUserRole"));
+        QListWidgetItem* entry = item("lstUserRole", name);
+        list->scrollToItem(entry);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(entry).center());
+    }
+    void clickApply()
+    {
+        auto* toolbar = child<QToolBar>(QStringLiteral("tbrUserRole"));
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+    }
+};
+
+TEST_F(LockedExternalThenUnlisted, TheSecondUserShowsItsOwnStateAndAnUntouchedApplySendsNothing)
+{
+    window->resize(1000, 760);
+    window->show();
+    load();
+    EXPECT_TRUE(child<QRadioButton>(QStringLiteral("optUsr(1)"))->isChecked());
+    EXPECT_TRUE(child<QCheckBox>(QStringLiteral("chkAccountLocked"))->isChecked());
+
+    clickUser("HR");
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtUsrname"))->text(), QStringLiteral("HR"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbProfile"))->currentText(), QStringLiteral("NIGHTLY"));
+    EXPECT_TRUE(child<QRadioButton>(QStringLiteral("optUsr(0)"))->isChecked());
+    EXPECT_FALSE(child<QCheckBox>(QStringLiteral("chkAccountLocked"))->isChecked());
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbDefaultTbsp"))->currentText(), QStringLiteral("SYSTEM"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("cmbTempTbsp"))->currentText(), QStringLiteral("TEMP_GROUP"));
+
+    server.clearEvents();
+    clickApply();
+    EXPECT_TRUE(changes().isEmpty()) << changes().join('|').toStdString();
+
+    // What the user does touch goes, and only that.
+    auto* locked = child<QCheckBox>(QStringLiteral("chkAccountLocked"));
+    QTest::mouseClick(locked, Qt::LeftButton, {}, QPoint(6, locked->height() / 2)); // on its box
+    ASSERT_TRUE(locked->isChecked());
+    clickApply();
+    EXPECT_EQ(changes(), QStringList{QStringLiteral("ALTER USER HR ACCOUNT LOCK")});
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
 }
 
 TEST_F(UserManager, RolesHideUserControlsAndRunOnlyAClauseTheyGet)

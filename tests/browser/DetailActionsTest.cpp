@@ -187,6 +187,35 @@ TEST_F(DetailActions, PendingWorkDeclinedSendsNoDdl)
     EXPECT_TRUE(ui.messages().at(1).contains(QLatin1String("will be committed")));
 }
 
+TEST_F(DetailActions, AFailedConsumerGroupDeleteClearsThePendingAreaSoTheNextPressWorks)
+{
+    Form1& window = openDetails();
+    const QString create = QStringLiteral("BEGIN \r\n dbms_resource_manager.create_pending_area; \r\n end;");
+    const QString remove = QStringLiteral("BEGIN \r\n dbms_resource_manager.delete_consumer_group('BATCH'); \r\n end;");
+    const QString validate = QStringLiteral("BEGIN  dbms_resource_manager.validate_pending_area; \r\n end;");
+    const QString submit = QStringLiteral("BEGIN  dbms_resource_manager.submit_pending_area; \r\n end;");
+    const QString clear = QStringLiteral("BEGIN dbms_resource_manager.clear_pending_area; END;");
+    server.onRegex(QStringLiteral("delete_consumer_group"))
+        .times(1)
+        .error(QStringLiteral("ORA-29368: consumer group BATCH does not exist"));
+    select(ObjectType::ConsumerGroup, QStringLiteral("BATCH"));
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failing delete" : "next press");
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        window.pressTypeToolbarButton(QStringLiteral("tbrCG"), 2);
+        if (fails) {
+            EXPECT_EQ(changes(), (QStringList{create, remove, clear}));
+            ASSERT_EQ(ui.messages().size(), 2);
+            EXPECT_TRUE(ui.messages()[1].startsWith(QStringLiteral("ORA-29368")));
+        } else {
+            EXPECT_EQ(changes(), (QStringList{create, remove, validate, submit}));
+            EXPECT_EQ(ui.messages().size(), 1);
+        }
+    }
+}
+
 TEST_F(DetailActions, PrivateDropOfAPublicLinkFallsBackToThePublicDrop)
 {
     Form1& window = openDetails();

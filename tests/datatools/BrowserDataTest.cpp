@@ -5,8 +5,14 @@
 #include "datatools/DataGrid.h"
 #include "datatools/frmDisplayColumns.h"
 #include "datatools/frmFilter.h"
+#include "datatools/frmSRV.h"
+#include "datatools/frmSaveText.h"
 
 #include "browser/DetailPanes.h"
+#include "core/DialogRegistry.h"
+#include "core/UserFiles.h"
+#include "sqleditor/frmExport.h"
+#include "widgets/FlexGrid.h"
 #include "db/Recordset.h"
 #include "support/Toolbars.h"
 #include "widgets/Twips.h"
@@ -22,6 +28,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
@@ -51,26 +61,58 @@ protected:
         return window;
     }
 
-    void serveEmp(const QString& sql = empSelect)
+    void serveEmp(const QString& sql = empSelect, int rows = 2)
     {
+        const QList<QVariantList> emps = {{1, 7369, "SMITH", QDateTime(QDate(1980, 12, 17), QTime()), "AAAR1"},
+                                          {2, 7499, "ALLEN", QDateTime(QDate(1981, 2, 20), QTime()), "AAAR2"},
+                                          {3, 7521, "WARD", QDateTime(QDate(1981, 2, 22), QTime()), "AAAR3"}};
         server.on(sql)
             .typedColumns({{"ROW#", db::DataType::Numeric},
                            {"EMPNO", db::DataType::Numeric},
                            {"ENAME", db::DataType::VarChar},
                            {"HIRED", db::DataType::DBTimeStamp},
                            {"ROWID", db::DataType::VarChar}})
-            .rows({{1, 7369, "SMITH", QDateTime(QDate(1980, 12, 17), QTime()), "AAAR1"},
-                   {2, 7499, "ALLEN", QDateTime(QDate(1981, 2, 20), QTime()), "AAAR2"}});
+            .rows(emps.mid(0, rows));
     }
 
     // Loads the table grid as the Data tab does and waits for its rows.
-    void loadTable()
+    void loadTable(int rows = 2)
     {
         QString sql;
         viewer->restoreTableFilter();
         viewer->lmsfgdata(sql);
         shownSql = sql;
-        ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2 && !grid().isFetching(); }));
+        ASSERT_TRUE(test::waitFor([this, rows] { return tableView().model()->rowCount() == rows && !grid().isFetching(); }));
+    }
+
+    // The Data tab on screen with the table's rows, so a person can click into it.
+    void showTable(Form1& window, int rows)
+    {
+        serveEmp(empSelect, rows);
+        window.resize(1200, 700);
+        window.show();
+        window.detailPanes()->showStripFor(ObjectType::Table);
+        window.detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
+        window.loadDetail(ObjectType::Table);
+        ASSERT_TRUE(test::waitFor([this, rows] { return tableView().model()->rowCount() == rows && !grid().isFetching(); }));
+        test::drainEvents();
+    }
+
+    void clickCell(int row, int col)
+    {
+        tableView().scrollTo(cell(row, col));
+        QTest::mouseClick(tableView().viewport(), Qt::LeftButton, {}, tableView().visualRect(cell(row, col)).center());
+    }
+    void clickTableButton(int index) // 1-based, as the toolbar numbers them
+    {
+        QTest::mouseClick(viewer->tbrTableData->widgetForAction(viewer->tbrTableData->actions().at(index - 1)),
+                          Qt::LeftButton);
+    }
+    void deleteRowAt(int row)
+    {
+        clickCell(row, 1);
+        ui.answerNext(platform::ui::Answer::Yes);
+        clickTableButton(6);
     }
 
     datatools::DataGrid& grid() const { return viewer->TableDataGrid(); }
@@ -357,6 +399,184 @@ TEST_F(BrowserData, DataToolbarsShowEveryButtonAsAPictureAtTheDefaultSize)
         }
     }
 }
+
+// --- the record the Text editor loaded
+
+struct AroundTheRecord {
+    const char* name;
+    QList<int> deletedRows;   // grid rows deleted, in turn, while the editor is open
+    bool goneOnServer = false; // the row no longer there when the UPDATE runs
+    bool saved = true;
+};
+
+class EditTextRecord : public BrowserData, public ::testing::WithParamInterface<AroundTheRecord> {};
+
+TEST_P(EditTextRecord, SaveWritesTheRecordItLoadedOrRefuses)
+{
+    const AroundTheRecord& around = GetParam();
+    Form1& window = openData();
+    showTable(window, 3);
+    clickCell(2, 2);
+    clickTableButton(11); // Text: WARD's name
+    frmSaveText& editor = frmSaveText::shared();
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.rtbSaveText->toPlainText(), QStringLiteral("WARD"));
+
+    for (const int row : around.deletedRows)
+        deleteRowAt(row);
+    if (around.goneOnServer)
+        server.onRegex(QStringLiteral("^UPDATE")).rowsAffected(0);
+    server.clearEvents();
+    ui.clear();
+    editor.activateWindow();
+    QTest::keyClick(editor.rtbSaveText, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor.rtbSaveText, QStringLiteral("WARDEN"));
+    QTest::mouseClick(editor.tbrSaveText->widgetForAction(editor.tbrSaveText->actions().at(0)), Qt::LeftButton);
+
+    if (around.saved) {
+        EXPECT_EQ(sent(QStringLiteral("^UPDATE")),
+                  QStringList{"UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?"});
+        EXPECT_EQ(server.lastMatching(QStringLiteral("^UPDATE"))->binds, (QVariantList{"WARDEN", "AAAR3", "WARD"}));
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+        EXPECT_TRUE(ui.messages().isEmpty());
+    } else {
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+        ASSERT_EQ(ui.messages().size(), 1);
+        if (!around.goneOnServer) {
+            EXPECT_TRUE(sent(QStringLiteral("^UPDATE")).isEmpty());
+            EXPECT_EQ(ui.messages()[0], QStringLiteral("The record has been deleted since it was loaded; nothing was saved."));
+        }
+    }
+    editor.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrowserData, EditTextRecord,
+    ::testing::Values(AroundTheRecord{"untouched", {}}, AroundTheRecord{"rowAboveDeleted", {0}},
+                      AroundTheRecord{"bothRowsAboveDeleted", {0, 0}},
+                      AroundTheRecord{"recordDeletedInTheGrid", {2}, false, false},
+                      AroundTheRecord{"recordDeletedOnTheServer", {}, true, false},
+                      AroundTheRecord{"rowAboveAndRecordDeleted", {0, 1}, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- what a table grid hands its export and record views
+
+struct ExportCase {
+    const char* name;
+    int option; // the export dialog's format button
+    QString file;
+};
+
+class TableGridExport : public BrowserData, public ::testing::WithParamInterface<ExportCase> {};
+
+TEST_P(TableGridExport, WritesTheShownFieldsOnly)
+{
+    const ExportCase& expected = GetParam();
+    Module1::dialogRegistry().registerDialog(QStringLiteral("frmExport"),
+                                             [](QWidget* parent) { return std::make_unique<frmExport>(parent); });
+    QTemporaryDir dir;
+    Module1::userDirectory = dir.path();
+    const QString path = dir.filePath(QStringLiteral("emp.txt"));
+    Form1& window = openData();
+    showTable(window, 2);
+    ui.answerNextFile(path);
+    ui.answerNextModal([&expected](QDialog& dialog) {
+        dialog.show();
+        dialog.findChild<QRadioButton*>(QStringLiteral("optExport(%1)").arg(expected.option))->click();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK")), Qt::LeftButton);
+        EXPECT_TRUE(test::waitFor([&dialog] { return !dialog.isVisible(); }));
+        return dialog.result();
+    });
+    clickTableButton(2);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), expected.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrowserData, TableGridExport,
+    ::testing::Values(
+        ExportCase{"csv", 0,
+                   "\"1\",\"7369\",\"SMITH\",\"1980-12-17 00:00:00\"\r\n"
+                   "\"2\",\"7499\",\"ALLEN\",\"1981-02-20 00:00:00\"\r\n"},
+        ExportCase{"tab", 2, "1\t7369\tSMITH\t1980-12-17 00:00:00\r\n2\t7499\tALLEN\t1981-02-20 00:00:00\r\n"},
+        ExportCase{"insert", 3,
+                   "Insert into SCOTT.EMP (EMPNO,ENAME,HIRED) VALUES "
+                   "(7369 ,'SMITH' ,to_date('1980-12-17 00:00:00','YYYY-MM-DD HH24:MI:SS') );\r\n"
+                   "Insert into SCOTT.EMP (EMPNO,ENAME,HIRED) VALUES "
+                   "(7499 ,'ALLEN' ,to_date('1981-02-20 00:00:00','YYYY-MM-DD HH24:MI:SS') );\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BrowserData, RecordViewShowsTheGridsColumnsWithoutTheRowIdentity)
+{
+    Form1& window = openData();
+    showTable(window, 2);
+    clickCell(1, 1);
+    QStringList names;
+    QStringList values;
+    ui.answerNextModal([&](QDialog& dialog) {
+        auto& view = static_cast<frmSRV&>(dialog);
+        view.show();
+        for (int row = 1; row < view.msfgSRV->rows(); ++row) {
+            names << view.msfgSRV->textMatrix(row, 0);
+            values << view.msfgSRV->textMatrix(row, 1);
+        }
+        return int(QDialog::Accepted);
+    });
+    clickTableButton(10);
+    EXPECT_EQ(names, (QStringList{"ROW#", "EMPNO", "ENAME", "HIRED"}));
+    EXPECT_EQ(values.mid(1, 2), (QStringList{"7499", "ALLEN"}));
+}
+
+// --- the Commit button's question
+
+struct CommitCase {
+    const char* name;
+    bool pendingBeforeEdit; // another window's work was pending before the grid wrote
+    bool gridEdits;
+    bool asks;
+};
+
+class CommitQuestion : public BrowserData, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(CommitQuestion, AsksOnlyAboutWorkTheGridDidNotDo)
+{
+    const CommitCase& c = GetParam();
+    Form1& window = openData();
+    showTable(window, 2);
+    const QString pendingSql = QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual");
+    const QVariant transaction = c.pendingBeforeEdit ? QVariant(QStringLiteral("7.1.9")) : QVariant();
+    if (c.gridEdits) {
+        // Asked at the grid's first write; from then on the grid's own row is pending too.
+        server.on(pendingSql).columns({QStringLiteral("ID")}).row({transaction}).times(1);
+        server.on(pendingSql).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")});
+        clickCell(0, 2);
+        QTest::keyClick(&tableView(), Qt::Key_F2);
+        auto* box = tableView().viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("SMYTHE"));
+        QTest::keyClick(box, Qt::Key_Return);
+    } else {
+        server.on(pendingSql).columns({QStringLiteral("ID")}).row({transaction});
+    }
+    ui.answerNext(platform::ui::Answer::Yes);
+    clickTableButton(3);
+    const bool asked = !ui.messages().isEmpty();
+    EXPECT_EQ(asked, c.asks);
+    if (asked)
+        EXPECT_EQ(ui.messages()[0],
+                  QStringLiteral("Changes not yet committed on this connection will be committed by Commit. Continue?"));
+    EXPECT_EQ(sent(QStringLiteral("^UPDATE")).size(), c.gridEdits ? 1 : 0);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BrowserData, CommitQuestion,
+                         ::testing::Values(CommitCase{"onlyTheGridsEdit", false, true, false},
+                                           CommitCase{"gridsEditAfterOtherWork", true, true, true},
+                                           CommitCase{"otherWorkOnly", true, false, true},
+                                           CommitCase{"nothingPending", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFilterMemory, RemembersEveryKeyCaseSensitively)
 {

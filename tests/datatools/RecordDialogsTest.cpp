@@ -360,6 +360,33 @@ TEST_F(RecordDialogs, SingleRecordEditorWritesOnlyTheEditedFieldThenCommits)
     EXPECT_EQ(rs->position(), 1);
 }
 
+TEST_F(RecordDialogs, RecordDialogsShowOnlyTheGridsFieldsAndWriteTheFieldEachRowShows)
+{
+    auto rs = open();
+    const QList<int> shown = {1, 2}; // ENAME and NOTE; neither EMPNO nor ROWID
+    frmSRV view;
+    view.setRs(*rs);
+    view.setFields(shown);
+    view.show();
+    ASSERT_EQ(view.msfgSRV->rows(), 3);
+    EXPECT_EQ(view.msfgSRV->textMatrix(1, 0), QStringLiteral("ENAME"));
+    EXPECT_EQ(view.msfgSRV->textMatrix(2, 0), QStringLiteral("NOTE"));
+    EXPECT_EQ(view.msfgSRV->textMatrix(1, 1), QStringLiteral("SMITH"));
+
+    frmSingleRecordView editor;
+    editor.setRs(*rs);
+    editor.setFields(shown);
+    editor.setDbc(conn);
+    editor.show();
+    ASSERT_EQ(editor.rowCount(), 2);
+    EXPECT_EQ(editor.lbl(1)->text(), QStringLiteral("ENAME"));
+    EXPECT_EQ(editor.lbl(2)->text(), QStringLiteral("NOTE"));
+    editor.txt(2)->setText(QStringLiteral("clerk"));
+    ASSERT_TRUE(editor.updateRecord());
+    EXPECT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"NOTE\" = ? WHERE ROWID = ? AND \"NOTE\" IS NULL"});
+    EXPECT_EQ(server.lastMatching(QStringLiteral("^UPDATE"))->binds, (QVariantList{"clerk", "AAAR1"}));
+}
+
 TEST_F(RecordDialogs, SingleRecordEditorReportsAFailedUpdateAndDoesNotCommit)
 {
     auto rs = open();

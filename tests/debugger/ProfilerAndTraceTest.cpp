@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -75,36 +76,70 @@ protected:
 using ProfilerTest = RunWindowTest<frmProfiler>;
 using TraceTest = RunWindowTest<frmPLSQLTrace>;
 
-TEST_F(ProfilerTest, ARunProfilesInItsOwnSessionStopsCommitsAndListsTheRun)
+// What the profiling session did, in order: statements by their text, and its ends of transaction.
+QStringList sessionEvents(const test::FakeServer& server, int session)
 {
-    open();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("HR@ORCL - PL/SQL Profiler"));
-    server.onRegex(QStringLiteral("count\\(\\*\\) cnt")).columns({QStringLiteral("CNT")}).row({0});
-    server.onRegex(runsPattern)
-        .columns({QStringLiteral("RUNID"), QStringLiteral("RUN_OWNER"), QStringLiteral("RUN_DATE"),
-                  QStringLiteral("RUN_COMMENT"), QStringLiteral("TOTAL_TIME_SECONDS")})
-        .row({1, QStringLiteral("HR"), QStringLiteral("16-DEC-26"), QStringLiteral(" nightly "), 2});
-    child<QLineEdit>("txtRunName")->setText(QStringLiteral(" nightly "));
-    child<QPlainTextEdit>("txtSql")->setPlainText(block);
-    window->ButtonClick(1);
-    ASSERT_TRUE(test::waitFor([this] { return !window->isRunActive(); }));
+    QStringList done;
+    for (const FakeEvent& event : server.events()) {
+        if (event.session != session)
+            continue;
+        if (event.kind == FakeEvent::Kind::Statement)
+            done << event.sql;
+        else if (event.kind == FakeEvent::Kind::Commit)
+            done << QStringLiteral("<commit>");
+        else if (event.kind == FakeEvent::Kind::Rollback)
+            done << QStringLiteral("<rollback>");
+    }
+    return done;
+}
 
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Profiler Run Complete")});
-    const FakeEvent* check = server.lastMatching(QStringLiteral("cnt"));
-    EXPECT_EQ(check->binds, QVariantList{QStringLiteral(" nightly ")});
-    EXPECT_EQ(server.lastMatching(QStringLiteral("start_profiler"))->binds, QVariantList{QStringLiteral(" nightly ")});
-    const QList<int> runSession = sessionsOf(QStringLiteral("start_profiler"));
-    ASSERT_EQ(runSession.size(), 1);
-    EXPECT_NE(runSession[0], sessionsOf(QStringLiteral("cnt")).value(0));
-    EXPECT_EQ(sessionsOf(QStringLiteral("Execute Immediate 'begin\n  calc(''x'');\nend;';")), runSession);
-    EXPECT_EQ(sessionsOf(QStringLiteral("stop_profiler")), runSession);
-    const auto commits = std::count_if(server.events().begin(), server.events().end(), [&](const FakeEvent& e) {
-        return e.kind == FakeEvent::Kind::Commit && e.session == runSession[0];
-    });
-    EXPECT_EQ(commits, 1);
-    EXPECT_TRUE(disconnected(runSession[0]));
-    EXPECT_EQ(child<widgets::ListView>("lstRuns")->itemCount(), 1);
-    EXPECT_FALSE(stopEnabled());
+TEST_F(ProfilerTest, ARunKeepsTheProfilerDataAndUndoesTheBlocksChanges)
+{
+    struct Case {
+        const char* name;
+        bool blockCommits; // the block ended its transaction, so its savepoint is gone
+    };
+    const QString startSql = QStringLiteral("select dbms_profiler.start_profiler(?) status from dual");
+    const QString blockSql = QStringLiteral("BEGIN  \n Execute Immediate 'begin\n  calc(''x'');\nend;';\n EXCEPTION \n"
+                                            "WHEN OTHERS THEN RAISE;\n END;");
+    const QString stopSql = QStringLiteral("select dbms_profiler.stop_profiler status from dual");
+    for (const Case& c : {Case{"block leaves its changes open", false}, Case{"block commits itself", true}}) {
+        SCOPED_TRACE(c.name);
+        server.clearEvents();
+        ui.clear();
+        open();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("HR@ORCL - PL/SQL Profiler"));
+        server.onRegex(QStringLiteral("count\\(\\*\\) cnt")).columns({QStringLiteral("CNT")}).row({0});
+        server.onRegex(runsPattern)
+            .columns({QStringLiteral("RUNID"), QStringLiteral("RUN_OWNER"), QStringLiteral("RUN_DATE"),
+                      QStringLiteral("RUN_COMMENT"), QStringLiteral("TOTAL_TIME_SECONDS")})
+            .row({1, QStringLiteral("HR"), QStringLiteral("16-DEC-26"), QStringLiteral(" nightly "), 2});
+        if (c.blockCommits)
+            server.on(QStringLiteral("ROLLBACK TO SAVEPOINT profiled_block"))
+                .times(1)
+                .error(QStringLiteral("ORA-01086: savepoint 'PROFILED_BLOCK' never established in this session or is invalid"));
+        QTest::keyClicks(child<QLineEdit>("txtRunName"), QStringLiteral(" nightly "));
+        child<QPlainTextEdit>("txtSql")->setPlainText(block);
+        QToolBar* toolbar = child<QToolBar>("tbrProfiler");
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isRunActive(); }));
+
+        EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Profiler Run Complete")});
+        EXPECT_EQ(server.lastMatching(QStringLiteral("cnt"))->binds, QVariantList{QStringLiteral(" nightly ")});
+        EXPECT_EQ(server.lastMatching(QStringLiteral("start_profiler"))->binds, QVariantList{QStringLiteral(" nightly ")});
+        const QList<int> runSession = sessionsOf(QStringLiteral("start_profiler"));
+        ASSERT_EQ(runSession.size(), 1);
+        EXPECT_NE(runSession[0], sessionsOf(QStringLiteral("cnt")).value(0));
+        QStringList expected = {startSql, QStringLiteral("SAVEPOINT profiled_block"), blockSql,
+                                QStringLiteral("ROLLBACK TO SAVEPOINT profiled_block")};
+        if (c.blockCommits)
+            expected << QStringLiteral("<rollback>");
+        expected << stopSql << QStringLiteral("<commit>");
+        EXPECT_EQ(sessionEvents(server, runSession[0]), expected);
+        EXPECT_TRUE(disconnected(runSession[0]));
+        EXPECT_EQ(child<widgets::ListView>("lstRuns")->itemCount(), 1);
+        EXPECT_FALSE(stopEnabled());
+    }
 }
 
 TEST_F(ProfilerTest, BlankAndDuplicateNamesStartNothing)

@@ -167,21 +167,24 @@ TEST_F(TabbedEditorTest, RefusedStatementOrLoginIsReportedAsAFailedCompile)
     }
 }
 
-TEST_F(TabbedEditorTest, PendingWorkIsConfirmedBeforeTheCompileAndNoKeepsItFromTheServer)
+TEST_F(TabbedEditorTest, TheCompileRunsInItsOwnSessionWithoutAskingAboutPendingWork)
 {
     server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
         .columns({QStringLiteral("ID")})
         .row({QStringLiteral("5.12.300")});
+    scriptErrors({}, QStringLiteral("VALID"));
     window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
-    ui.answerNext(Answer::No);
 
-    window->tbrProcW_ButtonClick(1);
-    test::drainEvents();
+    compile(*window);
 
-    EXPECT_FALSE(window->isCompiling());
-    EXPECT_TRUE(compileSessionStatements().isEmpty());
-    ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages().first().startsWith(QStringLiteral("Changes not yet committed")));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
+    EXPECT_EQ(compileSessionStatements(),
+              QStringList{QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;")});
+    // The window's own session keeps its work: nothing committed or rolled back there.
+    for (const test::FakeEvent& event : server.events()) {
+        if (event.session == 1)
+            EXPECT_TRUE(event.kind != test::FakeEvent::Kind::Commit && event.kind != test::FakeEvent::Kind::Rollback);
+    }
 }
 
 TEST_F(TabbedEditorTest, OperatingSystemLoginCompilesInTheSessionsOwnSchema)

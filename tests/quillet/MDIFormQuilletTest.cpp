@@ -225,9 +225,24 @@ TEST_F(QuilletFrame, ChangeConnectionAsksWhatBecomesOfTheOpenWork)
     }
 }
 
-TEST_F(QuilletFrame, ExitAndButton20AskTheCommitQuestion)
+TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
 {
-    for (const bool byButton : {false, true}) {
+    struct Case {
+        const char* name;
+        bool byButton;
+        Answer answer;
+        int commits;
+        int rollbacks;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"Exit: commit and quit", false, Answer::Yes, 1, 0, true},
+        {"Exit: roll back and quit", false, Answer::No, 0, 1, true},
+        {"Exit: stay", false, Answer::Cancel, 0, 0, false},
+        {"button 20: commit and quit", true, Answer::Yes, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         resetGlobals();
         delete frame.data();
         frame = new MDIFormQuillet;
@@ -236,15 +251,18 @@ TEST_F(QuilletFrame, ExitAndButton20AskTheCommitQuestion)
         frame->MDIForm_Load(Module1::editorConnStr);
         server.clearEvents();
         ui.clear();
-        ui.answerNext(Answer::Yes);
-        if (byButton)
+        ui.answerNext(c.answer);
+        if (c.byButton)
             frame->editorWindow()->tbrSqlW_ButtonClick(20);
         else
             frame->menuItem(QStringLiteral("mnuExit"))->trigger();
-        EXPECT_EQ(ui.messages(), QStringList{commitQuestion});
-        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
-        EXPECT_FALSE(frame->isVisible());
-        EXPECT_FALSE(Module1::editorConn);
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].text, commitQuestion);
+        EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNoCancel);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.commits);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), c.rollbacks);
+        EXPECT_EQ(frame->isVisible(), !c.quits);
+        EXPECT_EQ(Module1::editorConn != nullptr, !c.quits);
     }
 }
 

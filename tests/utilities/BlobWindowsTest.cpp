@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,57 @@ TEST_F(BlobWindowTest, SaveStreamsTheFileIntoThePickedRowThenCommits)
     EXPECT_EQ(update->streams[0].sha1, QCryptographicHash::hash(picture, QCryptographicHash::Sha1).toHex());
     EXPECT_EQ(update->binds.last(), QVariant(QStringLiteral("AAAR1")));
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
+}
+
+TEST_F(BlobWindowTest, SaveAsksBeforeCommittingWorkOtherWindowsLeftPending)
+{
+    struct Case {
+        const char* name;
+        bool pending;
+        platform::ui::Answer answer;
+        bool uploads;
+    };
+    const Case cases[] = {
+        {"nothing pending: no question", false, platform::ui::Answer::No, true},
+        {"pending, the user goes on", true, platform::ui::Answer::Yes, true},
+        {"pending, the user stops", true, platform::ui::Answer::No, false},
+    };
+    QFile file(dir.filePath(QStringLiteral("a.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    server.onRegex(QStringLiteral("^UPDATE")).rowsAffected(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto window = open<frmUploadBLOB>();
+        ui.answerNextFile(file.fileName());
+        window->on_cmdFind_clicked();
+        chooseTable(*window, 0);
+        window->cmbColumn->setCurrentIndex(0);
+        pickRow(*window, 0);
+        server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+            .times(1)
+            .columns({QStringLiteral("ID")})
+            .row({c.pending ? QVariant(QStringLiteral("5.2.11")) : QVariant()});
+        server.clearEvents();
+        ui.clear();
+        if (c.pending)
+            ui.answerNext(c.answer);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+        if (c.pending) {
+            ASSERT_FALSE(ui.messages().isEmpty());
+            EXPECT_EQ(ui.messages()[0], QStringLiteral("Changes not yet committed on this connection will be "
+                                                       "committed by Save. Continue?"));
+        }
+        if (c.uploads) {
+            ASSERT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Commit) == 1; }));
+            EXPECT_NE(sent(QStringLiteral("^UPDATE")), nullptr);
+        } else {
+            test::settle();
+            EXPECT_EQ(sent(QStringLiteral("^UPDATE")), nullptr);
+            EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
+        }
+    }
 }
 
 TEST_F(BlobWindowTest, AnUploadThatReachesNoRowOrFailsIsNotCommitted)

@@ -262,4 +262,34 @@ TEST_F(FtpClient, CancelStopsADownloadOnAWorkerThreadAndKeepsTheLocalFile)
     EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("big.bin")), 8 * 1024 * 1024) << ftp.GetLastErrorMessage().toStdString();
 }
 
+TEST_F(FtpClient, ACancelAfterTheLastByteIsTooLateAndTheUploadSaysItReplacedTheTarget)
+{
+    const QByteArray data = randomBytes(300 * 1024);
+    FtpTestServer::writeFile(localFile(QStringLiteral("new.bin")), data);
+    FtpTestServer::writeFile(remoteFile(QStringLiteral("new.bin")), "previous");
+    ftp.SetTransferBinary();
+    QList<qint64> reported;
+    QObject::connect(
+        &ftp, &cFTP::FileTransferProgress, &ftp,
+        [&](qint64 current, qint64 total) {
+            reported << current;
+            // The whole file is on the server: the user presses Cancel while it is renamed.
+            if (current == total)
+                ftp.Cancel();
+        },
+        Qt::DirectConnection);
+    bool ok = false;
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { ok = ftp.FTPUploadFile(localFile(QStringLiteral("new.bin")), QStringLiteral("new.bin")); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(QDeadlineTimer(60000)));
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported.last(), data.size());
+    EXPECT_TRUE(ok) << ftp.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(FtpTestServer::readFile(remoteFile(QStringLiteral("new.bin"))), data);
+    EXPECT_FALSE(QFile::exists(remoteFile(QStringLiteral(".new.bin.part"))));
+    // The late Cancel is not left over for the next request.
+    EXPECT_EQ(ftp.GetFTPFileSize(QStringLiteral("new.bin")), data.size()) << ftp.GetLastErrorMessage().toStdString();
+}
+
 } // namespace
