@@ -169,8 +169,9 @@ void frmReport::reportConstraints()
 
 void frmReport::reportSequences()
 {
+    const auto conn = connection();
     const int majorVersion =
-        browser::serverMajorVersion(connection()->property(QStringLiteral("DBMS VERSION")).toString());
+        conn ? browser::serverMajorVersion(conn->property(QStringLiteral("DBMS VERSION")).toString()) : 0;
     runReport(QStringLiteral("SELECT sequence_name, min_value,"
                              " DECODE(max_value, %1, 'NONE', TO_CHAR(max_value)) Maximum_Value,"
                              " increment_by, DECODE(cycle_flag, 'N', 'NO', cycle_flag) cycle,"
