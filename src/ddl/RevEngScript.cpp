@@ -186,6 +186,9 @@ void ScriptBuilder::appendObject(const ObjectType& type, const Object& object, Q
         break;
     case ServerWithOwner:
         m_generator.crMDObjectSchema(QLatin1String(type.serverType), object.owner, object.name, piece, m_connection);
+        // A materialized view's query is stored as written, blank lines and all.
+        if (type.recipe == ServerWithOwner && QLatin1String(type.serverType) == QLatin1String("MATERIALIZED_VIEW"))
+            piece = runnableWhole(piece);
         break;
     case ServerNoOwner:
         m_generator.crMDObjectNoSchema(QLatin1String(type.serverType), object.owner, object.name, piece,

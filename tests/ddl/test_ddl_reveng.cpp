@@ -326,7 +326,7 @@ void scriptFixtureSchema(test::FakeServer& server)
         .row({"select empno, ename \"Full Name\"\n\n  from emp", QVariant(), QVariant(), QVariant()});
     server.onRegex("get_ddl")
         .columns({"DDL"})
-        .row({"\n  CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS SELECT * FROM \"SCOTT\".\"ALL_TYPES\""});
+        .row({"\n  CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS SELECT *\n\n  FROM \"SCOTT\".\"ALL_TYPES\""});
 }
 
 // The script split as SQL*Plus splits it: a SQL statement ends at a line ending in ";", a
@@ -419,7 +419,9 @@ TEST_F(RevEngTest, AFixtureSchemaGivesTheHandWrittenScriptOneStatementPerPiece)
                                   "CREATE OR REPLACE VIEW  EMP_V",
                                   "SET SQLBLANKLINES OFF",
                                   "Comment on TABLE  SCOTT.EMP_V is 'Staff'",
-                                  "CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS"}));
+                                  "SET SQLBLANKLINES ON",
+                                  "CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS",
+                                  "SET SQLBLANKLINES OFF"}));
 }
 
 TEST_F(RevEngTest, GenerationAsksForObjectsUnderTheirOwnersAndResetsTheTransform)
