@@ -285,7 +285,8 @@ void DetailPanes::on_msfgIndex_clicked()
     // The header row sorts; only data rows name an index.
     if (list->row() < list->fixedRows())
         return;
-    const QString name = list->textMatrix(list->row(), 1).toUpper();
+    // The grid shows the name as stored: a quoted mixed-case name keeps its letters.
+    const QString name = list->textMatrix(list->row(), 1);
     // The row's own index owner: another schema may own an index on this table.
     QString owner = list->textMatrix(list->row(), 0);
     if (owner.isEmpty() && m_schemaSource)
@@ -301,7 +302,7 @@ void DetailPanes::on_msfgTTrig_clicked()
         return;
     platform::CodeEditor* pane = codePane(QStringLiteral("txtTTrig2"));
     pane->setText(QStringLiteral(" "));
-    const QString name = list->textMatrix(list->row(), 0).toUpper();
+    const QString name = list->textMatrix(list->row(), 0);
     if (!m_loader)
         return;
     try {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PaneLoader.h"
 
+#include "BrowserFill.h"
 #include "DdlGenerator.h"
 #include "DetailPanes.h"
 #include "Form1.h"
@@ -35,28 +36,30 @@ QString dictionary(const char* allView, const char* dbaView)
     return QLatin1String(Module1::settings.dba != 0 ? dbaView : allView);
 }
 
-// The "Space" tab: one row per data or temp file of the tablespace.
-QString tablespaceFilesSql(const QString& tablespace)
-{
-    return QStringLiteral(
-               "select substr(tablespace_name,1,15) Table_Space ,d.file_id File_ID ,"
-               "round(decode(e.file#,null,d.bytes,(e.maxextend * blksize))/1000000,3) MAX_File_Size_MB , "
-               "round(d.bytes/1000000,3) Current_File_Size_MB ,"
-               "round(decode(d.bytes,0,0,d.bytes-nvl(freebytes,0))/1000000,3) Used_MB ,"
-               "round((decode(e.file#,null,d.bytes,(e.maxextend * blksize)) -decode(d.bytes,0,0,d.bytes-nvl(freebytes,0)))"
-               "/1000000,3) Max_Free_Bytes_MB ,"
-               "trunc(((decode(e.file#,null,d.bytes,(e.maxextend * blksize)) - decode(d.bytes,0,0,d.bytes-nvl(freebytes,0)))"
-               "/ decode(e.file#,null,d.bytes,(e.maxextend * blksize))  ),2) * 100 Percent_Free , "
-               "decode(e.file#,null,'No','Yes') Auto_Extend ,substr(file_name,1,55) File_Name "
-               "from (select file_id,status,blocks,bytes, file_name, increment_by,tablespace_name from sys.dba_data_files "
-               "union select file_id,status,blocks,bytes, file_name, increment_by,tablespace_name from sys.dba_temp_files) d ,"
-               "(select file_id,sum(bytes) freebytes From sys.dba_free_space group by file_id) f ,sys.filext$ e ,"
-               "v$datafile v ,(select value blksize from v$parameter  where name = 'db_block_size') b  "
-               "where d.file_id=f.file_id(+)  and d.file_id=e.file#(+)  and v.file#=d.file_id  and tablespace_name = ")
-        + lit(tablespace);
-}
-
 } // namespace
+
+QString tablespaceFilesSql()
+{
+    // Temp files are numbered apart from data files: each kind is matched with its own free
+    // space, and the file views give each file's own extension limit.
+    return QStringLiteral(
+        "select substr(d.tablespace_name,1,15) Table_Space, d.file_id File_ID, "
+        "round(d.max_bytes/1000000,3) MAX_File_Size_MB, "
+        "round(d.bytes/1000000,3) Current_File_Size_MB, "
+        "round(decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0))/1000000,3) Used_MB, "
+        "round((d.max_bytes-decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0)))/1000000,3) Max_Free_Bytes_MB, "
+        "trunc((d.max_bytes-decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0)))/nullif(d.max_bytes,0),2)*100 "
+        "Percent_Free, "
+        "decode(d.autoextensible,'YES','Yes','No') Auto_Extend, substr(d.file_name,1,55) File_Name "
+        "from (select 'DATA' kind, file_id, bytes, decode(autoextensible,'YES',greatest(maxbytes,bytes),bytes) "
+        "max_bytes, autoextensible, file_name, tablespace_name from sys.dba_data_files "
+        "union all select 'TEMP' kind, file_id, bytes, decode(autoextensible,'YES',greatest(maxbytes,bytes),bytes) "
+        "max_bytes, autoextensible, file_name, tablespace_name from sys.dba_temp_files) d, "
+        "(select 'DATA' kind, file_id, sum(bytes) freebytes from sys.dba_free_space group by file_id "
+        "union all select 'TEMP' kind, file_id, sum(bytes_free) freebytes from v$temp_space_header group by file_id) f "
+        "where d.kind = f.kind(+) and d.file_id = f.file_id(+) and d.tablespace_name = :tablespace "
+        "order by d.kind, d.file_id");
+}
 
 QString unitSourceLines(const QString& owner, const QString& name, const QString& type, const db::ConnectionPtr& conn,
                         int dba)
@@ -523,7 +526,7 @@ void PaneLoader::loadUserObjectChart()
 void PaneLoader::loadTablespace(const QString& name)
 {
     portrait("msfgTblspaceDtl", m_form.sqlCatalogue().tablespaceDetails);
-    grid("msfgTblspSpace", tablespaceFilesSql(name));
+    loadMSFlexGrid(flexGrid("msfgTblspSpace"), tablespaceFilesSql(), conn(), {{QStringLiteral("tablespace"), name}});
 }
 
 void PaneLoader::loadJava(const QString& name, int tab)

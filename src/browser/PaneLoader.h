@@ -23,6 +23,9 @@ namespace browser {
 // blank more before the stored first line.
 enum class SourceLead { Plain, ExtraBlank };
 
+// The "Space" tab: one row per data or temp file of the tablespace bound to :tablespace.
+QString tablespaceFilesSql();
+
 // The stored source lines of one unit part in line order, joined; empty when it has none.
 QString unitSourceLines(const QString& owner, const QString& name, const QString& type, const db::ConnectionPtr& conn,
                         int dba);

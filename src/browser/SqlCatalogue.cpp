@@ -2,6 +2,7 @@
 #include "browser/SqlCatalogue.h"
 
 #include "browser/SqlCatalogueRecipes.h"
+#include "core/SqlRoutines.h"
 
 #include <array>
 #include <optional>
@@ -47,7 +48,9 @@ void build(SqlCatalogue& catalogue, const CatalogueInputs& inputs,
 {
     Query common;
     common.dba = inputs.dba != 0;
-    common.newServer = serverMajorVersion(inputs.dbmsVersion) > 8;
+    const int majorVersion = serverMajorVersion(inputs.dbmsVersion);
+    common.newServer = majorVersion > 8;
+    common.noMaximum = Module1::sequenceNoMaximum(majorVersion);
     common.oneName = oneName.has_value();
     common.schema = sqlLiteralText(inputs.schema);
     common.schemaId = sqlQuotedIdentifier(inputs.schema);

@@ -65,11 +65,12 @@ QString packageUses(const Query& q)
            + "' and type = 'PACKAGE BODY'";
 }
 
+// Other objects reference the package spec, never its body.
 QString packageUsedBy(const Query& q)
 {
     return R"sql(SELECT Owner  "Owner" , name "Name" , Type "Type" , referenced_link_name  "Link Name" , dependency_type  "Dependency" from )sql"
            + dependencies(q) + " where referenced_name = '" + q.name
-           + "' and referenced_owner = '" + q.schema + "' and referenced_type = 'PACKAGE BODY'";
+           + "' and referenced_owner = '" + q.schema + "' and referenced_type = 'PACKAGE'";
 }
 
 constexpr Recipe kRecipes[] = {

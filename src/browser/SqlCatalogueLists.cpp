@@ -150,11 +150,11 @@ QString rollbackSegmentList(const Query&)
 
 // Second strip
 
+// Directories and contexts all belong to SYS: every schema lists those the user can see.
 QString directoryList(const Query& q)
 {
-    return "SELECT directory_name object_name from "
-           + q.pick("SYS.dba_directories", "SYS.all_directories") + " where owner = '"
-           + q.schema + "' order by 1 asc";
+    return "SELECT directory_name object_name from " + q.pick("SYS.dba_directories", "SYS.all_directories")
+           + " order by 1 asc";
 }
 
 QString operatorList(const Query& q)
@@ -202,7 +202,7 @@ QString policyList(const Query& q)
 QString contextList(const Query& q)
 {
     return "SELECT object_name from " + q.pick("SYS.dba_OBJECTS", "SYS.ALL_OBJECTS")
-           + " where object_type = 'CONTEXT' and owner = '" + q.schema + "' order by 1 asc";
+           + " where object_type = 'CONTEXT' order by 1 asc";
 }
 
 QString consumerGroupList(const Query&)

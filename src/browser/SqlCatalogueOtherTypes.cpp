@@ -25,7 +25,8 @@ QString javaObjectDetails(const Query& q)
 
 QString directoryDetails(const Query& q)
 {
-    return allColumnsOf(q, "SYS.dba_directories", "SYS.all_directories", "directory_name");
+    return "SELECT * from " + q.pick("SYS.dba_directories", "SYS.all_directories") + " where directory_name = '"
+           + q.name + "'";
 }
 
 QString operatorBindings(const Query& q)

@@ -21,6 +21,7 @@ struct Query {
     QString name;           // the member's object name (or job number), literal text
     QString nameId;         // the member's object name, quoted identifier
     QString javaKind;       // literal text
+    QString noMaximum;      // a sequence's MAXVALUE when it has none
 
     // The text of the chosen form, mostly a view name.
     QString pick(const char* dbaText, const char* allText) const

@@ -82,7 +82,8 @@ QString jobRunning(const Query& q)
 
 QString sequenceDetails(const Query& q)
 {
-    return R"sql(select sequence_owner "Owner", min_value "Minimum Value", decode(max_value,999999999999999999999999999,'NONE',max_value) "Maximum Value", increment_by "Increment", decode(cycle_flag,'N','NO',cycle_flag) "Cycle(Y/N)", decode(order_flag,'N','NO',order_flag) "Order (Y/N)", cache_size "Cache", last_number "Next Value")sql"
+    return R"sql(select sequence_owner "Owner", min_value "Minimum Value", decode(max_value,)sql" + q.noMaximum
+           + R"sql(,'NONE',max_value) "Maximum Value", increment_by "Increment", decode(cycle_flag,'N','NO',cycle_flag) "Cycle(Y/N)", decode(order_flag,'N','NO',order_flag) "Order (Y/N)", cache_size "Cache", last_number "Next Value")sql"
            + q.pick("   from SYS.dba_SEQUENCES where sequence_name = '",
                     "   from SYS.ALL_SEQUENCES where sequence_name = '")
            + q.name + "' and sequence_owner = '" + q.schema + "'";

@@ -213,6 +213,11 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString sequenceNoMaximum(int serverMajorVersion)
+{
+    return QString(serverMajorVersion >= 12 ? 28 : 27, u'9');
+}
+
 void recompileObject(const QString& objectType, const QString& objectName, const QString& owner,
                      const db::ConnectionPtr& conn, QWidget* parent)
 {

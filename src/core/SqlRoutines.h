@@ -23,6 +23,9 @@ QString getSelectList(const QString& owner, const QString& tableName, const db::
 // embedded quotes doubled.
 QString quoteIdentifier(const QString& name);
 
+// The MAXVALUE a sequence created without one gets: 28 nines from 12c on, 27 before.
+QString sequenceNoMaximum(int serverMajorVersion);
+
 // Asks, compiles on Yes, then shows the object's current compilation errors (if any).
 // Catches and shows its errors.
 void recompileObject(const QString& objectType, const QString& objectName, const QString& owner,

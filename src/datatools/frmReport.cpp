@@ -3,8 +3,10 @@
 
 #include "BandedReport.h"
 
+#include "browser/SqlCatalogue.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
+#include "core/SqlRoutines.h"
 #include "db/Command.h"
 #include "db/Recordset.h"
 #include "platform/Ui.h"
@@ -167,11 +169,15 @@ void frmReport::reportConstraints()
 
 void frmReport::reportSequences()
 {
+    const auto conn = connection();
+    const int majorVersion =
+        conn ? browser::serverMajorVersion(conn->property(QStringLiteral("DBMS VERSION")).toString()) : 0;
     runReport(QStringLiteral("SELECT sequence_name, min_value,"
-                             " DECODE(max_value, 999999999999999999999999999, 'NONE', TO_CHAR(max_value)) Maximum_Value,"
+                             " DECODE(max_value, %1, 'NONE', TO_CHAR(max_value)) Maximum_Value,"
                              " increment_by, DECODE(cycle_flag, 'N', 'NO', cycle_flag) cycle,"
                              " DECODE(order_flag, 'N', 'NO', order_flag) order_yn, cache_size, last_number"
-                             " FROM SYS.ALL_SEQUENCES WHERE sequence_owner = ?"),
+                             " FROM SYS.ALL_SEQUENCES WHERE sequence_owner = ?")
+                  .arg(Module1::sequenceNoMaximum(majorVersion)),
               1, report::drSequence(),
               QStringLiteral("There are no sequences for schema ") + cmbSchema->currentText());
 }

@@ -5,6 +5,7 @@
 #include "createObject.h"
 #include "db/Recordset.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
@@ -85,6 +86,16 @@ Module1::BindValues ownerAndName(const Object& object)
 QString textOf(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();
+}
+
+// SQL*Plus ends a SQL statement at a blank line unless told otherwise; a view's stored query
+// may hold one (even inside a literal), so such a statement runs with blank lines allowed.
+QString runnableWhole(const QString& statement)
+{
+    static const QRegularExpression blankLine(QStringLiteral("\n[ \t\r]*\n"));
+    if (!statement.contains(blankLine))
+        return statement;
+    return QStringLiteral("SET SQLBLANKLINES ON") + crlf + statement + crlf + QStringLiteral("SET SQLBLANKLINES OFF");
 }
 
 } // namespace
@@ -175,6 +186,9 @@ void ScriptBuilder::appendObject(const ObjectType& type, const Object& object, Q
         break;
     case ServerWithOwner:
         m_generator.crMDObjectSchema(QLatin1String(type.serverType), object.owner, object.name, piece, m_connection);
+        // A materialized view's query is stored as written, blank lines and all.
+        if (type.recipe == ServerWithOwner && QLatin1String(type.serverType) == QLatin1String("MATERIALIZED_VIEW"))
+            piece = runnableWhole(piece);
         break;
     case ServerNoOwner:
         m_generator.crMDObjectNoSchema(QLatin1String(type.serverType), object.owner, object.name, piece,
@@ -230,7 +244,7 @@ void ScriptBuilder::appendView(const Object& view, QString& script) const
 {
     QString piece;
     m_generator.crViewStr(view.owner, view.name, piece, m_connection);
-    appendPiece(script, piece);
+    appendPiece(script, runnableWhole(piece));
     if (m_options.comments)
         appendComments(view, script);
     if (m_options.grants) {

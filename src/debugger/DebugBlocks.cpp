@@ -39,8 +39,8 @@ QString continueBlock(BreakFlag flag)
                          "dbms_debug.info_getstackdepth + dbms_debug.info_getoerinfo + 0); ")
         + QStringLiteral("  if runinf.reason = dbms_debug.reason_knl_exit then rsn := 'Normal'; end if;"
                          "  if runinf.reason = dbms_debug.reason_exit then rsn := 'Normal'; end if; "
-                         "  select runinf.line#, runinf.program.owner, runinf.program.name, ret, rsn INTO "
-                         ":p_line, :p_owner, :p_name, :p_retval, :p_rsn from dual; "
+                         "  select runinf.line#, runinf.program.owner, runinf.program.name, runinf.program.namespace, "
+                         "ret, rsn INTO :p_line, :p_owner, :p_name, :p_namespace, :p_retval, :p_rsn from dual; "
                          " END; ");
 }
 
@@ -74,7 +74,7 @@ QString initialBreakpointBlock()
                           " END; ");
 }
 
-// The unit is named: a package's source views show its body, a NULL owner is the test script.
+// The unit is named in the namespace its stop reported; a NULL owner is the test script.
 QString setBreakpointBlock()
 {
     return QStringLiteral(
@@ -82,15 +82,11 @@ QString setBreakpointBlock()
         "    proginfo dbms_debug.program_info; "
         "    ret      binary_integer;  "
         "    bp       binary_integer; "
-        "    bodies   binary_integer; "
         "    descr    varchar2(50); "
         "  begin "
-        "    select count(*) into bodies from sys.all_objects "
-        "     where owner = :p_owner and object_name = :p_name and object_type = 'PACKAGE BODY'; "
         "    proginfo.name  := :p_name;  proginfo.owner := :p_owner; proginfo.dblink  := null; "
         "    if proginfo.owner is null then proginfo.namespace := dbms_debug.namespace_cursor; "
-        "    elsif bodies > 0 then proginfo.namespace := dbms_debug.namespace_pkg_body; "
-        "    else proginfo.namespace := dbms_debug.namespace_pkgspec_or_toplevel; end if; "
+        "    else proginfo.namespace := :p_namespace; end if; "
         "    proginfo.entrypointname := NULL; "
         "    ret := dbms_debug.set_breakpoint( proginfo, :p_ln, bp); "
         "    descr := 'Unknown Error ' || ret; "
@@ -176,7 +172,9 @@ QString backtraceBlock()
         "     if info.LibunitType <> SYS.DBMS_DEBUG.LibunitType_cursor then "
         "         begin "
         "           SELECT nvl(text,' ') into txt from sys.all_source where line = info.Line# "
-        "and owner =  info.owner  and name =  info.name and type <> 'PACKAGE' and rownum = 1; "
+        "and owner =  info.owner  and name =  info.name and rownum = 1 "
+        "and decode(type, 'PACKAGE BODY', dbms_debug.namespace_pkg_body, 'TYPE BODY', dbms_debug.namespace_pkg_body, "
+        "'TRIGGER', dbms_debug.namespace_trigger, dbms_debug.namespace_pkgspec_or_toplevel) = info.namespace; "
         "         exception when no_data_found then txt := ' '; "
         "         end; "
         "         stack_str_single := info.Name || '  Line = ' || info.Line# || ': ' || txt; "
@@ -189,13 +187,29 @@ QString backtraceBlock()
         " END; ");
 }
 
-std::optional<UnitName> unitFromCaption(const QString& caption)
+UnitNamespace unitNamespace(const QVariant& reported)
 {
-    const QString text = caption.trimmed().toUpper();
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return std::nullopt;
-    return UnitName{text.left(point).trimmed(), text.mid(point + 1).trimmed()};
+    bool ok = false;
+    const int value = reported.toInt(&ok);
+    if (ok && (value == int(UnitNamespace::Body) || value == int(UnitNamespace::Trigger)))
+        return UnitNamespace(value);
+    return UnitNamespace::SpecOrTopLevel;
+}
+
+QString unitSourceQuery(UnitNamespace space)
+{
+    const QString head =
+        QStringLiteral("SELECT text FROM sys.all_source WHERE owner = :p_owner AND name = :p_name AND ");
+    const QString tail = QStringLiteral(" ORDER BY line");
+    switch (space) {
+    case UnitNamespace::Body:
+        return head + QStringLiteral("type IN ('PACKAGE BODY', 'TYPE BODY')") + tail;
+    case UnitNamespace::Trigger:
+        return head + QStringLiteral("type = 'TRIGGER'") + tail;
+    case UnitNamespace::SpecOrTopLevel:
+        break;
+    }
+    return head + QStringLiteral("type NOT IN ('PACKAGE BODY', 'TYPE BODY', 'TRIGGER')") + tail;
 }
 
 QString wrappedTestBlock(const QString& text)

@@ -38,9 +38,6 @@ using platform::ui::Icon;
 
 namespace {
 
-const QString unitSourceQuery = QStringLiteral(
-    "SELECT text FROM sys.all_source WHERE owner = :p_owner AND name = :p_name AND type <> 'PACKAGE' ORDER BY line");
-
 constexpr int pollIntervalMs = 100;
 constexpr int watchNameColumn = 0;
 constexpr int watchValueColumn = 1;
@@ -438,11 +435,12 @@ frmPLSQLDebugger::StopInfo frmPLSQLDebugger::sendContinue(debugger::BreakFlag fl
     command.addParameter(QStringLiteral("p_line"), db::DataType::BigInt, db::Direction::Output);
     command.addParameter(QStringLiteral("p_owner"), db::DataType::VarChar, db::Direction::Output, unitNameSize);
     command.addParameter(QStringLiteral("p_name"), db::DataType::VarChar, db::Direction::Output, unitNameSize);
+    command.addParameter(QStringLiteral("p_namespace"), db::DataType::BigInt, db::Direction::Output);
     command.addParameter(QStringLiteral("p_retval"), db::DataType::BigInt, db::Direction::Output);
     command.addParameter(QStringLiteral("p_rsn"), db::DataType::VarChar, db::Direction::Output, 10);
     command.execute();
     return StopInfo{command.parameter(0).value, command.parameter(1).value, command.parameter(2).value,
-                    command.parameter(4).value};
+                    command.parameter(3).value, command.parameter(5).value};
 }
 
 void frmPLSQLDebugger::continueWith(debugger::BreakFlag flag)
@@ -471,7 +469,8 @@ void frmPLSQLDebugger::showStop(const StopInfo& stop)
         txtSql->setFocus();
         return;
     }
-    showUnitAtLine(name.toString().trimmed(), owner.toString().trimmed(), lineNumber);
+    const DebugUnit unit{owner.toString().trimmed(), name.toString().trimmed(), debugger::unitNamespace(stop.space)};
+    showUnitAtLine(unit, lineNumber);
     refreshWatchValues();
     showBacktrace();
 }
@@ -493,14 +492,14 @@ void frmPLSQLDebugger::clearLineMarkers()
 
 // --- units and the call stack
 
-void frmPLSQLDebugger::showUnitAtLine(const QString& name, const QString& owner, int line)
+void frmPLSQLDebugger::showUnitAtLine(const DebugUnit& stopped, int line)
 {
-    if (name.isEmpty() || owner.isEmpty())
+    if (stopped.name.isEmpty() || stopped.owner.isEmpty())
         return;
     try {
         int tab = 0;
         for (const DebugUnit& unit : m_unitTable) {
-            if (unit.tab > 0 && unit.owner == owner && unit.name == name) {
+            if (unit.tab > 0 && unit.sameUnit(stopped)) {
                 tab = unit.tab;
                 break;
             }
@@ -514,9 +513,13 @@ void frmPLSQLDebugger::showUnitAtLine(const QString& name, const QString& owner,
                 return;
             }
             tab = m_unitCount;
-            m_unitTable[std::size_t(tab - 1)] = DebugUnit{owner, name, tab};
-            loadUnitSource(*rtb[std::size_t(tab - 1)], owner, name);
-            tbProfilerCode->setTabText(tab, owner + QLatin1Char('.') + name);
+            DebugUnit& unit = m_unitTable[std::size_t(tab - 1)];
+            unit = stopped;
+            unit.tab = tab;
+            loadUnitSource(*rtb[std::size_t(tab - 1)], unit);
+            // A type or package body shows apart from its specification.
+            const QString part = unit.space == debugger::UnitNamespace::Body ? QStringLiteral(" (body)") : QString();
+            tbProfilerCode->setTabText(tab, unit.owner + QLatin1Char('.') + unit.name + part);
         }
         tbProfilerCode->setTabVisible(tab, true);
         tbProfilerCode->setCurrentIndex(tab);
@@ -528,11 +531,12 @@ void frmPLSQLDebugger::showUnitAtLine(const QString& name, const QString& owner,
     }
 }
 
-void frmPLSQLDebugger::loadUnitSource(platform::CodeEditor& view, const QString& owner, const QString& name)
+void frmPLSQLDebugger::loadUnitSource(platform::CodeEditor& view, const DebugUnit& unit)
 {
     try {
-        const auto rs = Module1::openQuery(unitSourceQuery, connection(),
-                                           {{QStringLiteral("p_owner"), owner}, {QStringLiteral("p_name"), name}});
+        const auto rs = Module1::openQuery(debugger::unitSourceQuery(unit.space), connection(),
+                                           {{QStringLiteral("p_owner"), unit.owner},
+                                            {QStringLiteral("p_name"), unit.name}});
         if (rs->rowCount() == 0)
             return;
         QString text;
@@ -573,24 +577,28 @@ platform::CodeEditor* frmPLSQLDebugger::shownEditor() const
 }
 
 // The test-script tab names no unit: its breakpoints go to the anonymous block.
-std::optional<debugger::UnitName> frmPLSQLDebugger::shownUnit() const
+std::optional<frmPLSQLDebugger::DebugUnit> frmPLSQLDebugger::shownUnit() const
 {
-    if (shownTab() <= 0)
+    const int tab = shownTab();
+    if (tab <= 0)
         return std::nullopt;
-    return debugger::unitFromCaption(tbProfilerCode->tabText(shownTab()));
+    return m_unitTable[std::size_t(tab - 1)];
 }
 
 void frmPLSQLDebugger::setBreakpoint()
 {
-    const auto unit = shownUnit();
+    const DebugUnit unit = shownUnit().value_or(DebugUnit{});
+    const bool named = !unit.name.isEmpty();
     platform::CodeEditor* view = shownEditor();
     const qint64 line = view->currentLine() + 1;
     db::Command command(requireDebugConnection());
     command.setCommandText(debugger::setBreakpointBlock());
     command.addParameter(QStringLiteral("p_owner"), db::DataType::VarChar, db::Direction::Input, unitNameSize,
-                         unit ? QVariant(unit->owner) : QVariant());
+                         named ? QVariant(unit.owner) : QVariant());
     command.addParameter(QStringLiteral("p_name"), db::DataType::VarChar, db::Direction::Input, unitNameSize,
-                         unit ? QVariant(unit->name) : QVariant());
+                         named ? QVariant(unit.name) : QVariant());
+    command.addParameter(QStringLiteral("p_namespace"), db::DataType::BigInt, db::Direction::Input, 0,
+                         int(unit.space));
     command.addParameter(QStringLiteral("p_ln"), db::DataType::BigInt, db::Direction::Input, 0, line);
     command.addParameter(QStringLiteral("p_bp"), db::DataType::BigInt, db::Direction::Output);
     command.addParameter(QStringLiteral("p_retDesc"), db::DataType::VarChar, db::Direction::Output, 50);
@@ -599,24 +607,21 @@ void frmPLSQLDebugger::setBreakpoint()
     const QVariant number = command.parameter(QStringLiteral("p_bp")).value;
     if (description == QLatin1String("Breakpoint set")) {
         view->executeLineMarkCommand(platform::CodeEditor::markCaretLineCode);
-        m_breakpoints.push_back(DebugBreakpoint{unit ? unit->owner : QString(), unit ? unit->name : QString(), line,
-                                                db::isNull(number) ? -1 : number.toLongLong(), shownTab() - 1});
+        m_breakpoints.push_back(
+            DebugBreakpoint{unit, line, db::isNull(number) ? -1 : number.toLongLong(), shownTab() - 1});
     }
-    const QString name = unit ? unit->name : QString();
     platform::ui::msgBox(this,
-                         description + QStringLiteral("  ") + name + QStringLiteral(" Line =  ")
+                         description + QStringLiteral("  ") + unit.name + QStringLiteral(" Line =  ")
                              + QString::number(line) + QStringLiteral(" Breakpoint No = ") + textOf(number));
 }
 
 void frmPLSQLDebugger::deleteBreakpoint()
 {
-    const auto unit = shownUnit();
+    const DebugUnit unit = shownUnit().value_or(DebugUnit{});
     platform::CodeEditor* view = shownEditor();
     const qint64 line = view->currentLine() + 1;
-    const QString owner = unit ? unit->owner : QString();
-    const QString name = unit ? unit->name : QString();
     auto found = std::find_if(m_breakpoints.begin(), m_breakpoints.end(), [&](const DebugBreakpoint& entry) {
-        return entry.owner == owner && entry.name == name && entry.line == line;
+        return entry.unit.sameUnit(unit) && entry.line == line;
     });
     const qint64 number = found == m_breakpoints.end() ? -10 : found->number;
     db::Command command(requireDebugConnection());

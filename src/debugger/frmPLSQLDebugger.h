@@ -36,14 +36,20 @@ class frmPLSQLDebugger : public ToolWindow, public DebuggerWindow {
 public:
     static constexpr int maxUnits = 10;
 
+    // A unit as the server names it: owner and name as stored, in their namespace.
     struct DebugUnit {
         QString owner;
         QString name;
+        debugger::UnitNamespace space = debugger::UnitNamespace::SpecOrTopLevel;
         int tab = 0;
+
+        bool sameUnit(const DebugUnit& other) const
+        {
+            return owner == other.owner && name == other.name && space == other.space;
+        }
     };
     struct DebugBreakpoint {
-        QString owner;
-        QString name;
+        DebugUnit unit;       // tab 0 and no name: the test script
         qint64 line = -1;     // -1 once deleted
         qint64 number = -1;   // the server's number; -1 once deleted
         int view = -1;        // the unit view (tab - 1); -1 for the test script
@@ -76,8 +82,8 @@ public:
     void clearLineMarkers();
 
     // Units and the call stack.
-    void showUnitAtLine(const QString& name, const QString& owner, int line);
-    void loadUnitSource(platform::CodeEditor& view, const QString& owner, const QString& name);
+    void showUnitAtLine(const DebugUnit& stopped, int line);
+    void loadUnitSource(platform::CodeEditor& view, const DebugUnit& unit);
     void showBacktrace();
 
     // Breakpoints and values.
@@ -114,11 +120,13 @@ private:
     void abandonStart();
     void failStart();
     void attach();
-    // Where CONTINUE left the target: line, owner and name of the stop, and the end reason.
+    // Where CONTINUE left the target: line, owner, name and namespace of the stop, and the end
+    // reason.
     struct StopInfo {
         QVariant line;
         QVariant owner;
         QVariant name;
+        QVariant space;
         QVariant reason;
     };
     StopInfo sendContinue(debugger::BreakFlag flag);
@@ -127,7 +135,8 @@ private:
 
     platform::CodeEditor* shownEditor() const;
     int shownTab() const;
-    std::optional<debugger::UnitName> shownUnit() const;
+    // The unit of the shown tab; the test-script tab names none.
+    std::optional<DebugUnit> shownUnit() const;
     void getValue();
     void addWatchRow();
     void on_splitter_splitterMoved();

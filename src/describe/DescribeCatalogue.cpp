@@ -18,6 +18,7 @@ struct Values {
     QString name;  // literal text
     QString kind;  // literal text
     QString rawName;
+    QString noMaximum; // a sequence's MAXVALUE when it has none
 };
 
 using TextOf = QString (*)(const Values&);
@@ -194,11 +195,9 @@ const Entry listEntries[] = {
      }},
     {&SqlCatalogue::rollbackSegmentListSql, nullptr,
      [](const Values&) { return q("select segment_name object_name from SYS.DBA_ROLLBACK_SEGS order by 1 asc"); }},
+    // Directories and contexts all belong to SYS: every owner lists those the user can see.
     {&SqlCatalogue::directoryListSql, nullptr,
-     [](const Values& v) {
-         return "SELECT directory_name object_name from SYS.all_directories where owner = '" + v.owner
-                + "' order by 1 asc";
-     }},
+     [](const Values&) { return q("SELECT directory_name object_name from SYS.all_directories order by 1 asc"); }},
     {&SqlCatalogue::operatorListSql, nullptr,
      [](const Values& v) {
          return "SELECT operator_name object_name from SYS.all_operators where owner = '" + v.owner
@@ -229,9 +228,8 @@ const Entry listEntries[] = {
                 + "' order by 1 asc";
      }},
     {&SqlCatalogue::contextListSql, nullptr,
-     [](const Values& v) {
-         return "SELECT object_name from SYS.ALL_OBJECTS where object_type = 'CONTEXT' and owner = '" + v.owner
-                + "' order by 1 asc";
+     [](const Values&) {
+         return q("SELECT object_name from SYS.ALL_OBJECTS where object_type = 'CONTEXT' order by 1 asc");
      }},
     {&SqlCatalogue::consumerGroupListSql, nullptr,
      [](const Values&) {
@@ -354,7 +352,7 @@ const Entry detailEntries[] = {
     {&SqlCatalogue::packageUsesSql, "lstPackage",
      [](const Values& v) { return uses(v, "Depedency", "' and type = 'PACKAGE BODY'"); }},
     {&SqlCatalogue::packageUsedBySql, "lstPackage",
-     [](const Values& v) { return usedBy(v, "' and referenced_type = 'PACKAGE BODY'"); }},
+     [](const Values& v) { return usedBy(v, "' and referenced_type = 'PACKAGE'"); }},
     {&SqlCatalogue::packageGrantsSql, "lstPackage", [](const Values& v) { return grantsAliased("Package_schema", v); }},
     {&SqlCatalogue::typeGrantsSql, "lstType", [](const Values& v) { return grantsAliased("Type_schema", v); }},
     {&SqlCatalogue::triggerGrantsSql, "lstTrig", [](const Values& v) { return grantsAliased("Trigger_schema", v); }},
@@ -372,13 +370,14 @@ const Entry detailEntries[] = {
     {&SqlCatalogue::sequenceDetailSql, "lstSeq",
      [](const Values& v) {
          return columns({{"SELECT sequence_owner ", "Owner"},
-                         {" , min_value  ", "Minimum Value"},
-                         {" , decode(max_value,999999999999999999999999999,'NONE',max_value)  ", "Maximum Value"},
-                         {" , increment_by  ", "Increment"},
-                         {" , decode(cycle_flag,'N','NO',cycle_flag)  ", "Cycle(Y/N)"},
-                         {" , decode(order_flag,'N','NO',order_flag)  ", "Order (Y/N)"},
-                         {" , cache_size ", "Cache"},
-                         {" , last_number  ", "Next Value"}})
+                         {" , min_value  ", "Minimum Value"}})
+                + " , decode(max_value," + v.noMaximum
+                + columns({{",'NONE',max_value)  ", "Maximum Value"},
+                           {" , increment_by  ", "Increment"},
+                           {" , decode(cycle_flag,'N','NO',cycle_flag)  ", "Cycle(Y/N)"},
+                           {" , decode(order_flag,'N','NO',order_flag)  ", "Order (Y/N)"},
+                           {" , cache_size ", "Cache"},
+                           {" , last_number  ", "Next Value"}})
                 + "   from SYS.ALL_SEQUENCES where sequence_name = '" + v.name + "' and sequence_owner = '" + v.owner
                 + "'";
      }},
@@ -521,8 +520,7 @@ const Entry detailEntries[] = {
     // Second strip types
     {&SqlCatalogue::directoryDetailSql, "lstDir",
      [](const Values& v) {
-         return "SELECT * from SYS.all_directories where owner = '" + v.owner + "' and directory_name = '" + v.name
-                + "'";
+         return "SELECT * from SYS.all_directories where directory_name = '" + v.name + "'";
      }},
     {&SqlCatalogue::operatorBindingsSql, "lstOper",
      [](const Values& v) {
@@ -621,6 +619,7 @@ SqlCatalogue buildSqlCatalogue(const SqlCatalogue& previous, const CatalogueInpu
     Values values;
     values.owner = browser::sqlLiteralText(inputs.owner);
     values.kind = browser::sqlLiteralText(inputs.javaKind);
+    values.noMaximum = Module1::sequenceNoMaximum(browser::serverMajorVersion(inputs.dbmsVersion));
     for (const Entry& entry : listEntries)
         catalogue.*entry.member = entry.text(values);
     for (const Entry& entry : detailEntries) {

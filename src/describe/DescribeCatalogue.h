@@ -122,6 +122,7 @@ struct SqlCatalogue {
 struct CatalogueInputs {
     QString owner;    // the text of cmbUser, unchanged
     QString javaKind; // the text of cmbJavaType
+    QString dbmsVersion; // the connection's "DBMS VERSION"; empty when it has none
     // The selected name of each object list by control name ("lstTab", "lstSeq" ...). A list
     // view without a selected item is absent or nullopt: the texts that need its name keep
     // what they had. A list box without a selection gives its empty text.

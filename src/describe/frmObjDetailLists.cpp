@@ -300,6 +300,8 @@ void frmObjDetail::buildSqlCatalogue()
     CatalogueInputs inputs;
     inputs.owner = cmbUser->currentText();
     inputs.javaKind = cmbJavaType->currentText();
+    if (m_connection)
+        inputs.dbmsVersion = m_connection->property(QStringLiteral("DBMS VERSION")).toString();
     for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it) {
         if (const auto* view = qobject_cast<const widgets::ListView*>(it.value()))
             inputs.selections.insert(it.key(), listViewSelection(*view));

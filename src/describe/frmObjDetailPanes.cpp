@@ -29,25 +29,6 @@ using Binds = Module1::BindValues;
 
 const QString sourcePrefix = QStringLiteral(" CREATE OR REPLACE ");
 
-// The data and temp files of a tablespace with their sizes and free space in megabytes of a
-// million bytes. A file of size zero has no free percentage (no division by zero).
-const QString tablespaceFilesSql = QStringLiteral(
-    "select substr(d.tablespace_name,1,15) Table_Space, d.file_id File_ID, "
-    "round(decode(e.file#,null,d.bytes,e.maxextend*b.blksize)/1000000,3) MAX_File_Size_MB, "
-    "round(d.bytes/1000000,3) Current_File_Size_MB, "
-    "round(decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0))/1000000,3) Used_MB, "
-    "round((decode(e.file#,null,d.bytes,e.maxextend*b.blksize)-decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0)))"
-    "/1000000,3) Max_Free_Bytes_MB, "
-    "trunc((decode(e.file#,null,d.bytes,e.maxextend*b.blksize)-decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0)))"
-    "/nullif(decode(e.file#,null,d.bytes,e.maxextend*b.blksize),0),2)*100 Percent_Free, "
-    "decode(e.file#,null,'No','Yes') Auto_Extend, substr(d.file_name,1,55) File_Name "
-    "from (select file_id, bytes, file_name, tablespace_name from sys.dba_data_files "
-    "union select file_id, bytes, file_name, tablespace_name from sys.dba_temp_files) d, "
-    "(select file_id, sum(bytes) freebytes from sys.dba_free_space group by file_id) f, sys.filext$ e, v$datafile v, "
-    "(select value blksize from v$parameter where name = 'db_block_size') b "
-    "where d.file_id = f.file_id(+) and d.file_id = e.file#(+) and v.file# = d.file_id "
-    "and d.tablespace_name = :tablespace");
-
 [[noreturn]] void fail(const char* message)
 {
     throw std::runtime_error(message);
@@ -585,7 +566,8 @@ void frmObjDetail::lstTblspace_Click()
 
 void frmObjDetail::loadTablespaceFiles()
 {
-    gridBound("msfgTblspSpace", tablespaceFilesSql, {{QStringLiteral("tablespace"), selectedName("lstTblspace")}});
+    gridBound("msfgTblspSpace", browser::tablespaceFilesSql(),
+              {{QStringLiteral("tablespace"), selectedName("lstTblspace")}});
 }
 
 void frmObjDetail::lstSyn_Click()

@@ -22,6 +22,10 @@ const QString kErrorsSql = QStringLiteral(
 const QString kSpecErrorsSql =
     QStringLiteral("SELECT text, line, position FROM sys.all_errors WHERE name = :name AND owner = :owner "
                    "AND type = 'PACKAGE' ORDER BY sequence");
+// A body's errors without those of its specification.
+const QString kBodyErrorsSql =
+    QStringLiteral("SELECT text, line, position FROM sys.all_errors WHERE name = :name AND owner = :owner "
+                   "AND type = :type ORDER BY sequence");
 // The unit's status (VALID, INVALID).
 const QString kStatusSql = QStringLiteral(
     "SELECT status FROM sys.all_objects WHERE object_name = :name AND owner = :owner AND object_type = :type");
@@ -30,6 +34,7 @@ QString kindLabel(UnitKind kind)
 {
     switch (kind) {
     case UnitKind::Body:
+    case UnitKind::TypeBody:
         return QStringLiteral("PL/SQL Body");
     case UnitKind::Package:
         return QStringLiteral("Package Spec");
@@ -110,8 +115,13 @@ std::optional<CompileError> ErrorNavigator::previous()
 
 std::vector<CompileError> readCompileErrors(const db::ConnectionPtr& conn, const CompileRequest& request)
 {
-    const auto rs = Module1::openQuery(request.unit.kind == UnitKind::Package ? kSpecErrorsSql : kErrorsSql, conn,
-                                       {{QStringLiteral("name"), request.name}, {QStringLiteral("owner"), request.owner}});
+    const UnitKind kind = request.unit.kind;
+    Module1::BindValues binds{{QStringLiteral("name"), request.name}, {QStringLiteral("owner"), request.owner}};
+    const bool body = kind == UnitKind::Body || kind == UnitKind::TypeBody;
+    if (body)
+        binds.append({QStringLiteral("type"), objectTypeOf(kind)});
+    const auto rs = Module1::openQuery(body ? kBodyErrorsSql : kind == UnitKind::Package ? kSpecErrorsSql : kErrorsSql,
+                                       conn, binds);
     std::vector<CompileError> rows;
     rows.reserve(std::size_t(rs->rowCount()));
     for (qsizetype row = 0; row < rs->rowCount(); ++row)

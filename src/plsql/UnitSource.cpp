@@ -103,6 +103,7 @@ UnitId detectUnit(QStringView text)
     // local function is still the procedure.
     UnitId unit;
     const qsizetype from = firstCreateWord(text);
+    QStringView earlier;
     QStringView previous;
     forEachWord(text, from, [&](Word w) {
         const QStringView word = text.sliced(w.start, w.end - w.start);
@@ -114,11 +115,14 @@ UnitId detectUnit(QStringView text)
                 if ((kind == UnitKind::Package || kind == UnitKind::Type)
                     && word.compare(u"BODY", Qt::CaseInsensitive) == 0)
                     break; // the name comes after BODY
+                if (found == UnitKind::Body && earlier.compare(u"TYPE", Qt::CaseInsensitive) == 0)
+                    found = UnitKind::TypeBody;
                 unit.kind = found;
                 unit.name = splitOwner(word, w.start, w.end);
                 return true;
             }
         }
+        earlier = previous;
         previous = word;
         return false;
     });
@@ -139,6 +143,8 @@ QString objectTypeOf(UnitKind kind)
     switch (kind) {
     case UnitKind::Body:
         return QStringLiteral("PACKAGE BODY");
+    case UnitKind::TypeBody:
+        return QStringLiteral("TYPE BODY");
     case UnitKind::None:
         return {};
     default:

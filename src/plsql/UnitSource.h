@@ -8,7 +8,7 @@
 // statement that goes to the server.
 namespace plsql {
 
-enum class UnitKind { None, Body, Package, Function, Procedure, Trigger, Type };
+enum class UnitKind { None, Body, Package, Function, Procedure, Trigger, Type, TypeBody };
 
 // A name found after a keyword: the text as written (an owner prefix split off), and where
 // the written name starts and ends in the scanned text.
@@ -32,11 +32,11 @@ struct UnitId {
 };
 
 // The unit a CREATE text defines: the first of the unit keywords, from the first CREATE on
-// (from the start when there is none), that is followed by a name. "PACKAGE BODY" and
-// "TYPE BODY" are bodies. Linear in the text's length.
+// (from the start when there is none), that is followed by a name. "PACKAGE BODY" is Body,
+// "TYPE BODY" TypeBody. Linear in the text's length.
 UnitId detectUnit(QStringView text);
 
-// "BODY", "PACKAGE", ...; empty for None.
+// "BODY", "PACKAGE", ...; empty for None and TypeBody.
 QString kindKeyword(UnitKind kind);
 // The object type ALL_OBJECTS files the unit under: "PACKAGE BODY", "PACKAGE", ...
 QString objectTypeOf(UnitKind kind);

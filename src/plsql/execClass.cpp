@@ -2,6 +2,7 @@
 #include "plsql/execClass.h"
 
 #include "core/FillRoutines.h"
+#include "core/SqlRoutines.h"
 
 #include <QStringList>
 
@@ -50,20 +51,35 @@ ArgumentRows readArguments(const QString& sql, const db::ConnectionPtr& conn, co
 
 using Declare = QString (*)(const execClass::Argument&);
 
+// The dictionary spells PL/SQL's own BOOLEAN as "PL/SQL BOOLEAN".
+QString declaredType(const execClass::Argument& arg)
+{
+    return arg.dataType == QLatin1String("PL/SQL BOOLEAN") ? QStringLiteral("BOOLEAN") : arg.dataType;
+}
+
+// Types a PL/SQL variable cannot be declared without a length.
+bool needsLength(const QString& dataType)
+{
+    static const QStringList types{QStringLiteral("VARCHAR2"), QStringLiteral("NVARCHAR2"), QStringLiteral("RAW")};
+    return types.contains(dataType);
+}
+
 QString packageDeclaration(const execClass::Argument& arg)
 {
     static const QStringList sized200{QStringLiteral("VARCHAR2"), QStringLiteral("CHAR"), QStringLiteral("RAW")};
-    static const QStringList unsized{QStringLiteral("DATE"), QStringLiteral("LONG")};
-    if (sized200.contains(arg.dataType))
+    static const QStringList unsized{QStringLiteral("DATE"), QStringLiteral("LONG"), QStringLiteral("PL/SQL BOOLEAN")};
+    if (sized200.contains(arg.dataType) || (arg.dataLength.isEmpty() && needsLength(arg.dataType)))
         return arg.dataType + QStringLiteral(" ( 200 ) ;");
-    if (unsized.contains(arg.dataType))
-        return arg.dataType + QStringLiteral(" ;");
+    if (unsized.contains(arg.dataType) || arg.dataLength.isEmpty())
+        return declaredType(arg) + QStringLiteral(" ;");
     return arg.dataType + QStringLiteral(" ( ") + arg.dataLength + QStringLiteral(") ;");
 }
 
 QString procedureDeclaration(const execClass::Argument& arg)
 {
-    return arg.dataType + QLatin1Char(';');
+    if (needsLength(arg.dataType))
+        return arg.dataType + QStringLiteral("(200);");
+    return declaredType(arg) + QLatin1Char(';');
 }
 
 // The shared layout: declarations, NULL assignments and the call, or the three-line block
@@ -105,19 +121,23 @@ QString layoutBlock(const QString& callName, const QList<execClass::Argument>& a
 
 } // namespace
 
-QString execClass::packageBlock(const QString& pkgName, const QString& procName, const QString& objectType,
-                                const QList<Argument>& args)
+QString execClass::packageBlock(const QString& pkgOwner, const QString& pkgName, const QString& procName,
+                                const QString& objectType, const QList<Argument>& args)
 {
-    const QString callName =
-        objectType == QLatin1String("PACKAGE") ? pkgName + QLatin1Char('.') + procName : procName;
+    const QString callName = objectType == QLatin1String("PACKAGE")
+        ? Module1::quoteIdentifier(pkgOwner) + QLatin1Char('.') + Module1::quoteIdentifier(pkgName) + QLatin1Char('.')
+            + Module1::quoteIdentifier(procName)
+        : procName;
     return layoutBlock(callName, args, packageDeclaration, false);
 }
 
-QString execClass::procedureBlock(const QString& procName, const QList<Argument>& args)
+QString execClass::procedureBlock(const QString& procOwner, const QString& procName, const QList<Argument>& args)
 {
+    const QString callName =
+        Module1::quoteIdentifier(procOwner) + QLatin1Char('.') + Module1::quoteIdentifier(procName);
     if (args.isEmpty())
-        return QStringLiteral("BEGIN\n") + procName + QStringLiteral(";\nEND;\n");
-    return layoutBlock(procName, args, procedureDeclaration, true);
+        return QStringLiteral("BEGIN\n") + callName + QStringLiteral(";\nEND;\n");
+    return layoutBlock(callName, args, procedureDeclaration, true);
 }
 
 void execClass::executePackage(const QString& pkgOwner, const QString& pkgName, const QString& procName,
@@ -129,7 +149,7 @@ void execClass::executePackage(const QString& pkgOwner, const QString& pkgName, 
                                              {QStringLiteral("pkgOwner"), pkgOwner}});
     if (rows.args.isEmpty())
         return;
-    retStr = packageBlock(pkgName, procName, rows.objectType, rows.args);
+    retStr = packageBlock(pkgOwner, pkgName, procName, rows.objectType, rows.args);
 }
 
 void execClass::executeProcedure(const QString& procOwner, const QString& procName, const db::ConnectionPtr& dbcon,
@@ -138,5 +158,5 @@ void execClass::executeProcedure(const QString& procOwner, const QString& procNa
     const ArgumentRows rows = readArguments(procedureArgumentsQuery, dbcon,
                                             {{QStringLiteral("procName"), procName},
                                              {QStringLiteral("procOwner"), procOwner}});
-    retStr = procedureBlock(procName, rows.args);
+    retStr = procedureBlock(procOwner, procName, rows.args);
 }

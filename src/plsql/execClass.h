@@ -26,9 +26,9 @@ public:
     void executeProcedure(const QString& procOwner, const QString& procName, const db::ConnectionPtr& dbcon,
                           QString& retStr) const;
 
-    // The layouts themselves. objectType is the owning object's type ("PACKAGE" prefixes the
-    // call with the package name).
-    static QString packageBlock(const QString& pkgName, const QString& procName, const QString& objectType,
-                                const QList<Argument>& args);
-    static QString procedureBlock(const QString& procName, const QList<Argument>& args);
+    // The layouts themselves. objectType is the owning object's type ("PACKAGE" calls the
+    // member through its owner and package).
+    static QString packageBlock(const QString& pkgOwner, const QString& pkgName, const QString& procName,
+                                const QString& objectType, const QList<Argument>& args);
+    static QString procedureBlock(const QString& procOwner, const QString& procName, const QList<Argument>& args);
 };

@@ -68,7 +68,8 @@ QString compiledText(plsql::UnitKind kind, bool failed)
 {
     QString label;
     switch (kind) {
-    case plsql::UnitKind::Body: label = QStringLiteral("PL/SQL Body"); break;
+    case plsql::UnitKind::Body:
+    case plsql::UnitKind::TypeBody: label = QStringLiteral("PL/SQL Body"); break;
     case plsql::UnitKind::Package: label = QStringLiteral("Package Spec"); break;
     case plsql::UnitKind::Procedure: label = QStringLiteral("Procedure"); break;
     case plsql::UnitKind::Function: label = QStringLiteral("Function"); break;

@@ -137,7 +137,8 @@ void frmProcedureBC2::tbProc_Click()
         const QString name = plsql::dictionaryName(unit.name.name);
         switch (unit.kind) {
         case plsql::UnitKind::Body:
-            fillUnitList(name, plsql::dictionaryName(owner), QStringLiteral("PACKAGE BODY"));
+        case plsql::UnitKind::TypeBody:
+            fillUnitList(name, plsql::dictionaryName(owner), plsql::objectTypeOf(unit.kind));
             break;
         case plsql::UnitKind::Package:
             fillUnitList(name, plsql::dictionaryName(owner), QStringLiteral("PACKAGE"));
@@ -160,8 +161,9 @@ void frmProcedureBC2::unitCompiled(const plsql::CompileOutcome& outcome, int edi
     const QString written = outcome.request.unit.name.name;
     switch (kind) {
     case plsql::UnitKind::Body:
+    case plsql::UnitKind::TypeBody:
         tbProc->setTabText(editorIndex, QStringLiteral("Body:") + written);
-        fillUnitList(outcome.request.name, outcome.request.owner, QStringLiteral("PACKAGE BODY"));
+        fillUnitList(outcome.request.name, outcome.request.owner, plsql::objectTypeOf(kind));
         break;
     case plsql::UnitKind::Package:
         tbProc->setTabText(editorIndex, QStringLiteral("Spec:") + written);

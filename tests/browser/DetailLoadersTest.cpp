@@ -2,6 +2,7 @@
 #include "DetailFixture.h"
 
 #include "browser/DetailPanes.h"
+#include "browser/PaneLoader.h"
 #include "platform/CodeEditor.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/RecordsetChart.h"
@@ -115,6 +116,25 @@ TEST_F(DetailLoaders, EachTypesTabFillsItsGridFromItsCatalogueQuery)
         EXPECT_TRUE(gridShows(grid(c.grid), QStringLiteral("value of ") + QLatin1String(c.name)));
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
     }
+}
+
+TEST_F(DetailLoaders, TheSpaceTabReadsTheTablespacesFilesWithItsNameBound)
+{
+    server.onRegex(QStringLiteral("from sys\\.dba_temp_files"))
+        .columns({QStringLiteral("TABLE_SPACE"), QStringLiteral("FILE_ID")})
+        .row({QStringLiteral("TEMP"), 1});
+    Form1& window = openDetails();
+    select(ObjectType::Tablespace, QStringLiteral("TEMP"));
+    rebuilt();
+    window.loadDetail(ObjectType::Tablespace);
+
+    const test::FakeEvent* files = server.lastMatching(QStringLiteral("from sys\\.dba_temp_files"));
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->sql,
+              QString(browser::tablespaceFilesSql()).replace(QStringLiteral(":tablespace"), QStringLiteral("?")))
+        << "the describe window's Space tab sends the same text";
+    EXPECT_EQ(files->binds, QVariantList{QStringLiteral("TEMP")});
+    EXPECT_TRUE(gridShows(grid("msfgTblspSpace"), QStringLiteral("TEMP")));
 }
 
 TEST_F(DetailLoaders, OnlyTheShownTabIsQueriedAndAllTabPanesIgnoreTabClicks)

@@ -276,23 +276,24 @@ TEST_F(DetailPanesTest, ClickingADetailTabReportsTypeAndTab)
 
 TEST_F(RowClicks, AnIndexRowShowsThatIndexOfItsOwnerBelowTheList)
 {
-    // The list shows indexes that other schemas own on the table with their owner in column 0.
+    // The list shows indexes that other schemas own on the table with their owner in column 0,
+    // each name as stored (a quoted mixed-case name keeps its letters).
     struct Case {
         int dba;
         QString indexOwner;
         QString sql;
     };
     const Case cases[] = {
-        {0, "HR", "SELECT * FROM SYS.ALL_INDEXES WHERE index_name = 'PK_EMP' AND owner = 'HR'"},
-        {1, "O'NEIL", "SELECT * FROM SYS.DBA_INDEXES WHERE index_name = 'PK_EMP' AND owner = 'O''NEIL'"},
+        {0, "HR", "SELECT * FROM SYS.ALL_INDEXES WHERE index_name = 'Emp_Pk' AND owner = 'HR'"},
+        {1, "O'NEIL", "SELECT * FROM SYS.DBA_INDEXES WHERE index_name = 'Emp_Pk' AND owner = 'O''NEIL'"},
     };
-    server.onRegex("_INDEXES").columns({"OWNER", "INDEX_NAME", "UNIQUENESS"}).row({"HR", "PK_EMP", "UNIQUE"});
+    server.onRegex("_INDEXES").columns({"OWNER", "INDEX_NAME", "UNIQUENESS"}).row({"HR", "Emp_Pk", "UNIQUE"});
     FlexGrid* list = panes.grid("msfgIndex");
     list->setFixedCols(0);
     list->setCols(3);
     list->setRows(3);
     list->setTextMatrix(1, 1, "ix_other");
-    list->setTextMatrix(2, 1, "pk_emp");
+    list->setTextMatrix(2, 1, "Emp_Pk");
     schema = "SCOTT";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dba);
@@ -305,7 +306,7 @@ TEST_F(RowClicks, AnIndexRowShowsThatIndexOfItsOwnerBelowTheList)
         EXPECT_EQ(server.statements(), QStringList{c.sql});
         const FlexGrid* detail = panes.grid("msfgIndexTableDetail");
         EXPECT_EQ(detail->textMatrix(2, 0), "Index Name");
-        EXPECT_EQ(detail->textMatrix(2, 1), "PK_EMP");
+        EXPECT_EQ(detail->textMatrix(2, 1), "Emp_Pk");
     }
     EXPECT_TRUE(ui.shown().isEmpty());
 }
@@ -321,7 +322,7 @@ TEST_F(RowClicks, TheHeaderRowOfTheIndexListRunsNoLookup)
     EXPECT_TRUE(server.statements().isEmpty());
 }
 
-TEST_F(RowClicks, ATriggerRowAsksTheLoaderForItsTextWithTheCurrentSchema)
+TEST_F(RowClicks, ATriggerRowAsksTheLoaderForItsTextAsStoredWithTheCurrentSchema)
 {
     FlexGrid* list = panes.grid("msfgTTrig");
     list->setFixedCols(0);
@@ -334,7 +335,7 @@ TEST_F(RowClicks, ATriggerRowAsksTheLoaderForItsTextWithTheCurrentSchema)
 
     clickRow("msfgTTrig", 8, 2);
 
-    EXPECT_EQ(loader.triggerCalls(), (QList<StandInDetailLoader::TriggerCall>{{"HR", "TRG_B"}}));
+    EXPECT_EQ(loader.triggerCalls(), (QList<StandInDetailLoader::TriggerCall>{{"HR", "trg_b"}}));
     EXPECT_EQ(pane->text(), "");   // the stand-in has no text to give
 }
 

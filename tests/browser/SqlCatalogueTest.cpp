@@ -573,5 +573,20 @@ TEST(CatalogueVersion, MajorVersionIsTheWholeNumberBeforeTheFirstDot)
         EXPECT_EQ(serverMajorVersion(text), version) << "'" << text << "'";
 }
 
+// A sequence created without MAXVALUE gets the server's largest value: 28 nines from 12c on.
+TEST(CatalogueVersion, SequenceShowsNoneForItsServersOwnLargestValue)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"11.2.0.4.0", "decode(max_value,999999999999999999999999999,'NONE',max_value)"},
+        {"12.1.0.2.0", "decode(max_value,9999999999999999999999999999,'NONE',max_value)"},
+        {"19.0.0.0.0", "decode(max_value,9999999999999999999999999999,'NONE',max_value)"},
+    };
+    for (const auto& [version, decode] : cases) {
+        SqlCatalogue catalogue;
+        buildSqlCatalogue(catalogue, baseInputs(0, version));
+        EXPECT_TRUE(catalogue.sequenceDetails.contains(QLatin1String(decode))) << version;
+    }
+}
+
 } // namespace
 } // namespace browser

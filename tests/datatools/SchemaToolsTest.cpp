@@ -248,6 +248,7 @@ struct ReportCase {
     int binds;
     QString emptyMessage;   // none: the report shows nothing at all
     QString caption;
+    QString version = QStringLiteral("11.2.0.4.0");
 };
 
 class SchemaReports : public OnServer, public ::testing::WithParamInterface<ReportCase> {};
@@ -255,6 +256,7 @@ class SchemaReports : public OnServer, public ::testing::WithParamInterface<Repo
 TEST_P(SchemaReports, BindTheSchemaAndHandleAnEmptyResult)
 {
     const ReportCase& c = GetParam();
+    server.setVersion(c.version);
     server.on(c.sql).columns(col({"X"})).times(1);
     frmReport dialog;
     dialog.setDbc(conn);
@@ -309,7 +311,13 @@ INSTANTIATE_TEST_SUITE_P(
                    " TO_CHAR(max_value)) Maximum_Value, increment_by, DECODE(cycle_flag, 'N', 'NO', cycle_flag) cycle,"
                    " DECODE(order_flag, 'N', 'NO', order_flag) order_yn, cache_size, last_number"
                    " FROM SYS.ALL_SEQUENCES WHERE sequence_owner = ?",
-                   1, "There are no sequences for schema hr", "Sequence Report"}));
+                   1, "There are no sequences for schema hr", "Sequence Report"},
+        ReportCase{5, false,
+                   "SELECT sequence_name, min_value, DECODE(max_value, 9999999999999999999999999999, 'NONE',"
+                   " TO_CHAR(max_value)) Maximum_Value, increment_by, DECODE(cycle_flag, 'N', 'NO', cycle_flag) cycle,"
+                   " DECODE(order_flag, 'N', 'NO', order_flag) order_yn, cache_size, last_number"
+                   " FROM SYS.ALL_SEQUENCES WHERE sequence_owner = ?",
+                   1, "There are no sequences for schema hr", "Sequence Report", QStringLiteral("19.0.0.0.0")}));
 
 TEST_F(OnServer, TheInvalidObjectsBoxShowsOnlyWithTheObjectsReportAndKeepsItsTick)
 {

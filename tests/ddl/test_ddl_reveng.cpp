@@ -323,15 +323,15 @@ void scriptFixtureSchema(test::FakeServer& server)
               "ORDER_LINES_BI\nbefore insert on \"Order Lines\"\nfor each row\n"});
     server.onRegex("ALL_VIEWS")
         .columns({"TEXT", "OID_TEXT", "VIEW_TYPE_OWNER", "VIEW_TYPE"})
-        .row({"select empno, ename \"Full Name\" from emp", QVariant(), QVariant(), QVariant()});
+        .row({"select empno, ename \"Full Name\"\n\n  from emp", QVariant(), QVariant(), QVariant()});
     server.onRegex("get_ddl")
         .columns({"DDL"})
-        .row({"\n  CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS SELECT * FROM \"SCOTT\".\"ALL_TYPES\""});
+        .row({"\n  CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS SELECT *\n\n  FROM \"SCOTT\".\"ALL_TYPES\""});
 }
 
-// The script split as SQL*Plus splits it with its default settings: a SQL statement ends at a
-// line ending in ";", a PL/SQL unit at a line holding only "/". A blank line inside a SQL
-// statement would end it unrun, so it fails the split.
+// The script split as SQL*Plus splits it: a SQL statement ends at a line ending in ";", a
+// PL/SQL unit at a line holding only "/". A blank line inside a SQL statement would end it
+// unrun, so it fails the split, unless SET SQLBLANKLINES ON is in force.
 QStringList sqlPlusStatements(const QString& script)
 {
     static const QRegularExpression plsql(
@@ -340,11 +340,17 @@ QStringList sqlPlusStatements(const QString& script)
     QStringList statements;
     QString current;
     bool inPlsql = false;
+    bool blankLinesAllowed = false;
     for (QString line : script.split('\n')) {
         line.remove('\r');
         if (current.isEmpty()) {
             if (line.trimmed().isEmpty())
                 continue;
+            if (line.startsWith("SET SQLBLANKLINES ")) {
+                blankLinesAllowed = line.endsWith(" ON");
+                statements.append(line);
+                continue;
+            }
             inPlsql = plsql.match(line).hasMatch();
         }
         if (inPlsql) {
@@ -356,7 +362,7 @@ QStringList sqlPlusStatements(const QString& script)
             }
             continue;
         }
-        if (line.trimmed().isEmpty()) {
+        if (line.trimmed().isEmpty() && !blankLinesAllowed) {
             statements.append("<ended by a blank line> " + current);
             current.clear();
             continue;
@@ -409,9 +415,13 @@ TEST_F(RevEngTest, AFixtureSchemaGivesTheHandWrittenScriptOneStatementPerPiece)
                                   "CREATE OR REPLACE package pkg is",
                                   "CREATE OR REPLACE package body pkg is",
                                   "CREATE OR REPLACE TRIGGER",
+                                  "SET SQLBLANKLINES ON",
                                   "CREATE OR REPLACE VIEW  EMP_V",
+                                  "SET SQLBLANKLINES OFF",
                                   "Comment on TABLE  SCOTT.EMP_V is 'Staff'",
-                                  "CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS"}));
+                                  "SET SQLBLANKLINES ON",
+                                  "CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS",
+                                  "SET SQLBLANKLINES OFF"}));
 }
 
 TEST_F(RevEngTest, GenerationAsksForObjectsUnderTheirOwnersAndResetsTheTransform)

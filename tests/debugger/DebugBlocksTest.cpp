@@ -18,8 +18,8 @@ TEST(ContinueBlock, CarriesTheBreakFlagOfEachCommandAndTheFourInformationFlags)
         ",0+dbms_debug.info_getlineinfo   +dbms_debug.info_getbreakpoint + dbms_debug.info_getstackdepth + "
         "dbms_debug.info_getoerinfo + 0);   if runinf.reason = dbms_debug.reason_knl_exit then rsn := 'Normal'; "
         "end if;  if runinf.reason = dbms_debug.reason_exit then rsn := 'Normal'; end if;   select runinf.line#, "
-        "runinf.program.owner, runinf.program.name, ret, rsn INTO :p_line, :p_owner, :p_name, :p_retval, :p_rsn "
-        "from dual;  END; ");
+        "runinf.program.owner, runinf.program.name, runinf.program.namespace, ret, rsn INTO :p_line, :p_owner, "
+        ":p_name, :p_namespace, :p_retval, :p_rsn from dual;  END; ");
     const std::pair<BreakFlag, const char*> cases[] = {
         {BreakFlag::None, "0"},
         {BreakFlag::AnyCall, "dbms_debug.break_any_call"},
@@ -51,12 +51,13 @@ TEST(DebugBlocks, AssignEachOutputMarkerOnce)
     }
 }
 
-TEST(DebugBlocks, SetBreakpointNamesTheUnitInsteadOfAnEmptyProgram)
+TEST(DebugBlocks, SetBreakpointNamesTheUnitInItsNamespaceInsteadOfAnEmptyProgram)
 {
     const QString block = setBreakpointBlock();
     EXPECT_TRUE(block.contains(QStringLiteral("proginfo.name  := :p_name;  proginfo.owner := :p_owner;")));
-    EXPECT_TRUE(block.contains(QStringLiteral("dbms_debug.namespace_pkg_body")));
-    EXPECT_TRUE(block.contains(QStringLiteral("dbms_debug.namespace_cursor")));
+    EXPECT_TRUE(block.contains(QStringLiteral("if proginfo.owner is null then proginfo.namespace := "
+                                              "dbms_debug.namespace_cursor;     else proginfo.namespace := "
+                                              ":p_namespace; end if;")));
     EXPECT_FALSE(block.contains(QStringLiteral("proginfo.name  := NULL")));
 }
 
@@ -67,13 +68,14 @@ TEST(DebugBlocks, BacktraceEndsALongStackInDotsAndToleratesUnreadableSource)
     EXPECT_TRUE(block.contains(QStringLiteral("exception when no_data_found then txt := ' ';")));
 }
 
-TEST(UnitFromCaption, SplitsAtTheFirstPointTrimmedAndUpperCased)
+TEST(UnitNamespace, BodiesAndTriggersAreTheirOwnAndAnythingElseIsTopLevel)
 {
-    const auto unit = unitFromCaption(QStringLiteral("  hr . calc_pkg.x "));
-    ASSERT_TRUE(unit);
-    EXPECT_EQ(unit->owner, QStringLiteral("HR"));
-    EXPECT_EQ(unit->name, QStringLiteral("CALC_PKG.X"));
-    EXPECT_FALSE(unitFromCaption(QStringLiteral("Test Script")));
+    const std::pair<QVariant, UnitNamespace> cases[] = {
+        {2, UnitNamespace::Body},           {3, UnitNamespace::Trigger}, {1, UnitNamespace::SpecOrTopLevel},
+        {0, UnitNamespace::SpecOrTopLevel}, {QVariant(), UnitNamespace::SpecOrTopLevel},
+    };
+    for (const auto& [reported, expected] : cases)
+        EXPECT_EQ(unitNamespace(reported), expected) << reported.toString().toStdString();
 }
 
 TEST(WrappedTestBlock, RunsTheTextAsOneDynamicStatementWithQuotesDoubled)

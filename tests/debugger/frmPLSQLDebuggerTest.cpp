@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -100,10 +101,11 @@ protected:
         return window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"))->actions().at(number - 1)->isEnabled();
     }
 
-    // The answer of one CONTINUE: line, owner, name, return value, reason.
-    void nextStop(const QVariant& line, const QVariant& owner, const QVariant& name, const QVariant& reason = {})
+    // The answer of one CONTINUE: line, owner, name, namespace, return value, reason.
+    void nextStop(const QVariant& line, const QVariant& owner, const QVariant& name, const QVariant& reason = {},
+                  int space = 1)
     {
-        server.onRegex(continuePattern).times(1).outValues({line, owner, name, 0, reason});
+        server.onRegex(continuePattern).times(1).outValues({line, owner, name, space, 0, reason});
     }
 
     // Presses Start and waits until the start has attached or given up.
@@ -177,6 +179,9 @@ TEST_F(DebuggerTest, StartAttachesASecondSessionToTheTargetAndStopsInTheUnit)
     EXPECT_EQ(tabs()->tabText(1), QStringLiteral("HR.CALC"));
     auto* view = window->findChild<platform::CodeEditor*>(QStringLiteral("rtb(0)"));
     EXPECT_EQ(view->currentLine(), 2);
+    EXPECT_EQ(server.lastMatching(QStringLiteral("ORDER BY line"))->sql,
+              QStringLiteral("SELECT text FROM sys.all_source WHERE owner = ? AND name = ? "
+                             "AND type NOT IN ('PACKAGE BODY', 'TYPE BODY', 'TRIGGER') ORDER BY line"));
     EXPECT_EQ(server.lastMatching(QStringLiteral("ORDER BY line"))->binds,
               (QVariantList{QStringLiteral("HR"), QStringLiteral("CALC")}));
     EXPECT_EQ(watch()->item(0, 1)->text(), QStringLiteral("42"));
@@ -363,6 +368,50 @@ TEST_F(DebuggerTest, AnEleventhUnitIsRefusedButTheStopIsStillRefreshed)
     EXPECT_NE(server.lastMatching(QStringLiteral("PRINT_BACKTRACE")), nullptr);
 }
 
+// A trigger and a procedure, or a type and its body, share a name in their own namespaces; a
+// quoted mixed-case name stays as stored.
+TEST_F(DebuggerTest, EachUnitIsShownAndBrokenInItsOwnNamespaceUnderItsStoredName)
+{
+    startStoppedInUnit();
+    ui.clear();
+    struct Case {
+        const char* owner;
+        const char* name;
+        int space;
+        const char* caption;
+        const char* sourceTypes;
+    };
+    const Case cases[] = {
+        {"HR", "Emp_Audit", 3, "HR.Emp_Audit", "type = 'TRIGGER'"},
+        {"Geo", "Point", 2, "Geo.Point (body)", "type IN ('PACKAGE BODY', 'TYPE BODY')"},
+        {"Geo", "Point", 1, "Geo.Point", "type NOT IN ('PACKAGE BODY', 'TYPE BODY', 'TRIGGER')"},
+    };
+    QToolBar* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
+    window->show();
+    int tab = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        nextStop(2, QLatin1String(c.owner), QLatin1String(c.name), QVariant(), c.space);
+        server.onRegex(QStringLiteral("set_breakpoint\\( proginfo"))
+            .times(1)
+            .outValues({5, QStringLiteral("Breakpoint set")});
+        window->tbrProfiler_ButtonClick(3);
+
+        EXPECT_EQ(tabs()->currentIndex(), ++tab) << "a unit of its own";
+        EXPECT_EQ(tabs()->tabText(tab), QLatin1String(c.caption));
+        const FakeEvent* source = server.lastMatching(QStringLiteral("ORDER BY line"));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->sql, QStringLiteral("SELECT text FROM sys.all_source WHERE owner = ? AND name = ? AND ")
+                                   + QLatin1String(c.sourceTypes) + QStringLiteral(" ORDER BY line"));
+        EXPECT_EQ(source->binds, (QVariantList{QLatin1String(c.owner), QLatin1String(c.name)}));
+
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(9)), Qt::LeftButton);
+        const FakeEvent* set = server.lastMatching(QStringLiteral("set_breakpoint\\( proginfo"));
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->binds, (QVariantList{QLatin1String(c.name), QLatin1String(c.owner), c.space, 2}));
+    }
+}
+
 TEST_F(DebuggerTest, BreakpointsNameTheShownUnitAndDeleteInTheOrderTheyWereSet)
 {
     startStoppedInUnit();
@@ -376,8 +425,7 @@ TEST_F(DebuggerTest, BreakpointsNameTheShownUnitAndDeleteInTheOrderTheyWereSet)
     window->tbrProfiler_ButtonClick(10);
     window->tbrProfiler_ButtonClick(10);
     EXPECT_EQ(server.lastMatching(QStringLiteral("set_breakpoint\\( proginfo"))->binds,
-              (QVariantList{QStringLiteral("HR"), QStringLiteral("CALC"), QStringLiteral("CALC"), QStringLiteral("HR"),
-                            3}));
+              (QVariantList{QStringLiteral("CALC"), QStringLiteral("HR"), 1, 3}));
     window->tbrProfiler_ButtonClick(10);   // refused: nothing recorded
     ASSERT_EQ(window->breakpointTable().size(), 2u);
 
@@ -407,7 +455,7 @@ TEST_F(DebuggerTest, BreakpointOnTheTestScriptGoesToTheAnonymousBlock)
     txtSql()->setCursorPosition(1, 2);
     window->tbrProfiler_ButtonClick(10);
     EXPECT_EQ(server.lastMatching(QStringLiteral("set_breakpoint\\( proginfo"))->binds,
-              (QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), 2}));
+              (QVariantList{QVariant(), QVariant(), 1, 2}));
     EXPECT_TRUE(txtSql()->isLineMarked(1));
 }
 

@@ -273,6 +273,20 @@ TEST(DescribeCatalogue, AListViewWithoutSelectionKeepsItsTextsWhileAListBoxNames
     EXPECT_EQ(sameOwner.sequenceGrantsSql, expected("sequenceGrantsSql", "empty"));
 }
 
+TEST(DescribeCatalogue, SequenceShowsNoneForItsServersOwnLargestValue)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"", " , decode(max_value,999999999999999999999999999,'NONE',max_value)  \"Maximum Value\""},
+        {"10.2.0.1.0", " , decode(max_value,999999999999999999999999999,'NONE',max_value)  \"Maximum Value\""},
+        {"19.0.0.0.0", " , decode(max_value,9999999999999999999999999999,'NONE',max_value)  \"Maximum Value\""},
+    };
+    for (const auto& [version, decode] : cases) {
+        CatalogueInputs inputs = baseInputs();
+        inputs.dbmsVersion = version;
+        EXPECT_TRUE(buildSqlCatalogue({}, inputs).sequenceDetailSql.contains(QLatin1String(decode))) << version;
+    }
+}
+
 TEST(DescribeCatalogue, OwnersThatNameNoSchemaStillGiveWholeTexts)
 {
     for (const char* owner : {"scott", "", "A'B''C", "x') or ('1'='1"}) {

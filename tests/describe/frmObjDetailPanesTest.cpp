@@ -269,8 +269,28 @@ TEST_F(DescribePanes, TheSpaceTabListsTheTablespaceFiles)
     const FakeEvent* files = server.lastMatching("^select substr\\(d\\.tablespace_name");
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(files->binds, QVariantList{"USERS"});
-    // A file of size zero has no free percentage rather than a division by zero.
-    EXPECT_TRUE(files->sql.contains("/nullif(decode(e.file#,null,d.bytes,e.maxextend*b.blksize),0)"));
+    // Temp files are matched with temp-file figures by their own numbers (temp file 1 is not
+    // data file 1); a file of size zero has no free percentage rather than a division by zero.
+    EXPECT_EQ(files->sql.toStdString(),
+              "select substr(d.tablespace_name,1,15) Table_Space, d.file_id File_ID, "
+              "round(d.max_bytes/1000000,3) MAX_File_Size_MB, "
+              "round(d.bytes/1000000,3) Current_File_Size_MB, "
+              "round(decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0))/1000000,3) Used_MB, "
+              "round((d.max_bytes-decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0)))/1000000,3) Max_Free_Bytes_MB, "
+              "trunc((d.max_bytes-decode(d.bytes,0,0,d.bytes-nvl(f.freebytes,0)))/nullif(d.max_bytes,0),2)*100 "
+              "Percent_Free, decode(d.autoextensible,'YES','Yes','No') Auto_Extend, "
+              "substr(d.file_name,1,55) File_Name "
+              "from (select 'DATA' kind, file_id, bytes, "
+              "decode(autoextensible,'YES',greatest(maxbytes,bytes),bytes) max_bytes, autoextensible, file_name, "
+              "tablespace_name from sys.dba_data_files "
+              "union all select 'TEMP' kind, file_id, bytes, "
+              "decode(autoextensible,'YES',greatest(maxbytes,bytes),bytes) max_bytes, autoextensible, file_name, "
+              "tablespace_name from sys.dba_temp_files) d, "
+              "(select 'DATA' kind, file_id, sum(bytes) freebytes from sys.dba_free_space group by file_id "
+              "union all select 'TEMP' kind, file_id, sum(bytes_free) freebytes from v$temp_space_header "
+              "group by file_id) f "
+              "where d.kind = f.kind(+) and d.file_id = f.file_id(+) and d.tablespace_name = ? "
+              "order by d.kind, d.file_id");
     auto* grid = window->findChild<widgets::FlexGrid*>("msfgTblspSpace");
     EXPECT_EQ(grid->rows(), 3);
     EXPECT_EQ(grid->textMatrix(0, 6), "Percent Free");

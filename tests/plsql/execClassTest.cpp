@@ -15,6 +15,7 @@ execClass::Argument arg(const char* name, const char* type, const char* length =
 struct LayoutCase {
     const char* what;
     bool package;
+    const char* owner;
     Args args;
     const char* expected;
 };
@@ -30,15 +31,16 @@ TEST_P(CallBlockLayout, IsLaidOutByteForByte)
 {
     const LayoutCase& c = GetParam();
     const QString block = c.package
-        ? execClass::packageBlock(QStringLiteral("ORDERS_PKG"), QStringLiteral("ADD_ORDER"), QStringLiteral("PACKAGE"), c.args)
-        : execClass::procedureBlock(QStringLiteral("RECALC"), c.args);
+        ? execClass::packageBlock(QLatin1String(c.owner), QStringLiteral("ORDERS_PKG"), QStringLiteral("ADD_ORDER"),
+                                  QStringLiteral("PACKAGE"), c.args)
+        : execClass::procedureBlock(QLatin1String(c.owner), QStringLiteral("RECALC"), c.args);
     EXPECT_EQ(block.toStdString(), std::string(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, CallBlockLayout,
     ::testing::Values(
-        LayoutCase{"package member with three arguments", true,
+        LayoutCase{"package member with three arguments", true, "SALES",
                    Args{arg("P_ID", "NUMBER", "22"), arg("P_NOTE", "VARCHAR2", "30"), arg("P_DUE", "DATE", "7")},
                    "DECLARE \n"
                    "P_ID   NUMBER ( 22) ;\n"
@@ -50,18 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "P_NOTE :=  NULL ;\n"
                    "P_DUE :=  NULL ;\n"
                    "\n"
-                   "ORDERS_PKG.ADD_ORDER(P_ID,P_NOTE,P_DUE);\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_ID,P_NOTE,P_DUE);\n"
                    "END;\n"},
-        LayoutCase{"package member: fixed widths, own lengths and a NULL length", true,
+        LayoutCase{"package member: fixed widths, own lengths, no length and BOOLEAN", true, "Sales",
                    Args{arg("A", "CHAR", "1"), arg("B", "RAW", "16"), arg("C", "LONG"), arg("D", "NVARCHAR2", "60"),
-                        arg("E", "LONG RAW", "0"), arg("F", "BINARY_INTEGER")},
+                        arg("E", "LONG RAW", "0"), arg("F", "BINARY_INTEGER"), arg("G", "NVARCHAR2"),
+                        arg("H", "PL/SQL BOOLEAN")},
                    "DECLARE \n"
                    "A   CHAR ( 200 ) ;\n"
                    "B   RAW ( 200 ) ;\n"
                    "C   LONG ;\n"
                    "D   NVARCHAR2 ( 60) ;\n"
                    "E   LONG RAW ( 0) ;\n"
-                   "F   BINARY_INTEGER ( ) ;\n"
+                   "F   BINARY_INTEGER ;\n"
+                   "G   NVARCHAR2 ( 200 ) ;\n"
+                   "H   BOOLEAN ;\n"
                    "\n"
                    "BEGIN\n"
                    "A :=  NULL ;\n"
@@ -70,14 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "D :=  NULL ;\n"
                    "E :=  NULL ;\n"
                    "F :=  NULL ;\n"
+                   "G :=  NULL ;\n"
+                   "H :=  NULL ;\n"
                    "\n"
-                   "ORDERS_PKG.ADD_ORDER(A,B,C,D,E,F);\n"
+                   "\"Sales\".ORDERS_PKG.ADD_ORDER(A,B,C,D,E,F,G,H);\n"
                    "END;\n"},
-        LayoutCase{"package member without arguments", true, Args{arg("", "")},
+        LayoutCase{"package member without arguments", true, "SALES", Args{arg("", "")},
                    "BEGIN\n"
-                   "ORDERS_PKG.ADD_ORDER;\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER;\n"
                    "END;\n"},
-        LayoutCase{"package function: the result goes to a variable", true,
+        LayoutCase{"package function: the result goes to a variable", true, "SALES",
                    Args{{QString(), QStringLiteral("NUMBER"), QStringLiteral("22"), true}, arg("P_ID", "NUMBER", "22")},
                    "DECLARE \n"
                    "RETURN_VALUE   NUMBER ( 22) ;\n"
@@ -86,33 +93,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN\n"
                    "P_ID :=  NULL ;\n"
                    "\n"
-                   "RETURN_VALUE := ORDERS_PKG.ADD_ORDER(P_ID);\n"
+                   "RETURN_VALUE := SALES.ORDERS_PKG.ADD_ORDER(P_ID);\n"
                    "END;\n"},
-        LayoutCase{"stand-alone procedure: bare types", false,
-                   Args{arg("P_YEAR", "NUMBER", "22"), arg("P_REGION", "VARCHAR2", "30")},
+        LayoutCase{"stand-alone procedure: lengths where PL/SQL needs them, BOOLEAN as such", false, "SCOTT",
+                   Args{arg("P_YEAR", "NUMBER", "22"), arg("P_REGION", "VARCHAR2", "30"), arg("P_NAME", "NVARCHAR2"),
+                        arg("P_KEY", "RAW"), arg("P_FLAG", "PL/SQL BOOLEAN"), arg("P_DAY", "DATE")},
                    "DECLARE \n"
                    "P_YEAR   NUMBER;\n"
-                   "P_REGION   VARCHAR2;\n"
+                   "P_REGION   VARCHAR2(200);\n"
+                   "P_NAME   NVARCHAR2(200);\n"
+                   "P_KEY   RAW(200);\n"
+                   "P_FLAG   BOOLEAN;\n"
+                   "P_DAY   DATE;\n"
                    "\n"
                    "BEGIN\n"
                    "P_YEAR :=  NULL ;\n"
                    "P_REGION :=  NULL ;\n"
+                   "P_NAME :=  NULL ;\n"
+                   "P_KEY :=  NULL ;\n"
+                   "P_FLAG :=  NULL ;\n"
+                   "P_DAY :=  NULL ;\n"
                    "\n"
-                   "RECALC(P_YEAR,P_REGION);\n"
+                   "SCOTT.RECALC(P_YEAR,P_REGION,P_NAME,P_KEY,P_FLAG,P_DAY);\n"
                    "END;\n"},
-        LayoutCase{"stand-alone procedure whose one row has no name", false, Args{arg("", "")},
+        LayoutCase{"stand-alone procedure whose one row has no name", false, "SCOTT", Args{arg("", "")},
                    "BEGIN\n"
-                   "RECALC();\n"
+                   "SCOTT.RECALC();\n"
                    "END;\n"},
-        LayoutCase{"stand-alone procedure without rows", false, Args{},
+        LayoutCase{"stand-alone procedure of a mixed-case owner, without rows", false, "dev",
+                   Args{},
                    "BEGIN\n"
-                   "RECALC;\n"
+                   "\"dev\".RECALC;\n"
                    "END;\n"}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(CallBlockLayout, MemberOfAnotherObjectTypeIsCalledWithoutThePackageName)
 {
-    EXPECT_EQ(execClass::packageBlock(QStringLiteral("T_ORDER"), QStringLiteral("CLOSE_DAY"), QStringLiteral("TYPE"),
+    EXPECT_EQ(execClass::packageBlock(QStringLiteral("SCOTT"), QStringLiteral("T_ORDER"), QStringLiteral("CLOSE_DAY"),
+                                      QStringLiteral("TYPE"),
                                       Args{arg("", "")}),
               QStringLiteral("BEGIN\nCLOSE_DAY;\nEND;\n"));
 }
@@ -131,7 +149,7 @@ TEST_F(ArgumentQueryTest, PackageMemberReadsTheFirstOverloadWithBoundNames)
                                conn, block);
 
     EXPECT_EQ(block, QStringLiteral("DECLARE \nP_ID   NUMBER ( 22) ;\nP_NOTE   VARCHAR2 ( 200 ) ;\n\nBEGIN\n"
-                                    "P_ID :=  NULL ;\nP_NOTE :=  NULL ;\n\nORDERS_PKG.ADD_ORDER(P_ID,P_NOTE);\nEND;\n"));
+                                    "P_ID :=  NULL ;\nP_NOTE :=  NULL ;\n\n\"Sales\".ORDERS_PKG.ADD_ORDER(P_ID,P_NOTE);\nEND;\n"));
     const test::FakeEvent* sent = server.lastMatching(QStringLiteral("ALL_ARGUMENTS"));
     ASSERT_NE(sent, nullptr);
     EXPECT_TRUE(sent->sql.contains(QStringLiteral("/*+ index(aa) index(ao) */")));
@@ -145,7 +163,7 @@ TEST_F(ArgumentQueryTest, PackageMemberWithoutRowsLeavesTheTextAndStandAloneSkip
     EXPECT_EQ(block, QStringLiteral("kept"));
 
     execClass().executeProcedure(QStringLiteral("SCOTT"), QStringLiteral("RECALC"), conn, block);
-    EXPECT_EQ(block, QStringLiteral("BEGIN\nRECALC;\nEND;\n"));
+    EXPECT_EQ(block, QStringLiteral("BEGIN\nSCOTT.RECALC;\nEND;\n"));
     const test::FakeEvent* sent = server.lastMatching(QStringLiteral("package_name IS NULL"));
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->binds, (QVariantList{"RECALC", "SCOTT"}));

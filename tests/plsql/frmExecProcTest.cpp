@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 namespace {
@@ -27,8 +28,7 @@ protected:
     void click(frmExecProc& dialog, int row)
     {
         auto* list = child<QListWidget>(dialog, "lstProc");
-        list->setCurrentRow(row);
-        emit list->itemClicked(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     }
 
     std::string box(const frmExecProc& dialog) { return child<QTextEdit>(dialog, "rtbProcExec")->toPlainText().toStdString(); }
@@ -56,7 +56,7 @@ TEST_F(ExecProcTest, PackageListsItsMembersAndEachClickShowsThatMembersBlock)
     EXPECT_EQ(server.lastMatching(QStringLiteral("DISTINCT"))->binds, (QVariantList{"ORDERS_PKG", "SCOTT"}));
 
     const QString addOrder = QStringLiteral(
-        "DECLARE \nP_ID   NUMBER ( 22) ;\n\nBEGIN\nP_ID :=  NULL ;\n\nORDERS_PKG.ADD_ORDER(P_ID);\nEND;\n");
+        "DECLARE \nP_ID   NUMBER ( 22) ;\n\nBEGIN\nP_ID :=  NULL ;\n\nSCOTT.ORDERS_PKG.ADD_ORDER(P_ID);\nEND;\n");
     click(*dialog, 0);
     click(*dialog, 0);
     EXPECT_EQ(box(*dialog), addOrder.toStdString()) << "the same entry twice shows one block";
@@ -64,7 +64,7 @@ TEST_F(ExecProcTest, PackageListsItsMembersAndEachClickShowsThatMembersBlock)
               (QVariantList{"ORDERS_PKG", "ADD_ORDER", "SCOTT"}));
 
     click(*dialog, 1);
-    EXPECT_EQ(box(*dialog), "BEGIN\nORDERS_PKG.CLOSE_DAY;\nEND;\n");
+    EXPECT_EQ(box(*dialog), "BEGIN\nSCOTT.ORDERS_PKG.CLOSE_DAY;\nEND;\n");
 
     // A member that has gone since the list was read shows nothing, not the previous block.
     click(*dialog, 2);

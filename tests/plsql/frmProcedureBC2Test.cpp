@@ -127,7 +127,7 @@ TEST_F(TabbedEditorTest, CleanCompileOfAnotherSchemasBodyQualifiesItAndReportsCo
               QStringList{QStringLiteral("CREATE OR REPLACE PACKAGE BODY HR.emp_api AS\n  PROCEDURE hire IS BEGIN "
                                          "NULL; END;\nEND;")});
     EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_errors"))->binds,
-              (QVariantList{QStringLiteral("EMP_API"), QStringLiteral("HR")}));
+              (QVariantList{QStringLiteral("EMP_API"), QStringLiteral("HR"), QStringLiteral("PACKAGE BODY")}));
     EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_objects"))->binds,
               (QVariantList{QStringLiteral("EMP_API"), QStringLiteral("HR"), QStringLiteral("PACKAGE BODY")}));
     EXPECT_EQ(errorPane(*window), QString());

@@ -320,6 +320,35 @@ TEST_F(RichTextCompileTest, FailedCompileSaysSoAndTheArrowsStepThroughTheErrors)
     EXPECT_EQ(box().textCursor().selectedText(), QStringLiteral("END;"));
 }
 
+TEST_F(RichTextCompileTest, BodiesReadTheirStatusAndErrorsUnderTheirOwnType)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"CREATE OR REPLACE TYPE BODY point AS\n  MEMBER FUNCTION x RETURN NUMBER IS BEGIN RETURN 1 END;\nEND;",
+         "TYPE BODY"},
+        {"CREATE OR REPLACE PACKAGE BODY point AS\n  PROCEDURE x IS BEGIN NULL END;\nEND;", "PACKAGE BODY"},
+    };
+    for (const auto& [text, type] : cases) {
+        SCOPED_TRACE(type);
+        server.onRegex(QStringLiteral("FROM sys.all_errors"))
+            .columns({"TEXT", "LINE", "POSITION"})
+            .row({"PLS-00103: Encountered the symbol \"END\"", 2, 49});
+        server.onRegex(QStringLiteral("FROM sys.all_objects")).columns({"STATUS"}).row({"INVALID"});
+        box().setPlainText(QLatin1String(text));
+
+        compile();
+
+        const test::FakeEvent* status = server.lastMatching(QStringLiteral("FROM sys.all_objects"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->binds.value(0), QVariant("POINT"));
+        EXPECT_EQ(status->binds.value(2), QVariant(type));
+        const test::FakeEvent* errors = server.lastMatching(QStringLiteral("FROM sys.all_errors"));
+        ASSERT_NE(errors, nullptr);
+        EXPECT_EQ(errors->sql, QStringLiteral("SELECT text, line, position FROM sys.all_errors WHERE name = ? "
+                                              "AND owner = ? AND type = ? ORDER BY sequence"));
+        EXPECT_EQ(errors->binds.value(2), QVariant(type));
+    }
+}
+
 TEST_F(RichTextCompileTest, CleanCompileOfAnotherSchemasUnitIsQualifiedWithItsOwner)
 {
     window = open(QStringLiteral("hr"), QStringLiteral("create or replace function f1 return number is\nbegin\n  return 1;\nend;"));

@@ -100,13 +100,17 @@ for each row
 end;
 /
 
+SET SQLBLANKLINES ON
 CREATE OR REPLACE VIEW  EMP_V
 (
    EMPNO,
    "Full Name"
 )
 AS 
-select empno, ename "Full Name" from emp;
+select empno, ename "Full Name"
+
+  from emp;
+SET SQLBLANKLINES OFF
 
 Comment on TABLE  SCOTT.EMP_V is 'Staff''s view';
 
@@ -114,5 +118,9 @@ Comment on TABLE  SCOTT.EMP_V is 'Staff''s view';
 
 
 
+SET SQLBLANKLINES ON
 
-  CREATE MATERIALIZED VIEW "SCOTT"."MV" AS SELECT * FROM "SCOTT"."ALL_TYPES";
+  CREATE MATERIALIZED VIEW "SCOTT"."MV" AS SELECT *
+
+  FROM "SCOTT"."ALL_TYPES";
+SET SQLBLANKLINES OFF
