@@ -10,12 +10,14 @@
 #include "support/UiHarness.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,22 @@ protected:
     QAction* toolButton(const char* toolbar, int index) const
     {
         return child<QToolBar>(toolbar)->actions().at(index - 1);
+    }
+    // Presses a button of the main toolbar with the mouse, as a person does.
+    void click(int index) const
+    {
+        QWidget* button = child<QToolBar>("tbrSqlW")->widgetForAction(toolButton("tbrSqlW", index));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // The window in front with the keyboard in its editor.
+    void focusEditor() const
+    {
+        QApplication::setActiveWindow(window);
+        editor()->setFocus();
+        test::drainEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor());
     }
 
     template <typename T>

@@ -4,6 +4,7 @@
 #include "core/SqlHistory.h"
 #include "core/TextFile.h"
 #include "support/FakeServer.h"
+#include "support/Input.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +15,10 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 using platform::ui::Answer;
 
@@ -327,17 +331,64 @@ TEST_F(SqlWindow, ARunningStatementRefusesNewRunsDefersCloseAndStops)
     EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
 }
 
-TEST_F(SqlWindow, EscStopsARunAndTheStopIsReported)
+TEST_F(SqlWindow, EscInTheEditorOrStopEndsARunAndTheStopIsReported)
 {
     server.on(QStringLiteral("select * from slow")).waitForCancel();
-    editor()->setText(QStringLiteral("select * from slow"));
-    window->tbrSqlW_ButtonClick(1);
-    ASSERT_TRUE(test::waitFor([this] { return server.statements().contains(QStringLiteral("select * from slow")); }));
-    window->tbrSqlW_ButtonClick(frmSql::stopButton);
-    waitIdle();
-    EXPECT_EQ(panel(2), QStringLiteral("Error..."));
-    ASSERT_FALSE(ui.messages().isEmpty());
-    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+    } cases[] = {
+        {"Esc", [this] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"Stop", [this] { click(frmSql::stopButton); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui.clear();
+        editor()->setText(QStringLiteral("select * from slow"));
+        focusEditor();
+        click(1);
+        ASSERT_TRUE(test::waitFor([this] { return server.statements().contains(QStringLiteral("select * from slow")); }));
+        c.stop();
+        waitIdle();
+        EXPECT_EQ(panel(2), QStringLiteral("Error..."));
+        ASSERT_FALSE(ui.messages().isEmpty());
+        EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+        server.clearEvents();
+    }
+}
+
+TEST_F(SqlWindow, TypingOverASelectionRunsWhatWasTyped)
+{
+    const struct {
+        const char* how;
+        const char* text;
+        std::function<void()> select;
+        const char* typed;
+        const char* sent;
+    } cases[] = {
+        {"select all", "select * from dept", [this] { QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier); },
+         "select * from emp", "select * from emp"},
+        {"double-click a word", "select * from dept",
+         [this] { test::doubleClickAt(*editor(), 16); },
+         "emp", "select * from emp"},
+        {"the selection alone runs", "select * from dept\nselect * from emp",
+         [this] { editor()->setSelection(1, 0, 1, 17); }, "", "select * from emp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        server.clearEvents();
+        child<QLabel>("Panel4")->clear();
+        editor()->setText(QString::fromLatin1(c.text));
+        focusEditor();
+        c.select();
+        QTest::keyClicks(editor(), QString::fromLatin1(c.typed));
+        click(1);
+        waitIdle();
+        EXPECT_EQ(sent(), QStringList{QString::fromLatin1(c.sent)});
+        EXPECT_EQ(gridRows(), 2);
+        EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 2"));
+        EXPECT_EQ(QApplication::focusWidget(), editor());
+    }
 }
 
 TEST_F(SqlWindow, ScriptRunsEveryStatementAndCollectsFailuresNumberedFromOne)
