@@ -218,9 +218,13 @@ def tavik(display, program, screens):
         display.click(find(app, "push button", tooltip="Open SQL window"))
         window = wait_for("the SQL window", lambda: child_window(app, "SCOTT@TAVIKE2E - SQL Editor"))
         type_over_a_selection(display, wait_for("its editor", lambda: code_editor(window)))
-        display.key("F9")
+        display.click(find(window, "push button", tooltip="Run sql statement"))
         expect_result(window, ROWS, 3)
         wait_for("the run's status", lambda: find(window, "label", name="Query Complete."))
+        # The keyboard stayed in the editor through the click; F9 of the main menu runs too.
+        display.type(" where empno = 7499")
+        display.key("F9")
+        expect_result(window, [ROWS[1]], 1)
         display.screenshot(os.path.join(screens, "tavik-sql-window.png"))
     except Failure:
         display.screenshot(os.path.join(screens, "tavik-failure.png"))
