@@ -145,7 +145,8 @@ frmQuillet::frmQuillet(QWidget* parent)
     layout->addWidget(sbSql);
 
     // A click on the toolbars or the window's surface leaves the keyboard with the editor, so
-    // typing goes on there and the pickers see it as the control with the focus.
+    // typing goes on there and the pickers see it as the control with the focus; the window
+    // itself never holds the focus.
     setFocusPolicy(Qt::StrongFocus);
     setFocusProxy(txtSQL);
     // The editor keeps Esc for itself, before any shortcut of the window sees it.
@@ -268,8 +269,6 @@ void frmQuillet::Form_Activate()
 
 bool frmQuillet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtSQL && event->type() == QEvent::FocusIn)
-        refreshCaption();
     if (watched == txtSQL && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && isBusy()) {

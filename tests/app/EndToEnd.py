@@ -174,15 +174,6 @@ def expect_result(window, rows, count):
     wait_for("the panel with the count", lambda: find(window, "label", name="Records Retrieved: %d" % count))
 
 
-def dismiss_message(display, app, starts):
-    """Answers OK to a message box whose text starts so, if one comes."""
-    try:
-        label = wait_for("the message " + starts, lambda: find(app, "label", starts=starts), timeout=3)
-    except Failure:
-        return
-    display.click(wait_for("the message's OK", lambda: find(label.parent, "push button", name="OK")))
-
-
 def answer_alerts(display, app):
     """Answers OK to every message box shown; true when there was one."""
     alerts = [window for window in (app.getChildAtIndex(i) for i in range(app.childCount))
@@ -199,8 +190,11 @@ def tavik(display, program, screens):
         wait_for("the splash", lambda: find(app, "label", name="Press any key or click to continue"))
         display.key("space")
         login = wait_for("the login dialog", lambda: child_window(app, "Login"))
-        # This desktop has no keyring: the login says so once.
-        dismiss_message(display, app, "Passwords are not remembered")
+        # A desktop without a keyring has the login say so once.
+        try:
+            wait_for("the note on passwords", lambda: answer_alerts(display, app), timeout=3)
+        except Failure:
+            pass
         display.click(find(login, "radio button", name="ODBC DSN Connection"))
         display.click(find(login, "text"))
         display.type("scott")

@@ -140,10 +140,7 @@ protected:
     // Presses a toolbar button with the mouse, as a person does.
     void click(int number)
     {
-        auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
-        QWidget* button = toolbar->widgetForAction(toolbar->actions().at(number - 1));
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
+        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrProfiler")), number);
     }
 
     // The answer of one CONTINUE: line, owner, name, return value, reason.

@@ -90,11 +90,7 @@ protected:
     // Presses a main-toolbar button with the mouse, as a person does.
     void click(int index) const
     {
-        auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrSqlW"));
-        QWidget* button = toolbar->widgetForAction(toolbar->actions().at(index - 1));
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
+        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), index);
     }
 
     // The window in front with the keyboard in its editor.

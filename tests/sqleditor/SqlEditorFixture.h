@@ -7,6 +7,7 @@
 #include "platform/CodeEditor.h"
 #include "sqleditor/frmSql.h"
 #include "support/EventLoop.h"
+#include "support/Input.h"
 #include "support/UiHarness.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -73,13 +73,7 @@ protected:
         return child<QToolBar>(toolbar)->actions().at(index - 1);
     }
     // Presses a button of the main toolbar with the mouse, as a person does.
-    void click(int index) const
-    {
-        QWidget* button = child<QToolBar>("tbrSqlW")->widgetForAction(toolButton("tbrSqlW", index));
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    void click(int index) const { test::clickToolButton(*child<QToolBar>("tbrSqlW"), index); }
     // The window in front with the keyboard in its editor.
     void focusEditor() const
     {

@@ -4,7 +4,6 @@
 #include "core/SqlHistory.h"
 #include "core/TextFile.h"
 #include "support/FakeServer.h"
-#include "support/Input.h"
 
 #include <QApplication>
 #include <QClipboard>

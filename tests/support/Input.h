@@ -3,9 +3,13 @@
 
 #include "platform/CodeEditor.h"
 
+#include <QAction>
 #include <QPoint>
 #include <QTest>
+#include <QToolBar>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -24,6 +28,15 @@ inline void doubleClickAt(platform::CodeEditor& editor, long position)
     const auto x = editor.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position);
     const auto y = editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position);
     doubleClick(editor.viewport(), QPoint(int(x) + 2, int(y) + 4));
+}
+
+// Presses a toolbar's button (1-based, separators count) with the mouse, as a person does.
+inline void clickToolButton(QToolBar& toolbar, int index)
+{
+    QWidget* button = toolbar.widgetForAction(toolbar.actions().at(index - 1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << index;
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 } // namespace test
