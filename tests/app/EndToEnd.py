@@ -17,6 +17,7 @@ import pyatspi
 
 TIMEOUT = 20
 ROWS = [["7369", "SMITH"], ["7499", "ALLEN"], ["7521", "WARD"]]
+ENDLESS = "with recursive n(x) as (select 1 union all select x + 1 from n) select count(*) from n"
 
 
 class Failure(Exception):
@@ -68,6 +69,10 @@ def find_all(root, role, name=None, starts=None, tooltip=None):
 def find(root, role, **narrowing):
     found = find_all(root, role, **narrowing)
     return found[0] if found else None
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
 
 
 def application(name):
@@ -220,6 +225,17 @@ def tavik(display, program, screens):
         display.key("F9")
         expect_result(window, [ROWS[1]], 1)
         display.screenshot(os.path.join(screens, "tavik-sql-window.png"))
+
+        # A statement without end: Esc in the editor stops it, and the stop is reported.
+        display.key("ctrl+a")
+        display.type(ENDLESS)
+        display.key("F9")
+        stop = find(window, "push button", tooltip="Stop")
+        wait_for("Stop while the statement runs", lambda: enabled(stop))
+        display.key("Escape")
+        wait_for("the end of the statement", lambda: not enabled(stop), timeout=10)
+        wait_for("the report of the stop", lambda: find(window, "label", name="Error..."))
+        answer_alerts(display, app)
     except Failure:
         display.screenshot(os.path.join(screens, "tavik-failure.png"))
         raise
@@ -245,6 +261,16 @@ def quillet(display, program, screens):
         display.click(run)
         expect_result(app, [ROWS[1]], 1)
         display.screenshot(os.path.join(screens, "quillet-editor.png"))
+
+        # A statement without end: Stop lights up while it runs, and Esc in the editor ends it.
+        display.key("ctrl+a")
+        display.type(ENDLESS)
+        display.click(run)
+        stop = find(app, "push button", tooltip="Stop the running statement (Esc)")
+        wait_for("Stop while the statement runs", lambda: enabled(stop))
+        display.screenshot(os.path.join(screens, "quillet-running.png"))
+        display.key("Escape")
+        wait_for("the end of the statement", lambda: not enabled(stop), timeout=10)
     except Failure:
         display.screenshot(os.path.join(screens, "quillet-failure.png"))
         raise
