@@ -275,14 +275,17 @@ TEST_F(DebuggerTest, ATargetThatEndsReturnsTheWindowToIdleAndShowsWhatItReported
     const struct {
         const char* when;
         std::function<void()> script;
+        bool runningUntilTheEnd;
     } cases[] = {
         // The block fails to compile: the first continue already finds the run over.
-        {"during the start", [this] { nextStop(QVariant(), QVariant(), QVariant(), QStringLiteral("Normal")); }},
+        {"during the start", [this] { nextStop(QVariant(), QVariant(), QVariant(), QStringLiteral("Normal")); },
+         false},
         {"after the start",
          [this] {
              nextStop(1, QVariant(), QVariant());
              nextStop(2, QVariant(), QVariant());
-         }},
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.when);
@@ -291,6 +294,8 @@ TEST_F(DebuggerTest, ATargetThatEndsReturnsTheWindowToIdleAndShowsWhatItReported
         click(1);
         ASSERT_TRUE(test::waitFor([this] { return !window->isStarting(); }));
         ASSERT_NE(target, nullptr);
+        EXPECT_EQ(window->isRunning(), c.runningUntilTheEnd);
+        EXPECT_EQ(buttonEnabled(1), !c.runningUntilTheEnd);
         target->end(report);
         EXPECT_FALSE(window->isRunning());
         EXPECT_TRUE(buttonEnabled(1));
