@@ -188,108 +188,92 @@ def answer_alerts(display, app):
     return bool(alerts)
 
 
-def tavik(display, program, screens):
-    process = subprocess.Popen([program], env=display.env)
+def stop_an_endless_statement(display, start, stop):
+    """Runs a statement without end; Stop lights up while it runs, and Esc in the editor ends it."""
+    display.key("ctrl+a")
+    display.type(ENDLESS)
+    start()
+    wait_for("Stop while the statement runs", lambda: enabled(stop))
+    display.key("Escape")
+    wait_for("the end of the statement", lambda: not enabled(stop), timeout=10)
+
+
+def tavik(display, screens):
+    app = wait_for("tavik on the accessibility bus", lambda: application("tavik"))
+    wait_for("the splash", lambda: find(app, "label", name="Press any key or click to continue"))
+    display.key("space")
+    login = wait_for("the login dialog", lambda: child_window(app, "Login"))
+    # A desktop without a keyring has the login say so once.
     try:
-        app = wait_for("tavik on the accessibility bus", lambda: application("tavik"))
-        wait_for("the splash", lambda: find(app, "label", name="Press any key or click to continue"))
-        display.key("space")
-        login = wait_for("the login dialog", lambda: child_window(app, "Login"))
-        # A desktop without a keyring has the login say so once.
-        try:
-            wait_for("the note on passwords", lambda: answer_alerts(display, app), timeout=3)
-        except Failure:
-            pass
-        display.click(find(login, "radio button", name="ODBC DSN Connection"))
-        display.click(find(login, "text"))
-        display.type("scott")
-        display.click(find(login, "password text"))
-        display.type("tiger")
-        display.click(find(login, "text", tooltip="Must be ODBC DSN if connecting as SYSDBA or SYSOPER"))
-        display.type("TavikE2E")
-        display.screenshot(os.path.join(screens, "tavik-login.png"))
-        display.key("Return")
-
-        # The schema browser opens first, and its dictionary queries fail on SQLite: each
-        # failure is answered, then the SQL window comes from the main toolbar.
-        wait_for("the end of the login", lambda: not answer_alerts(display, app)
-                 and child_window(app, "Login") is None)
-        display.click(find(app, "push button", tooltip="Open SQL window"))
-        window = wait_for("the SQL window", lambda: child_window(app, "SCOTT@TAVIKE2E - SQL Editor"))
-        type_over_a_selection(display, wait_for("its editor", lambda: code_editor(window)))
-        display.click(find(window, "push button", tooltip="Run sql statement"))
-        expect_result(window, ROWS, 3)
-        wait_for("the run's status", lambda: find(window, "label", name="Query Complete."))
-        # The keyboard stayed in the editor through the click; F9 of the main menu runs too.
-        display.type(" where empno = 7499")
-        display.key("F9")
-        expect_result(window, [ROWS[1]], 1)
-        display.screenshot(os.path.join(screens, "tavik-sql-window.png"))
-
-        # A statement without end: Esc in the editor stops it, and the stop is reported.
-        display.key("ctrl+a")
-        display.type(ENDLESS)
-        display.key("F9")
-        stop = find(window, "push button", tooltip="Stop")
-        wait_for("Stop while the statement runs", lambda: enabled(stop))
-        display.key("Escape")
-        wait_for("the end of the statement", lambda: not enabled(stop), timeout=10)
-        wait_for("the report of the stop", lambda: find(window, "label", name="Error..."))
-        answer_alerts(display, app)
+        wait_for("the note on passwords", lambda: answer_alerts(display, app), timeout=3)
     except Failure:
-        display.screenshot(os.path.join(screens, "tavik-failure.png"))
-        raise
-    finally:
-        process.kill()
-        process.wait()
+        pass
+    display.click(find(login, "radio button", name="ODBC DSN Connection"))
+    display.click(find(login, "text"))
+    display.type("scott")
+    display.click(find(login, "password text"))
+    display.type("tiger")
+    display.click(find(login, "text", tooltip="Must be ODBC DSN if connecting as SYSDBA or SYSOPER"))
+    display.type("TavikE2E")
+    display.screenshot(os.path.join(screens, "tavik-login.png"))
+    display.key("Return")
+
+    # The schema browser opens first, and its dictionary queries fail on SQLite: each
+    # failure is answered, then the SQL window comes from the main toolbar.
+    wait_for("the end of the login", lambda: not answer_alerts(display, app) and child_window(app, "Login") is None)
+    display.click(find(app, "push button", tooltip="Open SQL window"))
+    window = wait_for("the SQL window", lambda: child_window(app, "SCOTT@TAVIKE2E - SQL Editor"))
+    type_over_a_selection(display, wait_for("its editor", lambda: code_editor(window)))
+    display.click(find(window, "push button", tooltip="Run sql statement"))
+    expect_result(window, ROWS, 3)
+    wait_for("the run's status", lambda: find(window, "label", name="Query Complete."))
+    # The keyboard stayed in the editor through the click; F9 of the main menu runs too.
+    display.type(" where empno = 7499")
+    display.key("F9")
+    expect_result(window, [ROWS[1]], 1)
+    display.screenshot(os.path.join(screens, "tavik-sql-window.png"))
+
+    stop_an_endless_statement(display, lambda: display.key("F9"), find(window, "push button", tooltip="Stop"))
+    wait_for("the report of the stop", lambda: find(window, "label", name="Error..."))
+    answer_alerts(display, app)
 
 
-def quillet(display, program, screens):
-    process = subprocess.Popen([program], env=display.env, stdin=subprocess.PIPE)
-    try:
-        process.stdin.write(b"DSN=TavikE2E\n")
-        process.stdin.close()
-        app = wait_for("quillet on the accessibility bus", lambda: application("quillet"))
-        editor = wait_for("the editor", lambda: code_editor(app))
-        type_over_a_selection(display, editor)
-        run = find(app, "push button", tooltip="Run sql statement")
-        display.click(run)
-        expect_result(app, ROWS, 3)
-        wait_for("the time of the run", lambda: find(app, "label", starts="Query executed at "))
-        # The keyboard stayed in the editor through the click.
-        display.type(" where empno = 7499")
-        display.click(run)
-        expect_result(app, [ROWS[1]], 1)
-        display.screenshot(os.path.join(screens, "quillet-editor.png"))
+def quillet(display, screens):
+    app = wait_for("quillet on the accessibility bus", lambda: application("quillet"))
+    type_over_a_selection(display, wait_for("the editor", lambda: code_editor(app)))
+    run = find(app, "push button", tooltip="Run sql statement")
+    display.click(run)
+    expect_result(app, ROWS, 3)
+    wait_for("the time of the run", lambda: find(app, "label", starts="Query executed at "))
+    # The keyboard stayed in the editor through the click.
+    display.type(" where empno = 7499")
+    display.click(run)
+    expect_result(app, [ROWS[1]], 1)
+    display.screenshot(os.path.join(screens, "quillet-editor.png"))
 
-        # A statement without end: Stop lights up while it runs, and Esc in the editor ends it.
-        display.key("ctrl+a")
-        display.type(ENDLESS)
-        display.click(run)
-        stop = find(app, "push button", tooltip="Stop the running statement (Esc)")
-        wait_for("Stop while the statement runs", lambda: enabled(stop))
-        display.screenshot(os.path.join(screens, "quillet-running.png"))
-        display.key("Escape")
-        wait_for("the end of the statement", lambda: not enabled(stop), timeout=10)
-    except Failure:
-        display.screenshot(os.path.join(screens, "quillet-failure.png"))
-        raise
-    finally:
-        process.kill()
-        process.wait()
+    stop_an_endless_statement(display, lambda: display.click(run),
+                              find(app, "push button", tooltip="Stop the running statement (Esc)"))
 
 
 def main():
     which, program, screens = sys.argv[1:4]
+    scenario = {"tavik": tavik, "quillet": quillet}[which]
     os.makedirs(screens, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         display = Display(work, make_data_source(work))
+        process = subprocess.Popen([program], env=display.env, stdin=subprocess.PIPE)
         try:
-            {"tavik": tavik, "quillet": quillet}[which](display, program, screens)
+            # Quillet opens the connection string it reads on its standard input; tavik reads none.
+            process.stdin.write(b"DSN=TavikE2E\n" if which == "quillet" else b"")
+            process.stdin.close()
+            scenario(display, screens)
         except Failure as failure:
+            display.screenshot(os.path.join(screens, which + "-failure.png"))
             print("FAILED:", failure, file=sys.stderr)
             return 1
         finally:
+            process.kill()
+            process.wait()
             display.close()
     return 0
 

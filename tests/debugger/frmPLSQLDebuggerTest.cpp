@@ -271,7 +271,8 @@ TEST_F(DebuggerTest, ATargetThatEndsReturnsTheWindowToIdleAndShowsWhatItReported
         return launcher;
     });
     window->show();
-    const QString report = QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201: identifier 'CALCX' must be declared");
+    const QString report =
+        QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201: identifier 'CALCX' must be declared");
     const struct {
         const char* when;
         std::function<void()> script;

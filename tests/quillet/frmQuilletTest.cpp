@@ -246,15 +246,9 @@ TEST_F(QuilletWindow, StopEndsRetrieveAllAndRetrieveAllGoesOn)
 TEST_F(QuilletWindow, EscInTheEditorOrStopEndsAStatementOnTheServer)
 {
     server.on(QStringLiteral("select * from slow")).columns({QStringLiteral("X")}).waitForCancel();
-    const struct {
-        const char* how;
-        std::function<void()> stop;
-    } cases[] = {
-        {"Esc", [this] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
-        {"Stop", [this] { click(frmQuillet::stopButtonIndex); }},
-    };
-    QAction* stopButton = window->findChild<QToolBar*>(QStringLiteral("tbrSqlW"))->actions().at(frmQuillet::stopButtonIndex - 1);
-    for (const auto& c : cases) {
+    QAction* stopButton =
+        window->findChild<QToolBar*>(QStringLiteral("tbrSqlW"))->actions().at(frmQuillet::stopButtonIndex - 1);
+    for (const test::StopWay& c : test::stopWays([this] { click(frmQuillet::stopButtonIndex); })) {
         SCOPED_TRACE(c.how);
         editor()->setText(QStringLiteral("select * from slow"));
         focusEditor();
@@ -275,32 +269,15 @@ TEST_F(QuilletWindow, EscInTheEditorOrStopEndsAStatementOnTheServer)
 
 TEST_F(QuilletWindow, TypingOverASelectionRunsWhatWasTyped)
 {
-    const struct {
-        const char* how;
-        const char* text;
-        std::function<void()> select;
-        const char* typed;
-        const char* sent;
-    } cases[] = {
-        {"select all", "select * from dept", [this] { QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier); },
-         "select * from emp", "select * from emp"},
-        {"double-click a word", "select * from dept",
-         [this] { test::doubleClickAt(*editor(), 16); },
-         "emp", "select * from emp"},
-        {"a selection typed into stays the text",
-         "select * from dept\nselect * from emp", [this] { editor()->setSelection(1, 0, 1, 17); },
-         "", "select * from emp"},
-    };
-    for (const auto& c : cases) {
+    for (const test::SelectionEdit& c : test::selectionEdits()) {
         SCOPED_TRACE(c.how);
         server.clearEvents();
         editor()->setText(QString::fromLatin1(c.text));
         focusEditor();
-        c.select();
-        QTest::keyClicks(editor(), QString::fromLatin1(c.typed));
+        c.edit(*editor());
         click(1);
         waitIdle();
-        EXPECT_EQ(sent(), QStringList{QString::fromLatin1(c.sent)});
+        EXPECT_EQ(sent(), QStringList{QString::fromLatin1(c.runs)});
         EXPECT_EQ(grid()->rowCount(), 3);
         EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
         // The keyboard stayed in the editor through the click.

@@ -333,14 +333,7 @@ TEST_F(SqlWindow, ARunningStatementRefusesNewRunsDefersCloseAndStops)
 TEST_F(SqlWindow, EscInTheEditorOrStopEndsARunAndTheStopIsReported)
 {
     server.on(QStringLiteral("select * from slow")).waitForCancel();
-    const struct {
-        const char* how;
-        std::function<void()> stop;
-    } cases[] = {
-        {"Esc", [this] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
-        {"Stop", [this] { click(frmSql::stopButton); }},
-    };
-    for (const auto& c : cases) {
+    for (const test::StopWay& c : test::stopWays([this] { click(frmSql::stopButton); })) {
         SCOPED_TRACE(c.how);
         ui.clear();
         editor()->setText(QStringLiteral("select * from slow"));
@@ -358,32 +351,16 @@ TEST_F(SqlWindow, EscInTheEditorOrStopEndsARunAndTheStopIsReported)
 
 TEST_F(SqlWindow, TypingOverASelectionRunsWhatWasTyped)
 {
-    const struct {
-        const char* how;
-        const char* text;
-        std::function<void()> select;
-        const char* typed;
-        const char* sent;
-    } cases[] = {
-        {"select all", "select * from dept", [this] { QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier); },
-         "select * from emp", "select * from emp"},
-        {"double-click a word", "select * from dept",
-         [this] { test::doubleClickAt(*editor(), 16); },
-         "emp", "select * from emp"},
-        {"the selection alone runs", "select * from dept\nselect * from emp",
-         [this] { editor()->setSelection(1, 0, 1, 17); }, "", "select * from emp"},
-    };
-    for (const auto& c : cases) {
+    for (const test::SelectionEdit& c : test::selectionEdits()) {
         SCOPED_TRACE(c.how);
         server.clearEvents();
         child<QLabel>("Panel4")->clear();
         editor()->setText(QString::fromLatin1(c.text));
         focusEditor();
-        c.select();
-        QTest::keyClicks(editor(), QString::fromLatin1(c.typed));
+        c.edit(*editor());
         click(1);
         waitIdle();
-        EXPECT_EQ(sent(), QStringList{QString::fromLatin1(c.sent)});
+        EXPECT_EQ(sent(), QStringList{QString::fromLatin1(c.runs)});
         EXPECT_EQ(gridRows(), 2);
         EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 2"));
         EXPECT_EQ(QApplication::focusWidget(), editor());
