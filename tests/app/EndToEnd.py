@@ -188,12 +188,13 @@ def answer_alerts(display, app):
     return bool(alerts)
 
 
-def stop_an_endless_statement(display, start, stop):
+def stop_an_endless_statement(display, start, stop, screen):
     """Runs a statement without end; Stop lights up while it runs, and Esc in the editor ends it."""
     display.key("ctrl+a")
     display.type(ENDLESS)
     start()
     wait_for("Stop while the statement runs", lambda: enabled(stop))
+    display.screenshot(screen)
     display.key("Escape")
     wait_for("the end of the statement", lambda: not enabled(stop), timeout=10)
 
@@ -233,7 +234,8 @@ def tavik(display, screens):
     expect_result(window, [ROWS[1]], 1)
     display.screenshot(os.path.join(screens, "tavik-sql-window.png"))
 
-    stop_an_endless_statement(display, lambda: display.key("F9"), find(window, "push button", tooltip="Stop"))
+    stop_an_endless_statement(display, lambda: display.key("F9"), find(window, "push button", tooltip="Stop"),
+                              os.path.join(screens, "tavik-running.png"))
     wait_for("the report of the stop", lambda: find(window, "label", name="Error..."))
     answer_alerts(display, app)
 
@@ -252,7 +254,8 @@ def quillet(display, screens):
     display.screenshot(os.path.join(screens, "quillet-editor.png"))
 
     stop_an_endless_statement(display, lambda: display.click(run),
-                              find(app, "push button", tooltip="Stop the running statement (Esc)"))
+                              find(app, "push button", tooltip="Stop the running statement (Esc)"),
+                              os.path.join(screens, "quillet-running.png"))
 
 
 def main():
