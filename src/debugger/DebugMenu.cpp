@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace debugger {
@@ -45,6 +46,19 @@ void setDebugMenuItemsEnabled(bool enabled)
         if (auto* item = main->findChild<QAction*>(QLatin1String(name)))
             item->setEnabled(enabled);
     }
+}
+
+void releaseDebugMenu(const QWidget& closing)
+{
+    QWidget* main = mainWidget();
+    if (!main)
+        return;
+    const QList<QWidget*> windows = main->findChildren<QWidget*>(closing.objectName());
+    const bool othersOpen = std::any_of(windows.begin(), windows.end(), [&closing](const QWidget* window) {
+        return window != &closing && window->isVisible();
+    });
+    if (!othersOpen)
+        setDebugMenuEnabled(false);
 }
 
 void popupDebugMenu(const QPoint& globalPosition)

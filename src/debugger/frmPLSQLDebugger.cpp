@@ -21,6 +21,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -91,10 +93,7 @@ frmPLSQLDebugger::frmPLSQLDebugger(QWidget* parent)
     resize(900, 700);
 }
 
-frmPLSQLDebugger::~frmPLSQLDebugger()
-{
-    debugger::setDebugMenuEnabled(false);
-}
+frmPLSQLDebugger::~frmPLSQLDebugger() = default;
 
 // --- controls
 
@@ -112,7 +111,8 @@ void frmPLSQLDebugger::buildControls()
     }
 
     auto* lower = new QWidget(this);
-    dgGetValue = named(new QTableWidget(0, 2, lower), "dgGetValue");
+    // One empty row to type the first name into; Enter adds the next.
+    dgGetValue = named(new QTableWidget(1, 2, lower), "dgGetValue");
     dgGetValue->setHorizontalHeaderLabels({QStringLiteral("Variable Name"), QStringLiteral("Variable Value")});
     dgGetValue->horizontalHeader()->setStretchLastSection(true);
     dgGetValue->installEventFilter(this);
@@ -206,7 +206,21 @@ void frmPLSQLDebugger::setRunState(bool running)
             button->setEnabled(outer ? !running : running);
         }
     }
-    debugger::setDebugMenuItemsEnabled(running);
+    // The menu is shared by every debugger window: the one in front sets it.
+    if (isFrontWindow())
+        debugger::setDebugMenuItemsEnabled(running);
+}
+
+bool frmPLSQLDebugger::isFrontWindow() const
+{
+    const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return !frame || !frame->mdiArea() || frame->mdiArea()->activeSubWindow() == frame;
+}
+
+void frmPLSQLDebugger::applyDebugMenu()
+{
+    debugger::setDebugMenuEnabled(true);
+    debugger::setDebugMenuItemsEnabled(m_running);
 }
 
 // --- toolbar
@@ -249,7 +263,6 @@ void frmPLSQLDebugger::tbrProfiler_ButtonClick(int buttonIndex)
             setVariableValue();
             break;
         case 16:
-            debugger::setDebugMenuEnabled(false);
             close();
             break;
         default:
@@ -283,10 +296,7 @@ void frmPLSQLDebugger::startDebugger()
     const QString connectionString =
         entry && !entry->connStr.isEmpty() ? entry->connStr : connection()->connectionString();
     m_launcher = m_launcherFactory();
-    connect(m_launcher.get(), &debugger::DebugTargetLauncher::finished, this, [this] {
-        if (m_starting)
-            failStart();
-    });
+    connect(m_launcher.get(), &debugger::DebugTargetLauncher::finished, this, &frmPLSQLDebugger::targetFinished);
     m_launcher->start(connectionString);
     m_starting = true;
     m_startDeadline.setRemainingTime(m_startTimeoutMs);
@@ -323,13 +333,21 @@ void frmPLSQLDebugger::abandonStart()
 {
     m_starting = false;
     m_pollTimer->stop();
-    if (m_launcher)
+    if (m_launcher) {
+        // Its end is ours, not news to report.
+        disconnect(m_launcher.get(), nullptr, this, nullptr);
         m_launcher->stop();
+    }
 }
 
 void frmPLSQLDebugger::failStart()
 {
     abandonStart();
+    showTargetError();
+}
+
+void frmPLSQLDebugger::showTargetError()
+{
     QString text = QStringLiteral("Error Encountered in Debugee");
     const QString output = m_launcher ? m_launcher->errorOutput().trimmed() : QString();
     if (!output.isEmpty())
@@ -337,24 +355,44 @@ void frmPLSQLDebugger::failStart()
     platform::ui::msgBox(this, text, Buttons::Ok, Icon::Information, QStringLiteral("Tavik Debugger Message"));
 }
 
+// The debug program ends with its block: after a run, or early when the block fails. What it
+// reported on its error output is all the window hears of such a failure.
+void frmPLSQLDebugger::targetFinished()
+{
+    if (m_starting) {
+        failStart();
+        return;
+    }
+    if (m_running) {
+        setRunState(false);
+        clearLineMarkers();
+    }
+    if (m_launcher && !m_launcher->errorOutput().trimmed().isEmpty())
+        showTargetError();
+}
+
 // The attach, then the second continue that brings the target to its first stop in the block.
+// Running from the attach on, so a run that ends in either continue returns the window to idle.
 void frmPLSQLDebugger::attach()
 {
+    setRunState(true);
     try {
         runBkgSQLADO();
     } catch (const std::exception& error) {
         m_debugConn.reset();
         abandonStart();
+        setRunState(false);
         Module1::showError(this, error);
         return;
     }
     try {
-        continueRun();
-        setStatus(QStringLiteral("Debugger started."));
-        setRunState(true);
+        if (m_running)
+            continueRun();
+        setStatus(m_running ? QStringLiteral("Debugger started.") : QStringLiteral("Debugger ended."));
     } catch (const std::exception& error) {
         m_debugConn.reset();
         abandonStart();
+        setRunState(false);
         setStatus(QStringLiteral("Error..."));
         Module1::showError(this, error);
     }
@@ -727,9 +765,17 @@ bool frmPLSQLDebugger::eventFilter(QObject* watched, QEvent* event)
 
 void frmPLSQLDebugger::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        debugger::setDebugMenuEnabled(true);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isFrontWindow())
+        applyDebugMenu();
     ToolWindow::changeEvent(event);
+}
+
+void frmPLSQLDebugger::showEvent(QShowEvent* event)
+{
+    // Inside the main window the sub-window's activation says which debugger is in front.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, &frmPLSQLDebugger::applyDebugMenu, Qt::UniqueConnection);
+    ToolWindow::showEvent(event);
 }
 
 // A run under way is aborted first, so the debug program's block ends instead of waiting
@@ -738,6 +784,9 @@ void frmPLSQLDebugger::closeEvent(QCloseEvent* event)
 {
     m_pollTimer->stop();
     m_starting = false;
+    if (m_launcher)
+        disconnect(m_launcher.get(), nullptr, this, nullptr);
+    debugger::releaseDebugMenu(*this);
     if (m_running)
         quietAbort();
     if (m_debugConn) {

@@ -106,6 +106,7 @@ protected:
     void loadWindow() override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -114,11 +115,16 @@ private:
     platform::CodeEditor* newEditor(QWidget* parent, const char* name, bool readOnly);
     void setStatus(const QString& text);
     void setRunState(bool running);
+    // True when this window sets the shared Debug menu: the active sub-window, or outside one.
+    bool isFrontWindow() const;
+    void applyDebugMenu();
 
     void startDebugger();
     void pollHandshake();
     void abandonStart();
     void failStart();
+    void showTargetError();
+    void targetFinished();
     void attach();
     // Where CONTINUE left the target: line, owner, name and namespace of the stop, and the end
     // reason.

@@ -121,6 +121,11 @@ bool CodeEditor::replaceSelection(const QString& text)
     return true;
 }
 
+bool CodeEditor::hasSelectedText() const
+{
+    return SendScintilla(SCI_GETSELECTIONEMPTY) == 0;
+}
+
 int CodeEditor::caretPosition() const
 {
     return static_cast<int>(utf16Index(SendScintilla(SCI_GETCURRENTPOS)));

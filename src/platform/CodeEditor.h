@@ -44,6 +44,8 @@ public:
     void insertAtCaret(const QString& text);
     // Replaces the selection only; false when nothing is selected or the editor is read-only.
     bool replaceSelection(const QString& text);
+    // Asks the control itself: the base class's flag stays set after typing over a selection.
+    bool hasSelectedText() const;
 
     int caretPosition() const;
     void setCaretPosition(int position);

@@ -234,6 +234,11 @@ void MDIFormQuillet::showEditor()
         m_editorFrame->setAttribute(Qt::WA_DeleteOnClose);
         // The one editor window goes with the program, never on its own.
         m_editorFrame->setWindowFlag(Qt::WindowCloseButtonHint, false);
+        // Its system menu's Close shares Ctrl+W with Exit; an ambiguous key fires neither.
+        if (QMenu* menu = m_editorFrame->systemMenu()) {
+            for (QAction* action : menu->actions())
+                action->setShortcuts({});
+        }
         m_editorFrame->showMaximized();
         editor->Form_Activate();
     } else {

@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -53,7 +54,7 @@ struct ToolButton {
 };
 
 // tbrSqlW by 1-based index.
-constexpr std::array<ToolButton, 20> mainButtons{{
+constexpr std::array<ToolButton, 21> mainButtons{{
     {QStyle::SP_MediaPlay, "Run sql statement"},
     {QStyle::SP_MediaSkipForward, "Run as a script"},
     {QStyle::SP_DialogSaveButton, "Export data"},
@@ -74,6 +75,7 @@ constexpr std::array<ToolButton, 20> mainButtons{{
     {QStyle::SP_FileDialogInfoView, "Recall history of SQL statements"},
     {QStyle::SP_CustomBase, nullptr},
     {QStyle::SP_DialogCloseButton, "Exit Sql Editor"},
+    {QStyle::SP_BrowserStop, "Stop the running statement (Esc)"},
 }};
 
 // Toolbar1, on the "Data" tab.
@@ -118,7 +120,6 @@ frmQuillet::frmQuillet(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmQuillet"));
     setWindowTitle(QStringLiteral("Connected to:"));
-    setFocusPolicy(Qt::StrongFocus);
     m_timer.start();
     m_elapsedMs = [this] { return m_timer.elapsed(); };
     m_now = [] { return QDateTime::currentDateTime(); };
@@ -143,11 +144,21 @@ frmQuillet::frmQuillet(QWidget* parent)
     buildStatusBar();
     layout->addWidget(sbSql);
 
+    // A click on the toolbars or the window's surface leaves the keyboard with the editor, so
+    // typing goes on there and the pickers see it as the control with the focus; the window
+    // itself never holds the focus.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(txtSQL);
+    // The editor keeps Esc for itself, before any shortcut of the window sees it.
+    txtSQL->installEventFilter(this);
     connect(txtSQL, &QsciScintilla::cursorPositionChanged, this, &frmQuillet::on_txtSQL_cursorPositionChanged);
     connect(m_splitter, &QSplitter::splitterMoved, this, &frmQuillet::on_splitter_splitterMoved);
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stop->setContext(Qt::WidgetWithChildrenShortcut);
     connect(stop, &QShortcut::activated, this, &frmQuillet::stopRun);
+    QAction* stopButton = tbrSqlW->actions().at(stopButtonIndex - 1);
+    stopButton->setEnabled(false);
+    connect(m_run, &sqleditor::RunTask::runningChanged, stopButton, &QAction::setEnabled);
 
     Module1::editorRowLimit = 100;
     setWindowTitle(Module1::editorLoadCaption());
@@ -256,10 +267,16 @@ void frmQuillet::Form_Activate()
     txtSQL->setFocus();
 }
 
-void frmQuillet::focusInEvent(QFocusEvent* event)
+bool frmQuillet::eventFilter(QObject* watched, QEvent* event)
 {
-    refreshCaption();
-    QWidget::focusInEvent(event);
+    if (watched == txtSQL && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && isBusy()) {
+            stopRun();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmQuillet::on_txtSQL_cursorPositionChanged(int line, int index)
@@ -362,6 +379,9 @@ void frmQuillet::tbrSqlW_ButtonClick(int index)
             break;
         case 20:
             emit exitRequested();
+            break;
+        case stopButtonIndex:
+            stopRun();
             break;
         default:
             break;

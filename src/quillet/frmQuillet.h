@@ -44,6 +44,8 @@ public:
     enum Tab { DataTab = 0, PlanTab = 1, OutputTab = 2 };
     // Rows per block of the data grid.
     static constexpr qint32 blockRows = 25;
+    // The main toolbar's button that stops a running statement, after the program's twenty.
+    static constexpr int stopButtonIndex = 21;
 
     explicit frmQuillet(QWidget* parent = nullptr);
     ~frmQuillet() override;
@@ -86,7 +88,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolbar();

@@ -8,11 +8,14 @@
 #include "platform/SettingsStore.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/Input.h"
 #include "support/UiHarness.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +23,13 @@
 #include <QTest>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using debugger::readHandshake;
 using debugger::writeHandshake;
@@ -30,7 +37,8 @@ using test::FakeEvent;
 
 namespace {
 
-// A main window with the Debug menu, so the window's enabling of its items can be seen.
+// A main window with the Debug menu and an area for child windows, so the window's enabling
+// of the menu's items can be seen.
 class DebugMenuWindow final : public QWidget, public MainWindowServices {
 public:
     DebugMenuWindow()
@@ -41,6 +49,10 @@ public:
         for (const char* name : {"mnuSetBreakpoint", "mnuDeleteBreakpoint", "mnuContinue", "mnuStepInto", "mnuStepOver",
                                  "mnuStepOut", "mnuRunTillException", "mnuAbortExecution", "mnuGetValue", "mnuSetValue"})
             mnudebug->addAction(QLatin1String(name))->setObjectName(QLatin1String(name));
+        mdi = new QMdiArea(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setMenuBar(bar);
+        layout->addWidget(mdi);
         Module1::setMainWindow(this);
     }
     ~DebugMenuWindow() override { Module1::setMainWindow(nullptr); }
@@ -60,6 +72,32 @@ public:
     }
 
     QMenu* mnudebug;
+    QMdiArea* mdi;
+};
+
+// A debug program that publishes its session at once and ends when the test says, with what
+// it wrote to its error output.
+class ScriptedTarget final : public debugger::DebugTargetLauncher {
+public:
+    void start(const QString&) override
+    {
+        writeHandshake(debugger::debugIdKey, QStringLiteral("00A1B2"));
+        m_running = true;
+    }
+    void stop() override { m_running = false; }
+    bool isRunning() const override { return m_running; }
+    QString errorOutput() const override { return m_output; }
+
+    void end(const QString& report)
+    {
+        m_output = report;
+        m_running = false;
+        emit finished();
+    }
+
+private:
+    bool m_running = false;
+    QString m_output;
 };
 
 const QString continuePattern = QStringLiteral("DBMS_DEBUG\\.CONTINUE");
@@ -99,6 +137,11 @@ protected:
     bool buttonEnabled(int number)
     {
         return window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"))->actions().at(number - 1)->isEnabled();
+    }
+    // Presses a toolbar button with the mouse, as a person does.
+    void click(int number)
+    {
+        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrProfiler")), number);
     }
 
     // The answer of one CONTINUE: line, owner, name, namespace, return value, reason.
@@ -222,6 +265,114 @@ TEST_F(DebuggerTest, TheDebugMenuFollowsTheRunAndExitDisablesIt)
     window->tbrProfiler_ButtonClick(16);
     EXPECT_FALSE(main.mnudebug->menuAction()->isEnabled());
     window.reset();
+}
+
+TEST_F(DebuggerTest, ATargetThatEndsReturnsTheWindowToIdleAndShowsWhatItReported)
+{
+    ScriptedTarget* target = nullptr;
+    window->setLauncherFactory([&target] {
+        auto launcher = std::make_unique<ScriptedTarget>();
+        target = launcher.get();
+        return launcher;
+    });
+    window->show();
+    const QString report =
+        QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201: identifier 'CALCX' must be declared");
+    const struct {
+        const char* when;
+        std::function<void()> script;
+        bool runningUntilTheEnd;
+    } cases[] = {
+        // The block fails to compile: the first continue already finds the run over.
+        {"during the start", [this] { nextStop(QVariant(), QVariant(), QVariant(), QStringLiteral("Normal")); },
+         false},
+        {"after the start",
+         [this] {
+             nextStop(1, QVariant(), QVariant());
+             nextStop(2, QVariant(), QVariant());
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        ui.clear();
+        c.script();
+        click(1);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isStarting(); }));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(window->isRunning(), c.runningUntilTheEnd);
+        EXPECT_EQ(buttonEnabled(1), !c.runningUntilTheEnd);
+        target->end(report);
+        EXPECT_FALSE(window->isRunning());
+        EXPECT_TRUE(buttonEnabled(1));
+        EXPECT_TRUE(buttonEnabled(16));
+        EXPECT_FALSE(buttonEnabled(3));
+        EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Error Encountered in Debugee\n\n") + report});
+    }
+}
+
+TEST_F(DebuggerTest, EachDebuggerWindowKeepsItsOwnDebugMenuState)
+{
+    DebugMenuWindow main;
+    main.resize(1200, 900);
+    QMdiSubWindow* firstFrame = main.mdi->addSubWindow(window.get());
+    main.show();
+    firstFrame->show();
+    QApplication::setActiveWindow(&main);
+    startStoppedInUnit();
+    ASSERT_EQ(main.enabledItems(), 10);
+    // F8 steps into the run of the debugger in front, as the main window relays it.
+    QAction* stepInto = main.findChild<QAction*>(QStringLiteral("mnuStepInto"));
+    stepInto->setShortcut(Qt::Key_F8);
+    QObject::connect(stepInto, &QAction::triggered, &main, [&main] {
+        if (auto* front = qobject_cast<frmPLSQLDebugger*>(main.mdi->activeSubWindow()->widget()))
+            front->tbrProfiler_ButtonClick(4);
+    });
+    auto pressF8 = [&] {
+        server.clearEvents();
+        nextStop(2, QVariant(), QVariant());
+        QTest::keyClick(&main, Qt::Key_F8);
+        const test::FakeEvent* sent = server.lastMatching(continuePattern);
+        return sent && sent->sql.contains(QStringLiteral("break_any_call"));
+    };
+
+    auto* second = new frmPLSQLDebugger;
+    second->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
+    QMdiSubWindow* secondFrame = main.mdi->addSubWindow(second);
+    secondFrame->setAttribute(Qt::WA_DeleteOnClose);
+    secondFrame->show();
+    second->setDbc(conn);
+    second->setTag(QStringLiteral("1"));
+    test::drainEvents();
+    ASSERT_EQ(main.mdi->activeSubWindow(), secondFrame);
+    EXPECT_EQ(main.enabledItems(), 0) << "the idle window in front";
+
+    main.mdi->setActiveSubWindow(firstFrame);
+    EXPECT_EQ(main.enabledItems(), 10);
+    EXPECT_TRUE(pressF8());
+
+    main.mdi->setActiveSubWindow(secondFrame);
+    secondFrame->close();
+    test::settle();
+    EXPECT_EQ(main.mdi->activeSubWindow(), firstFrame);
+    EXPECT_TRUE(main.mnudebug->menuAction()->isEnabled());
+    EXPECT_EQ(main.enabledItems(), 10);
+    EXPECT_TRUE(pressF8());
+    window.reset();
+}
+
+TEST_F(DebuggerTest, TheWatchGridOffersAnEmptyRowToTypeANameInto)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_EQ(watch()->rowCount(), 1);
+    const QRect cell = watch()->visualRect(watch()->model()->index(0, 0));
+    test::doubleClick(watch()->viewport(), cell.center());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("total"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    test::drainEvents();
+    ASSERT_NE(watch()->item(0, 0), nullptr);
+    EXPECT_EQ(watch()->item(0, 0)->text(), QStringLiteral("total"));
 }
 
 TEST_F(DebuggerTest, EnterInTheWatchGridStartsAnEmptyRowAfterTheEditedOne)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CodeEditor.h"
+#include "support/Input.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 
 #include <sys/resource.h>
@@ -241,6 +243,32 @@ TEST_F(CodeEditorTest, ReplaceSelectionNeedsASelection)
     ASSERT_TRUE(m_editor.findText("1", true, true, true));
     EXPECT_TRUE(m_editor.replaceSelection("2"));
     EXPECT_EQ(m_editor.text(), "SELECT 2 FROM dual");
+}
+
+TEST_F(CodeEditorTest, TypingOverASelectionLeavesNoSelection)
+{
+    const struct {
+        const char* how;
+        std::function<void()> select;
+        const char* selected;
+    } cases[] = {
+        {"select all", [this] { QTest::keyClick(&m_editor, Qt::Key_A, Qt::ControlModifier); }, "select * from dept"},
+        {"double-click a word", [this] { test::doubleClickAt(m_editor, 16); }, "dept"},
+    };
+    m_editor.resize(400, 200);
+    m_editor.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        m_editor.setText("select * from dept");
+        c.select();
+        ASSERT_TRUE(m_editor.hasSelectedText());
+        EXPECT_EQ(m_editor.selectedText(), c.selected);
+        QTest::keyClicks(&m_editor, "emp");
+        EXPECT_FALSE(m_editor.hasSelectedText());
+        EXPECT_EQ(m_editor.selectedText(), "");
+    }
+    QTest::keyClick(&m_editor, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_TRUE(m_editor.hasSelectedText());
 }
 
 TEST_F(CodeEditorTest, ReadOnlyRefusesEditsButStillLoadsFiles)

@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using platform::ui::Answer;
 
@@ -264,6 +265,21 @@ TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
         EXPECT_EQ(frame->isVisible(), !c.quits);
         EXPECT_EQ(Module1::editorConn != nullptr, !c.quits);
     }
+}
+
+TEST_F(QuilletFrame, CtrlWInTheEditorExits)
+{
+    connect();
+    frame->MDIForm_Load(Module1::editorConnStr);
+    QApplication::setActiveWindow(frame);
+    editor()->setFocus();
+    test::drainEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor());
+    ui.clear();
+    ui.answerNext(Answer::Yes);
+    QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(ui.messages().value(0), commitQuestion);
+    EXPECT_FALSE(frame->isVisible());
 }
 
 TEST_F(QuilletFrame, NewWindowHandsTheStringOnStandardInput)

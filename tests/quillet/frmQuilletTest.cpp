@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuilletFixture.h"
+#include "support/Input.h"
 
 #include "core/DialogRegistry.h"
 #include "core/TextFile.h"
@@ -22,10 +23,13 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QToolBar>
 #include <QTextEdit>
 #include <QTreeWidget>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -81,6 +85,21 @@ protected:
         QStringList statements = server.statements();
         statements.removeIf([](const QString& sql) { return sql.contains(QLatin1String("dbms_transaction")); });
         return statements;
+    }
+
+    // Presses a main-toolbar button with the mouse, as a person does.
+    void click(int index) const
+    {
+        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), index);
+    }
+
+    // The window in front with the keyboard in its editor.
+    void focusEditor() const
+    {
+        QApplication::setActiveWindow(window);
+        editor()->setFocus();
+        test::drainEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor());
     }
 
     QPointer<frmQuillet> window;
@@ -224,17 +243,48 @@ TEST_F(QuilletWindow, StopEndsRetrieveAllAndRetrieveAllGoesOn)
     EXPECT_EQ(grid()->rowCount(), 3);
 }
 
-TEST_F(QuilletWindow, EscStopsAStatementOnTheServer)
+TEST_F(QuilletWindow, EscInTheEditorOrStopEndsAStatementOnTheServer)
 {
     server.on(QStringLiteral("select * from slow")).columns({QStringLiteral("X")}).waitForCancel();
-    editor()->setText(QStringLiteral("select * from slow"));
-    window->tbrSqlW_ButtonClick(1);
-    EXPECT_TRUE(window->isBusy());
-    window->stopRun();
-    waitIdle();
-    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    QAction* stopButton =
+        window->findChild<QToolBar*>(QStringLiteral("tbrSqlW"))->actions().at(frmQuillet::stopButtonIndex - 1);
+    for (const test::StopWay& c : test::stopWays([this] { click(frmQuillet::stopButtonIndex); })) {
+        SCOPED_TRACE(c.how);
+        editor()->setText(QStringLiteral("select * from slow"));
+        focusEditor();
+        EXPECT_FALSE(stopButton->isEnabled());
+        click(1);
+        ASSERT_TRUE(test::waitFor([this] { return server.statements().contains(QStringLiteral("select * from slow")); }));
+        EXPECT_TRUE(stopButton->isEnabled());
+        c.stop();
+        waitIdle();   // the statement held until its session was cancelled
+        EXPECT_FALSE(stopButton->isEnabled());
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        server.clearEvents();
+    }
+    // The connection is free again for the next statement.
     run(QStringLiteral("select * from emp"));
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
+}
+
+TEST_F(QuilletWindow, TypingOverASelectionRunsWhatWasTyped)
+{
+    for (const test::SelectionEdit& c : test::selectionEdits()) {
+        SCOPED_TRACE(c.how);
+        server.clearEvents();
+        editor()->setText(QString::fromLatin1(c.text));
+        focusEditor();
+        c.edit(*editor());
+        click(1);
+        waitIdle();
+        EXPECT_EQ(sent(), QStringList{QString::fromLatin1(c.runs)});
+        EXPECT_EQ(grid()->rowCount(), 3);
+        EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
+        // The keyboard stayed in the editor through the click.
+        EXPECT_EQ(QApplication::focusWidget(), editor());
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" where 1 = 1"));
+    EXPECT_TRUE(editor()->text().endsWith(QStringLiteral(" where 1 = 1")));
 }
 
 TEST_F(QuilletWindow, RetrievingBeforeAnyQuery)
@@ -352,23 +402,34 @@ TEST_F(QuilletWindow, TextButtonsReplaceTheSelection)
     EXPECT_EQ(editor()->text(), QStringLiteral("select 1\nfrom dual"));
 }
 
-TEST_F(QuilletWindow, PickersOpenOnlyFromTheEditor)
+TEST_F(QuilletWindow, ToolbarClicksKeepTheKeyboardInTheEditorSoEveryPickerOpens)
 {
     WindowRegistry windows;
     registerSqlEditor(windows, Module1::dialogRegistry());
-    QApplication::setActiveWindow(window);
-    editor()->setFocus();
-    test::drainEvents();
-    ui.answerNextModal([](QDialog&) { return int(QDialog::Rejected); });
-    window->tbrSqlW_ButtonClick(16);
-    window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->setFocus();
-    test::drainEvents();
-    window->tbrSqlW_ButtonClick(17);
-    QStringList modals;
-    for (const test::UiHarness::Shown& shown : ui.shown())
-        if (shown.kind == test::UiHarness::Kind::Modal)
-            modals << shown.text;
-    EXPECT_EQ(modals, QStringList{"frmObject"});
+    focusEditor();
+    auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
+    const struct {
+        int button;
+        const char* picker;
+        QWidget* clickedBefore;   // where the keyboard was sent first
+    } cases[] = {
+        {16, "frmObject", nullptr},
+        {18, "frmSQLHistory", nullptr},
+        {17, "frmObjectColumn", grid->viewport()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picker);
+        if (c.clickedBefore)
+            QTest::mouseClick(c.clickedBefore, Qt::LeftButton);
+        QString shown;
+        ui.answerNextModal([&shown](QDialog& dialog) {
+            shown = dialog.objectName();
+            return int(QDialog::Rejected);
+        });
+        click(c.button);
+        EXPECT_EQ(shown, QString::fromLatin1(c.picker));
+        EXPECT_EQ(QApplication::focusWidget(), editor());
+    }
 }
 
 TEST_F(QuilletWindow, TheHistoryButtonShowsQuilletsOwnHistory)

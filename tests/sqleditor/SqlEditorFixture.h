@@ -7,9 +7,11 @@
 #include "platform/CodeEditor.h"
 #include "sqleditor/frmSql.h"
 #include "support/EventLoop.h"
+#include "support/Input.h"
 #include "support/UiHarness.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -69,6 +71,16 @@ protected:
     QAction* toolButton(const char* toolbar, int index) const
     {
         return child<QToolBar>(toolbar)->actions().at(index - 1);
+    }
+    // Presses a button of the main toolbar with the mouse, as a person does.
+    void click(int index) const { test::clickToolButton(*child<QToolBar>("tbrSqlW"), index); }
+    // The window in front with the keyboard in its editor.
+    void focusEditor() const
+    {
+        QApplication::setActiveWindow(window);
+        editor()->setFocus();
+        test::drainEvents();
+        ASSERT_EQ(QApplication::focusWidget(), editor());
     }
 
     template <typename T>

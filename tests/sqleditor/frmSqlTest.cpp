@@ -14,7 +14,10 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 
 using platform::ui::Answer;
 
@@ -327,17 +330,41 @@ TEST_F(SqlWindow, ARunningStatementRefusesNewRunsDefersCloseAndStops)
     EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
 }
 
-TEST_F(SqlWindow, EscStopsARunAndTheStopIsReported)
+TEST_F(SqlWindow, EscInTheEditorOrStopEndsARunAndTheStopIsReported)
 {
     server.on(QStringLiteral("select * from slow")).waitForCancel();
-    editor()->setText(QStringLiteral("select * from slow"));
-    window->tbrSqlW_ButtonClick(1);
-    ASSERT_TRUE(test::waitFor([this] { return server.statements().contains(QStringLiteral("select * from slow")); }));
-    window->tbrSqlW_ButtonClick(frmSql::stopButton);
-    waitIdle();
-    EXPECT_EQ(panel(2), QStringLiteral("Error..."));
-    ASSERT_FALSE(ui.messages().isEmpty());
-    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+    for (const test::StopWay& c : test::stopWays([this] { click(frmSql::stopButton); })) {
+        SCOPED_TRACE(c.how);
+        ui.clear();
+        editor()->setText(QStringLiteral("select * from slow"));
+        focusEditor();
+        click(1);
+        ASSERT_TRUE(test::waitFor([this] { return server.statements().contains(QStringLiteral("select * from slow")); }));
+        c.stop();
+        waitIdle();
+        EXPECT_EQ(panel(2), QStringLiteral("Error..."));
+        ASSERT_FALSE(ui.messages().isEmpty());
+        EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+        server.clearEvents();
+    }
+}
+
+TEST_F(SqlWindow, TypingOverASelectionRunsWhatWasTyped)
+{
+    for (const test::SelectionEdit& c : test::selectionEdits()) {
+        SCOPED_TRACE(c.how);
+        server.clearEvents();
+        child<QLabel>("Panel4")->clear();
+        editor()->setText(QString::fromLatin1(c.text));
+        focusEditor();
+        c.edit(*editor());
+        click(1);
+        waitIdle();
+        EXPECT_EQ(sent(), QStringList{QString::fromLatin1(c.runs)});
+        EXPECT_EQ(gridRows(), 2);
+        EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 2"));
+        EXPECT_EQ(QApplication::focusWidget(), editor());
+    }
 }
 
 TEST_F(SqlWindow, ScriptRunsEveryStatementAndCollectsFailuresNumberedFromOne)

@@ -1,0 +1,285 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Runs a built program on a private X display over a SQLite ODBC data source and uses it
+as a person does: keys and clicks go in through xdotool, what the windows show is read back
+through the accessibility bus, and a screenshot of each step is left for a look.
+
+Usage (under dbus-run-session): EndToEnd.py tavik|quillet PROGRAM SCREENS_DIR
+"""
+import os
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+TIMEOUT = 20
+ROWS = [["7369", "SMITH"], ["7499", "ALLEN"], ["7521", "WARD"]]
+ENDLESS = "with recursive n(x) as (select 1 union all select x + 1 from n) select count(*) from n"
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, timeout=TIMEOUT):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under us while windows come and go
+            found = None
+        if found:
+            return found
+        time.sleep(0.2)
+    raise Failure("timed out waiting for " + what)
+
+
+def walk(node, depth=0):
+    if node is None or depth > 40:
+        return
+    yield node
+    for index in range(node.childCount):
+        yield from walk(node.getChildAtIndex(index), depth + 1)
+
+
+def on_screen(node):
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return extents.width > 0 and extents.height > 0
+
+
+def find_all(root, role, name=None, starts=None, tooltip=None):
+    """The visible nodes of a role; name, the start of the name or the tooltip narrow it."""
+    found = []
+    for node in walk(root):
+        if node.getRoleName() != role or not on_screen(node):
+            continue
+        if name is not None and node.name != name:
+            continue
+        if starts is not None and not (node.name or "").startswith(starts):
+            continue
+        if tooltip is not None and node.description != tooltip:
+            continue
+        found.append(node)
+    return found
+
+
+def find(root, role, **narrowing):
+    found = find_all(root, role, **narrowing)
+    return found[0] if found else None
+
+
+def enabled(node):
+    return node.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def application(name):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def child_window(app, starts):
+    """A window inside the main window's area, by the start of its caption."""
+    main = app.getChildAtIndex(0)
+    for index in range(main.childCount):
+        area = main.getChildAtIndex(index)
+        if area.getRoleName() != "layered pane":
+            continue
+        for window in (area.getChildAtIndex(i) for i in range(area.childCount)):
+            if (window.name or "").startswith(starts) and on_screen(window):
+                return window
+    return None
+
+
+def code_editor(app):
+    # The code editor is the one large editable text of the window.
+    for node in find_all(app, "text"):
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if extents.height > 100 and extents.width > 200:
+            return node
+    return None
+
+
+def grid_rows(app):
+    grid = find(app, "table")
+    table = grid.queryTable()
+    return [[table.getAccessibleAt(row, column).name for column in range(table.nColumns)]
+            for row in range(table.nRows)]
+
+
+class Display:
+    """Xvfb on a free display number, and the programs' environment on it."""
+
+    def __init__(self, work, odbc_ini):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[write], stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise Failure("Xvfb did not start")
+        self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb",
+                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", ODBCINI=odbc_ini, HOME=work,
+                        XDG_CONFIG_HOME=os.path.join(work, "config"),
+                        XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=work)
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, check=True)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "50", *keys)
+
+    def click(self, node):
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.xdotool("mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
+                     "click", "1")
+        time.sleep(0.2)
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
+        print("screen:", path, flush=True)
+
+
+def make_data_source(work):
+    database = os.path.join(work, "e2e.db")
+    with sqlite3.connect(database) as db:
+        db.execute("CREATE TABLE emp (empno INTEGER, ename TEXT)")
+        db.executemany("INSERT INTO emp VALUES (?, ?)", [(int(n), name) for n, name in ROWS])
+        db.execute("CREATE TABLE dept (deptno INTEGER)")
+    ini = os.path.join(work, "odbc.ini")
+    with open(ini, "w") as file:
+        file.write("[TavikE2E]\nDriver=SQLite3\nDatabase=%s\nStepAPI=1\n" % database)
+    return ini
+
+
+def type_over_a_selection(display, editor):
+    """A first query typed, all of it selected, and the one meant typed over it."""
+    display.click(editor)
+    display.type("select * from dept")
+    display.key("ctrl+a")
+    display.type("select empno, ename from emp")
+
+
+def expect_result(window, rows, count):
+    """The rows in the window's grid and their count in its status panel."""
+    wait_for("the rows %s in the grid" % rows, lambda: grid_rows(window) == rows)
+    wait_for("the panel with the count", lambda: find(window, "label", name="Records Retrieved: %d" % count))
+
+
+def answer_alerts(display, app):
+    """Answers OK to every message box shown; true when there was one."""
+    alerts = [window for window in (app.getChildAtIndex(i) for i in range(app.childCount))
+              if window.getRoleName() == "alert"]
+    for alert in alerts:
+        display.click(find(alert, "push button", name="OK"))
+    return bool(alerts)
+
+
+def stop_an_endless_statement(display, start, stop, screen):
+    """Runs a statement without end; Stop lights up while it runs, and Esc in the editor ends it."""
+    display.key("ctrl+a")
+    display.type(ENDLESS)
+    start()
+    wait_for("Stop while the statement runs", lambda: enabled(stop))
+    display.screenshot(screen)
+    display.key("Escape")
+    wait_for("the end of the statement", lambda: not enabled(stop), timeout=10)
+
+
+def tavik(display, screens):
+    app = wait_for("tavik on the accessibility bus", lambda: application("tavik"))
+    wait_for("the splash", lambda: find(app, "label", name="Press any key or click to continue"))
+    display.key("space")
+    login = wait_for("the login dialog", lambda: child_window(app, "Login"))
+    # A desktop without a keyring has the login say so once.
+    try:
+        wait_for("the note on passwords", lambda: answer_alerts(display, app), timeout=3)
+    except Failure:
+        pass
+    display.click(find(login, "radio button", name="ODBC DSN Connection"))
+    display.click(find(login, "text"))
+    display.type("scott")
+    display.click(find(login, "password text"))
+    display.type("tiger")
+    display.click(find(login, "text", tooltip="Must be ODBC DSN if connecting as SYSDBA or SYSOPER"))
+    display.type("TavikE2E")
+    display.screenshot(os.path.join(screens, "tavik-login.png"))
+    display.key("Return")
+
+    # The schema browser opens first, and its dictionary queries fail on SQLite: each
+    # failure is answered, then the SQL window comes from the main toolbar.
+    wait_for("the end of the login", lambda: not answer_alerts(display, app) and child_window(app, "Login") is None)
+    display.click(find(app, "push button", tooltip="Open SQL window"))
+    window = wait_for("the SQL window", lambda: child_window(app, "SCOTT@TAVIKE2E - SQL Editor"))
+    type_over_a_selection(display, wait_for("its editor", lambda: code_editor(window)))
+    display.click(find(window, "push button", tooltip="Run sql statement"))
+    expect_result(window, ROWS, 3)
+    wait_for("the run's status", lambda: find(window, "label", name="Query Complete."))
+    # The keyboard stayed in the editor through the click; F9 of the main menu runs too.
+    display.type(" where empno = 7499")
+    display.key("F9")
+    expect_result(window, [ROWS[1]], 1)
+    display.screenshot(os.path.join(screens, "tavik-sql-window.png"))
+
+    stop_an_endless_statement(display, lambda: display.key("F9"), find(window, "push button", tooltip="Stop"),
+                              os.path.join(screens, "tavik-running.png"))
+    wait_for("the report of the stop", lambda: find(window, "label", name="Error..."))
+    answer_alerts(display, app)
+
+
+def quillet(display, screens):
+    app = wait_for("quillet on the accessibility bus", lambda: application("quillet"))
+    type_over_a_selection(display, wait_for("the editor", lambda: code_editor(app)))
+    run = find(app, "push button", tooltip="Run sql statement")
+    display.click(run)
+    expect_result(app, ROWS, 3)
+    wait_for("the time of the run", lambda: find(app, "label", starts="Query executed at "))
+    # The keyboard stayed in the editor through the click.
+    display.type(" where empno = 7499")
+    display.click(run)
+    expect_result(app, [ROWS[1]], 1)
+    display.screenshot(os.path.join(screens, "quillet-editor.png"))
+
+    stop_an_endless_statement(display, lambda: display.click(run),
+                              find(app, "push button", tooltip="Stop the running statement (Esc)"),
+                              os.path.join(screens, "quillet-running.png"))
+
+
+def main():
+    which, program, screens = sys.argv[1:4]
+    scenario = {"tavik": tavik, "quillet": quillet}[which]
+    os.makedirs(screens, exist_ok=True)
+    with tempfile.TemporaryDirectory() as work:
+        display = Display(work, make_data_source(work))
+        process = subprocess.Popen([program], env=display.env, stdin=subprocess.PIPE)
+        try:
+            # Quillet opens the connection string it reads on its standard input; tavik reads none.
+            process.stdin.write(b"DSN=TavikE2E\n" if which == "quillet" else b"")
+            process.stdin.close()
+            scenario(display, screens)
+        except Failure as failure:
+            display.screenshot(os.path.join(screens, which + "-failure.png"))
+            print("FAILED:", failure, file=sys.stderr)
+            return 1
+        finally:
+            process.kill()
+            process.wait()
+            display.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/CodeEditor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPoint>
+#include <QTest>
+#include <QToolBar>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace test {
+
+// A double-click as the window system delivers one: a click, then the second press as a
+// double-click, then its release. QTest's own double-click sends only the middle event.
+inline void doubleClick(QWidget* widget, QPoint position)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, position);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+}
+
+// Double-clicks the character at a byte position of a code editor's text.
+inline void doubleClickAt(platform::CodeEditor& editor, long position)
+{
+    const auto x = editor.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position);
+    const auto y = editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position);
+    doubleClick(editor.viewport(), QPoint(int(x) + 2, int(y) + 4));
+}
+
+// Presses a toolbar's button (1-based, separators count) with the mouse, as a person does.
+inline void clickToolButton(QToolBar& toolbar, int index)
+{
+    QWidget* button = toolbar.widgetForAction(toolbar.actions().at(index - 1));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled()) << index;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Ways a person picks the text a run takes: a selection typed over, or a selection kept.
+struct SelectionEdit {
+    const char* how;
+    const char* text;                                      // the editor's text before
+    std::function<void(platform::CodeEditor&)> edit;       // selects, then types
+    const char* runs;                                      // what a run then takes
+};
+
+inline std::vector<SelectionEdit> selectionEdits()
+{
+    return {
+        {"select all and type over", "select * from dept",
+         [](platform::CodeEditor& editor) {
+             QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(&editor, QStringLiteral("select * from emp"));
+         },
+         "select * from emp"},
+        {"double-click a word and type over", "select * from dept",
+         [](platform::CodeEditor& editor) {
+             doubleClickAt(editor, 16);
+             QTest::keyClicks(&editor, QStringLiteral("emp"));
+         },
+         "select * from emp"},
+        {"the selection alone", "select * from dept\nselect * from emp",
+         [](platform::CodeEditor& editor) { editor.setSelection(1, 0, 1, 17); }, "select * from emp"},
+    };
+}
+
+// The ways a person stops a running statement: Esc where the keyboard is, or the Stop button.
+struct StopWay {
+    const char* how;
+    std::function<void()> stop;
+};
+
+inline std::vector<StopWay> stopWays(std::function<void()> clickStop)
+{
+    return {{"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+            {"Stop", std::move(clickStop)}};
+}
+
+} // namespace test
