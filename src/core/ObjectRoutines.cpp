@@ -113,34 +113,6 @@ QString tablespaceObjectsSql(bool dbaViews)
         .arg(prefix);
 }
 
-bool dropObject(const db::ConnectionPtr& conn, QWidget* parent, const QString& typeWord, const QString& shownName,
-                const QString& target)
-{
-    if (platform::ui::msgBox(parent, QStringLiteral("Drop ") + typeWord + QStringLiteral("  ") + shownName + QLatin1Char('?'),
-                             platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-        != platform::ui::Answer::Yes)
-        return false;
-    if (!confirmPendingWork(conn, QStringLiteral("the drop"), parent))
-        return false;
-    try {
-        widgets::WaitCursor wait;
-        conn->execute(QStringLiteral("DROP ") + typeWord + QStringLiteral("  ") + target);
-        return true;
-    } catch (const std::exception& error) {
-        if (!errorText(error).contains(QLatin1String("ORA-02024")) || typeWord != QLatin1String("DATABASE LINK")) {
-            showError(parent, error);
-            return false;
-        }
-    }
-    try {
-        conn->execute(QStringLiteral("DROP PUBLIC DATABASE LINK ") + target);
-        return true;
-    } catch (const std::exception& error) {
-        showError(parent, error);
-        return false;
-    }
-}
-
 QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name,
                        const QString& linePrefix, bool dbaViews)
 {
