@@ -333,7 +333,6 @@ private:
     QString unitSource(const QString& name, const QString& type);
     QStringList listedNames(browser::ObjectType type) const;
     QStringList selectedNames(browser::ObjectType type) const;
-    void setRollbackSegmentState(const QString& state);
     void runUnitCommand(browser::ObjectType type, browser::UnitCommand command);
     void runUnitButton(browser::ObjectType type, std::span<const std::optional<browser::UnitCommand>> buttons,
                        int index);

@@ -38,15 +38,8 @@ void Form1::tbrView_ButtonClick(int index)
         case 1: {
             const QString question = m_treeMode ? QStringLiteral("Are you sure about dropping the view?")
                                                 : QStringLiteral("Are you sure about dropping these views?");
-            if (!m_actions.ask(question, QStringLiteral("Drop Views"), platform::ui::Buttons::OkCancel)
-                || !m_actions.mayRunDdl(QStringLiteral("the drop")))
-                return;
-            {
-                widgets::WaitCursor wait;
-                for (const QString& view : selectedNames(ObjectType::View))
-                    connection()->execute(sql::drop(QStringLiteral("VIEW"), schemaText(), view));
-            }
-            refillList(ObjectType::View);
+            if (m_actions.dropViews(selectedNames(ObjectType::View), question))
+                refillList(ObjectType::View);
             break;
         }
         case 2: {
@@ -70,11 +63,7 @@ void Form1::tbrView_ButtonClick(int index)
             break;
         }
         case 3:
-            if (!m_actions.mayRunDdl(QStringLiteral("the compile")))
-                return;
-            m_actions.runEach(selectedNames(ObjectType::View), [this](const QString& view) {
-                return sql::alter(QStringLiteral("VIEW"), schemaText(), view, QStringLiteral("COMPILE"));
-            });
+            m_actions.compileViews(selectedNames(ObjectType::View));
             refillList(ObjectType::View);
             break;
         case 4:
@@ -149,8 +138,7 @@ void Form1::tbrIdx_ButtonClick(int index)
             return;
         const QString shown = schemaText() + QLatin1Char('.') + name;
         if (index == 2) {
-            if (m_actions.ask(QStringLiteral("Do you want to drop the index ") + shown, QStringLiteral("Drop index"))
-                && m_actions.runDdl(QStringLiteral("the drop"), sql::drop(QStringLiteral("INDEX"), schemaText(), name)))
+            if (m_actions.dropIndex(name))
                 refillList(ObjectType::Index);
         } else if (index == 3) {
             // A rebuild locks the table and can run long: asked first.
@@ -203,10 +191,7 @@ void Form1::tbrTbsp_ButtonClick(int index)
             return;
         switch (index) {
         case 1:
-            if (m_actions.ask(QStringLiteral("Do you want to drop the tablespace ") + name
-                                  + QStringLiteral(" with all its contents?"),
-                              QStringLiteral("Drop Tablespace"))
-                && m_actions.runDdl(QStringLiteral("the drop"), sql::dropTablespace(name)))
+            if (m_actions.dropTablespace(name))
                 refillList(ObjectType::Tablespace);
             break;
         case 3:
@@ -221,20 +206,9 @@ void Form1::tbrTbsp_ButtonClick(int index)
                               QStringLiteral("Coalesce tablespace")))
                 m_actions.runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(name));
             break;
-        case 5: {
-            const QString sql = Module1::tablespaceObjectsSql(Module1::settings.dba != 0);
-            const auto rows = Module1::openQuery(sql, connection(), {{QStringLiteral("name"), name}});
-            if (rows->rowCount() == 0) {
-                platform::ui::msgBox(this, QStringLiteral("The tablespace ") + name + QStringLiteral(" has no objects"),
-                                     platform::ui::Buttons::Ok, platform::ui::Icon::Information);
-                return;
-            }
-            openDialog(QStringLiteral("frmTbSpaceObjects"), [&rows](QDialog& dialog) {
-                if (auto* viewer = dynamic_cast<RecordsetViewer*>(&dialog))
-                    viewer->setRs(*rows);
-            });
+        case 5:
+            m_actions.showTablespaceObjects(name, Module1::settings.dba != 0);
             break;
-        }
         default:
             break;
         }
@@ -246,39 +220,13 @@ void Form1::tbrTbsp_ButtonClick(int index)
 void Form1::tbrRBS_ButtonClick(int index)
 {
     try {
-        switch (index) {
-        case 1:
-            openDialog(QStringLiteral("frmCrRBS"));
-            break;
-        case 2: {
-            const QString name = selectedObjectName(ObjectType::RollbackSegment);
-            if (name.isEmpty())
-                return;
-            m_actions.dropRollbackSegment(name);
-            break;
-        }
-        case 3:
-            setRollbackSegmentState(QStringLiteral(" ONLINE "));
-            break;
-        case 4:
-            setRollbackSegmentState(QStringLiteral(" OFFLINE "));
-            break;
-        case 6:
+        if (index == 6)
             filterList(ObjectType::RollbackSegment);
-            break;
-        default:
-            break;
-        }
+        else
+            m_actions.pressRollbackSegmentButton(index, selectedObjectName(ObjectType::RollbackSegment));
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
-}
-
-void Form1::setRollbackSegmentState(const QString& state)
-{
-    const QString name = selectedObjectName(ObjectType::RollbackSegment);
-    if (!name.isEmpty())
-        Module1::setRollbackSegmentState(connection(), this, name, state);
 }
 
 void Form1::tbrCG_ButtonClick(int index)

@@ -7,9 +7,11 @@
 #include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
 #include "widgets/WaitCursor.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -261,10 +263,74 @@ void ObjectActions::changeAllTriggers(const QStringList& listed, bool enable)
     runEach(triggers, [&](const QString& trigger) { return sql::alter(QStringLiteral("TRIGGER"), schema(), trigger, action); });
 }
 
-void ObjectActions::dropRollbackSegment(const QString& name)
+void ObjectActions::pressRollbackSegmentButton(int button, const QString& selected)
 {
-    if (ask(QStringLiteral("Drop ROLLBACK SEGMENT ") + Module1::quoteIdentifier(name) + QLatin1Char('?')))
-        runDdl(QStringLiteral("the drop"), sql::dropRollbackSegment(name));
+    if (button == 1) {
+        Module1::openToolDialog(QStringLiteral("frmCrRBS"), conn(), m_host.actionWidget());
+        return;
+    }
+    if (selected.isEmpty())
+        return;
+    switch (button) {
+    case 2:
+        if (ask(QStringLiteral("Drop ROLLBACK SEGMENT ") + Module1::quoteIdentifier(selected) + QLatin1Char('?')))
+            runDdl(QStringLiteral("the drop"), sql::dropRollbackSegment(selected));
+        break;
+    case 3: Module1::setRollbackSegmentState(conn(), m_host.actionWidget(), selected, QStringLiteral(" ONLINE ")); break;
+    case 4: Module1::setRollbackSegmentState(conn(), m_host.actionWidget(), selected, QStringLiteral(" OFFLINE ")); break;
+    default: break;
+    }
+}
+
+bool ObjectActions::dropTablespace(const QString& name)
+{
+    return ask(QStringLiteral("Do you want to drop the tablespace ") + name + QStringLiteral(" with all its contents?"),
+               QStringLiteral("Drop Tablespace"))
+        && runDdl(QStringLiteral("the drop"), sql::dropTablespace(name));
+}
+
+void ObjectActions::showTablespaceObjects(const QString& name, bool dbaViews)
+{
+    std::unique_ptr<db::Recordset> rows;
+    {
+        widgets::WaitCursor wait;
+        rows = Module1::openQuery(Module1::tablespaceObjectsSql(dbaViews), conn(), {{QStringLiteral("name"), name}});
+    }
+    if (rows->rowCount() == 0) {
+        platform::ui::msgBox(m_host.actionWidget(), QStringLiteral("The tablespace ") + name + QStringLiteral(" has no objects"),
+                             platform::ui::Buttons::Ok, platform::ui::Icon::Information);
+        return;
+    }
+    Module1::openToolDialog(QStringLiteral("frmTbSpaceObjects"), conn(), m_host.actionWidget(), [&rows](QDialog& dialog) {
+        if (auto* viewer = dynamic_cast<RecordsetViewer*>(&dialog))
+            viewer->setRs(*rows);
+    });
+}
+
+bool ObjectActions::dropViews(const QStringList& names, const QString& question)
+{
+    if (!ask(question, QStringLiteral("Drop Views"), platform::ui::Buttons::OkCancel)
+        || !mayRunDdl(QStringLiteral("the drop")))
+        return false;
+    widgets::WaitCursor wait;
+    for (const QString& name : names)
+        conn()->execute(sql::drop(QStringLiteral("VIEW"), schema(), name));
+    return true;
+}
+
+void ObjectActions::compileViews(const QStringList& names)
+{
+    if (names.isEmpty() || !mayRunDdl(QStringLiteral("the compile")))
+        return;
+    runEach(names, [this](const QString& view) {
+        return sql::alter(QStringLiteral("VIEW"), schema(), view, QStringLiteral("COMPILE"));
+    });
+}
+
+bool ObjectActions::dropIndex(const QString& name)
+{
+    return ask(QStringLiteral("Do you want to drop the index ") + shownName(schema(), name), QStringLiteral("Drop index"))
+        && runDdl(QStringLiteral("the drop"), sql::drop(QStringLiteral("INDEX"), schema(), name));
 }
 
 bool ObjectActions::deleteConsumerGroup(const QString& group)

@@ -80,8 +80,20 @@ public:
     // alone); disabling asks first, naming how many. Refusals show at the end.
     void changeAllTriggers(const QStringList& listed, bool enable);
 
-    // Asks "Drop ROLLBACK SEGMENT name?" and drops it.
-    void dropRollbackSegment(const QString& name);
+    // The rollback segment toolbar: 1 the create dialog, 2 drop (asked), 3 online, 4 offline.
+    void pressRollbackSegmentButton(int button, const QString& selected);
+    // Asks "Do you want to drop the tablespace <name> with all its contents?" and drops it.
+    bool dropTablespace(const QString& name);
+    // The tables, indexes and partitions stored in the tablespace, in their viewer; says so
+    // when there are none.
+    void showTablespaceObjects(const QString& name, bool dbaViews);
+    // Asks `question` (OK and Cancel) and drops the schema's views in turn; the first refusal
+    // stops the drops and throws. False when declined.
+    bool dropViews(const QStringList& names, const QString& question);
+    // Compiles the schema's views in turn; refusals show at the end.
+    void compileViews(const QStringList& names);
+    // Asks "Do you want to drop the index owner.name" and drops it; true when dropped.
+    bool dropIndex(const QString& name);
     // The Resource Manager: deletes a consumer group in a pending area of its own.
     // True when it was deleted.
     bool deleteConsumerGroup(const QString& group);

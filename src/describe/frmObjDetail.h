@@ -156,8 +156,6 @@ public:
     // --- action routines (frmObjDetailRoutines.cpp)
     // Compiles every object of the list; one box lists the errors and refused compiles.
     void recompileListed(const QString& typeWord, const widgets::ListView& list);
-    // The selected rollback segment ONLINE or OFFLINE (" ONLINE " / " OFFLINE ").
-    void setRollbackSegmentState(const QString& state);
     // The whole file as text; throws when it cannot be read.
     static QString ReadFile(const QString& fileName);
 

@@ -219,19 +219,10 @@ void frmObjDetail::tbrView_ButtonClick(int index)
         if (selectedName("lstView").isEmpty())
             return;
         if (index == 1) {
-            if (!m_actions.ask(QStringLiteral("Are you sure about dropping these views?"), QStringLiteral("Drop Views"),
-                               platform::ui::Buttons::OkCancel)
-                || !m_actions.mayRunDdl(QStringLiteral("the drop")))
+            if (!m_actions.dropViews(objectNames("lstView", true), QStringLiteral("Are you sure about dropping these views?")))
                 return;
-            widgets::WaitCursor wait;
-            for (const QString& name : objectNames("lstView", true))
-                m_connection->execute(sql::drop(QStringLiteral("VIEW"), owner(), name));
         } else if (index == 2) {
-            if (!m_actions.mayRunDdl(QStringLiteral("the compile")))
-                return;
-            m_actions.runEach(objectNames("lstView", true), [this](const QString& name) {
-                return sql::alter(QStringLiteral("VIEW"), owner(), name, QStringLiteral("COMPILE"));
-            });
+            m_actions.compileViews(objectNames("lstView", true));
         } else {
             return;
         }
@@ -302,9 +293,7 @@ void frmObjDetail::tbrIdx_ButtonClick(int index)
         if (name.isEmpty())
             return;
         if (index == 2) {
-            if (m_actions.ask(QStringLiteral("Do you want to drop the index ") + owner() + QLatin1Char('.') + name,
-                              QStringLiteral("Drop index")))
-                m_actions.runDdl(QStringLiteral("the drop"), sql::drop(QStringLiteral("INDEX"), owner(), name));
+            m_actions.dropIndex(name);
             refillList("lstIdx");
         } else if (index == 3) {
             m_actions.runDdl(QStringLiteral("the rebuild"),
@@ -375,10 +364,7 @@ void frmObjDetail::tbrTbsp_ButtonClick(int index)
             return;
         switch (index) {
         case 1:
-            if (m_actions.ask(QStringLiteral("Do you want to drop the tablespace ") + selected
-                                  + QStringLiteral(" with all its contents?"),
-                              QStringLiteral("Drop Tablespace"))
-                && m_actions.runDdl(QStringLiteral("the drop"), sql::dropTablespace(selected)))
+            if (m_actions.dropTablespace(selected))
                 refillList("lstTblspace");
             break;
         case 3:
@@ -388,19 +374,9 @@ void frmObjDetail::tbrTbsp_ButtonClick(int index)
         case 4:
             m_actions.runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(selected));
             break;
-        case 5: {
-            std::unique_ptr<db::Recordset> rows;
-            {
-                widgets::WaitCursor wait;
-                rows = Module1::openQuery(Module1::tablespaceObjectsSql(false), m_connection,
-                                          {{QStringLiteral("name"), selected}});
-            }
-            Module1::openToolDialog(QStringLiteral("frmTbSpaceObjects"), m_connection, this, [&rows](QDialog& dialog) {
-                if (auto* viewer = dynamic_cast<RecordsetViewer*>(&dialog))
-                    viewer->setRs(*rows);
-            });
+        case 5:
+            m_actions.showTablespaceObjects(selected, false);
             break;
-        }
         default:
             break;
         }
@@ -445,20 +421,7 @@ void frmObjDetail::tbrDbLink_ButtonClick(int index)
 void frmObjDetail::tbrRBS_ButtonClick(int index)
 {
     try {
-        switch (index) {
-        case 1:
-            // Modal, the one instance starts afresh each time as a new one would.
-            Module1::openToolDialog(QStringLiteral("frmCrRBS"), m_connection, this);
-            break;
-        case 2: {
-            if (const QString name = selectedName("lstRBS"); !name.isEmpty())
-                m_actions.dropRollbackSegment(name);
-            break;
-        }
-        case 3: setRollbackSegmentState(QStringLiteral(" ONLINE ")); break;
-        case 4: setRollbackSegmentState(QStringLiteral(" OFFLINE ")); break;
-        default: break;
-        }
+        m_actions.pressRollbackSegmentButton(index, selectedName("lstRBS"));
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }

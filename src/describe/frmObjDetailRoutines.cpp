@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The routines behind the object toolbars: the compile of a whole list, rollback
-// segment states, and the whole-file reader.
+// The routines behind the object toolbars: the compile of a whole list, and the whole-file
+// reader.
 #include "describe/frmObjDetail.h"
 
 #include "core/ErrorText.h"
@@ -25,18 +25,6 @@ void frmObjDetail::recompileListed(const QString& typeWord, const widgets::ListV
     const QString text = Module1::compileEach(m_connection, this, typeWord, owner(), names, false, false);
     if (!text.trimmed().isEmpty())
         platform::ui::msgBox(this, text);
-}
-
-void frmObjDetail::setRollbackSegmentState(const QString& state)
-{
-    const QString segment = selectedName("lstRBS");
-    if (segment.isEmpty())
-        return;
-    try {
-        Module1::setRollbackSegmentState(m_connection, this, segment, state);
-    } catch (const std::exception& error) {
-        Module1::showError(this, error);
-    }
 }
 
 QString frmObjDetail::ReadFile(const QString& fileName)

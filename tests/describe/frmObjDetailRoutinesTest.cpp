@@ -61,7 +61,7 @@ TEST_F(DescribeRoutines, RecompileListedOfCleanObjectsShowsNothingAndOfAnEmptyLi
 struct SegmentCase {
     const char* segment;
     const char* owner; // nullptr: not listed
-    const char* state;
+    int button;        // 3 online, 4 offline
     const char* sent;  // nullptr: nothing
 };
 
@@ -75,16 +75,16 @@ TEST_F(DescribeRoutines, RollbackSegmentStateAltersPublicSegmentsLikeOthersAndNo
     describe::frmObjDetail& window = browse();
     showTab(window, 1, 15);
     const SegmentCase cases[] = {
-        {"RBS01", "SYS", " ONLINE ", "ALTER ROLLBACK SEGMENT RBS01 ONLINE"},
-        {"rbs_pub", "PUBLIC", " OFFLINE ", "ALTER ROLLBACK SEGMENT \"rbs_pub\" OFFLINE"},
-        {"GONE", nullptr, " ONLINE ", nullptr},
+        {"RBS01", "SYS", 3, "ALTER ROLLBACK SEGMENT RBS01 ONLINE"},
+        {"rbs_pub", "PUBLIC", 4, "ALTER ROLLBACK SEGMENT \"rbs_pub\" OFFLINE"},
+        {"GONE", nullptr, 3, nullptr},
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.segment);
         ui.clear();
         select(window, "lstRBS", {c.segment});
         const qsizetype from = mark();
-        window.setRollbackSegmentState(c.state);
+        click(window, "tbrRBS", c.button);
         EXPECT_EQ(bindsSince(from, "DBA_ROLLBACK_SEGS"), QList<QVariantList>{{c.segment}});
         EXPECT_EQ(changesSince(from), c.sent ? QStringList{c.sent} : QStringList{});
         if (c.owner) {
