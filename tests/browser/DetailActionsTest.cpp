@@ -419,4 +419,48 @@ TEST_F(DetailActions, LoadPackageOpensTheSelectedPackagesOwnSourceInTwoTabs)
     EXPECT_TRUE(editor->windowTitle().endsWith(QLatin1String(": Package Spec -  PAYROLL")));
 }
 
+struct LoadCase {
+    const char* toolbar;
+    int button;
+    ObjectType type;
+    const char* name;
+    const char* stored; // the first stored line
+    const char* loaded; // what the editor's first tab holds
+};
+
+// Compiling what was loaded replaces the listed schema's unit, not the session user's.
+TEST_F(DetailActions, CodeLoadedFromAnotherSchemaNamesItsOwnerInTheCreateLine)
+{
+    EditorProbe* editor = nullptr;
+    registry.registerWindow(QStringLiteral("frmProcedureBC2"), [&editor](QWidget*) {
+        editor = new EditorProbe;
+        editor->setAttribute(Qt::WA_DeleteOnClose, false);
+        return editor;
+    });
+    const LoadCase cases[] = {
+        {"tbrProcedure", 4, ObjectType::Procedure, "RAISE_SAL", "PROCEDURE raise_sal(p NUMBER) IS BEGIN NULL; END;\n",
+         "CREATE OR REPLACE PROCEDURE HR.RAISE_SAL(p NUMBER) IS BEGIN NULL; END;\n"},
+        {"tbrFunc", 3, ObjectType::Function, "Get Sal", "FUNCTION \"Get Sal\" RETURN NUMBER IS BEGIN RETURN 0; END;\n",
+         "CREATE OR REPLACE FUNCTION HR.\"Get Sal\" RETURN NUMBER IS BEGIN RETURN 0; END;\n"},
+        {"tbrType", 3, ObjectType::Type, "ADDR_T", "TYPE addr_t AS OBJECT (street VARCHAR2(40));\n",
+         "CREATE OR REPLACE TYPE HR.ADDR_T AS OBJECT (street VARCHAR2(40));\n"},
+    };
+    Form1& window = openDetails();
+    window.setSchemaComboText(QStringLiteral("HR"));
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.type, QLatin1String(c.name));
+        server.onRegex(QStringLiteral("^SELECT text FROM sys\\.all_source"))
+            .columns({QStringLiteral("TEXT")})
+            .row({QLatin1String(c.stored)})
+            .times(1);
+        editor = nullptr;
+        click(c.toolbar, c.button);
+        ASSERT_NE(editor, nullptr);
+        std::unique_ptr<EditorProbe> owned(editor);
+        EXPECT_EQ(editor->texts.value(0), QLatin1String(c.loaded));
+        EXPECT_EQ(server.lastMatching(QStringLiteral("all_source"))->binds.value(0), QStringLiteral("HR"));
+    }
+}
+
 } // namespace
