@@ -148,11 +148,17 @@ bool ObjectActions::dropTables(const QStringList& names)
         for (const QString& name : names)
             question += QLatin1Char('\n') + shownName(schema(), name);
     }
-    if (!ask(question, QStringLiteral("Drop Table")) || !mayRunDdl(QStringLiteral("the drop")))
+    return dropEach(QStringLiteral("TABLE"), names, question, QStringLiteral("Drop Table"), platform::ui::Buttons::YesNo);
+}
+
+bool ObjectActions::dropEach(const QString& typeWord, const QStringList& names, const QString& question,
+                             const QString& title, platform::ui::Buttons buttons)
+{
+    if (!ask(question, title, buttons) || !mayRunDdl(QStringLiteral("the drop")))
         return false;
     widgets::WaitCursor wait;
     for (const QString& name : names)
-        conn()->execute(sql::drop(QStringLiteral("TABLE"), schema(), name));
+        conn()->execute(sql::drop(typeWord, schema(), name));
     return true;
 }
 
@@ -309,13 +315,7 @@ void ObjectActions::showTablespaceObjects(const QString& name, bool dbaViews)
 
 bool ObjectActions::dropViews(const QStringList& names, const QString& question)
 {
-    if (!ask(question, QStringLiteral("Drop Views"), platform::ui::Buttons::OkCancel)
-        || !mayRunDdl(QStringLiteral("the drop")))
-        return false;
-    widgets::WaitCursor wait;
-    for (const QString& name : names)
-        conn()->execute(sql::drop(QStringLiteral("VIEW"), schema(), name));
-    return true;
+    return dropEach(QStringLiteral("VIEW"), names, question, QStringLiteral("Drop Views"), platform::ui::Buttons::OkCancel);
 }
 
 void ObjectActions::compileViews(const QStringList& names)

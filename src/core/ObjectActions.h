@@ -108,6 +108,9 @@ private:
     QString sessionUser();
     // Asks, then runs the drop; shows a refusal. True when dropped.
     bool dropAfter(const QString& question, const QString& title, const QString& statement);
+    // Asks, then drops the schema's objects in turn; the first refusal stops and throws.
+    bool dropEach(const QString& typeWord, const QStringList& names, const QString& question, const QString& title,
+                  platform::ui::Buttons buttons);
     void report(const QStringList& failures);
 
     ObjectActionHost& m_host;
