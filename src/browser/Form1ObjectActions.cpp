@@ -15,7 +15,6 @@
 #include "core/WindowRegistry.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
-#include "widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QDialog>
