@@ -3,6 +3,7 @@
 
 #include "browser/ObjectTypes.h"
 #include "browser/SqlCatalogue.h"
+#include "core/ObjectActions.h"
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
 
@@ -99,7 +100,10 @@ public:
 
 // The schema browser: the objects of one schema, by type on two strips of tabs or as a tree,
 // with one detail strip per type on the right.
-class Form1 : public ToolWindow, public SchemaBrowserWindow, public ConnectionSwitchWindow {
+class Form1 : public ToolWindow,
+              public SchemaBrowserWindow,
+              public ConnectionSwitchWindow,
+              private objectactions::ObjectActionHost {
     Q_OBJECT
 public:
     // The buttons of the browser toolbar, by their index.
@@ -228,11 +232,6 @@ public:
     void tbrJava_ButtonClick(int index);
 
     // --- shared object actions
-    // Asks "Drop <type>  <name>?" and drops; a private database link that is not found is
-    // dropped as a public one. `name` is already quoted. False when nothing was dropped.
-    bool dropObject(const QString& objectType, const QString& name);
-    // The table of a constraint of `owner`; empty when the dictionary has none.
-    QString constraintTable(const QString& owner, const QString& constraintName);
     // schema.name, each part as an identifier.
     QString qualifiedName(const QString& name) const;
     void recompileObject(const QString& objectType, const QString& name);
@@ -324,17 +323,16 @@ private:
     // Form1Actions*.cpp
     QToolBar* buildTypeToolbar(const QString& name);
     void buildTypeToolbars();
-    bool confirm(const QString& text, const QString& title = {});
-    bool mayRunDdl(const QString& actionText);
-    void runDdl(const QString& actionText, const QString& sql);
-    // Runs one statement per name, going on past failures; reports the failures together.
-    void runForEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor);
+    db::ConnectionPtr actionConnection() const override { return connection(); }
+    QWidget* actionWidget() override { return this; }
+    QString actionSchema() const override { return schemaText(); }
+    // Whose the selected synonym or database link is, as its list's picture tells.
+    objectactions::ListedOwner listedOwner(browser::ObjectType type) const;
     void openDialog(const QString& name, const std::function<void(QDialog&)>& preset = {}, bool modal = true);
     ToolWindow* createEditor(const QString& title);
     QString unitSource(const QString& name, const QString& type);
     QStringList listedNames(browser::ObjectType type) const;
     QStringList selectedNames(browser::ObjectType type) const;
-    void setRollbackSegmentState(const QString& state);
     void runUnitCommand(browser::ObjectType type, browser::UnitCommand command);
     void runUnitButton(browser::ObjectType type, std::span<const std::optional<browser::UnitCommand>> buttons,
                        int index);
@@ -366,6 +364,7 @@ private:
     std::unique_ptr<browser::TableDataViewer> m_dataViewer;
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
     QHash<QString, QToolBar*> m_typeToolbars;
+    objectactions::ObjectActions m_actions{*this};
     bool m_treeMode = false;
     bool m_splitScreen = true;
     bool m_schemaTipShown = false;

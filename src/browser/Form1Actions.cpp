@@ -5,6 +5,7 @@
 
 #include "browser/BrowserFill.h"
 #include "browser/DetailPanes.h"
+#include "browser/ImageList4.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/ObjectRoutines.h"
@@ -173,50 +174,21 @@ void Form1::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
 
 // --- shared operations
 
-bool Form1::confirm(const QString& text, const QString& title)
-{
-    return platform::ui::msgBox(this, text, platform::ui::Buttons::YesNo, platform::ui::Icon::Question, title)
-        == platform::ui::Answer::Yes;
-}
-
-bool Form1::mayRunDdl(const QString& actionText)
-{
-    return Module1::confirmPendingWork(connection(), actionText, this);
-}
-
-void Form1::runDdl(const QString& actionText, const QString& sql)
-{
-    if (!mayRunDdl(actionText))
-        return;
-    widgets::WaitCursor wait;
-    connection()->execute(sql);
-}
-
-void Form1::runForEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor)
-{
-    const QStringList failures = Module1::runEach(connection(), this, names, statementFor);
-    if (!failures.isEmpty())
-        platform::ui::msgBox(this, failures.join(QLatin1Char('\n')));
-}
-
 QString Form1::qualifiedName(const QString& name) const
 {
     return Module1::quoteIdentifier(cmbUser->currentText()) + QLatin1Char('.') + Module1::quoteIdentifier(name);
 }
 
-bool Form1::dropObject(const QString& objectType, const QString& name)
+objectactions::ListedOwner Form1::listedOwner(ObjectType type) const
 {
-    return Module1::dropObject(connection(), this, objectType, name, name);
-}
-
-QString Form1::constraintTable(const QString& owner, const QString& constraintName)
-{
-    if (constraintName.trimmed().isEmpty())
-        return {};
-    const auto rs = Module1::openQuery(
-        QStringLiteral("Select table_name from sys.all_constraints where constraint_name = :name and owner = :owner"),
-        connection(), {{QStringLiteral("name"), constraintName}, {QStringLiteral("owner"), owner}});
-    return rs->rowCount() > 0 ? Module1::valueText(rs->value(0, 0)) : QString();
+    const widgets::ListView* view = m_treeMode ? nullptr : objectListView(type);
+    const QTreeWidgetItem* item = view ? view->currentItem() : nullptr;
+    if (!item)
+        return objectactions::ListedOwner::Unknown;
+    // The lists show the owner as the item's picture: PUBLIC has its own.
+    return widgets::ListView::itemSmallIcon(item) == browser::statusImage(QStringLiteral("PUBLIC"))
+        ? objectactions::ListedOwner::Public
+        : objectactions::ListedOwner::Schema;
 }
 
 void Form1::refillList(ObjectType type)

@@ -7,6 +7,7 @@
 #include "core/FillRoutines.h"
 #include "core/MainWindowServices.h"
 #include "core/ObjectRoutines.h"
+#include "core/ObjectStatements.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
@@ -14,21 +15,13 @@
 #include "core/WindowRegistry.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
-#include "widgets/WaitCursor.h"
 
 #include <QComboBox>
 #include <QDialog>
 
 using browser::ObjectType;
 
-namespace {
-
-QString lit(const QString& value)
-{
-    return QLatin1Char('\'') + browser::sqlLiteralText(value) + QLatin1Char('\'');
-}
-
-} // namespace
+namespace sql = objectactions::sql;
 
 void Form1::tbrView_ButtonClick(int index)
 {
@@ -44,17 +37,8 @@ void Form1::tbrView_ButtonClick(int index)
         case 1: {
             const QString question = m_treeMode ? QStringLiteral("Are you sure about dropping the view?")
                                                 : QStringLiteral("Are you sure about dropping these views?");
-            if (platform::ui::msgBox(this, question, platform::ui::Buttons::OkCancel, platform::ui::Icon::Question,
-                                     QStringLiteral("Drop Views"))
-                    != platform::ui::Answer::Ok
-                || !mayRunDdl(QStringLiteral("the drop")))
-                return;
-            {
-                widgets::WaitCursor wait;
-                for (const QString& view : selectedNames(ObjectType::View))
-                    connection()->execute(QStringLiteral("Drop view ") + qualifiedName(view));
-            }
-            refillList(ObjectType::View);
+            if (m_actions.dropViews(selectedNames(ObjectType::View), question))
+                refillList(ObjectType::View);
             break;
         }
         case 2: {
@@ -78,11 +62,7 @@ void Form1::tbrView_ButtonClick(int index)
             break;
         }
         case 3:
-            if (!mayRunDdl(QStringLiteral("the compile")))
-                return;
-            runForEach(selectedNames(ObjectType::View), [this](const QString& view) {
-                return QStringLiteral("Alter view ") + qualifiedName(view) + QStringLiteral(" COMPILE");
-            });
+            m_actions.compileViews(selectedNames(ObjectType::View));
             refillList(ObjectType::View);
             break;
         case 4:
@@ -113,7 +93,7 @@ void Form1::tbrMV_ButtonClick(int index)
         const QString name = selectedObjectName(ObjectType::MaterializedView);
         if (index != 2 || name.trimmed().isEmpty())
             return;
-        dropObject(QStringLiteral("MATERIALIZED VIEW"), qualifiedName(name));
+        m_actions.dropOwned(QStringLiteral("MATERIALIZED VIEW"), name);
         refillList(ObjectType::MaterializedView);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -134,11 +114,8 @@ void Form1::tbrSyn_ButtonClick(int index)
         const QString name = currentObjectName(ObjectType::Synonym);
         if (index != 2 || name.isEmpty())
             return;
-        if (confirm(QStringLiteral("Are you sure you want to drop the selected synonym?"),
-                    QStringLiteral("Tavik: Drop Synonym"))) {
-            runDdl(QStringLiteral("the drop"), QStringLiteral("DROP SYNONYM ") + qualifiedName(name));
+        if (m_actions.dropSynonym(name, listedOwner(ObjectType::Synonym)))
             refillList(ObjectType::Synonym);
-        }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -160,16 +137,14 @@ void Form1::tbrIdx_ButtonClick(int index)
             return;
         const QString shown = schemaText() + QLatin1Char('.') + name;
         if (index == 2) {
-            if (confirm(QStringLiteral("Do you want to drop the index ") + shown, QStringLiteral("Drop index"))) {
-                runDdl(QStringLiteral("the drop"), QStringLiteral("Drop index ") + qualifiedName(name));
+            if (m_actions.dropIndex(name))
                 refillList(ObjectType::Index);
-            }
         } else if (index == 3) {
             // A rebuild locks the table and can run long: asked first.
-            if (confirm(QStringLiteral("Do you want to rebuild the index ") + shown + QLatin1Char('?'),
-                        QStringLiteral("Rebuild index")))
-                runDdl(QStringLiteral("the rebuild"), QStringLiteral("Alter index ") + qualifiedName(name)
-                                                          + QStringLiteral(" REBUILD "));
+            if (m_actions.ask(QStringLiteral("Do you want to rebuild the index ") + shown + QLatin1Char('?'),
+                              QStringLiteral("Rebuild index")))
+                m_actions.runDdl(QStringLiteral("the rebuild"),
+                                 sql::alter(QStringLiteral("INDEX"), schemaText(), name, QStringLiteral("REBUILD")));
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -190,11 +165,10 @@ void Form1::tbrSeq_ButtonClick(int index)
         const QString name = currentObjectName(ObjectType::Sequence);
         if (index != 2 || name.isEmpty())
             return;
-        if (confirm(QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
-                    QStringLiteral("Drop sequence"))) {
-            runDdl(QStringLiteral("the drop"), QStringLiteral("DROP SEQUENCE ") + qualifiedName(name));
+        if (m_actions.dropOwned(QStringLiteral("SEQUENCE"), name,
+                                QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
+                                QStringLiteral("Drop sequence")))
             refillList(ObjectType::Sequence);
-        }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -214,14 +188,10 @@ void Form1::tbrTbsp_ButtonClick(int index)
         const QString name = selectedObjectName(ObjectType::Tablespace).trimmed();
         if (name.isEmpty())
             return;
-        const QString quoted = Module1::quoteIdentifier(name);
         switch (index) {
         case 1:
-            if (confirm(QStringLiteral("Do you want to drop the tablespace ") + name + QStringLiteral(" with all its contents?"),
-                        QStringLiteral("Drop Tablespace"))) {
-                runDdl(QStringLiteral("the drop"), QStringLiteral("Drop tablespace ") + quoted + QStringLiteral(" Including Contents"));
+            if (m_actions.dropTablespace(name))
                 refillList(ObjectType::Tablespace);
-            }
             break;
         case 3:
             openDialog(QStringLiteral("frmRenameTbsp"), [&name](QDialog& dialog) {
@@ -231,24 +201,13 @@ void Form1::tbrTbsp_ButtonClick(int index)
             refillList(ObjectType::Tablespace);
             break;
         case 4:
-            if (confirm(QStringLiteral("Do you want to coalesce the tablespace ") + name + QLatin1Char('?'),
-                        QStringLiteral("Coalesce tablespace")))
-                runDdl(QStringLiteral("the coalesce"), QStringLiteral("ALTER TABLESPACE ") + quoted + QStringLiteral(" COALESCE"));
+            if (m_actions.ask(QStringLiteral("Do you want to coalesce the tablespace ") + name + QLatin1Char('?'),
+                              QStringLiteral("Coalesce tablespace")))
+                m_actions.runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(name));
             break;
-        case 5: {
-            const QString sql = Module1::tablespaceObjectsSql(Module1::settings.dba != 0);
-            const auto rows = Module1::openQuery(sql, connection(), {{QStringLiteral("name"), name}});
-            if (rows->rowCount() == 0) {
-                platform::ui::msgBox(this, QStringLiteral("The tablespace ") + name + QStringLiteral(" has no objects"),
-                                     platform::ui::Buttons::Ok, platform::ui::Icon::Information);
-                return;
-            }
-            openDialog(QStringLiteral("frmTbSpaceObjects"), [&rows](QDialog& dialog) {
-                if (auto* viewer = dynamic_cast<RecordsetViewer*>(&dialog))
-                    viewer->setRs(*rows);
-            });
+        case 5:
+            m_actions.showTablespaceObjects(name, Module1::settings.dba != 0);
             break;
-        }
         default:
             break;
         }
@@ -260,48 +219,17 @@ void Form1::tbrTbsp_ButtonClick(int index)
 void Form1::tbrRBS_ButtonClick(int index)
 {
     try {
-        switch (index) {
-        case 1:
-            openDialog(QStringLiteral("frmCrRBS"));
-            break;
-        case 2: {
-            const QString name = selectedObjectName(ObjectType::RollbackSegment);
-            if (name.isEmpty())
-                return;
-            const QString quoted = Module1::quoteIdentifier(name);
-            if (confirm(QStringLiteral("Drop ROLLBACK SEGMENT ") + quoted + QLatin1Char('?')))
-                runDdl(QStringLiteral("the drop"), QStringLiteral("DROP ROLLBACK SEGMENT  ") + quoted);
-            break;
-        }
-        case 3:
-            setRollbackSegmentState(QStringLiteral(" ONLINE "));
-            break;
-        case 4:
-            setRollbackSegmentState(QStringLiteral(" OFFLINE "));
-            break;
-        case 6:
+        if (index == 6)
             filterList(ObjectType::RollbackSegment);
-            break;
-        default:
-            break;
-        }
+        else
+            m_actions.pressRollbackSegmentButton(index, selectedObjectName(ObjectType::RollbackSegment));
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
 }
 
-void Form1::setRollbackSegmentState(const QString& state)
-{
-    const QString name = selectedObjectName(ObjectType::RollbackSegment);
-    if (!name.isEmpty())
-        Module1::setRollbackSegmentState(connection(), this, name, state);
-}
-
 void Form1::tbrCG_ButtonClick(int index)
 {
-    const QString group = selectedObjectName(ObjectType::ConsumerGroup).trimmed();
-    const QString validate = QStringLiteral("BEGIN  dbms_resource_manager.validate_pending_area; \r\n end; ");
-    const QString submit = QStringLiteral("BEGIN  dbms_resource_manager.submit_pending_area; \r\n end; ");
     try {
         switch (index) {
         case 1:
@@ -310,26 +238,14 @@ void Form1::tbrCG_ButtonClick(int index)
             refillList(ObjectType::ConsumerGroup);
             break;
         case 2:
-            if (group.isEmpty()
-                || !confirm(QStringLiteral("Delete consumer group ") + group + QLatin1Char('?'),
-                            QStringLiteral("Delete consumer group"))
-                || !mayRunDdl(QStringLiteral("the pending area")))
-                return;
-            Module1::runInPendingArea(connection(), [&] {
-                connection()->execute(QStringLiteral("BEGIN \r\n dbms_resource_manager.create_pending_area; \r\n end; "));
-                connection()->execute(QStringLiteral("BEGIN \r\n dbms_resource_manager.delete_consumer_group(")
-                                      + lit(group) + QStringLiteral("); \r\n end; "));
-                connection()->execute(validate);
-                connection()->execute(submit);
-            });
-            clearStatusBar();
-            refillList(ObjectType::ConsumerGroup);
+            if (const QString group = selectedObjectName(ObjectType::ConsumerGroup).trimmed();
+                !group.isEmpty() && m_actions.deleteConsumerGroup(group)) {
+                clearStatusBar();
+                refillList(ObjectType::ConsumerGroup);
+            }
             break;
         case 3:
-            if (!mayRunDdl(QStringLiteral("the pending area")))
-                return;
-            connection()->execute(validate);
-            connection()->execute(submit);
+            m_actions.submitPendingArea();
             break;
         default:
             break;
@@ -354,8 +270,8 @@ void Form1::tbrJob_ButtonClick(int index)
         const qlonglong number = job.toLongLong(&isNumber);
         if (!isNumber)
             throw std::runtime_error(QStringLiteral("%1 is not a job number.").arg(job).toStdString());
-        if (!confirm(QStringLiteral("Do you want to remove the job %1?").arg(number), QStringLiteral("Drop Job"))
-            || !mayRunDdl(QStringLiteral("the job removal")))
+        if (!m_actions.ask(QStringLiteral("Do you want to remove the job %1?").arg(number), QStringLiteral("Drop Job"))
+            || !m_actions.mayRunDdl(QStringLiteral("the job removal")))
             return;
         connection()->execute(QStringLiteral("begin   dbms_job.remove(%1);  commit; end; ").arg(number));
         RefreshObjects();
@@ -374,7 +290,7 @@ void Form1::tbrCluster_ButtonClick(int index)
         const QString name = selectedObjectName(ObjectType::Cluster).trimmed();
         if (index != 2 || name.isEmpty())
             return;
-        dropObject(QStringLiteral("CLUSTER"), qualifiedName(name));
+        m_actions.dropOwned(QStringLiteral("CLUSTER"), name);
         refillList(ObjectType::Cluster);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -383,49 +299,9 @@ void Form1::tbrCluster_ButtonClick(int index)
 
 void Form1::tbrConstraints_ButtonClick(int index)
 {
-    const QString owner = schemaText();
-    // The ALTER TABLE of a constraint; a constraint the dictionary does not place on a table is
-    // reported rather than sent without its table.
-    const auto alterFor = [this, &owner](const QString& constraint, const QString& action) {
-        const QString table = constraintTable(owner, constraint);
-        if (table.isEmpty())
-            throw std::runtime_error(
-                QStringLiteral("The table of constraint %1 was not found.").arg(constraint).toStdString());
-        return QStringLiteral("alter table ") + qualifiedName(table) + action + Module1::quoteIdentifier(constraint);
-    };
     try {
-        if (index == 1) {
-            openDialog(QStringLiteral("frmConstrName"));
-            return;
-        }
-        if (index == 5 || index == 6) {
-            const QStringList constraints = listedNames(ObjectType::Constraint);
-            if (constraints.isEmpty() || !mayRunDdl(QStringLiteral("the change")))
-                return;
-            const QString action = index == 5 ? QStringLiteral(" Enable constraint ") : QStringLiteral(" Disable constraint ");
-            runForEach(constraints, [&](const QString& constraint) { return alterFor(constraint, action); });
-            return;
-        }
-        const QString constraint = selectedObjectName(ObjectType::Constraint).trimmed();
-        if (constraint.isEmpty())
-            return;
-        switch (index) {
-        case 2: {
-            const QString sql = alterFor(constraint, QStringLiteral(" DROP constraint "));
-            if (confirm(QStringLiteral("Do you want to drop constraint ") + constraint + QStringLiteral(" ?"),
-                        QStringLiteral("Drop constraint")))
-                runDdl(QStringLiteral("the drop"), sql);
-            break;
-        }
-        case 3:
-            runDdl(QStringLiteral("the change"), alterFor(constraint, QStringLiteral(" Enable constraint ")));
-            break;
-        case 4:
-            runDdl(QStringLiteral("the change"), alterFor(constraint, QStringLiteral(" disable constraint ")));
-            break;
-        default:
-            break;
-        }
+        m_actions.pressConstraintButton(index, selectedObjectName(ObjectType::Constraint),
+                                        listedNames(ObjectType::Constraint));
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -443,8 +319,8 @@ void Form1::tbrDbLink_ButtonClick(int index)
             const QString name = currentObjectName(ObjectType::DbLink);
             if (name.isEmpty())
                 return;
-            dropObject(QStringLiteral("DATABASE LINK"), Module1::quoteIdentifier(name));
-            refillList(ObjectType::DbLink);
+            if (m_actions.dropDatabaseLink(name, listedOwner(ObjectType::DbLink)))
+                refillList(ObjectType::DbLink);
             break;
         }
         case 4:
@@ -468,7 +344,7 @@ void Form1::tbrDir_ButtonClick(int index)
         const QString name = selectedObjectName(ObjectType::Directory).trimmed();
         if (index != 2 || name.isEmpty())
             return;
-        dropObject(QStringLiteral("DIRECTORY"), Module1::quoteIdentifier(name));
+        m_actions.dropUnowned(QStringLiteral("DIRECTORY"), name);
         refillList(ObjectType::Directory);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -485,7 +361,7 @@ void Form1::tbrLibrary_ButtonClick(int index)
         const QString name = selectedObjectName(ObjectType::Library).trimmed();
         if (index != 2 || name.isEmpty())
             return;
-        dropObject(QStringLiteral("LIBRARY"), qualifiedName(name));
+        m_actions.dropOwned(QStringLiteral("LIBRARY"), name);
         refillList(ObjectType::Library);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -501,30 +377,8 @@ void Form1::tbrQueue_ButtonClick(int index)
             return;
         }
         const QString name = selectedObjectName(ObjectType::Queue);
-        if (name.isEmpty() || index < 2 || index > 6)
-            return;
-        const QString queue = lit(schemaText() + QLatin1Char('.') + name);
-        if (index == 2) {
-            if (!confirm(QStringLiteral("Do you want to drop the queue ") + schemaText() + QLatin1Char('.') + name
-                             + QLatin1Char('?'),
-                         QStringLiteral("Drop queue")))
-                return;
-            runDdl(QStringLiteral("the drop"), QStringLiteral("begin \r\n dbms_aqadm.drop_queue(") + queue
-                                                   + QStringLiteral("); \r\n end; "));
+        if (!name.isEmpty() && m_actions.runQueueButton(name, index) && index == 2)
             refillList(ObjectType::Queue);
-            return;
-        }
-        static constexpr const char* blocks[] = {
-            "begin \r\n  dbms_aqadm.start_queue(queue_name => %1,ENQUEUE => sys.diutil.int_to_bool(1),"
-            "DEQUEUE => sys.diutil.int_to_bool(0));\r\n  end;",
-            "begin \r\n  dbms_aqadm.stop_queue(queue_name => %1,ENQUEUE =>  sys.diutil.int_to_bool(1),"
-            "DEQUEUE =>  sys.diutil.int_to_bool(0),WAIT => sys.diutil.int_to_bool(1));\r\n  end;",
-            "begin \r\n  dbms_aqadm.start_queue(queue_name => %1,ENQUEUE =>  sys.diutil.int_to_bool(0),"
-            "DEQUEUE =>  sys.diutil.int_to_bool(1));\r\n  end;",
-            "begin \r\n  dbms_aqadm.stop_queue(queue_name => %1,ENQUEUE =>  sys.diutil.int_to_bool(0),"
-            "DEQUEUE =>  sys.diutil.int_to_bool(1),WAIT => sys.diutil.int_to_bool(1));\r\n  end;",
-        };
-        runDdl(QStringLiteral("the queue change"), QString::fromLatin1(blocks[index - 3]).arg(queue));
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -540,8 +394,8 @@ void Form1::tbrJava_ButtonClick(int index)
             return;
         // Java names are mixed case and always stand in double quotes.
         const QString quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-        if (confirm(QStringLiteral("Drop ") + kind + QStringLiteral("  ") + Module1::quoteIdentifier(name) + QLatin1Char('?')))
-            runDdl(QStringLiteral("the drop"), QStringLiteral("Drop ") + kind + QLatin1Char(' ')
+        if (m_actions.ask(QStringLiteral("Drop ") + kind + QStringLiteral("  ") + Module1::quoteIdentifier(name) + QLatin1Char('?')))
+            m_actions.runDdl(QStringLiteral("the drop"), QStringLiteral("Drop ") + kind + QLatin1Char(' ')
                                                    + Module1::quoteIdentifier(schemaText()) + QLatin1Char('.') + quoted);
     } catch (const std::exception& error) {
         Module1::showError(this, error);

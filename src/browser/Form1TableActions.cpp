@@ -29,22 +29,12 @@ void Form1::tbarTable_ButtonClick(int index)
             buildSqlCatalogue();
         const QString schemaDotTable = cmbUser->currentText().trimmed() + QLatin1Char('.') + table.trimmed();
         switch (index) {
-        case 1: {
-            const QStringList tables = selectedNames(ObjectType::Table);
-            const QString question = m_treeMode ? QStringLiteral("Are you sure about dropping this table?")
-                                                : QStringLiteral("Are you sure about dropping these tables?");
-            if (confirm(question, QStringLiteral("Drop Table")) && mayRunDdl(QStringLiteral("the drop"))) {
-                widgets::WaitCursor wait;
-                for (const QString& name : tables)
-                    connection()->execute(QStringLiteral("Drop table ") + qualifiedName(name));
-            }
+        case 1:
+            m_actions.dropTables(selectedNames(ObjectType::Table));
             refillList(ObjectType::Table);
             break;
-        }
         case 2:
-            if (confirm(QStringLiteral("Are you sure about truncating ") + table + QLatin1Char('?'),
-                        QStringLiteral("Drop Table")))
-                runDdl(QStringLiteral("the truncate"), QStringLiteral("Truncate table ") + qualifiedName(table));
+            m_actions.truncateTable(table);
             break;
         case 3:
             openDialog(QStringLiteral("frmAnalyze"), Module1::presetBoxes({{QStringLiteral("analzFrmtxt"), schemaDotTable}}));
@@ -98,8 +88,8 @@ void Form1::tbrTableIndex_ButtonClick(int index)
         return;
     const auto& [owner, indexName] = *row;
     try {
-        if (confirm(QStringLiteral("Drop index ") + owner + QLatin1Char('.') + indexName + QLatin1Char('?')))
-            runDdl(QStringLiteral("the drop"), QStringLiteral("DROP INDEX ") + Module1::quoteIdentifier(owner)
+        if (m_actions.ask(QStringLiteral("Drop index ") + owner + QLatin1Char('.') + indexName + QLatin1Char('?')))
+            m_actions.runDdl(QStringLiteral("the drop"), QStringLiteral("DROP INDEX ") + Module1::quoteIdentifier(owner)
                                                    + QLatin1Char('.') + Module1::quoteIdentifier(indexName));
         loadDetail(ObjectType::Table);
     } catch (const std::exception& error) {
@@ -117,10 +107,10 @@ void Form1::tbrTableConstraint_ButtonClick(int index)
     const QString name = Module1::quoteIdentifier(constraint);
     try {
         if (index == 1) {
-            if (confirm(QStringLiteral("Drop constraint ") + table + QLatin1Char('.') + constraint + QLatin1Char('?')))
-                runDdl(QStringLiteral("the drop"), target + QStringLiteral(" DROP CONSTRAINT ") + name);
+            if (m_actions.ask(QStringLiteral("Drop constraint ") + table + QLatin1Char('.') + constraint + QLatin1Char('?')))
+                m_actions.runDdl(QStringLiteral("the drop"), target + QStringLiteral(" DROP CONSTRAINT ") + name);
         } else {
-            runDdl(QStringLiteral("the change"),
+            m_actions.runDdl(QStringLiteral("the change"),
                    target + (index == 2 ? QStringLiteral(" ENABLE CONSTRAINT ") : QStringLiteral(" DISABLE CONSTRAINT "))
                        + name);
         }
@@ -138,10 +128,10 @@ void Form1::tbrTableTrigger_ButtonClick(int index)
     const QString& trigger = row->first;
     try {
         if (index == 1) {
-            if (confirm(QStringLiteral("Drop trigger ") + trigger + QLatin1Char('?')))
-                runDdl(QStringLiteral("the drop"), QStringLiteral("DROP TRIGGER ") + qualifiedName(trigger));
+            if (m_actions.ask(QStringLiteral("Drop trigger ") + trigger + QLatin1Char('?')))
+                m_actions.runDdl(QStringLiteral("the drop"), QStringLiteral("DROP TRIGGER ") + qualifiedName(trigger));
         } else {
-            runDdl(QStringLiteral("the change"), QStringLiteral("ALTER TRIGGER ") + qualifiedName(trigger)
+            m_actions.runDdl(QStringLiteral("the change"), QStringLiteral("ALTER TRIGGER ") + qualifiedName(trigger)
                                                      + (index == 2 ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE")));
         }
         loadDetail(ObjectType::Table);

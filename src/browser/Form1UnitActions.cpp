@@ -11,6 +11,7 @@
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/ObjectRoutines.h"
+#include "core/ObjectStatements.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
@@ -135,20 +136,15 @@ void Form1::runUnitCommand(ObjectType type, UnitCommand command)
             buildSqlCatalogueFor(name);
         else
             buildSqlCatalogue();
-        const QString target = qualifiedName(name);
         switch (command) {
         case UnitCommand::Drop:
-            if (type == ObjectType::Function) {
-                if (confirm(QStringLiteral("Do you want to drop the selected function?"),
-                            QStringLiteral("Tavik: Drop Function")))
-                    runDdl(QStringLiteral("the drop"), QStringLiteral("Drop FUNCTION ") + target);
-            } else if (type == ObjectType::Package) {
-                if (confirm(QStringLiteral("Do you want to drop the selected package ") + schemaText() + QLatin1Char('.')
-                                + name + QLatin1Char('?'),
-                            QStringLiteral("Tavik: Drop Package")))
-                    runDdl(QStringLiteral("the drop"), QStringLiteral("Drop PACKAGE ") + target);
+            if (type == ObjectType::Function || type == ObjectType::Package) {
+                const QString word = type == ObjectType::Function ? QStringLiteral("function") : QStringLiteral("package");
+                m_actions.dropOwned(keyword, name,
+                                    QStringLiteral("Do you want to drop the selected %1 %2.%3?").arg(word, schemaText(), name),
+                                    QStringLiteral("Tavik: Drop ") + word.front().toUpper() + word.mid(1));
             } else {
-                dropObject(keyword, target);
+                m_actions.dropOwned(keyword, name);
             }
             refillList(type);
             break;
@@ -173,8 +169,8 @@ void Form1::runUnitCommand(ObjectType type, UnitCommand command)
                 recompileListed(keyword, listedNames(type));
             break;
         case UnitCommand::Debug:
-            runDdl(QStringLiteral("the compile"),
-                   QStringLiteral("Alter ") + keyword.toLower() + QLatin1Char(' ') + target + QStringLiteral(" compile debug"));
+            m_actions.runDdl(QStringLiteral("the compile"),
+                             objectactions::sql::alter(keyword, schemaText(), name, QStringLiteral("COMPILE DEBUG")));
             break;
         case UnitCommand::Filter:
             if (!m_treeMode || type == ObjectType::Function)
@@ -196,21 +192,7 @@ void Form1::tbrTrig_ButtonClick(int index)
             return;
         }
         if (index == 5 || index == 6) {
-            const QStringList triggers = listedNames(ObjectType::Trigger);
-            if (triggers.isEmpty())
-                return;
-            const bool enable = index == 5;
-            // Disabling every listed trigger changes what the table does; it is asked first.
-            if (!enable
-                && !confirm(QStringLiteral("Disable all %1 listed triggers?").arg(triggers.size()),
-                            QStringLiteral("Disable all triggers")))
-                return;
-            if (!mayRunDdl(QStringLiteral("the change")))
-                return;
-            runForEach(triggers, [this, enable](const QString& trigger) {
-                return QStringLiteral("Alter trigger ") + qualifiedName(trigger)
-                    + (enable ? QStringLiteral(" enable") : QStringLiteral(" disable"));
-            });
+            m_actions.changeAllTriggers(listedNames(ObjectType::Trigger), index == 5);
             return;
         }
         const QString name = selectedObjectName(ObjectType::Trigger);
@@ -219,7 +201,7 @@ void Form1::tbrTrig_ButtonClick(int index)
         buildSqlCatalogue();
         switch (index) {
         case 1:
-            dropObject(QStringLiteral("TRIGGER"), qualifiedName(name));
+            m_actions.dropOwned(QStringLiteral("TRIGGER"), name);
             refillList(ObjectType::Trigger);
             break;
         case 2:
@@ -227,8 +209,9 @@ void Form1::tbrTrig_ButtonClick(int index)
             break;
         case 3:
         case 4:
-            runDdl(QStringLiteral("the change"), QStringLiteral("Alter trigger ") + qualifiedName(name)
-                                                     + (index == 3 ? QStringLiteral(" enable") : QStringLiteral(" disable")));
+            m_actions.runDdl(QStringLiteral("the change"),
+                             objectactions::sql::alter(QStringLiteral("TRIGGER"), schemaText(), name,
+                                                       index == 3 ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")));
             break;
         default:
             break;
@@ -270,8 +253,9 @@ void Form1::createUnitFromTemplate(ObjectType type)
 
 QString Form1::unitSource(const QString& name, const QString& type)
 {
-    return browser::unitSourceText(schemaText(), name, type, browser::SourceLead::Plain, connection(),
-                                   Module1::settings.dba);
+    return objectactions::ownedCreateText(
+        browser::unitSourceText(schemaText(), name, type, browser::SourceLead::Plain, connection(), Module1::settings.dba),
+        schemaText(), name);
 }
 
 void Form1::loadUnitInEditor(ObjectType type, const QString& name)
@@ -299,7 +283,7 @@ void Form1::loadUnitInEditor(ObjectType type, const QString& name)
         QString text;
         if (m_ddl)
             m_ddl->crTriggerStr(schemaText(), name, text, connection());
-        loadInProcedureEditor(text, title, QStringLiteral("Trigger"));
+        loadInProcedureEditor(objectactions::ownedCreateText(text, schemaText(), name), title, QStringLiteral("Trigger"));
         return;
     }
     default:
@@ -356,10 +340,10 @@ void Form1::loadTypeInEditor(const QString& spec, const QString& body, const QSt
 void Form1::recompileObject(const QString& objectType, const QString& name)
 {
     const QString owner = schemaText();
-    if (!confirm(QStringLiteral("Recompile ") + objectType + QStringLiteral("  ") + owner + QLatin1Char('.') + name
+    if (!m_actions.ask(QStringLiteral("Recompile ") + objectType + QStringLiteral("  ") + owner + QLatin1Char('.') + name
                  + QLatin1Char('?')))
         return;
-    if (!mayRunDdl(QStringLiteral("the compile")))
+    if (!m_actions.mayRunDdl(QStringLiteral("the compile")))
         return;
     Module1::CompileResult result;
     {
@@ -375,7 +359,7 @@ void Form1::recompileObject(const QString& objectType, const QString& name)
 
 void Form1::recompileListed(const QString& objectType, const QStringList& names)
 {
-    if (names.isEmpty() || !mayRunDdl(QStringLiteral("the compile")))
+    if (names.isEmpty() || !m_actions.mayRunDdl(QStringLiteral("the compile")))
         return;
     const QString text = Module1::compileEach(connection(), this, objectType, schemaText(), names,
                                               objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);

@@ -4,6 +4,7 @@
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
+#include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/ToolDialog.h"
@@ -113,34 +114,6 @@ QString tablespaceObjectsSql(bool dbaViews)
         .arg(prefix);
 }
 
-bool dropObject(const db::ConnectionPtr& conn, QWidget* parent, const QString& typeWord, const QString& shownName,
-                const QString& target)
-{
-    if (platform::ui::msgBox(parent, QStringLiteral("Drop ") + typeWord + QStringLiteral("  ") + shownName + QLatin1Char('?'),
-                             platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-        != platform::ui::Answer::Yes)
-        return false;
-    if (!confirmPendingWork(conn, QStringLiteral("the drop"), parent))
-        return false;
-    try {
-        widgets::WaitCursor wait;
-        conn->execute(QStringLiteral("DROP ") + typeWord + QStringLiteral("  ") + target);
-        return true;
-    } catch (const std::exception& error) {
-        if (!errorText(error).contains(QLatin1String("ORA-02024")) || typeWord != QLatin1String("DATABASE LINK")) {
-            showError(parent, error);
-            return false;
-        }
-    }
-    try {
-        conn->execute(QStringLiteral("DROP PUBLIC DATABASE LINK ") + target);
-        return true;
-    } catch (const std::exception& error) {
-        showError(parent, error);
-        return false;
-    }
-}
-
 QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name,
                        const QString& linePrefix, bool dbaViews)
 {
@@ -232,7 +205,7 @@ void runInPendingArea(const db::ConnectionPtr& conn, const std::function<void()>
         steps();
     } catch (...) {
         try {
-            conn->execute(QStringLiteral("BEGIN dbms_resource_manager.clear_pending_area; END;"));
+            conn->execute(objectactions::sql::clearPendingArea());
         } catch (const std::exception&) {
             // The first failure is the one the user needs to see.
         }

@@ -32,12 +32,6 @@ std::function<void(QDialog&)> presetBoxes(QList<std::pair<QString, QString>> box
 // type, from the DBA_ or ALL_ dictionary.
 QString tablespaceObjectsSql(bool dbaViews);
 
-// Asks "Drop <typeWord>  <shownName>?" and on Yes (and no pending work refused) runs
-// DROP <typeWord> <target>. A database link the server does not find is dropped as a public
-// one. Shows a failure; true when the drop ran.
-bool dropObject(const db::ConnectionPtr& conn, QWidget* parent, const QString& typeWord, const QString& shownName,
-                const QString& target);
-
 struct CompileResult {
     QString errors;  // the dictionary's error lines, each ending with a line break
     QString failure; // the server's message when a compile statement failed

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/ObjectActions.h"
 #include "core/WindowInterfaces.h"
 #include "core/formatClass.h"
 #include "datatools/DataToolbar.h"
@@ -52,7 +53,10 @@ struct DataColumn;
 // The describe window: one database object that an editor named, on the editor's connection.
 // Found, it shows the object's detail tabs across the whole window; not found, it stays a small
 // browser of the owner's objects with the type's list on the left.
-class frmObjDetail : public QMainWindow, public SchemaBrowserWindow, private datatools::DataToolbarHost {
+class frmObjDetail : public QMainWindow,
+                     public SchemaBrowserWindow,
+                     private datatools::DataToolbarHost,
+                     private objectactions::ObjectActionHost {
     Q_OBJECT
 
 public:
@@ -151,12 +155,8 @@ public:
     void tbrCG_ButtonClick(int index);
 
     // --- action routines (frmObjDetailRoutines.cpp)
-    // Asks, then drops owner.name (the bare name when owner is empty); shows a failure.
-    void dropObject(const QString& typeWord, const QString& owner, const QString& name);
     // Compiles every object of the list; one box lists the errors and refused compiles.
     void recompileListed(const QString& typeWord, const widgets::ListView& list);
-    // The selected rollback segment ONLINE or OFFLINE (" ONLINE " / " OFFLINE ").
-    void setRollbackSegmentState(const QString& state);
     // The whole file as text; throws when it cannot be read.
     static QString ReadFile(const QString& fileName);
 
@@ -179,8 +179,9 @@ public:
     // --- action routines (frmObjDetailUnitRoutines.cpp)
     // Asks, compiles the owner's unit on Yes, and lists the unit's current errors after Yes and No.
     void recompileObject(const QString& typeWord, const QString& owner, const QString& name);
-    // A new PL/SQL editor on the window's login holding the pane's text; its caption gains `title`.
-    void loadCodeInEditor(const QTextEdit& pane, const QString& title);
+    // A new PL/SQL editor on the window's login holding the pane's text, its CREATE line naming
+    // the owner's unit `unitName`; its caption gains `title`.
+    void loadCodeInEditor(const QTextEdit& pane, const QString& title, const QString& unitName);
 
     // --- data toolbars (frmObjDetailDataBars.cpp)
     void tbrTableData_ButtonClick(int index);
@@ -223,11 +224,10 @@ private:
     QStringList objectNames(const char* listName, bool selectedOnly) const;
     // Refills a list from the catalogue's list query of its type.
     void refillList(const char* listName);
-    bool mayRunDdl(const QString& actionText);
-    // Runs one statement under the hourglass unless pending work is not to be committed.
-    void runDdl(const QString& actionText, const QString& sql);
-    void reportFailures(const QStringList& failures);
     void filterSynonyms();
+    db::ConnectionPtr actionConnection() const override { return m_connection; }
+    QWidget* actionWidget() override { return this; }
+    QString actionSchema() const override { return owner(); }
 
     // lists and shell (frmObjDetailLists.cpp)
     void loadWindow();
@@ -298,8 +298,8 @@ private:
     void newUnitEditor(browser::UnitTemplate unit);
     void loadFunctionSource(const QString& function);
     // Each non-blank pane in a new editor, the specification first.
-    void loadSpecAndBody(const char* specPane, const QString& specTitle, const char* bodyPane,
-                         const QString& bodyTitle);
+    void loadSpecAndBody(const QString& unitName, const char* specPane, const QString& specTitle,
+                         const char* bodyPane, const QString& bodyTitle);
     void executeUnit(const QString& kind, const QString& name);
     void refillUnitList(const char* listName);
 
@@ -347,6 +347,7 @@ private:
     QHash<QString, widgets::FlexGrid*> m_grids;
     QHash<QString, QTextEdit*> m_codePanes;
     QHash<QString, QTableView*> m_dataGrids;
+    objectactions::ObjectActions m_actions{*this};
     QDialog* m_synonymFilter = nullptr; // kept between presses, so its last choice stays
 };
 

@@ -8,11 +8,11 @@
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/ObjectRoutines.h"
+#include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
-#include "describe/ObjectStatements.h"
 #include "platform/Ui.h"
 #include "widgets/ButtonBar.h"
 #include "widgets/ListView.h"
@@ -29,7 +29,7 @@
 
 namespace describe {
 
-namespace st = statements;
+namespace sql = objectactions::sql;
 
 namespace {
 
@@ -83,13 +83,6 @@ const ObjectBar* objectBar(const QString& name)
             return &bar;
     }
     return nullptr;
-}
-
-bool ask(QWidget* parent, const QString& text, const QString& title = {},
-         platform::ui::Buttons buttons = platform::ui::Buttons::YesNo)
-{
-    const auto answer = platform::ui::msgBox(parent, text, buttons, platform::ui::Icon::Question, title);
-    return answer == platform::ui::Answer::Yes || answer == platform::ui::Answer::Ok;
 }
 
 std::function<void(QDialog&)> presetStr(const QString& text)
@@ -159,25 +152,6 @@ void frmObjDetail::refillList(const char* listName)
     }
 }
 
-bool frmObjDetail::mayRunDdl(const QString& actionText)
-{
-    return Module1::confirmPendingWork(m_connection, actionText, this);
-}
-
-void frmObjDetail::runDdl(const QString& actionText, const QString& sql)
-{
-    if (!mayRunDdl(actionText))
-        return;
-    widgets::WaitCursor wait;
-    m_connection->execute(sql);
-}
-
-void frmObjDetail::reportFailures(const QStringList& failures)
-{
-    if (!failures.isEmpty())
-        platform::ui::msgBox(this, failures.join(QLatin1Char('\n')));
-}
-
 // --- first strip
 
 void frmObjDetail::tbarTable_ButtonClick(int index)
@@ -199,18 +173,11 @@ void frmObjDetail::tbarTable_ButtonClick(int index)
         const QString ownerDotTable = owner().trimmed() + QLatin1Char('.') + table.trimmed();
         switch (index) {
         case 1:
-            if (ask(this, QStringLiteral("Are you sure about dropping these tables?"), QStringLiteral("Drop Table"))
-                && mayRunDdl(QStringLiteral("the drop"))) {
-                widgets::WaitCursor wait;
-                for (const QString& name : objectNames("lstTab", true))
-                    m_connection->execute(st::drop(QStringLiteral("TABLE"), owner(), name));
-            }
+            m_actions.dropTables(objectNames("lstTab", true));
             refillList("lstTab");
             break;
         case 2:
-            if (ask(this, QStringLiteral("Are you sure about truncating ") + table + QLatin1Char('?'),
-                    QStringLiteral("Drop Table")))
-                runDdl(QStringLiteral("the truncate"), QStringLiteral("TRUNCATE TABLE ") + st::qualified(owner(), table));
+            m_actions.truncateTable(table);
             break;
         case 3:
             Module1::openToolDialog(QStringLiteral("frmAnalyze"), m_connection, this,
@@ -252,19 +219,10 @@ void frmObjDetail::tbrView_ButtonClick(int index)
         if (selectedName("lstView").isEmpty())
             return;
         if (index == 1) {
-            if (!ask(this, QStringLiteral("Are you sure about dropping these views?"), QStringLiteral("Drop Views"),
-                     platform::ui::Buttons::OkCancel)
-                || !mayRunDdl(QStringLiteral("the drop")))
+            if (!m_actions.dropViews(objectNames("lstView", true), QStringLiteral("Are you sure about dropping these views?")))
                 return;
-            widgets::WaitCursor wait;
-            for (const QString& name : objectNames("lstView", true))
-                m_connection->execute(st::drop(QStringLiteral("VIEW"), owner(), name));
         } else if (index == 2) {
-            if (!mayRunDdl(QStringLiteral("the compile")))
-                return;
-            widgets::WaitCursor wait;
-            for (const QString& name : objectNames("lstView", true))
-                m_connection->execute(st::alter(QStringLiteral("VIEW"), owner(), name, QStringLiteral("COMPILE")));
+            m_actions.compileViews(objectNames("lstView", true));
         } else {
             return;
         }
@@ -289,13 +247,8 @@ void frmObjDetail::tbrSyn_ButtonClick(int index)
             // The list's picture is the synonym's owner: PUBLIC has its own.
             const QTreeWidgetItem* item = synonyms->currentItem();
             const bool isPublic = item && widgets::ListView::itemSmallIcon(item) == describeStatusImage(QStringLiteral("PUBLIC"));
-            const QString synonymOwner = isPublic ? QStringLiteral("PUBLIC") : owner();
-            if (!ask(this, QStringLiteral("Do you want to drop the synonym ") + synonymOwner + QLatin1Char('.') + name
-                               + QLatin1Char('?'),
-                     QStringLiteral("Drop synonym")))
-                return;
-            runDdl(QStringLiteral("the drop"), st::dropSynonym(synonymOwner, name));
-            refillList("lstSyn");
+            if (m_actions.dropSynonym(name, isPublic ? objectactions::ListedOwner::Public : objectactions::ListedOwner::Schema))
+                refillList("lstSyn");
             break;
         }
         case 3:
@@ -340,12 +293,11 @@ void frmObjDetail::tbrIdx_ButtonClick(int index)
         if (name.isEmpty())
             return;
         if (index == 2) {
-            if (ask(this, QStringLiteral("Do you want to drop the index ") + owner() + QLatin1Char('.') + name,
-                    QStringLiteral("Drop index")))
-                runDdl(QStringLiteral("the drop"), st::drop(QStringLiteral("INDEX"), owner(), name));
+            m_actions.dropIndex(name);
             refillList("lstIdx");
         } else if (index == 3) {
-            runDdl(QStringLiteral("the rebuild"), st::alter(QStringLiteral("INDEX"), owner(), name, QStringLiteral("REBUILD")));
+            m_actions.runDdl(QStringLiteral("the rebuild"),
+                             sql::alter(QStringLiteral("INDEX"), owner(), name, QStringLiteral("REBUILD")));
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -354,38 +306,25 @@ void frmObjDetail::tbrIdx_ButtonClick(int index)
 
 void frmObjDetail::tbrTrig_ButtonClick(int index)
 {
-    // Each failure is collected and the press goes on; the failures show once at the end.
-    const auto alterEach = [this](const QStringList& triggers, const QString& action) {
-        if (triggers.isEmpty() || !mayRunDdl(QStringLiteral("the change")))
-            return;
-        reportFailures(Module1::runEach(m_connection, this, triggers, [this, &action](const QString& trigger) {
-            return st::alter(QStringLiteral("TRIGGER"), owner(), trigger, action);
-        }));
+    const auto alter = [this](const QString& trigger, const QString& action) {
+        m_actions.runDdl(QStringLiteral("the change"), sql::alter(QStringLiteral("TRIGGER"), owner(), trigger, action));
     };
     try {
-        const QStringList selected = objectNames("lstTrig", true);
-        switch (index) {
-        case 1: {
-            if (selected.isEmpty()
-                || !ask(this, QStringLiteral("Do you want to drop the trigger ") + selected.first() + QLatin1Char('?'),
-                        QStringLiteral("Drop trigger"))
-                || !mayRunDdl(QStringLiteral("the drop")))
-                return;
-            const QStringList failures = Module1::runEach(m_connection, this, selected, [this](const QString& trigger) {
-                return st::drop(QStringLiteral("TRIGGER"), owner(), trigger);
-            });
-            refillList("lstTrig");
-            reportFailures(failures);
-            break;
+        if (index == 5 || index == 6) {
+            m_actions.changeAllTriggers(objectNames("lstTrig", false), index == 5);
+            return;
         }
-        case 2:
-            if (!selected.isEmpty())
-                loadCodeInEditor(codePane("txtTrig"), QStringLiteral("Trigger - ") + selected.first());
+        const QString trigger = selectedName("lstTrig");
+        if (trigger.isEmpty())
+            return;
+        switch (index) {
+        case 1:
+            m_actions.dropOwned(QStringLiteral("TRIGGER"), trigger);
+            refillList("lstTrig");
             break;
-        case 3: alterEach(selected, QStringLiteral("ENABLE")); break;
-        case 4: alterEach(selected, QStringLiteral("DISABLE")); break;
-        case 5: alterEach(objectNames("lstTrig", false), QStringLiteral("ENABLE")); break;
-        case 6: alterEach(objectNames("lstTrig", false), QStringLiteral("DISABLE")); break;
+        case 2: loadCodeInEditor(codePane("txtTrig"), QStringLiteral("Trigger - ") + trigger, trigger); break;
+        case 3: alter(trigger, QStringLiteral("ENABLE")); break;
+        case 4: alter(trigger, QStringLiteral("DISABLE")); break;
         default: break;
         }
     } catch (const std::exception& error) {
@@ -403,9 +342,9 @@ void frmObjDetail::tbrSeq_ButtonClick(int index)
         const QString name = selectedName("lstSeq");
         if (index != 2 || name.isEmpty())
             return;
-        if (ask(this, QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
-                QStringLiteral("Drop sequence")))
-            runDdl(QStringLiteral("the drop"), st::drop(QStringLiteral("SEQUENCE"), owner(), name));
+        m_actions.dropOwned(QStringLiteral("SEQUENCE"), name,
+                            QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
+                            QStringLiteral("Drop sequence"));
         refillList("lstSeq");
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -425,37 +364,19 @@ void frmObjDetail::tbrTbsp_ButtonClick(int index)
             return;
         switch (index) {
         case 1:
-            if (ask(this, QStringLiteral("Do you want to drop the tablespace ") + selected
-                              + QStringLiteral(" with all its contents?"),
-                    QStringLiteral("Drop Tablespace"))
-                && mayRunDdl(QStringLiteral("the drop"))) {
-                {
-                    widgets::WaitCursor wait;
-                    m_connection->execute(st::dropTablespace(selected));
-                }
+            if (m_actions.dropTablespace(selected))
                 refillList("lstTblspace");
-            }
             break;
         case 3:
             Module1::openToolDialog(QStringLiteral("frmRenameTbsp"), m_connection, this, presetStr(selected));
             refillList("lstTblspace");
             break;
         case 4:
-            runDdl(QStringLiteral("the coalesce"), st::coalesceTablespace(selected));
+            m_actions.runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(selected));
             break;
-        case 5: {
-            std::unique_ptr<db::Recordset> rows;
-            {
-                widgets::WaitCursor wait;
-                rows = Module1::openQuery(Module1::tablespaceObjectsSql(false), m_connection,
-                                          {{QStringLiteral("name"), selected}});
-            }
-            Module1::openToolDialog(QStringLiteral("frmTbSpaceObjects"), m_connection, this, [&rows](QDialog& dialog) {
-                if (auto* viewer = dynamic_cast<RecordsetViewer*>(&dialog))
-                    viewer->setRs(*rows);
-            });
+        case 5:
+            m_actions.showTablespaceObjects(selected, false);
             break;
-        }
         default:
             break;
         }
@@ -474,8 +395,8 @@ void frmObjDetail::tbrMV_ButtonClick(int index)
     const QString name = selectedName("lstMV").trimmed();
     if (index != 2 || name.isEmpty())
         return;
-    // dropObject reports its own failure; the list is refilled either way.
-    dropObject(QStringLiteral("MATERIALIZED VIEW"), owner(), name);
+    // The drop reports its own failure; the list is refilled either way.
+    m_actions.dropOwned(QStringLiteral("MATERIALIZED VIEW"), name);
     refillList("lstMV");
 }
 
@@ -489,8 +410,9 @@ void frmObjDetail::tbrDbLink_ButtonClick(int index)
         const QString name = selectedName("lstDbLink");
         if (index != 2 || name.isEmpty())
             return;
-        dropObject(QStringLiteral("DATABASE LINK"), {}, name);
-        RefreshObjects();
+        // The list does not show whose the link is.
+        if (m_actions.dropDatabaseLink(name, objectactions::ListedOwner::Unknown))
+            RefreshObjects();
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -499,22 +421,7 @@ void frmObjDetail::tbrDbLink_ButtonClick(int index)
 void frmObjDetail::tbrRBS_ButtonClick(int index)
 {
     try {
-        switch (index) {
-        case 1:
-            // Modal, the one instance starts afresh each time as a new one would.
-            Module1::openToolDialog(QStringLiteral("frmCrRBS"), m_connection, this);
-            break;
-        case 2: {
-            const QString name = selectedName("lstRBS");
-            if (!name.isEmpty()
-                && ask(this, QStringLiteral("Drop ROLLBACK SEGMENT ") + Module1::quoteIdentifier(name) + QLatin1Char('?')))
-                runDdl(QStringLiteral("the drop"), st::dropRollbackSegment(name));
-            break;
-        }
-        case 3: setRollbackSegmentState(QStringLiteral(" ONLINE ")); break;
-        case 4: setRollbackSegmentState(QStringLiteral(" OFFLINE ")); break;
-        default: break;
-        }
+        m_actions.pressRollbackSegmentButton(index, selectedName("lstRBS"));
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -532,7 +439,7 @@ void frmObjDetail::tbrDir_ButtonClick(int index)
         const QString name = selectedName("lstDir");
         if (index != 2 || name.isEmpty())
             return;
-        dropObject(QStringLiteral("DIRECTORY"), {}, name);
+        m_actions.dropUnowned(QStringLiteral("DIRECTORY"), name);
         RefreshObjects();
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -549,7 +456,7 @@ void frmObjDetail::tbrLibrary_ButtonClick(int index)
         const QString name = selectedName("lstLib");
         if (index != 2 || name.isEmpty())
             return;
-        dropObject(QStringLiteral("LIBRARY"), {}, name);
+        m_actions.dropOwned(QStringLiteral("LIBRARY"), name);
         RefreshObjects();
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -565,14 +472,7 @@ void frmObjDetail::tbrQueue_ButtonClick(int index)
             return;
         }
         const QString queue = selectedName("lstQue");
-        const QString block = st::queueBlock(index);
-        if (queue.isEmpty() || block.isEmpty() || !mayRunDdl(QStringLiteral("the queue change")))
-            return;
-        {
-            widgets::WaitCursor wait;
-            Module1::openQuery(block, m_connection, {{QStringLiteral("name"), owner() + QLatin1Char('.') + queue}});
-        }
-        if (index == 2)
+        if (!queue.isEmpty() && m_actions.runQueueButton(queue, index) && index == 2)
             refillList("lstQue");
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -589,7 +489,7 @@ void frmObjDetail::tbrCluster_ButtonClick(int index)
         const QString name = selectedName("lstCluster").trimmed();
         if (index != 2 || name.isEmpty())
             return;
-        dropObject(QStringLiteral("CLUSTER"), owner(), name);
+        m_actions.dropOwned(QStringLiteral("CLUSTER"), name);
         RefreshObjects();
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -598,42 +498,8 @@ void frmObjDetail::tbrCluster_ButtonClick(int index)
 
 void frmObjDetail::tbrConstraints_ButtonClick(int index)
 {
-    // A constraint the dictionary places on no table of the owner is reported, not sent.
-    const auto changeOf = [this](const QString& constraint, const QString& action) {
-        const QString table = constraintTable(owner(), constraint);
-        if (table.isEmpty())
-            throw std::runtime_error(
-                QStringLiteral("The table of constraint %1 was not found.").arg(constraint).toStdString());
-        return st::constraintChange(owner(), table, action, constraint);
-    };
     try {
-        if (index == 1) {
-            Module1::openToolDialog(QStringLiteral("frmConstrName"), m_connection, this);
-            return;
-        }
-        if (index == 5 || index == 6) {
-            const QStringList constraints = objectNames("lstConstraint", false);
-            if (constraints.isEmpty() || !mayRunDdl(QStringLiteral("the change")))
-                return;
-            const QString action = index == 5 ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE");
-            widgets::WaitCursor wait;
-            for (const QString& constraint : constraints)
-                m_connection->execute(changeOf(constraint, action));
-            return;
-        }
-        const QString constraint = selectedName("lstConstraint").trimmed();
-        if (constraint.isEmpty())
-            return;
-        switch (index) {
-        case 2:
-            if (ask(this, QStringLiteral("Do you want to drop constraint ") + constraint + QStringLiteral(" ?"),
-                    QStringLiteral("Drop constraint")))
-                runDdl(QStringLiteral("the drop"), changeOf(constraint, QStringLiteral("DROP")));
-            break;
-        case 3: runDdl(QStringLiteral("the change"), changeOf(constraint, QStringLiteral("ENABLE"))); break;
-        case 4: runDdl(QStringLiteral("the change"), changeOf(constraint, QStringLiteral("DISABLE"))); break;
-        default: break;
-        }
+        m_actions.pressConstraintButton(index, selectedName("lstConstraint"), objectNames("lstConstraint", false));
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -648,34 +514,15 @@ void frmObjDetail::tbrCG_ButtonClick(int index)
             clearStatusBar();
             refillList("lstConsumerGroup");
             break;
-        case 2: {
-            const QString group = selectedName("lstConsumerGroup").trimmed();
-            if (group.isEmpty()
-                || !ask(this, QStringLiteral("Delete consumer group ") + group + QLatin1Char('?'),
-                        QStringLiteral("Delete consumer group"))
-                || !mayRunDdl(QStringLiteral("the pending area")))
-                return;
-            {
-                widgets::WaitCursor wait;
-                Module1::runInPendingArea(m_connection, [&] {
-                    m_connection->execute(st::createPendingArea());
-                    Module1::openQuery(st::deleteConsumerGroup(), m_connection, {{QStringLiteral("grp"), group}});
-                    m_connection->execute(st::validatePendingArea());
-                    m_connection->execute(st::submitPendingArea());
-                });
+        case 2:
+            if (const QString group = selectedName("lstConsumerGroup").trimmed();
+                !group.isEmpty() && m_actions.deleteConsumerGroup(group)) {
+                clearStatusBar();
+                refillList("lstConsumerGroup");
             }
-            clearStatusBar();
-            refillList("lstConsumerGroup");
             break;
-        }
         case 3:
-            if (!mayRunDdl(QStringLiteral("the pending area")))
-                return;
-            {
-                widgets::WaitCursor wait;
-                m_connection->execute(st::validatePendingArea());
-                m_connection->execute(st::submitPendingArea());
-            }
+            m_actions.submitPendingArea();
             break;
         default:
             break;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The routines behind the object toolbars: drops, the compile of a whole list, rollback
-// segment states, and the whole-file reader.
+// The routines behind the object toolbars: the compile of a whole list, and the whole-file
+// reader.
 #include "describe/frmObjDetail.h"
 
 #include "core/ErrorText.h"
@@ -11,37 +11,10 @@
 #include "platform/Ui.h"
 #include "widgets/ListView.h"
 
-#include <QRegularExpression>
 #include <QTreeWidgetItem>
 
-#include <algorithm>
 
 namespace describe {
-namespace {
-
-// A database link's name is plain words joined by dots (and an @), which stand as they are;
-// any other name is quoted whole.
-QString bareName(const QString& name)
-{
-    static const QRegularExpression separators(QStringLiteral("[.@]"));
-    const QStringList parts = name.split(separators);
-    const bool plain = std::ranges::all_of(
-        parts, [](const QString& part) { return !part.isEmpty() && Module1::quoteIdentifier(part) == part; });
-    return plain ? name : Module1::quoteIdentifier(name);
-}
-
-} // namespace
-
-void frmObjDetail::dropObject(const QString& typeWord, const QString& owner, const QString& name)
-{
-    if (owner.isEmpty()) {
-        Module1::dropObject(m_connection, this, typeWord, name, bareName(name));
-        return;
-    }
-    Module1::dropObject(m_connection, this, typeWord, owner + QLatin1Char('.') + name,
-                        Module1::quoteIdentifier(owner) + QLatin1Char('.') + Module1::quoteIdentifier(name));
-}
-
 void frmObjDetail::recompileListed(const QString& typeWord, const widgets::ListView& list)
 {
     QStringList names;
@@ -52,18 +25,6 @@ void frmObjDetail::recompileListed(const QString& typeWord, const widgets::ListV
     const QString text = Module1::compileEach(m_connection, this, typeWord, owner(), names, false, false);
     if (!text.trimmed().isEmpty())
         platform::ui::msgBox(this, text);
-}
-
-void frmObjDetail::setRollbackSegmentState(const QString& state)
-{
-    const QString segment = selectedName("lstRBS");
-    if (segment.isEmpty())
-        return;
-    try {
-        Module1::setRollbackSegmentState(m_connection, this, segment, state);
-    } catch (const std::exception& error) {
-        Module1::showError(this, error);
-    }
 }
 
 QString frmObjDetail::ReadFile(const QString& fileName)

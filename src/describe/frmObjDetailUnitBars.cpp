@@ -83,7 +83,7 @@ void frmObjDetail::tbrFunc_ButtonClick(int index)
     // Each step reports its own failure; the next one runs all the same.
     switch (index) {
     case 2:
-        dropObject(QStringLiteral("FUNCTION"), owner(), function);
+        m_actions.dropOwned(QStringLiteral("FUNCTION"), function);
         refillUnitList("lstFunction");
         break;
     case 3: loadFunctionSource(function); break;
@@ -101,11 +101,11 @@ void frmObjDetail::tbrProcedure_ButtonClick(int index)
     switch (index) {
     case 1: newUnitEditor(UnitTemplate::Procedure); break;
     case 2:
-        dropObject(keyword, owner(), procedure);
+        m_actions.dropOwned(keyword, procedure);
         refillUnitList("lstProcedure");
         break;
     case 3: executeUnit(keyword, procedure); break;
-    case 4: loadCodeInEditor(codePane("txtProcedureCode"), QStringLiteral("Procedure - ") + procedure); break;
+    case 4: loadCodeInEditor(codePane("txtProcedureCode"), QStringLiteral("Procedure - ") + procedure, procedure); break;
     case 5: recompileObject(keyword, owner(), procedure); break;
     case 6: recompileListed(keyword, *qobject_cast<widgets::ListView*>(list("lstProcedure"))); break;
     default: break;
@@ -121,12 +121,12 @@ void frmObjDetail::tbrPackage_ButtonClick(int index)
     switch (index) {
     case 1: newUnitEditor(UnitTemplate::Package); break;
     case 2:
-        dropObject(keyword, owner(), package);
+        m_actions.dropOwned(keyword, package);
         refillUnitList("lstPackage");
         break;
     case 3: executeUnit(keyword, package); break;
     case 4:
-        loadSpecAndBody("txtPackage", QStringLiteral("Package Spec -  ") + package, "txtPackageBody",
+        loadSpecAndBody(package, "txtPackage", QStringLiteral("Package Spec -  ") + package, "txtPackageBody",
                         QStringLiteral("Package Body - ") + package);
         break;
     case 5: recompileObject(keyword, owner(), package); break;
@@ -144,11 +144,11 @@ void frmObjDetail::tbrType_ButtonClick(int index)
     switch (index) {
     case 1: newUnitEditor(UnitTemplate::Type); break;
     case 2:
-        dropObject(keyword, owner(), type);
+        m_actions.dropOwned(keyword, type);
         refillUnitList("lstType");
         break;
     case 3:
-        loadSpecAndBody("txtTypeSpec", QStringLiteral("Type Spec - ") + type, "txtTypeBody",
+        loadSpecAndBody(type, "txtTypeSpec", QStringLiteral("Type Spec - ") + type, "txtTypeBody",
                         QStringLiteral("Type Body - ") + type);
         break;
     case 4: recompileObject(keyword, owner(), type); break;
@@ -178,7 +178,7 @@ void frmObjDetail::loadFunctionSource(const QString& function)
         ToolWindow* editor = newProcedureEditor(QString());
         if (const auto* face = dynamic_cast<EditorWindow*>(editor); face && face->richTextEditor()) {
             QTextEdit& text = *face->richTextEditor();
-            text.setPlainText(QStringLiteral(" CREATE OR REPLACE  ") + lines);
+            text.setPlainText(objectactions::ownedCreateText(QStringLiteral(" CREATE OR REPLACE  ") + lines, owner(), function));
             m_format.txtFind(text);
         }
         Module1::showChildWindow(*editor);
@@ -187,18 +187,18 @@ void frmObjDetail::loadFunctionSource(const QString& function)
     }
 }
 
-void frmObjDetail::loadSpecAndBody(const char* specPane, const QString& specTitle, const char* bodyPane,
-                                   const QString& bodyTitle)
+void frmObjDetail::loadSpecAndBody(const QString& unitName, const char* specPane, const QString& specTitle,
+                                   const char* bodyPane, const QString& bodyTitle)
 {
     const QTextEdit& spec = codePane(specPane);
     if (!spec.toPlainText().trimmed().isEmpty()) {
-        loadCodeInEditor(spec, specTitle);
+        loadCodeInEditor(spec, specTitle, unitName);
         // Lets the first editor appear before the second opens over it.
         QCoreApplication::processEvents();
     }
     const QTextEdit& body = codePane(bodyPane);
     if (!body.toPlainText().trimmed().isEmpty())
-        loadCodeInEditor(body, bodyTitle);
+        loadCodeInEditor(body, bodyTitle, unitName);
 }
 
 void frmObjDetail::executeUnit(const QString& kind, const QString& name)

@@ -51,12 +51,12 @@ ToolWindow* frmObjDetail::newProcedureEditor(const QString& title)
                                     Module1::slotTagOf(m_connection), title);
 }
 
-void frmObjDetail::loadCodeInEditor(const QTextEdit& pane, const QString& title)
+void frmObjDetail::loadCodeInEditor(const QTextEdit& pane, const QString& title, const QString& unitName)
 {
     try {
         ToolWindow* editor = newProcedureEditor(title);
         if (const auto* face = dynamic_cast<EditorWindow*>(editor); face && face->richTextEditor())
-            face->richTextEditor()->setPlainText(pane.toPlainText());
+            face->richTextEditor()->setPlainText(objectactions::ownedCreateText(pane.toPlainText(), owner(), unitName));
         Module1::showChildWindow(*editor);
     } catch (const std::exception& error) {
         Module1::showError(this, error);

@@ -44,44 +44,44 @@ struct ActionCase {
 TEST_F(DetailActions, ToolbarButtonsSendTheirStatementOnTheQuotedNameAfterAsking)
 {
     const ActionCase cases[] = {
-        {"tbrFunc", 2, ObjectType::Function, "F1", Answer::Yes, {"Drop FUNCTION SCOTT.F1"}},
+        {"tbrFunc", 2, ObjectType::Function, "F1", Answer::Yes, {"DROP FUNCTION  SCOTT.F1"}},
         {"tbrFunc", 2, ObjectType::Function, "F1", Answer::No, {}},
-        {"tbrFunc", 5, ObjectType::Function, "F1", std::nullopt, {"Alter function SCOTT.F1 compile debug"}},
+        {"tbrFunc", 5, ObjectType::Function, "F1", std::nullopt, {"ALTER FUNCTION SCOTT.F1 COMPILE DEBUG"}},
         {"tbrProcedure", 2, ObjectType::Procedure, "P1", Answer::Yes, {"DROP PROCEDURE  SCOTT.P1"}},
-        {"tbrPackage", 2, ObjectType::Package, "PK1", Answer::Yes, {"Drop PACKAGE SCOTT.PK1"}},
+        {"tbrPackage", 2, ObjectType::Package, "PK1", Answer::Yes, {"DROP PACKAGE  SCOTT.PK1"}},
         {"tbrType", 2, ObjectType::Type, "my_type", Answer::Yes, {"DROP TYPE  SCOTT.\"my_type\""}},
         {"tbrTrig", 1, ObjectType::Trigger, "T1", Answer::No, {}},
         {"tbrTrig", 1, ObjectType::Trigger, "T1", Answer::Yes, {"DROP TRIGGER  SCOTT.T1"}},
-        {"tbrTrig", 4, ObjectType::Trigger, "T1", std::nullopt, {"Alter trigger SCOTT.T1 disable"}},
-        {"tbrView", 3, ObjectType::View, "V1", std::nullopt, {"Alter view SCOTT.V1 COMPILE"}},
-        {"tbrView", 1, ObjectType::View, "V1", Answer::Ok, {"Drop view SCOTT.V1"}},
+        {"tbrTrig", 4, ObjectType::Trigger, "T1", std::nullopt, {"ALTER TRIGGER SCOTT.T1 DISABLE"}},
+        {"tbrView", 3, ObjectType::View, "V1", std::nullopt, {"ALTER VIEW SCOTT.V1 COMPILE"}},
+        {"tbrView", 1, ObjectType::View, "V1", Answer::Ok, {"DROP VIEW SCOTT.V1"}},
         {"tbrSyn", 2, ObjectType::Synonym, "SY", Answer::Yes, {"DROP SYNONYM SCOTT.SY"}},
-        {"tbrIdx", 2, ObjectType::Index, "IX1", Answer::Yes, {"Drop index SCOTT.IX1"}},
+        {"tbrIdx", 2, ObjectType::Index, "IX1", Answer::Yes, {"DROP INDEX SCOTT.IX1"}},
         {"tbrIdx", 3, ObjectType::Index, "IX1", Answer::No, {}},
-        {"tbrIdx", 3, ObjectType::Index, "IX1", Answer::Yes, {"Alter index SCOTT.IX1 REBUILD"}},
-        {"tbrSeq", 2, ObjectType::Sequence, "S1", Answer::Yes, {"DROP SEQUENCE SCOTT.S1"}},
-        {"tbrTbsp", 1, ObjectType::Tablespace, "USERS", Answer::Yes, {"Drop tablespace USERS Including Contents"}},
+        {"tbrIdx", 3, ObjectType::Index, "IX1", Answer::Yes, {"ALTER INDEX SCOTT.IX1 REBUILD"}},
+        {"tbrSeq", 2, ObjectType::Sequence, "S1", Answer::Yes, {"DROP SEQUENCE  SCOTT.S1"}},
+        {"tbrTbsp", 1, ObjectType::Tablespace, "USERS", Answer::Yes, {"DROP TABLESPACE USERS INCLUDING CONTENTS"}},
         {"tbrTbsp", 4, ObjectType::Tablespace, "USERS", Answer::No, {}},
         {"tbrTbsp", 4, ObjectType::Tablespace, "USERS", Answer::Yes, {"ALTER TABLESPACE USERS COALESCE"}},
-        {"tbrRBS", 2, ObjectType::RollbackSegment, "rbs1", Answer::Yes, {"DROP ROLLBACK SEGMENT  \"rbs1\""}},
+        {"tbrRBS", 2, ObjectType::RollbackSegment, "rbs1", Answer::Yes, {"DROP ROLLBACK SEGMENT \"rbs1\""}},
         {"tbrMV", 2, ObjectType::MaterializedView, "MV1", Answer::Yes, {"DROP MATERIALIZED VIEW  SCOTT.MV1"}},
         {"tbrCluster", 2, ObjectType::Cluster, "C1", Answer::Yes, {"DROP CLUSTER  SCOTT.C1"}},
         {"tbrDir", 2, ObjectType::Directory, "D1", Answer::Yes, {"DROP DIRECTORY  D1"}},
         {"tbrLibrary", 2, ObjectType::Library, "L1", Answer::Yes, {"DROP LIBRARY  SCOTT.L1"}},
         {"tbrQueue", 2, ObjectType::Queue, "Q1", Answer::No, {}},
-        {"tbrQueue", 2, ObjectType::Queue, "Q1", Answer::Yes, {"begin \r\n dbms_aqadm.drop_queue('SCOTT.Q1'); \r\n end;"}},
+        {"tbrQueue", 2, ObjectType::Queue, "Q1", Answer::Yes, {"BEGIN dbms_aqadm.drop_queue(queue_name => ?); END;"}},
         {"tbrQueue", 6, ObjectType::Queue, "Q1", std::nullopt,
-         {"begin \r\n  dbms_aqadm.stop_queue(queue_name => 'SCOTT.Q1',ENQUEUE =>  sys.diutil.int_to_bool(0),"
-          "DEQUEUE =>  sys.diutil.int_to_bool(1),WAIT => sys.diutil.int_to_bool(1));\r\n  end;"}},
+         {"BEGIN dbms_aqadm.stop_queue(queue_name => ?, ENQUEUE => sys.diutil.int_to_bool(0), "
+          "DEQUEUE => sys.diutil.int_to_bool(1), WAIT => sys.diutil.int_to_bool(1)); END;"}},
         {"tbrJob", 2, ObjectType::Job, "42", Answer::No, {}},
         {"tbrJob", 2, ObjectType::Job, "42", Answer::Yes, {"begin   dbms_job.remove(42);  commit; end;"}},
         {"tbrCG", 2, ObjectType::ConsumerGroup, "LOW'S", Answer::Yes,
-         {"BEGIN \r\n dbms_resource_manager.create_pending_area; \r\n end;",
-          "BEGIN \r\n dbms_resource_manager.delete_consumer_group('LOW''S'); \r\n end;",
-          "BEGIN  dbms_resource_manager.validate_pending_area; \r\n end;",
-          "BEGIN  dbms_resource_manager.submit_pending_area; \r\n end;"}},
-        {"tbarTable", 2, ObjectType::Table, "emp", Answer::Yes, {"Truncate table SCOTT.\"emp\""}},
-        {"tbarTable", 1, ObjectType::Table, "EMP", Answer::Yes, {"Drop table SCOTT.EMP"}},
+         {"BEGIN dbms_resource_manager.create_pending_area; END;",
+          "BEGIN dbms_resource_manager.delete_consumer_group(consumer_group => ?); END;",
+          "BEGIN dbms_resource_manager.validate_pending_area; END;",
+          "BEGIN dbms_resource_manager.submit_pending_area; END;"}},
+        {"tbarTable", 2, ObjectType::Table, "emp", Answer::Yes, {"TRUNCATE TABLE SCOTT.\"emp\""}},
+        {"tbarTable", 1, ObjectType::Table, "EMP", Answer::Yes, {"DROP TABLE SCOTT.EMP"}},
     };
     Form1& window = openDetails();
     for (const ActionCase& c : cases) {
@@ -91,7 +91,7 @@ TEST_F(DetailActions, ToolbarButtonsSendTheirStatementOnTheQuotedNameAfterAsking
         ui.clear();
         if (c.answer)
             ui.answerNext(*c.answer);
-        window.pressTypeToolbarButton(QLatin1String(c.toolbar), c.button);
+        click(c.toolbar, c.button);
         EXPECT_EQ(changes(), c.expected);
         EXPECT_EQ(ui.shown().size(), c.answer ? 1 : 0) << ui.messages().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(ui.unscripted().isEmpty());
@@ -190,10 +190,10 @@ TEST_F(DetailActions, PendingWorkDeclinedSendsNoDdl)
 TEST_F(DetailActions, AFailedConsumerGroupDeleteClearsThePendingAreaSoTheNextPressWorks)
 {
     Form1& window = openDetails();
-    const QString create = QStringLiteral("BEGIN \r\n dbms_resource_manager.create_pending_area; \r\n end;");
-    const QString remove = QStringLiteral("BEGIN \r\n dbms_resource_manager.delete_consumer_group('BATCH'); \r\n end;");
-    const QString validate = QStringLiteral("BEGIN  dbms_resource_manager.validate_pending_area; \r\n end;");
-    const QString submit = QStringLiteral("BEGIN  dbms_resource_manager.submit_pending_area; \r\n end;");
+    const QString create = QStringLiteral("BEGIN dbms_resource_manager.create_pending_area; END;");
+    const QString remove = QStringLiteral("BEGIN dbms_resource_manager.delete_consumer_group(consumer_group => ?); END;");
+    const QString validate = QStringLiteral("BEGIN dbms_resource_manager.validate_pending_area; END;");
+    const QString submit = QStringLiteral("BEGIN dbms_resource_manager.submit_pending_area; END;");
     const QString clear = QStringLiteral("BEGIN dbms_resource_manager.clear_pending_area; END;");
     server.onRegex(QStringLiteral("delete_consumer_group"))
         .times(1)
@@ -216,34 +216,187 @@ TEST_F(DetailActions, AFailedConsumerGroupDeleteClearsThePendingAreaSoTheNextPre
     }
 }
 
-TEST_F(DetailActions, PrivateDropOfAPublicLinkFallsBackToThePublicDrop)
+// Whose object a drop names: the schema shown, PUBLIC for a synonym or link listed as PUBLIC's.
+struct OwnerCase {
+    const char* toolbar;
+    int button;
+    ObjectType type;
+    const char* schema;
+    const char* name;
+    bool listedAsPublic;
+    const char* question; // nullptr: refused with a message naming the owner
+    QStringList sent;
+};
+
+TEST_F(DetailActions, DropsNameTheOwnerOfTheListedObjectOrSayWhyNot)
 {
+    const OwnerCase cases[] = {
+        {"tbrLibrary", 2, ObjectType::Library, "SCOTT", "MATHLIB", false, "Drop LIBRARY  SCOTT.MATHLIB?",
+         {"DROP LIBRARY  SCOTT.MATHLIB"}},
+        {"tbrLibrary", 2, ObjectType::Library, "HR", "MATHLIB", false, "Drop LIBRARY  HR.MATHLIB?",
+         {"DROP LIBRARY  HR.MATHLIB"}},
+        {"tbrSyn", 2, ObjectType::Synonym, "SCOTT", "EMP_SYN", false, "Do you want to drop the synonym SCOTT.EMP_SYN?",
+         {"DROP SYNONYM SCOTT.EMP_SYN"}},
+        {"tbrSyn", 2, ObjectType::Synonym, "HR", "EMP_SYN", false, "Do you want to drop the synonym HR.EMP_SYN?",
+         {"DROP SYNONYM HR.EMP_SYN"}},
+        {"tbrSyn", 2, ObjectType::Synonym, "HR", "pub_syn", true, "Do you want to drop the synonym PUBLIC.pub_syn?",
+         {"DROP PUBLIC SYNONYM \"pub_syn\""}},
+        {"tbrDbLink", 2, ObjectType::DbLink, "SCOTT", "REMOTE.WORLD", false, "Drop DATABASE LINK  REMOTE.WORLD?",
+         {"DROP DATABASE LINK REMOTE.WORLD"}},
+        {"tbrDbLink", 2, ObjectType::DbLink, "HR", "SHARED.WORLD", true, "Drop PUBLIC DATABASE LINK  SHARED.WORLD?",
+         {"DROP PUBLIC DATABASE LINK SHARED.WORLD"}},
+        {"tbrDbLink", 2, ObjectType::DbLink, "HR", "HR_LINK", false, nullptr, {}},
+        {"tbrDir", 2, ObjectType::Directory, "HR", "DATA_DIR", false, "Drop DIRECTORY  DATA_DIR?",
+         {"DROP DIRECTORY  DATA_DIR"}},
+        {"tbrCluster", 2, ObjectType::Cluster, "HR", "EMP_CLU", false, "Drop CLUSTER  HR.EMP_CLU?",
+         {"DROP CLUSTER  HR.EMP_CLU"}},
+        {"tbrTrig", 1, ObjectType::Trigger, "HR", "AUD_TRG", false, "Drop TRIGGER  HR.AUD_TRG?",
+         {"DROP TRIGGER  HR.AUD_TRG"}},
+        {"tbrFunc", 2, ObjectType::Function, "HR", "F1", false, "Do you want to drop the selected function HR.F1?",
+         {"DROP FUNCTION  HR.F1"}},
+    };
     Form1& window = openDetails();
-    server.on(QStringLiteral("DROP DATABASE LINK  L1")).error(QStringLiteral("ORA-02024: database link not found"));
-    select(ObjectType::DbLink, QStringLiteral("L1"));
-    ui.answerNext(Answer::Yes);
-    window.tbrDbLink_ButtonClick(2);
-    EXPECT_EQ(changes(), (QStringList{"DROP DATABASE LINK  L1", "DROP PUBLIC DATABASE LINK L1"}));
-    EXPECT_EQ(ui.messages().size(), 1);
+    server.on(QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual"))
+        .columns({QStringLiteral("U")})
+        .row({QStringLiteral("SCOTT")});
+    for (const OwnerCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2.%3").arg(QLatin1String(c.toolbar), QLatin1String(c.schema), QLatin1String(c.name)).toStdString());
+        window.setSchemaComboText(QLatin1String(c.schema));
+        select(c.type, QLatin1String(c.name));
+        if (c.listedAsPublic)
+            window.objectListView(c.type)->setItemSmallIcon(window.objectListView(c.type)->currentItem(), 8);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        click(c.toolbar, c.button);
+        EXPECT_EQ(changes(), c.sent);
+        ASSERT_FALSE(ui.shown().isEmpty());
+        if (c.question) {
+            EXPECT_EQ(ui.shown().first().text, QLatin1String(c.question));
+        } else {
+            EXPECT_EQ(ui.shown().first().buttons, platform::ui::Buttons::Ok);
+            EXPECT_TRUE(ui.shown().first().text.contains(QLatin1String("HR_LINK belongs to HR")));
+        }
+        if (auto* view = window.objectListView(c.type))
+            view->clearItems();
+        else
+            window.objectListBox(c.type)->clear();
+    }
 }
 
-TEST_F(DetailActions, EnableAllConstraintsGoesOnPastFailuresAndReportsEach)
+TEST_F(DetailActions, ARefusedPrivateLinkDropIsReportedAndNeverRetriedAsAPublicOne)
 {
     Form1& window = openDetails();
-    for (const char* name : {"C1", "C2", "C3"})
+    server.on(QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual"))
+        .columns({QStringLiteral("U")})
+        .row({QStringLiteral("SCOTT")});
+    server.on(QStringLiteral("DROP DATABASE LINK L1")).error(QStringLiteral("ORA-02024: database link not found"));
+    select(ObjectType::DbLink, QStringLiteral("L1"));
+    ui.answerNext(Answer::Yes);
+    click("tbrDbLink", 2);
+    EXPECT_EQ(changes(), QStringList{"DROP DATABASE LINK L1"});
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages().at(1).startsWith(QLatin1String("ORA-02024")));
+}
+
+// What the constraint list shows and what the dictionary offers of it to change.
+const QString changeableConstraints =
+    QStringLiteral("SELECT c.constraint_name, c.table_name, c.constraint_type, c.search_condition FROM sys.all_constraints c "
+                   "WHERE c.owner = ? AND c.constraint_type NOT IN ('V', 'O') AND c.table_name NOT LIKE 'BIN$%' "
+                   "AND c.table_name IN (SELECT t.table_name FROM sys.all_tables t WHERE t.owner = ?)");
+
+TEST_F(DetailActions, AllConstraintButtonsAskWithTheCountSkipWhatCannotChangeAndReportRefusalsAtTheEnd)
+{
+    Form1& window = openDetails();
+    // The view's constraint and the dropped table's are not among the dictionary's rows.
+    for (const char* name : {"SYS_C001", "CK_SAL", "EMP_V_RO", "BIN$x1==$0", "PK_EMP", "FK_DEPT"})
         select(ObjectType::Constraint, QLatin1String(name));
-    const QString tableOf =
-        QStringLiteral("Select table_name from sys.all_constraints where constraint_name = ? and owner = ?");
-    server.on(tableOf).columns({QStringLiteral("TABLE_NAME")}).row({QStringLiteral("EMP")}).times(1);
-    server.on(tableOf).columns({QStringLiteral("TABLE_NAME")}).times(1);
-    server.on(tableOf).columns({QStringLiteral("TABLE_NAME")}).row({QStringLiteral("DEPT")}).times(1);
-    server.on(QStringLiteral("alter table SCOTT.EMP Enable constraint C1"))
-        .error(QStringLiteral("ORA-02298: cannot validate - parent keys not found"));
-    window.tbrConstraints_ButtonClick(5);
-    EXPECT_EQ(changes(), (QStringList{"alter table SCOTT.EMP Enable constraint C1", "alter table SCOTT.DEPT Enable constraint C3"}));
-    ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages().front().contains(QLatin1String("C1: ORA-02298")));
-    EXPECT_TRUE(ui.messages().front().contains(QLatin1String("C2: The table of constraint C2 was not found.")));
+    server.on(changeableConstraints)
+        .columns({QStringLiteral("CONSTRAINT_NAME"), QStringLiteral("TABLE_NAME"), QStringLiteral("CONSTRAINT_TYPE"),
+                  QStringLiteral("SEARCH_CONDITION")})
+        .rows({{QStringLiteral("SYS_C001"), QStringLiteral("EMP"), QStringLiteral("C"), QStringLiteral("\"ENAME\" IS NOT NULL")},
+               {QStringLiteral("CK_SAL"), QStringLiteral("EMP"), QStringLiteral("C"), QStringLiteral("sal > 0")},
+               {QStringLiteral("PK_EMP"), QStringLiteral("EMP"), QStringLiteral("P"), QVariant()},
+               {QStringLiteral("FK_DEPT"), QStringLiteral("emp2"), QStringLiteral("R"), QVariant()}});
+    server.on(QStringLiteral("ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT PK_EMP"))
+        .error(QStringLiteral("ORA-02297: cannot disable constraint (SCOTT.PK_EMP) - dependencies exist"));
+
+    ui.answerNext(Answer::No);
+    click("tbrConstraints", 6);
+    EXPECT_TRUE(changes().isEmpty());
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown().first().text, QStringLiteral("Disable 3 constraints of SCOTT?"));
+    EXPECT_EQ(ui.shown().first().title, QStringLiteral("Disable all constraints"));
+
+    for (const auto& [button, verb] : {std::pair{6, "DISABLE"}, std::pair{5, "ENABLE"}}) {
+        SCOPED_TRACE(verb);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        click("tbrConstraints", button);
+        const QString action = QLatin1String(verb);
+        EXPECT_EQ(changes(), (QStringList{"ALTER TABLE SCOTT.EMP " + action + " CONSTRAINT CK_SAL",
+                                          "ALTER TABLE SCOTT.EMP " + action + " CONSTRAINT PK_EMP",
+                                          "ALTER TABLE SCOTT.\"emp2\" " + action + " CONSTRAINT FK_DEPT"}));
+        EXPECT_EQ(ui.messages().size(), button == 6 ? 2 : 1);
+    }
+    ui.clear();
+    ui.answerNext(Answer::Yes);
+    click("tbrConstraints", 6);
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages().at(1), QStringLiteral("PK_EMP: ORA-02297: cannot disable constraint (SCOTT.PK_EMP) - dependencies exist"));
+}
+
+TEST_F(DetailActions, DisableAllTriggersAsksWithTheCountAndLeavesDroppedTablesTriggersAlone)
+{
+    Form1& window = openDetails();
+    for (const char* name : {"AUD_TRG", "BIN$abc==$0", "emp_trg"})
+        select(ObjectType::Trigger, QLatin1String(name));
+    server.on(QStringLiteral("ALTER TRIGGER SCOTT.AUD_TRG DISABLE")).error(QStringLiteral("ORA-04098: trigger is invalid"));
+    ui.answerNext(Answer::No);
+    click("tbrTrig", 6);
+    EXPECT_TRUE(changes().isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList{"Disable all 2 listed triggers of SCOTT?"});
+
+    ui.clear();
+    ui.answerNext(Answer::Yes);
+    click("tbrTrig", 6);
+    EXPECT_EQ(changes(), (QStringList{"ALTER TRIGGER SCOTT.AUD_TRG DISABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" DISABLE"}));
+    EXPECT_EQ(ui.messages().value(1), QStringLiteral("AUD_TRG: ORA-04098: trigger is invalid"));
+
+    // Enabling them all asks nothing.
+    server.clearEvents();
+    ui.clear();
+    click("tbrTrig", 5);
+    EXPECT_EQ(changes(), (QStringList{"ALTER TRIGGER SCOTT.AUD_TRG ENABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" ENABLE"}));
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+TEST_F(DetailActions, TheTableDropQuestionNamesTheTablesOrCountsThem)
+{
+    Form1& window = openDetails();
+    widgets::ListView& tables = *window.objectListView(ObjectType::Table);
+    // The list takes several tables at once: a click picks one, the others are added to it.
+    const auto selectAll = [&tables] {
+        for (int i = 0; i < tables.itemCount(); ++i)
+            tables.item(i)->setSelected(true);
+    };
+    select(ObjectType::Table, QStringLiteral("EMP"));
+    select(ObjectType::Table, QStringLiteral("dept"));
+    selectAll();
+    ui.answerNext(Answer::No);
+    click("tbarTable", 1);
+    EXPECT_EQ(ui.messages(), QStringList{"Are you sure about dropping these tables?\n\nSCOTT.EMP\nSCOTT.dept"});
+
+    // The answer No refilled the list from the server, which lists none.
+    for (int i = 0; i < 11; ++i)
+        select(ObjectType::Table, QStringLiteral("T%1").arg(i));
+    selectAll();
+    ui.clear();
+    ui.answerNext(Answer::No);
+    click("tbarTable", 1);
+    EXPECT_EQ(ui.messages(), QStringList{"Are you sure about dropping these 11 tables of SCOTT?"});
+    EXPECT_TRUE(changes().isEmpty());
 }
 
 TEST_F(DetailActions, RefillAfterADropKeepsTheFilterInForce)
@@ -340,12 +493,56 @@ TEST_F(DetailActions, LoadPackageOpensTheSelectedPackagesOwnSourceInTwoTabs)
     std::unique_ptr<EditorProbe> owned(editor);
     EXPECT_EQ(editor->captions.value(0), QStringLiteral("Spec: payroll"));
     EXPECT_EQ(editor->captions.value(1), QStringLiteral("Body: payroll"));
-    EXPECT_EQ(editor->texts.value(0), QStringLiteral("CREATE OR REPLACE PACKAGE PAYROLL IS END;\n"));
-    EXPECT_EQ(editor->texts.value(1), QStringLiteral("CREATE OR REPLACE PACKAGE BODY PAYROLL IS END;\n"));
+    EXPECT_EQ(editor->texts.value(0), QStringLiteral("CREATE OR REPLACE PACKAGE SCOTT.PAYROLL IS END;\n"));
+    EXPECT_EQ(editor->texts.value(1), QStringLiteral("CREATE OR REPLACE PACKAGE BODY SCOTT.PAYROLL IS END;\n"));
     EXPECT_EQ(editor->shownTab, 1);
     EXPECT_EQ(editor->members, QStringLiteral("PAYROLL/PACKAGE BODY"));
     EXPECT_EQ(editor->tag(), window.tag());
     EXPECT_TRUE(editor->windowTitle().endsWith(QLatin1String(": Package Spec -  PAYROLL")));
+}
+
+struct LoadCase {
+    const char* toolbar;
+    int button;
+    ObjectType type;
+    const char* name;
+    const char* stored; // the first stored line
+    const char* loaded; // what the editor's first tab holds
+};
+
+// Compiling what was loaded replaces the listed schema's unit, not the session user's.
+TEST_F(DetailActions, CodeLoadedFromAnotherSchemaNamesItsOwnerInTheCreateLine)
+{
+    EditorProbe* editor = nullptr;
+    registry.registerWindow(QStringLiteral("frmProcedureBC2"), [&editor](QWidget*) {
+        editor = new EditorProbe;
+        editor->setAttribute(Qt::WA_DeleteOnClose, false);
+        return editor;
+    });
+    const LoadCase cases[] = {
+        {"tbrProcedure", 4, ObjectType::Procedure, "RAISE_SAL", "PROCEDURE raise_sal(p NUMBER) IS BEGIN NULL; END;\n",
+         "CREATE OR REPLACE PROCEDURE HR.RAISE_SAL(p NUMBER) IS BEGIN NULL; END;\n"},
+        {"tbrFunc", 3, ObjectType::Function, "Get Sal", "FUNCTION \"Get Sal\" RETURN NUMBER IS BEGIN RETURN 0; END;\n",
+         "CREATE OR REPLACE FUNCTION HR.\"Get Sal\" RETURN NUMBER IS BEGIN RETURN 0; END;\n"},
+        {"tbrType", 3, ObjectType::Type, "ADDR_T", "TYPE addr_t AS OBJECT (street VARCHAR2(40));\n",
+         "CREATE OR REPLACE TYPE HR.ADDR_T AS OBJECT (street VARCHAR2(40));\n"},
+    };
+    Form1& window = openDetails();
+    window.setSchemaComboText(QStringLiteral("HR"));
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        select(c.type, QLatin1String(c.name));
+        server.onRegex(QStringLiteral("^SELECT text FROM sys\\.all_source"))
+            .columns({QStringLiteral("TEXT")})
+            .row({QLatin1String(c.stored)})
+            .times(1);
+        editor = nullptr;
+        click(c.toolbar, c.button);
+        ASSERT_NE(editor, nullptr);
+        std::unique_ptr<EditorProbe> owned(editor);
+        EXPECT_EQ(editor->texts.value(0), QLatin1String(c.loaded));
+        EXPECT_EQ(server.lastMatching(QStringLiteral("all_source"))->binds.value(0), QStringLiteral("HR"));
+    }
 }
 
 } // namespace

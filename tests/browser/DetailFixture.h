@@ -7,7 +7,10 @@
 #include "browser/PaneLoader.h"
 #include "widgets/ListView.h"
 
+#include <QAction>
 #include <QListWidget>
+#include <QTest>
+#include <QToolBar>
 
 namespace test {
 
@@ -86,6 +89,16 @@ protected:
             box->addItem(name);
             box->setCurrentRow(box->count() - 1);
         }
+    }
+
+    // Clicks button `index` (1-based, separators counted) of a type toolbar, as a user does.
+    void click(const char* toolbar, int index)
+    {
+        QToolBar* bar = browser->typeToolbar(QLatin1String(toolbar));
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = bar->widgetForAction(bar->actions().at(index - 1));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // The catalogue the window holds after a rebuild for its current selections.

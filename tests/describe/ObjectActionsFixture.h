@@ -6,7 +6,10 @@
 #include "widgets/ListView.h"
 #include "widgets/TabRows.h"
 
+#include <QAction>
 #include <QListWidget>
+#include <QTest>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
@@ -55,6 +58,16 @@ protected:
             const auto found = box->findItems(names.value(0), Qt::MatchExactly);
             box->setCurrentItem(found.isEmpty() ? nullptr : found.first());
         }
+    }
+
+    // Clicks button `index` (1-based) of one of the window's toolbars, as a user does.
+    static void click(describe::frmObjDetail& window, const char* toolbar, int index)
+    {
+        auto* bar = window.findChild<QToolBar*>(toolbar);
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = bar->widgetForAction(bar->actions().at(index - 1));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // The DDL and blocks sent after `from`, trimmed.

@@ -7,7 +7,8 @@
 #include "core/WindowInterfaces.h"
 #include "core/WindowRegistry.h"
 #include "db/Recordset.h"
-#include "describe/ObjectStatements.h"
+#include "core/ObjectActions.h"
+#include "core/ObjectStatements.h"
 #include "plsql/frmProcedure.h"
 
 #include <QAction>
@@ -26,6 +27,12 @@ namespace {
 using platform::ui::Answer;
 
 const char* constraintTableSql = "SELECT table_name FROM sys.all_constraints WHERE constraint_name = ? AND owner = ?";
+const char* sessionUserSql = "SELECT sys_context('USERENV', 'SESSION_USER') FROM dual";
+// The constraints an all-constraints button may change, as the dictionary offers them.
+const char* changeableConstraintsSql =
+    "SELECT c.constraint_name, c.table_name, c.constraint_type, c.search_condition FROM sys.all_constraints c "
+    "WHERE c.owner = ? AND c.constraint_type NOT IN ('V', 'O') AND c.table_name NOT LIKE 'BIN$%' "
+    "AND c.table_name IN (SELECT t.table_name FROM sys.all_tables t WHERE t.owner = ?)";
 
 // A create dialog as the toolbars see it: its connection, text, boxes and recordset.
 class RecordingDialog final : public ToolDialog, public RecordsetViewer {
@@ -65,6 +72,7 @@ protected:
         serveList(scott.clusterListSql, {"emp_clu"});
         serveList(scott.constraintListSql, {"CK_SAL", "PK_EMP"}, "STATUS", {"C", "P"});
         serveList(scott.consumerGroupListSql, {"BATCH"});
+        server.on(sessionUserSql).columns({"U"}).row({"SCOTT"});
         for (const char* name : {"frmAnalyze", "frmGrant", "frmRenameTbsp", "frmTbSpaceObjects", "frmDirectory"})
             Module1::dialogRegistry().registerDialog(name, [name](QWidget* parent) {
                 auto dialog = std::make_unique<RecordingDialog>(parent);
@@ -127,15 +135,20 @@ struct PressCase {
 TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
 {
     server.on(constraintTableSql).columns({"TABLE_NAME"}).row({"EMP"});
+    server.on(changeableConstraintsSql)
+        .columns({"CONSTRAINT_NAME", "TABLE_NAME", "CONSTRAINT_TYPE", "SEARCH_CONDITION"})
+        .rows({{"CK_SAL", "EMP", "C", "SAL > 0"}, {"PK_EMP", "EMP", "P", QVariant()}});
     const QStringList pendingArea = {
         "BEGIN dbms_resource_manager.create_pending_area; END;",
         "BEGIN dbms_resource_manager.delete_consumer_group(consumer_group => ?); END;",
         "BEGIN dbms_resource_manager.validate_pending_area; END;",
         "BEGIN dbms_resource_manager.submit_pending_area; END;"};
     const PressCase cases[] = {
-        {"tbarTable", 1, &tables, {"EMP", "dept"}, Answer::Yes, "Are you sure about dropping these tables?", "Drop Table",
+        {"tbarTable", 1, &tables, {"EMP", "dept"}, Answer::Yes,
+         "Are you sure about dropping these tables?\n\nSCOTT.EMP\nSCOTT.dept", "Drop Table",
          {"DROP TABLE SCOTT.EMP", "DROP TABLE SCOTT.\"dept\""}, true},
-        {"tbarTable", 1, &tables, {"EMP"}, Answer::No, "Are you sure about dropping these tables?", "Drop Table", {}, true},
+        {"tbarTable", 1, &tables, {"EMP"}, Answer::No, "Are you sure about dropping this table?\n\nSCOTT.EMP", "Drop Table",
+         {}, true},
         {"tbarTable", 2, &tables, {"Mixed\"Q"}, Answer::Yes, "Are you sure about truncating Mixed\"Q?", "Drop Table",
          {"TRUNCATE TABLE SCOTT.\"Mixed\"\"Q\""}, false},
         {"tbarTable", 2, &tables, {"EMP"}, Answer::No, "Are you sure about truncating EMP?", "Drop Table", {}, false},
@@ -156,20 +169,21 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
         {"tbrIdx", 2, &indexes, {"PK_EMP"}, Answer::No, "Do you want to drop the index SCOTT.PK_EMP", "Drop index", {},
          true},
         {"tbrIdx", 3, &indexes, {"PK_EMP"}, std::nullopt, nullptr, nullptr, {"ALTER INDEX SCOTT.PK_EMP REBUILD"}, false},
-        {"tbrTrig", 1, &triggers, {"emp_trg"}, Answer::Yes, "Do you want to drop the trigger emp_trg?", "Drop trigger",
-         {"DROP TRIGGER SCOTT.\"emp_trg\""}, true},
-        {"tbrTrig", 1, &triggers, {"emp_trg"}, Answer::No, "Do you want to drop the trigger emp_trg?", "Drop trigger", {},
-         false},
+        {"tbrTrig", 1, &triggers, {"emp_trg"}, Answer::Yes, "Drop TRIGGER  SCOTT.emp_trg?", nullptr,
+         {"DROP TRIGGER  SCOTT.\"emp_trg\""}, true},
+        {"tbrTrig", 1, &triggers, {"emp_trg"}, Answer::No, "Drop TRIGGER  SCOTT.emp_trg?", nullptr, {}, true},
         {"tbrTrig", 3, &triggers, {"AUD_TRG"}, std::nullopt, nullptr, nullptr, {"ALTER TRIGGER SCOTT.AUD_TRG ENABLE"},
          false},
         {"tbrTrig", 4, &triggers, {"emp_trg"}, std::nullopt, nullptr, nullptr,
          {"ALTER TRIGGER SCOTT.\"emp_trg\" DISABLE"}, false},
         {"tbrTrig", 5, &triggers, {}, std::nullopt, nullptr, nullptr,
          {"ALTER TRIGGER SCOTT.AUD_TRG ENABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" ENABLE"}, false},
-        {"tbrTrig", 6, &triggers, {}, std::nullopt, nullptr, nullptr,
+        {"tbrTrig", 6, &triggers, {}, Answer::Yes, "Disable all 2 listed triggers of SCOTT?", "Disable all triggers",
          {"ALTER TRIGGER SCOTT.AUD_TRG DISABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" DISABLE"}, false},
+        {"tbrTrig", 6, &triggers, {}, Answer::No, "Disable all 2 listed triggers of SCOTT?", "Disable all triggers", {},
+         false},
         {"tbrSeq", 2, &sequences, {"EMP_SEQ"}, Answer::Yes, "Do you want to drop the sequence EMP_SEQ?", "Drop sequence",
-         {"DROP SEQUENCE SCOTT.EMP_SEQ"}, true},
+         {"DROP SEQUENCE  SCOTT.EMP_SEQ"}, true},
         {"tbrSeq", 2, &sequences, {"EMP_SEQ"}, Answer::No, "Do you want to drop the sequence EMP_SEQ?", "Drop sequence",
          {}, true},
         {"tbrTbsp", 1, &tablespaces, {"USERS"}, Answer::Yes, "Do you want to drop the tablespace USERS with all its contents?",
@@ -181,13 +195,13 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
          {"DROP MATERIALIZED VIEW  SCOTT.\"emp_mv\""}, true},
         {"tbrMV", 2, &mviews, {"emp_mv"}, Answer::No, "Drop MATERIALIZED VIEW  SCOTT.emp_mv?", nullptr, {}, true},
         {"tbrDbLink", 2, &links, {"REMOTE.WORLD"}, Answer::Yes, "Drop DATABASE LINK  REMOTE.WORLD?", nullptr,
-         {"DROP DATABASE LINK  REMOTE.WORLD"}, true},
+         {"DROP DATABASE LINK REMOTE.WORLD"}, true},
         {"tbrRBS", 2, &segments, {"RBS01"}, Answer::Yes, "Drop ROLLBACK SEGMENT RBS01?", nullptr,
          {"DROP ROLLBACK SEGMENT RBS01"}, false},
         {"tbrDir", 2, &directories, {"DATA_DIR"}, Answer::Yes, "Drop DIRECTORY  DATA_DIR?", nullptr,
          {"DROP DIRECTORY  DATA_DIR"}, true},
-        {"tbrLibrary", 2, &libraries, {"MATHLIB"}, Answer::Yes, "Drop LIBRARY  MATHLIB?", nullptr,
-         {"DROP LIBRARY  MATHLIB"}, true},
+        {"tbrLibrary", 2, &libraries, {"MATHLIB"}, Answer::Yes, "Drop LIBRARY  SCOTT.MATHLIB?", nullptr,
+         {"DROP LIBRARY  SCOTT.MATHLIB"}, true},
         {"tbrCluster", 2, &clusters, {"emp_clu"}, Answer::Yes, "Drop CLUSTER  SCOTT.emp_clu?", nullptr,
          {"DROP CLUSTER  SCOTT.\"emp_clu\""}, true},
         {"tbrConstraints", 2, &constraints, {"PK_EMP"}, Answer::Yes, "Do you want to drop constraint PK_EMP ?",
@@ -198,8 +212,10 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
          {"ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT PK_EMP"}, false},
         {"tbrConstraints", 4, &constraints, {"CK_SAL"}, std::nullopt, nullptr, nullptr,
          {"ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT CK_SAL"}, false},
-        {"tbrConstraints", 6, &constraints, {}, std::nullopt, nullptr, nullptr,
+        {"tbrConstraints", 6, &constraints, {}, Answer::Yes, "Disable 2 constraints of SCOTT?", "Disable all constraints",
          {"ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT CK_SAL", "ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT PK_EMP"}, false},
+        {"tbrConstraints", 5, &constraints, {}, Answer::No, "Enable 2 constraints of SCOTT?", "Enable all constraints", {},
+         false},
         {"tbrCG", 2, &groups, {"BATCH"}, Answer::Yes, "Delete consumer group BATCH?", "Delete consumer group", pendingArea,
          true},
         {"tbrCG", 2, &groups, {"BATCH"}, Answer::No, "Delete consumer group BATCH?", "Delete consumer group", {}, false},
@@ -211,7 +227,7 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
         if (c.answer)
             ui.answerNext(*c.answer);
         const qsizetype from = mark();
-        window.pressTypeToolbarButton(c.toolbar, c.button);
+        click(window, c.toolbar, c.button);
 
         EXPECT_EQ(changesSince(from), c.sent);
         EXPECT_EQ(statementsSince(from).contains(scott.*(c.place->listSql)), c.refilled);
@@ -247,13 +263,16 @@ TEST_F(ObjectBars, QueueButtonsCallTheQueuePackageWithTheQueueBound)
     for (const auto& [button, block] : cases) {
         SCOPED_TRACE(button);
         select(window, "lstQue", {"ORDERS_Q"}); // the drop's refill clears the selection
+        ui.clear();
+        if (button == 2)
+            ui.answerNext(Answer::Yes);
         const qsizetype from = mark();
-        window.tbrQueue_ButtonClick(button);
+        click(window, "tbrQueue", button);
+        EXPECT_EQ(ui.messages(), button == 2 ? QStringList{"Do you want to drop the queue SCOTT.ORDERS_Q?"} : QStringList{});
         EXPECT_EQ(changesSince(from), QStringList{block});
         EXPECT_EQ(bindsSince(from, "dbms_aqadm"), QList<QVariantList>{{"SCOTT.ORDERS_Q"}});
         EXPECT_EQ(statementsSince(from).contains(scott.queueListSql), button == 2);
     }
-    EXPECT_TRUE(ui.shown().isEmpty());
 }
 
 TEST_F(ObjectBars, TheConsumerGroupIsBoundAndEveryBlockRunsAlone)
@@ -281,22 +300,23 @@ TEST_F(ObjectBars, ARefusedStatementStopsThePressWithTheServersMessage)
 TEST_F(ObjectBars, TriggerFailuresAreCollectedAndShownOnceAfterTheRest)
 {
     server.on("ALTER TRIGGER SCOTT.AUD_TRG DISABLE").error("ORA-04098: trigger is invalid");
-    server.on("DROP TRIGGER SCOTT.AUD_TRG").error("ORA-04080: trigger does not exist");
+    server.on("DROP TRIGGER  SCOTT.AUD_TRG").error("ORA-04080: trigger does not exist");
     describe::frmObjDetail& window = showing(1, 5, "lstTrig", {"AUD_TRG"});
 
+    ui.answerNext(Answer::Yes);
     qsizetype from = mark();
-    window.tbrTrig_ButtonClick(6);
+    click(window, "tbrTrig", 6);
     EXPECT_EQ(changesSince(from), (QStringList{"ALTER TRIGGER SCOTT.AUD_TRG DISABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" DISABLE"}));
-    ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_EQ(ui.messages().first(), "AUD_TRG: ORA-04098: trigger is invalid");
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages().at(1), "AUD_TRG: ORA-04098: trigger is invalid");
 
     ui.clear();
     ui.answerNext(Answer::Yes);
     from = mark();
-    window.tbrTrig_ButtonClick(1);
+    click(window, "tbrTrig", 1);
     EXPECT_TRUE(statementsSince(from).contains(scott.triggerListSql)); // refilled all the same
     ASSERT_EQ(ui.messages().size(), 2);
-    EXPECT_EQ(ui.messages().at(1), "AUD_TRG: ORA-04080: trigger does not exist");
+    EXPECT_EQ(ui.messages().at(1), "ORA-04080: trigger does not exist");
 }
 
 TEST_F(ObjectBars, ARefusedMaterializedViewDropIsReportedAndTheListRefilled)
@@ -315,11 +335,11 @@ TEST_F(ObjectBars, AConstraintWithoutATableIsReportedAndNothingIsSent)
 {
     server.on(constraintTableSql).columns({"TABLE_NAME"});
     describe::frmObjDetail& window = showing(2, 5, "lstConstraint", {"CK_SAL"});
-    for (int button : {3, 5}) {
+    for (int button : {3, 4}) {
         SCOPED_TRACE(button);
         ui.clear();
         const qsizetype from = mark();
-        window.tbrConstraints_ButtonClick(button);
+        click(window, "tbrConstraints", button);
         EXPECT_TRUE(changesSince(from).isEmpty());
         EXPECT_EQ(bindsSince(from, "all_constraints").first(), (QVariantList{"CK_SAL", "SCOTT"}));
         ASSERT_EQ(ui.messages().size(), 1);
@@ -490,7 +510,7 @@ TEST_F(ObjectBars, TheTriggerCodeGoesIntoANewPlsqlEditor)
     const QString code = "CREATE OR REPLACE TRIGGER \"emp_trg\"\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n";
     window.findChild<QTextEdit*>("txtTrig")->setPlainText(code);
 
-    window.tbrTrig_ButtonClick(2);
+    click(window, "tbrTrig", 2);
 
     std::vector<std::unique_ptr<frmProcedure>> editors;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -499,7 +519,8 @@ TEST_F(ObjectBars, TheTriggerCodeGoesIntoANewPlsqlEditor)
     }
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_TRUE(editors.front()->windowTitle().endsWith(": Trigger - emp_trg"));
-    EXPECT_EQ(editors.front()->richTextEditor()->toPlainText(), code);
+    EXPECT_EQ(editors.front()->richTextEditor()->toPlainText(),
+              "CREATE OR REPLACE TRIGGER SCOTT.\"emp_trg\"\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n");
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
@@ -515,6 +536,93 @@ TEST_F(ObjectBars, ClearFilterForgetsTheTableDataConditionWithoutReopeningTheDat
     EXPECT_TRUE(statementsSince(from).isEmpty());
 }
 
+// Another schema's objects: each drop names their owner, or says why it cannot.
+struct OwnerCase {
+    const char* toolbar;
+    int button;
+    const Place* place;
+    const char* name;
+    const char* question; // nullptr: refused with a message
+    QStringList sent;
+};
+
+TEST_F(ObjectBars, DropsOfAnotherSchemasObjectsNameItsOwnerOrSayWhyNot)
+{
+    const describe::SqlCatalogue hr = catalogueFor("HR");
+    serveList(hr.libraryListSql, {"MATHLIB"});
+    serveList(hr.synonymListSql, {"EMP_SYN", "pub_syn"}, "STATUS", {"HR", "PUBLIC"});
+    serveList(hr.dbLinkListSql, {"HR_LINK", "SHARED.WORLD"});
+    serveList(hr.clusterListSql, {"EMP_CLU"});
+    serveList(hr.triggerListSql, {"AUD_TRG"});
+    serveList(hr.directoryListSql, {"DATA_DIR"});
+    const char* linkOwner = "SELECT owner FROM sys.all_db_links WHERE db_link = ? AND owner IN ('PUBLIC', ?)";
+    server.on(linkOwner).columns({"OWNER"}).row({"HR"}).times(1);
+    server.on(linkOwner).columns({"OWNER"}).row({"PUBLIC"}).times(1);
+    const OwnerCase cases[] = {
+        {"tbrLibrary", 2, &libraries, "MATHLIB", "Drop LIBRARY  HR.MATHLIB?", {"DROP LIBRARY  HR.MATHLIB"}},
+        {"tbrSyn", 2, &synonyms, "EMP_SYN", "Do you want to drop the synonym HR.EMP_SYN?", {"DROP SYNONYM HR.EMP_SYN"}},
+        {"tbrSyn", 2, &synonyms, "pub_syn", "Do you want to drop the synonym PUBLIC.pub_syn?",
+         {"DROP PUBLIC SYNONYM \"pub_syn\""}},
+        {"tbrDbLink", 2, &links, "HR_LINK", nullptr, {}},
+        {"tbrDbLink", 2, &links, "SHARED.WORLD", "Drop PUBLIC DATABASE LINK  SHARED.WORLD?",
+         {"DROP PUBLIC DATABASE LINK SHARED.WORLD"}},
+        {"tbrCluster", 2, &clusters, "EMP_CLU", "Drop CLUSTER  HR.EMP_CLU?", {"DROP CLUSTER  HR.EMP_CLU"}},
+        {"tbrTrig", 1, &triggers, "AUD_TRG", "Drop TRIGGER  HR.AUD_TRG?", {"DROP TRIGGER  HR.AUD_TRG"}},
+        {"tbrDir", 2, &directories, "DATA_DIR", "Drop DIRECTORY  DATA_DIR?", {"DROP DIRECTORY  DATA_DIR"}},
+    };
+    for (const OwnerCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.toolbar, c.name).toStdString());
+        describe::frmObjDetail* window = open("HR", "NO_SUCH_OBJECT", "TABLE");
+        showTab(*window, c.place->strip, c.place->tab);
+        select(*window, c.place->list, {c.name});
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        const qsizetype from = mark();
+        click(*window, c.toolbar, c.button);
+        EXPECT_EQ(changesSince(from), c.sent);
+        ASSERT_FALSE(ui.shown().isEmpty());
+        if (c.question) {
+            EXPECT_EQ(ui.shown().first().text, c.question);
+        } else {
+            EXPECT_EQ(ui.shown().first().buttons, platform::ui::Buttons::Ok);
+            EXPECT_TRUE(ui.shown().first().text.startsWith("The database link HR_LINK belongs to HR."));
+        }
+        windows.clear();
+    }
+}
+
+// Code loaded from the dictionary keeps its owner when compiled from the editor.
+TEST_F(ObjectBars, LoadedCreateTextsNameTheOwnersUnit)
+{
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"CREATE OR REPLACE PROCEDURE raise_sal(p NUMBER) IS BEGIN NULL; END;", "HR", "RAISE_SAL",
+         "CREATE OR REPLACE PROCEDURE HR.RAISE_SAL(p NUMBER) IS BEGIN NULL; END;"},
+        {" CREATE OR REPLACE  FUNCTION \"Get Sal\"\nRETURN NUMBER", "HR", "Get Sal",
+         " CREATE OR REPLACE  FUNCTION HR.\"Get Sal\"\nRETURN NUMBER"},
+        {"CREATE OR REPLACE package body scott.payroll as", "HR", "PAYROLL", "CREATE OR REPLACE package body HR.PAYROLL as"},
+        {"CREATE OR REPLACE TYPE BODY addr_t AS", "hr", "ADDR_T", "CREATE OR REPLACE TYPE BODY \"hr\".ADDR_T AS"},
+        {"CREATE OR REPLACE  TYPE addr_t AS OBJECT (x NUMBER)", "HR", "ADDR_T",
+         "CREATE OR REPLACE  TYPE HR.ADDR_T AS OBJECT (x NUMBER)"},
+        {"CREATE OR REPLACE TRIGGER \"emp_trg\" BEFORE INSERT ON EMP", "HR", "emp_trg",
+         "CREATE OR REPLACE TRIGGER HR.\"emp_trg\" BEFORE INSERT ON EMP"},
+        {"CREATE OR REPLACE ", "HR", "PAYROLL", "CREATE OR REPLACE "},
+        {"-- no unit here", "HR", "X", "-- no unit here"},
+    };
+    for (const auto& [text, owner, name, expected] : cases)
+        EXPECT_EQ(objectactions::ownedCreateText(text, owner, name), expected) << text;
+}
+
+TEST_F(ObjectBars, OnlyTheChecksOfNotNullColumnsCountAsNotNullChecks)
+{
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"C", "\"ENAME\" IS NOT NULL", true},       {"C", "\"Emp \"\"No\"\"\" is not null", true},
+        {"C", "ENAME IS NOT NULL AND SAL > 0", false}, {"C", "\"A\" IS NOT NULL OR \"B\" IS NOT NULL", false},
+        {"C", "SAL > 0", false},                     {"P", "", false},
+    };
+    for (const auto& [type, condition, notNull] : cases)
+        EXPECT_EQ(objectactions::sql::isNotNullCheck(type, condition), notNull) << condition;
+}
+
 struct NameCase {
     const char* owner;
     const char* name;
@@ -524,7 +632,7 @@ struct NameCase {
 
 TEST_F(ObjectBars, StatementsQuoteEveryNameThatIsNotPlainUpperCase)
 {
-    namespace st = describe::statements;
+    namespace st = objectactions::sql;
     const NameCase cases[] = {
         {"SCOTT", "EMP", "DROP TABLE SCOTT.EMP", "ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT CK_1"},
         {"scott", "emp", "DROP TABLE \"scott\".\"emp\"", "ALTER TABLE \"scott\".\"emp\" ENABLE CONSTRAINT CK_1"},

@@ -11,54 +11,6 @@ using platform::ui::Answer;
 
 class DescribeRoutines : public ObjectActionsFixture {};
 
-struct DropCase {
-    const char* typeWord;
-    const char* owner;
-    const char* name;
-    Answer answer;
-    const char* question;
-    QStringList sent;
-};
-
-TEST_F(DescribeRoutines, DropObjectAsksWithThePlainNameAndDropsTheQuotedOne)
-{
-    describe::frmObjDetail& window = browse();
-    const DropCase cases[] = {
-        {"CLUSTER", "SCOTT", "EMP_CLU", Answer::Yes, "Drop CLUSTER  SCOTT.EMP_CLU?", {"DROP CLUSTER  SCOTT.EMP_CLU"}},
-        {"MATERIALIZED VIEW", "SCOTT", "emp_mv", Answer::Yes, "Drop MATERIALIZED VIEW  SCOTT.emp_mv?",
-         {"DROP MATERIALIZED VIEW  SCOTT.\"emp_mv\""}},
-        {"TYPE", "Scott", "Addr_T", Answer::Yes, "Drop TYPE  Scott.Addr_T?", {"DROP TYPE  \"Scott\".\"Addr_T\""}},
-        {"DIRECTORY", "", "DATA_PUMP_DIR", Answer::Yes, "Drop DIRECTORY  DATA_PUMP_DIR?", {"DROP DIRECTORY  DATA_PUMP_DIR"}},
-        {"LIBRARY", "", "my\"lib", Answer::Yes, "Drop LIBRARY  my\"lib?", {"DROP LIBRARY  \"my\"\"lib\""}},
-        {"DATABASE LINK", "", "REMOTE.WORLD", Answer::Yes, "Drop DATABASE LINK  REMOTE.WORLD?",
-         {"DROP DATABASE LINK  REMOTE.WORLD"}},
-        {"DATABASE LINK", "", "old link", Answer::Yes, "Drop DATABASE LINK  old link?", {"DROP DATABASE LINK  \"old link\""}},
-        {"PROCEDURE", "SCOTT", "RAISE_SAL", Answer::No, "Drop PROCEDURE  SCOTT.RAISE_SAL?", {}},
-    };
-    for (const DropCase& c : cases) {
-        SCOPED_TRACE(c.question);
-        ui.clear();
-        const qsizetype from = mark();
-        ui.answerNext(c.answer);
-        window.dropObject(c.typeWord, c.owner, c.name);
-        EXPECT_EQ(changesSince(from), c.sent);
-        ASSERT_EQ(ui.shown().size(), 1);
-        EXPECT_EQ(ui.shown().first().text, c.question);
-        EXPECT_EQ(ui.shown().first().buttons, platform::ui::Buttons::YesNo);
-        EXPECT_EQ(ui.shown().first().icon, platform::ui::Icon::Question);
-    }
-}
-
-TEST_F(DescribeRoutines, ARefusedDropShowsTheServersText)
-{
-    describe::frmObjDetail& window = browse();
-    server.on("DROP CLUSTER  SCOTT.EMP_CLU").error("ORA-00951: cluster not empty");
-    ui.answerNext(Answer::Yes);
-    window.dropObject("CLUSTER", "SCOTT", "EMP_CLU");
-    ASSERT_EQ(ui.messages().size(), 2);
-    EXPECT_TRUE(ui.messages().at(1).contains("ORA-00951: cluster not empty"));
-}
-
 TEST_F(DescribeRoutines, RecompileListedCompilesEveryItemAndListsErrorsAndRefusalsInOneBox)
 {
     serveList(scott.viewListSql, {"V1", "v2", "V3", "V4"}, "STATUS", {"INVALID", "INVALID", "INVALID", "VALID"});
@@ -109,7 +61,7 @@ TEST_F(DescribeRoutines, RecompileListedOfCleanObjectsShowsNothingAndOfAnEmptyLi
 struct SegmentCase {
     const char* segment;
     const char* owner; // nullptr: not listed
-    const char* state;
+    int button;        // 3 online, 4 offline
     const char* sent;  // nullptr: nothing
 };
 
@@ -123,16 +75,16 @@ TEST_F(DescribeRoutines, RollbackSegmentStateAltersPublicSegmentsLikeOthersAndNo
     describe::frmObjDetail& window = browse();
     showTab(window, 1, 15);
     const SegmentCase cases[] = {
-        {"RBS01", "SYS", " ONLINE ", "ALTER ROLLBACK SEGMENT RBS01 ONLINE"},
-        {"rbs_pub", "PUBLIC", " OFFLINE ", "ALTER ROLLBACK SEGMENT \"rbs_pub\" OFFLINE"},
-        {"GONE", nullptr, " ONLINE ", nullptr},
+        {"RBS01", "SYS", 3, "ALTER ROLLBACK SEGMENT RBS01 ONLINE"},
+        {"rbs_pub", "PUBLIC", 4, "ALTER ROLLBACK SEGMENT \"rbs_pub\" OFFLINE"},
+        {"GONE", nullptr, 3, nullptr},
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.segment);
         ui.clear();
         select(window, "lstRBS", {c.segment});
         const qsizetype from = mark();
-        window.setRollbackSegmentState(c.state);
+        click(window, "tbrRBS", c.button);
         EXPECT_EQ(bindsSince(from, "DBA_ROLLBACK_SEGS"), QList<QVariantList>{{c.segment}});
         EXPECT_EQ(changesSince(from), c.sent ? QStringList{c.sent} : QStringList{});
         if (c.owner) {

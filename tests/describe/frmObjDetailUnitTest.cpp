@@ -220,10 +220,13 @@ TEST_F(DescribeUnits, ACodePaneOpensInANewProcedureEditorOnTheWindowsLogin)
     struct Case {
         const char* text;
         const char* title;
+        const char* unit;
+        const char* loaded; // the CREATE line names the owner's unit
     };
     const Case cases[] = {
-        {"CREATE OR REPLACE TRIGGER EMP_TRG\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n", "Trigger - EMP_TRG"},
-        {"", "Procedure - RAISE_SAL"},
+        {"CREATE OR REPLACE TRIGGER EMP_TRG\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n", "Trigger - EMP_TRG", "EMP_TRG",
+         "CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n"},
+        {"", "Procedure - RAISE_SAL", "RAISE_SAL", ""},
     };
     frmObjDetail* window = browserWindow();
     QTextEdit pane;
@@ -231,13 +234,13 @@ TEST_F(DescribeUnits, ACodePaneOpensInANewProcedureEditorOnTheWindowsLogin)
         area.editors.clear();
         pane.setPlainText(c.text);
 
-        window->loadCodeInEditor(pane, c.title);
+        window->loadCodeInEditor(pane, c.title, c.unit);
 
         const auto editors = area.procedureEditors();
         ASSERT_EQ(editors.size(), 1u) << c.title;
         frmProcedure* editor = editors.front();
         EXPECT_EQ(editor->windowTitle(), QString("SCOTT@ORCL - PL/SQL Editor: ...: ") + c.title);
-        EXPECT_EQ(editor->richTextEditor()->toPlainText(), c.text);
+        EXPECT_EQ(editor->richTextEditor()->toPlainText(), c.loaded);
         EXPECT_TRUE(area.shown.contains(editor));
         // The slot of the window's connection, so closing that connection reaches the editor.
         EXPECT_EQ(editor->tag(), "3");
@@ -254,7 +257,7 @@ TEST_F(DescribeUnits, WithoutAnEditorToOpenTheWindowSaysSo)
     window->setWindowRegistry(nullptr);
     QTextEdit pane;
 
-    window->loadCodeInEditor(pane, "Trigger - EMP_TRG");
+    window->loadCodeInEditor(pane, "Trigger - EMP_TRG", "EMP_TRG");
 
     EXPECT_TRUE(area.editors.empty());
     EXPECT_EQ(ui.messages(), QStringList{"The PL/SQL editor is not available."});
@@ -358,7 +361,7 @@ TEST_F(DescribeUnits, LoadingAFunctionReadsItsSourceIntoAColouredEditor)
     ASSERT_EQ(editors.size(), 1u);
     const QTextEdit& text = *editors.front()->richTextEditor();
     EXPECT_EQ(text.toPlainText(),
-              " CREATE OR REPLACE  FUNCTION get_sal(p_empno NUMBER)\nRETURN NUMBER IS\nBEGIN RETURN 0; END;\n");
+              " CREATE OR REPLACE  FUNCTION SCOTT.GET_SAL(p_empno NUMBER)\nRETURN NUMBER IS\nBEGIN RETURN 0; END;\n");
     EXPECT_EQ(editors.front()->windowTitle(), ownCaption);
     // The keyword colouring: "CREATE" carries a colour of its own.
     QTextCursor cursor(text.document());

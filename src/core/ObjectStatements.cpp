@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "describe/ObjectStatements.h"
+#include "core/ObjectStatements.h"
 
 #include "core/SqlRoutines.h"
 
-namespace describe::statements {
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace objectactions::sql {
 
 QString qualified(const QString& owner, const QString& name)
 {
@@ -26,6 +30,43 @@ QString dropSynonym(const QString& owner, const QString& name)
     if (owner == QLatin1String("PUBLIC"))
         return QStringLiteral("DROP PUBLIC SYNONYM ") + Module1::quoteIdentifier(name);
     return drop(QStringLiteral("SYNONYM"), owner, name);
+}
+
+QString linkName(const QString& name)
+{
+    static const QRegularExpression separators(QStringLiteral("[.@]"));
+    const QStringList parts = name.split(separators);
+    const bool plain = std::ranges::all_of(
+        parts, [](const QString& part) { return !part.isEmpty() && Module1::quoteIdentifier(part) == part; });
+    return plain ? name : Module1::quoteIdentifier(name);
+}
+
+QString dropDatabaseLink(const QString& name, bool isPublic)
+{
+    return (isPublic ? QStringLiteral("DROP PUBLIC DATABASE LINK ") : QStringLiteral("DROP DATABASE LINK "))
+        + linkName(name);
+}
+
+QString changeableConstraintsSql()
+{
+    // Constraints declared on views (also P, U and R ones) cannot be enabled; a table dropped
+    // into the recycle bin keeps its constraints under BIN$ names.
+    return QStringLiteral("SELECT c.constraint_name, c.table_name, c.constraint_type, c.search_condition "
+                          "FROM sys.all_constraints c WHERE c.owner = :owner AND c.constraint_type NOT IN ('V', 'O') "
+                          "AND c.table_name NOT LIKE 'BIN$%' AND c.table_name IN "
+                          "(SELECT t.table_name FROM sys.all_tables t WHERE t.owner = :owner)");
+}
+
+bool isNotNullCheck(const QString& constraintType, const QString& searchCondition)
+{
+    static const QRegularExpression notNull(QStringLiteral("^\\s*\"([^\"]|\"\")+\"\\s+IS\\s+NOT\\s+NULL\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return constraintType == QLatin1String("C") && notNull.match(searchCondition).hasMatch();
+}
+
+QString sessionUserSql()
+{
+    return QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual");
 }
 
 QString constraintChange(const QString& owner, const QString& table, const QString& action, const QString& constraint)
@@ -97,4 +138,9 @@ QString submitPendingArea()
     return resourceManagerCall("submit_pending_area");
 }
 
-} // namespace describe::statements
+QString clearPendingArea()
+{
+    return resourceManagerCall("clear_pending_area");
+}
+
+} // namespace objectactions::sql

@@ -1,0 +1,390 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ObjectActions.h"
+
+#include "core/ErrorText.h"
+#include "core/FillRoutines.h"
+#include "core/ObjectRoutines.h"
+#include "core/ObjectStatements.h"
+#include "core/PendingWork.h"
+#include "core/SqlRoutines.h"
+#include "core/WindowInterfaces.h"
+#include "db/Recordset.h"
+#include "widgets/WaitCursor.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace objectactions {
+namespace {
+
+// Up to this many tables are named in the drop question; more are counted.
+constexpr qsizetype kNamedTables = 10;
+
+QString shownName(const QString& owner, const QString& name)
+{
+    return owner + QLatin1Char('.') + name;
+}
+
+} // namespace
+
+bool ObjectActions::ask(const QString& text, const QString& title, platform::ui::Buttons buttons)
+{
+    const auto answer = platform::ui::msgBox(m_host.actionWidget(), text, buttons, platform::ui::Icon::Question, title);
+    return answer == platform::ui::Answer::Yes || answer == platform::ui::Answer::Ok;
+}
+
+bool ObjectActions::mayRunDdl(const QString& actionText)
+{
+    return Module1::confirmPendingWork(conn(), actionText, m_host.actionWidget());
+}
+
+bool ObjectActions::runDdl(const QString& actionText, const QString& sql)
+{
+    if (!mayRunDdl(actionText))
+        return false;
+    widgets::WaitCursor wait;
+    conn()->execute(sql);
+    return true;
+}
+
+void ObjectActions::report(const QStringList& failures)
+{
+    if (!failures.isEmpty())
+        platform::ui::msgBox(m_host.actionWidget(), failures.join(QLatin1Char('\n')));
+}
+
+void ObjectActions::runEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor)
+{
+    report(Module1::runEach(conn(), m_host.actionWidget(), names, statementFor));
+}
+
+bool ObjectActions::dropOwned(const QString& typeWord, const QString& name, const QString& question,
+                              const QString& title)
+{
+    const QString text = question.isEmpty()
+        ? QStringLiteral("Drop ") + typeWord + QStringLiteral("  ") + shownName(schema(), name) + QLatin1Char('?')
+        : question;
+    return dropAfter(text, title, QStringLiteral("DROP ") + typeWord + QStringLiteral("  ") + sql::qualified(schema(), name));
+}
+
+bool ObjectActions::dropUnowned(const QString& typeWord, const QString& name)
+{
+    return dropAfter(QStringLiteral("Drop ") + typeWord + QStringLiteral("  ") + name + QLatin1Char('?'), {},
+                     QStringLiteral("DROP ") + typeWord + QStringLiteral("  ") + Module1::quoteIdentifier(name));
+}
+
+bool ObjectActions::dropAfter(const QString& question, const QString& title, const QString& statement)
+{
+    if (!ask(question, title) || !mayRunDdl(QStringLiteral("the drop")))
+        return false;
+    try {
+        widgets::WaitCursor wait;
+        conn()->execute(statement);
+        return true;
+    } catch (const std::exception& error) {
+        Module1::showError(m_host.actionWidget(), error);
+        return false;
+    }
+}
+
+bool ObjectActions::dropSynonym(const QString& name, ListedOwner owner)
+{
+    const QString synonymOwner = owner == ListedOwner::Public ? QStringLiteral("PUBLIC") : schema();
+    if (!ask(QStringLiteral("Do you want to drop the synonym ") + shownName(synonymOwner, name) + QLatin1Char('?'),
+             QStringLiteral("Drop synonym")))
+        return false;
+    return runDdl(QStringLiteral("the drop"), sql::dropSynonym(synonymOwner, name));
+}
+
+QString ObjectActions::sessionUser()
+{
+    const auto rows = Module1::openQuery(sql::sessionUserSql(), conn());
+    return rows->rowCount() > 0 ? Module1::valueText(rows->value(0, 0)) : QString();
+}
+
+bool ObjectActions::dropDatabaseLink(const QString& name, ListedOwner owner)
+{
+    if (owner == ListedOwner::Unknown) {
+        // The list does not tell: the dictionary does, the schema's own link first.
+        const auto rows = Module1::openQuery(
+            QStringLiteral("SELECT owner FROM sys.all_db_links WHERE db_link = :name AND owner IN ('PUBLIC', :owner)"),
+            conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
+        owner = ListedOwner::Public;
+        for (qsizetype r = 0; r < rows->rowCount(); ++r) {
+            if (Module1::valueText(rows->value(r, 0)) != QLatin1String("PUBLIC"))
+                owner = ListedOwner::Schema;
+        }
+        if (rows->rowCount() == 0)
+            owner = ListedOwner::Schema;
+    }
+    const bool isPublic = owner == ListedOwner::Public;
+    if (!isPublic && schema() != sessionUser()) {
+        platform::ui::msgBox(m_host.actionWidget(),
+                             QStringLiteral("The database link %1 belongs to %2. A private database link can only be "
+                                            "dropped by its owner: log in as %2 to drop it.")
+                                 .arg(name, schema()),
+                             platform::ui::Buttons::Ok, platform::ui::Icon::Information,
+                             QStringLiteral("Drop database link"));
+        return false;
+    }
+    const QString typeWord = isPublic ? QStringLiteral("PUBLIC DATABASE LINK") : QStringLiteral("DATABASE LINK");
+    return dropAfter(QStringLiteral("Drop ") + typeWord + QStringLiteral("  ") + name + QLatin1Char('?'), {},
+                     sql::dropDatabaseLink(name, isPublic));
+}
+
+bool ObjectActions::dropTables(const QStringList& names)
+{
+    if (names.isEmpty())
+        return false;
+    QString question = names.size() == 1 ? QStringLiteral("Are you sure about dropping this table?")
+                                         : QStringLiteral("Are you sure about dropping these tables?");
+    if (names.size() > kNamedTables) {
+        question = QStringLiteral("Are you sure about dropping these %1 tables of %2?").arg(names.size()).arg(schema());
+    } else {
+        question += QLatin1Char('\n');
+        for (const QString& name : names)
+            question += QLatin1Char('\n') + shownName(schema(), name);
+    }
+    return dropEach(QStringLiteral("TABLE"), names, question, QStringLiteral("Drop Table"), platform::ui::Buttons::YesNo);
+}
+
+bool ObjectActions::dropEach(const QString& typeWord, const QStringList& names, const QString& question,
+                             const QString& title, platform::ui::Buttons buttons)
+{
+    if (!ask(question, title, buttons) || !mayRunDdl(QStringLiteral("the drop")))
+        return false;
+    widgets::WaitCursor wait;
+    for (const QString& name : names)
+        conn()->execute(sql::drop(typeWord, schema(), name));
+    return true;
+}
+
+void ObjectActions::truncateTable(const QString& name)
+{
+    if (ask(QStringLiteral("Are you sure about truncating ") + name + QLatin1Char('?'), QStringLiteral("Drop Table")))
+        runDdl(QStringLiteral("the truncate"), QStringLiteral("TRUNCATE TABLE ") + sql::qualified(schema(), name));
+}
+
+QString ObjectActions::constraintTable(const QString& owner, const QString& constraint)
+{
+    if (constraint.trimmed().isEmpty())
+        return {};
+    const auto rows = Module1::openQuery(
+        QStringLiteral("SELECT table_name FROM sys.all_constraints WHERE constraint_name = :name AND owner = :owner"),
+        conn(), {{QStringLiteral("name"), constraint}, {QStringLiteral("owner"), owner}});
+    return rows->rowCount() > 0 ? Module1::valueText(rows->value(0, 0)) : QString();
+}
+
+QString ObjectActions::constraintStatement(const QString& constraint, const QString& action)
+{
+    const QString table = constraintTable(schema(), constraint);
+    if (table.isEmpty())
+        throw std::runtime_error(QStringLiteral("The table of constraint %1 was not found.").arg(constraint).toStdString());
+    return sql::constraintChange(schema(), table, action, constraint);
+}
+
+void ObjectActions::pressConstraintButton(int button, const QString& selected, const QStringList& listed)
+{
+    if (button == 1) {
+        Module1::openToolDialog(QStringLiteral("frmConstrName"), conn(), m_host.actionWidget());
+        return;
+    }
+    if (button == 5 || button == 6) {
+        changeAllConstraints(listed, button == 5);
+        return;
+    }
+    const QString constraint = selected.trimmed();
+    if (constraint.isEmpty())
+        return;
+    switch (button) {
+    case 2:
+        if (const QString sql = constraintStatement(constraint, QStringLiteral("DROP"));
+            ask(QStringLiteral("Do you want to drop constraint ") + constraint + QStringLiteral(" ?"),
+                QStringLiteral("Drop constraint")))
+            runDdl(QStringLiteral("the drop"), sql);
+        break;
+    case 3: runDdl(QStringLiteral("the change"), constraintStatement(constraint, QStringLiteral("ENABLE"))); break;
+    case 4: runDdl(QStringLiteral("the change"), constraintStatement(constraint, QStringLiteral("DISABLE"))); break;
+    default: break;
+    }
+}
+
+void ObjectActions::changeAllConstraints(const QStringList& listed, bool enable)
+{
+    if (listed.isEmpty())
+        return;
+    QHash<QString, QString> tableOf;
+    {
+        widgets::WaitCursor wait;
+        const auto rows = Module1::openQuery(sql::changeableConstraintsSql(), conn(), {{QStringLiteral("owner"), schema()}});
+        for (qsizetype r = 0; r < rows->rowCount(); ++r) {
+            if (!sql::isNotNullCheck(Module1::valueText(rows->value(r, 2)), Module1::valueText(rows->value(r, 3))))
+                tableOf.insert(Module1::valueText(rows->value(r, 0)), Module1::valueText(rows->value(r, 1)));
+        }
+    }
+    QStringList constraints;
+    for (const QString& name : listed) {
+        if (tableOf.contains(name))
+            constraints << name;
+    }
+    const QString verb = enable ? QStringLiteral("Enable") : QStringLiteral("Disable");
+    const QString title = verb + QStringLiteral(" all constraints");
+    if (constraints.isEmpty()) {
+        platform::ui::msgBox(m_host.actionWidget(),
+                             QStringLiteral("%1 has no constraint to %2 here: NOT NULL checks, the constraints of "
+                                            "views and those of dropped tables are left as they are.")
+                                 .arg(schema(), verb.toLower()),
+                             platform::ui::Buttons::Ok, platform::ui::Icon::Information, title);
+        return;
+    }
+    if (!ask(QStringLiteral("%1 %2 constraints of %3?").arg(verb).arg(constraints.size()).arg(schema()), title)
+        || !mayRunDdl(QStringLiteral("the change")))
+        return;
+    const QString action = enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE");
+    runEach(constraints, [&](const QString& constraint) {
+        return sql::constraintChange(schema(), tableOf.value(constraint), action, constraint);
+    });
+}
+
+void ObjectActions::changeAllTriggers(const QStringList& listed, bool enable)
+{
+    QStringList triggers;
+    for (const QString& name : listed) {
+        if (!name.startsWith(QLatin1String("BIN$")))
+            triggers << name;
+    }
+    if (triggers.isEmpty())
+        return;
+    // Disabling every trigger changes what the tables do; it is asked first.
+    if (!enable
+        && !ask(QStringLiteral("Disable all %1 listed triggers of %2?").arg(triggers.size()).arg(schema()),
+                QStringLiteral("Disable all triggers")))
+        return;
+    if (!mayRunDdl(QStringLiteral("the change")))
+        return;
+    const QString action = enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE");
+    runEach(triggers, [&](const QString& trigger) { return sql::alter(QStringLiteral("TRIGGER"), schema(), trigger, action); });
+}
+
+void ObjectActions::pressRollbackSegmentButton(int button, const QString& selected)
+{
+    if (button == 1) {
+        Module1::openToolDialog(QStringLiteral("frmCrRBS"), conn(), m_host.actionWidget());
+        return;
+    }
+    if (selected.isEmpty())
+        return;
+    switch (button) {
+    case 2:
+        if (ask(QStringLiteral("Drop ROLLBACK SEGMENT ") + Module1::quoteIdentifier(selected) + QLatin1Char('?')))
+            runDdl(QStringLiteral("the drop"), sql::dropRollbackSegment(selected));
+        break;
+    case 3: Module1::setRollbackSegmentState(conn(), m_host.actionWidget(), selected, QStringLiteral(" ONLINE ")); break;
+    case 4: Module1::setRollbackSegmentState(conn(), m_host.actionWidget(), selected, QStringLiteral(" OFFLINE ")); break;
+    default: break;
+    }
+}
+
+bool ObjectActions::dropTablespace(const QString& name)
+{
+    return ask(QStringLiteral("Do you want to drop the tablespace ") + name + QStringLiteral(" with all its contents?"),
+               QStringLiteral("Drop Tablespace"))
+        && runDdl(QStringLiteral("the drop"), sql::dropTablespace(name));
+}
+
+void ObjectActions::showTablespaceObjects(const QString& name, bool dbaViews)
+{
+    std::unique_ptr<db::Recordset> rows;
+    {
+        widgets::WaitCursor wait;
+        rows = Module1::openQuery(Module1::tablespaceObjectsSql(dbaViews), conn(), {{QStringLiteral("name"), name}});
+    }
+    if (rows->rowCount() == 0) {
+        platform::ui::msgBox(m_host.actionWidget(), QStringLiteral("The tablespace ") + name + QStringLiteral(" has no objects"),
+                             platform::ui::Buttons::Ok, platform::ui::Icon::Information);
+        return;
+    }
+    Module1::openToolDialog(QStringLiteral("frmTbSpaceObjects"), conn(), m_host.actionWidget(), [&rows](QDialog& dialog) {
+        if (auto* viewer = dynamic_cast<RecordsetViewer*>(&dialog))
+            viewer->setRs(*rows);
+    });
+}
+
+bool ObjectActions::dropViews(const QStringList& names, const QString& question)
+{
+    return dropEach(QStringLiteral("VIEW"), names, question, QStringLiteral("Drop Views"), platform::ui::Buttons::OkCancel);
+}
+
+void ObjectActions::compileViews(const QStringList& names)
+{
+    if (names.isEmpty() || !mayRunDdl(QStringLiteral("the compile")))
+        return;
+    runEach(names, [this](const QString& view) {
+        return sql::alter(QStringLiteral("VIEW"), schema(), view, QStringLiteral("COMPILE"));
+    });
+}
+
+bool ObjectActions::dropIndex(const QString& name)
+{
+    return ask(QStringLiteral("Do you want to drop the index ") + shownName(schema(), name), QStringLiteral("Drop index"))
+        && runDdl(QStringLiteral("the drop"), sql::drop(QStringLiteral("INDEX"), schema(), name));
+}
+
+bool ObjectActions::deleteConsumerGroup(const QString& group)
+{
+    if (!ask(QStringLiteral("Delete consumer group ") + group + QLatin1Char('?'), QStringLiteral("Delete consumer group"))
+        || !mayRunDdl(QStringLiteral("the pending area")))
+        return false;
+    widgets::WaitCursor wait;
+    Module1::runInPendingArea(conn(), [&] {
+        conn()->execute(sql::createPendingArea());
+        Module1::openQuery(sql::deleteConsumerGroup(), conn(), {{QStringLiteral("grp"), group}});
+        conn()->execute(sql::validatePendingArea());
+        conn()->execute(sql::submitPendingArea());
+    });
+    return true;
+}
+
+void ObjectActions::submitPendingArea()
+{
+    if (!mayRunDdl(QStringLiteral("the pending area")))
+        return;
+    widgets::WaitCursor wait;
+    conn()->execute(sql::validatePendingArea());
+    conn()->execute(sql::submitPendingArea());
+}
+
+bool ObjectActions::runQueueButton(const QString& queue, int button)
+{
+    const QString block = sql::queueBlock(button);
+    if (block.isEmpty())
+        return false;
+    const QString target = shownName(schema(), queue);
+    if (button == 2 && !ask(QStringLiteral("Do you want to drop the queue ") + target + QLatin1Char('?'),
+                            QStringLiteral("Drop queue")))
+        return false;
+    if (!mayRunDdl(button == 2 ? QStringLiteral("the drop") : QStringLiteral("the queue change")))
+        return false;
+    widgets::WaitCursor wait;
+    Module1::openQuery(block, conn(), {{QStringLiteral("name"), target}});
+    return true;
+}
+
+QString ownedCreateText(const QString& text, const QString& owner, const QString& name)
+{
+    static const QString part = QStringLiteral("(?:\"(?:[^\"]|\"\")+\"|[A-Za-z][A-Za-z0-9_$#]*)");
+    static const QRegularExpression createLine(
+        QStringLiteral("^(\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
+                       "(?:PACKAGE\\s+BODY|TYPE\\s+BODY|PACKAGE|TYPE|PROCEDURE|FUNCTION|TRIGGER)\\s+)")
+            + part + QStringLiteral("(?:\\s*\\.\\s*") + part + QStringLiteral(")?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto match = createLine.match(text);
+    if (!match.hasMatch())
+        return text;
+    return match.captured(1) + sql::qualified(owner, name) + text.mid(match.capturedEnd(0));
+}
+
+} // namespace objectactions

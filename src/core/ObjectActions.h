@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Connection.h"
+#include "platform/Ui.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The object actions both schema windows offer on their type toolbars: the questions, the
+// statements on the owner's objects and the reports of what was refused. Each window gives
+// its selection and refills its own lists.
+namespace objectactions {
+
+// The window the toolbars stand in.
+class ObjectActionHost {
+public:
+    virtual ~ObjectActionHost() = default;
+    virtual db::ConnectionPtr actionConnection() const = 0;
+    // The parent of the questions and reports.
+    virtual QWidget* actionWidget() = 0;
+    // The schema whose objects the lists show.
+    virtual QString actionSchema() const = 0;
+};
+
+// Whose a listed synonym or database link is, as far as the list tells.
+enum class ListedOwner { Unknown, Schema, Public };
+
+class ObjectActions {
+public:
+    explicit ObjectActions(ObjectActionHost& host)
+        : m_host(host)
+    {
+    }
+
+    // A question with the question icon; true on Yes (or OK).
+    bool ask(const QString& text, const QString& title = {},
+             platform::ui::Buttons buttons = platform::ui::Buttons::YesNo);
+    // False when pending work is not to be committed by the action.
+    bool mayRunDdl(const QString& actionText);
+    // Runs one statement under the wait cursor unless pending work is not to be committed;
+    // true when it ran. A refused statement throws.
+    bool runDdl(const QString& actionText, const QString& sql);
+    // One statement per name, going on past refusals, which show together at the end.
+    void runEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor);
+
+    // Asks `question` ("Drop <typeWord>  owner.name?" when empty) and drops the schema's
+    // object. Shows a refusal; true when dropped.
+    bool dropOwned(const QString& typeWord, const QString& name, const QString& question = {},
+                   const QString& title = {});
+    // The same for an object outside any schema (a directory): the bare name.
+    bool dropUnowned(const QString& typeWord, const QString& name);
+    // A PUBLIC synonym is dropped as one, any other as the schema's.
+    bool dropSynonym(const QString& name, ListedOwner owner);
+    // A link's name takes no schema: a PUBLIC link is dropped as one, a private link only
+    // when it is the session user's own; another schema's is refused with the reason.
+    bool dropDatabaseLink(const QString& name, ListedOwner owner);
+    // Asks about the schema's tables, naming them (their count when many), and drops them in
+    // turn; the first refusal stops the drops and throws. False when declined.
+    bool dropTables(const QStringList& names);
+    // Asks "Are you sure about truncating <table>?" and truncates the schema's table.
+    void truncateTable(const QString& name);
+
+    // The table of a constraint of `owner`; empty when the dictionary has none.
+    QString constraintTable(const QString& owner, const QString& constraint);
+    // ALTER TABLE owner.table <action> CONSTRAINT name; throws when the table is not found.
+    QString constraintStatement(const QString& constraint, const QString& action);
+    // The constraint toolbar: 1 the create dialog, 2 drop (asked), 3 enable and 4 disable the
+    // selected constraint, 5 enable and 6 disable all listed ones.
+    void pressConstraintButton(int button, const QString& selected, const QStringList& listed);
+    // Enables or disables the listed constraints that can be: NOT NULL checks, the
+    // constraints of views and those of tables in the recycle bin are left alone. Asks first,
+    // naming how many; refusals show at the end.
+    void changeAllConstraints(const QStringList& listed, bool enable);
+    // Enables or disables the listed triggers (those of tables in the recycle bin left
+    // alone); disabling asks first, naming how many. Refusals show at the end.
+    void changeAllTriggers(const QStringList& listed, bool enable);
+
+    // The rollback segment toolbar: 1 the create dialog, 2 drop (asked), 3 online, 4 offline.
+    void pressRollbackSegmentButton(int button, const QString& selected);
+    // Asks "Do you want to drop the tablespace <name> with all its contents?" and drops it.
+    bool dropTablespace(const QString& name);
+    // The tables, indexes and partitions stored in the tablespace, in their viewer; says so
+    // when there are none.
+    void showTablespaceObjects(const QString& name, bool dbaViews);
+    // Asks `question` (OK and Cancel) and drops the schema's views in turn; the first refusal
+    // stops the drops and throws. False when declined.
+    bool dropViews(const QStringList& names, const QString& question);
+    // Compiles the schema's views in turn; refusals show at the end.
+    void compileViews(const QStringList& names);
+    // Asks "Do you want to drop the index owner.name" and drops it; true when dropped.
+    bool dropIndex(const QString& name);
+    // The Resource Manager: deletes a consumer group in a pending area of its own.
+    // True when it was deleted.
+    bool deleteConsumerGroup(const QString& group);
+    void submitPendingArea();
+    // The queue toolbar's button 2 (drop, asked first) to 6 on the schema's queue.
+    // False when nothing ran.
+    bool runQueueButton(const QString& queue, int button);
+
+private:
+    db::ConnectionPtr conn() const { return m_host.actionConnection(); }
+    QString schema() const { return m_host.actionSchema(); }
+    QString sessionUser();
+    // Asks, then runs the drop; shows a refusal. True when dropped.
+    bool dropAfter(const QString& question, const QString& title, const QString& statement);
+    // Asks, then drops the schema's objects in turn; the first refusal stops and throws.
+    bool dropEach(const QString& typeWord, const QStringList& names, const QString& question, const QString& title,
+                  platform::ui::Buttons buttons);
+    void report(const QStringList& failures);
+
+    ObjectActionHost& m_host;
+};
+
+// A unit's CREATE text as loaded from the dictionary, with the owner's name after the unit's
+// keyword (CREATE OR REPLACE PACKAGE BODY "OWNER"."NAME" ...), so compiling it replaces that
+// object and not the session user's of the same name. A text that does not begin with such a
+// CREATE line comes back as it is.
+QString ownedCreateText(const QString& text, const QString& owner, const QString& name);
+
+} // namespace objectactions
