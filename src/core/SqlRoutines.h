@@ -32,8 +32,9 @@ void recompileObject(const QString& objectType, const QString& objectName, const
 // comments stays. Line breaks stay (a CR LF after a comment keeps its LF).
 QString stripLineComments(const QString& sql);
 
-// The statement without its final ";" and what follows it, for running it alone. The ";" that
-// ends a PL/SQL block (END; or END name;) stays.
+// The statement without its final ";" or SQL*Plus "/" line and the blanks and comments around
+// them, for running it alone. The ";" that ends a PL/SQL block (END; or END name;) stays.
+// A statement with neither is returned as it is.
 QString stripTrailingSemicolon(const QString& sql);
 
 // Lists the procedures and functions of a stored unit as NAME(line), one column
