@@ -119,6 +119,9 @@ TEST_F(QuilletWindow, StatementsRunAsWritten)
          "Records Retrieved: 0"},
         {"begin\n  delete from t;\nend;", {"begin\n  delete from t;\nend;"}, "Records Retrieved: 0"},
         {"drop table t", {"drop table t"}, "Records Retrieved: 0"},
+        {"create or replace procedure p is\nbegin\n  null;\nend;\n/\n",
+         {"create or replace procedure p is\nbegin\n  null;\nend;"}, "Records Retrieved: 0"},
+        {"insert into t values (1); -- one row", {"insert into t values (1)"}, "Records Retrieved: 0"},
         {"select * from none", {"select * from none"}, "Records Retrieved: 0"},
         {"   ", {}, "Records Retrieved: 0"},
     };
@@ -275,7 +278,7 @@ TEST_F(QuilletWindow, ExplainShowsThePlanOfTheStatementWithItsMarkers)
     const QString id = server.events().at(0).binds.value(0).toString();
     EXPECT_TRUE(id.startsWith(QStringLiteral("scott"))) << id.toStdString();
     EXPECT_EQ(statements[1], QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' FOR select to_char(hiredate, "
-                                            "'HH24:MI:SS') from emp where empno = &n")
+                                            "'HH24:MI:SS') from emp where empno = :n")
                                  .arg(id));
     EXPECT_TRUE(statements[2].contains(QStringLiteral("CONNECT BY PRIOR id = parent_id")));
 
