@@ -47,15 +47,15 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerCase{"NumberedMarker", "select :1, :22 from t", "select ?, ? from t", {"1", "22"}},
         MarkerCase{"NameMustStartWithALetter", "select :_p, :$q from t", "select :_p, :$q from t", {}},
         MarkerCase{"TriggerCorrelationNamesStay",
-                   "create or replace trigger trg before insert on t for each row\n"
+                   "create or replace trigger emp_bi before insert on t for each row\n"
                    "begin :new.id := :old.id; :parent.x := 1; end;",
-                   "create or replace trigger trg before insert on t for each row\n"
+                   "create or replace trigger emp_bi before insert on t for each row\n"
                    "begin :new.id := :old.id; :parent.x := 1; end;",
                    {}},
         MarkerCase{"TriggerAfterCommentAndEditionable",
-                   "-- audit\n/* v2 */ CREATE EDITIONABLE TRIGGER trg after update on t for each row "
+                   "-- audit\n/* v2 */ CREATE EDITIONABLE TRIGGER emp_bi after update on t for each row "
                    "begin :new.c := 1; end;",
-                   "-- audit\n/* v2 */ CREATE EDITIONABLE TRIGGER trg after update on t for each row "
+                   "-- audit\n/* v2 */ CREATE EDITIONABLE TRIGGER emp_bi after update on t for each row "
                    "begin :new.c := 1; end;",
                    {}},
         MarkerCase{"QQuoteLiteral", "select q'[it's :x]' from dual where a = :a",

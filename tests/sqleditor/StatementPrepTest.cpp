@@ -27,10 +27,10 @@ TEST(StatementPrep, ScanFindsVariablesInCodeOnly)
         {"select a & b, : from dual", ':', {}},
         {"&Emp &emp", '&', {"Emp", "emp"}},
         {"select :1, x::y, :_z from t where a = :Name$", ':', {"1", "Name$"}},
-        {"create or replace trigger trg before update on emp for each row\n"
+        {"create or replace trigger emp_bi before update on emp for each row\n"
          "begin :new.sal := :old.sal; if :parent.id is null then null; end if; end;",
          ':', {}},
-        {"create trigger trg before insert on t for each row begin :new.a := '&v'; :new.b := &w; end;", '&', {"w"}},
+        {"create trigger emp_bi before insert on t for each row begin :new.a := '&v'; :new.b := &w; end;", '&', {"w"}},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.sql);

@@ -72,8 +72,8 @@ TEST_F(SqlWindow, TheShownTabAndTheStatementKindChooseTheWay)
          "Query Complete.", "Records inserted: 1"},
         {frmSql::DataTab, "begin null; end;", {"begin null; end;"}, "Query Complete.", "Records Retrieved: 0"},
         // :new is the trigger's row, no bind: no dialog, and the text goes out as written.
-        {frmSql::DataTab, "create or replace trigger trg before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;",
-         {"create or replace trigger trg before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;"},
+        {frmSql::DataTab, "create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;",
+         {"create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;"},
          "Query Complete.", "Records Retrieved: 0"},
         {frmSql::TextTab, "select * from emp", {"select * from emp"}, "Query Complete.", "Records Retrieved: 2"},
         {frmSql::OutputTab, "begin null; end;",
