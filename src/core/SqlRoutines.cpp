@@ -241,6 +241,12 @@ QString quoteIdentifier(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString compileErrorLine(const QString& line, const QString& position, const QString& text)
+{
+    return QStringLiteral("Line ") + line + QStringLiteral("  Column  ") + position + QStringLiteral(" Error:  ") + text
+        + QLatin1Char('\n');
+}
+
 void recompileObject(const QString& objectType, const QString& objectName, const QString& owner,
                      const db::ConnectionPtr& conn, QWidget* parent)
 {
@@ -263,11 +269,9 @@ void recompileObject(const QString& objectType, const QString& objectName, const
         if (errors->rowCount() == 0)
             return;
         QString text;
-        for (qsizetype r = 0; r < errors->rowCount(); ++r) {
-            text += QStringLiteral("Line ") + valueText(errors->value(r, 1)) + QStringLiteral("  Column  ")
-                + valueText(errors->value(r, 2)) + QStringLiteral(" Error:  ") + valueText(errors->value(r, 0))
-                + QLatin1Char('\n');
-        }
+        for (qsizetype r = 0; r < errors->rowCount(); ++r)
+            text += compileErrorLine(valueText(errors->value(r, 1)), valueText(errors->value(r, 2)),
+                                     valueText(errors->value(r, 0)));
         platform::ui::msgBox(parent, text);
     } catch (const std::exception& e) {
         showError(parent, e);

@@ -23,6 +23,9 @@ QString getSelectList(const QString& owner, const QString& tableName, const db::
 // embedded quotes doubled.
 QString quoteIdentifier(const QString& name);
 
+// One compilation error as the windows list it: "Line 3  Column  5 Error:  text" and a line break.
+QString compileErrorLine(const QString& line, const QString& position, const QString& text);
+
 // Asks, compiles on Yes, then shows the object's current compilation errors (if any).
 // Catches and shows its errors.
 void recompileObject(const QString& objectType, const QString& objectName, const QString& owner,

@@ -121,10 +121,19 @@ void frmQuillet::runChange(const QString& raw, const QString& statement)
         return;
     // The statement runs as written, comments included; only its final ";" goes.
     const QString sql = Module1::stripTrailingSemicolon(trimSpaces(raw));
-    startRun({sqleditor::executeStep(sql)}, [this] {
+    std::deque<Step> steps{sqleditor::executeStep(sql)};
+    // A unit that compiles with errors is still created: the run reads them and says so.
+    auto errors = std::make_shared<QStringList>();
+    const std::optional<sqleditor::CreatedUnit> unit = sqleditor::createdPlsqlUnit(statement);
+    if (unit)
+        steps.push_back(sqleditor::compileErrorsStep(Module1::editorConn, *unit,
+                                                     [errors](const QStringList& found) { *errors = found; }));
+    startRun(std::move(steps), [this, unit, errors] {
         dropCursor();
         m_rowsRetrieved = 0;
         finishDataRun();
+        if (!errors->isEmpty())
+            platform::ui::msgBox(this, sqleditor::compileErrorsMessage(*unit, *errors));
     });
 }
 

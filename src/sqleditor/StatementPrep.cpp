@@ -80,7 +80,79 @@ QString leadingWord(const QString& sql)
     return db::leadingWordTexts(sql, 1).value(0);
 }
 
+// One name of a statement read from `at` on, over blanks and comments: a quoted name as written,
+// any other in upper case; `end` is where it stops.
+struct NameToken {
+    QString text;
+    bool quoted = false;
+    qsizetype end = 0;
+};
+
+NameToken readName(const QString& sql, qsizetype at)
+{
+    const std::vector<db::SqlWord> word = db::leadingWords(QStringView(sql).sliced(at), 1);
+    // leadingWords stops at a quote: find where the blanks and comments before it end.
+    qsizetype start = at;
+    while (start < sql.size()) {
+        const QStringView rest = QStringView(sql).sliced(start);
+        if (rest.front().isSpace()) {
+            ++start;
+        } else if (rest.startsWith(u"--")) {
+            const qsizetype lineEnd = sql.indexOf(QLatin1Char('\n'), start);
+            start = lineEnd < 0 ? sql.size() : lineEnd;
+        } else if (rest.startsWith(u"/*")) {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), start + 2);
+            start = close < 0 ? sql.size() : close + 2;
+        } else {
+            break;
+        }
+    }
+    if (start < sql.size() && sql.at(start) == QLatin1Char('"')) {
+        const qsizetype close = sql.indexOf(QLatin1Char('"'), start + 1);
+        if (close < 0)
+            return {{}, false, sql.size()};
+        return {sql.mid(start + 1, close - start - 1), true, close + 1};
+    }
+    if (word.empty() || at + word.front().start != start)
+        return {{}, false, start};
+    return {sql.mid(start, word.front().end - word.front().start).toUpper(), false, at + word.front().end};
+}
+
 } // namespace
+
+std::optional<CreatedUnit> createdPlsqlUnit(const QString& sql)
+{
+    static const QStringList units{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
+                                   QStringLiteral("TYPE"), QStringLiteral("TRIGGER")};
+    const QString kind = db::createdKind(sql);
+    if (!units.contains(kind))
+        return std::nullopt;
+    // The kind is the first of the leading words that reads as it (the options before it never do).
+    qsizetype at = 0;
+    for (const db::SqlWord& word : db::leadingWords(sql, 8)) {
+        if (sql.mid(word.start, word.end - word.start).toUpper() == kind) {
+            at = word.end;
+            break;
+        }
+    }
+    CreatedUnit unit{{}, {}, kind};
+    NameToken name = readName(sql, at);
+    if (!name.quoted && name.text == u"BODY" && (kind == u"PACKAGE" || kind == u"TYPE")) {
+        unit.type += QStringLiteral(" BODY");
+        name = readName(sql, name.end);
+    }
+    qsizetype after = name.end;
+    while (after < sql.size() && sql.at(after).isSpace())
+        ++after;
+    if (after < sql.size() && sql.at(after) == QLatin1Char('.')) {
+        unit.owner = name.text;
+        name = readName(sql, after + 1);
+    }
+    if (name.text.isEmpty())
+        return std::nullopt;
+    unit.name = name.text;
+    return unit;
+}
 
 QStringList scanVariables(const QString& sql, QChar marker)
 {

@@ -265,15 +265,24 @@ void frmSql::runChange(const Statement& statement, int tab, bool dml)
     auto rows = std::make_shared<qint64>(-1);
     Step change = commandStep(command);
     change.done = [rows](db::AsyncQuery& query) { *rows = query.rowsAffected(); };
+    std::deque<Step> steps{std::move(change)};
+    // A unit that compiles with errors is still created: the run reads them and says so.
+    auto errors = std::make_shared<QStringList>();
+    const std::optional<sqleditor::CreatedUnit> unit = sqleditor::createdPlsqlUnit(statement.run);
+    if (unit)
+        steps.push_back(sqleditor::compileErrorsStep(connection(), *unit,
+                                                     [errors](const QStringList& found) { *errors = found; }));
     startClock();
-    startRun({std::move(change)}, [this, rows, tab, dml, verb = sqleditor::dmlVerb(statement.run)] {
-        setPanel(2, QStringLiteral("Query Complete."));
+    startRun(std::move(steps), [this, rows, tab, dml, verb = sqleditor::dmlVerb(statement.run), unit, errors] {
+        setPanel(2, errors->isEmpty() ? QStringLiteral("Query Complete.") : QStringLiteral("Compiled with errors."));
         if (dml && tab == DataTab) {
             setPanel(4, QStringLiteral("Records %1: %2").arg(verb).arg(*rows));
         } else if (!dml) {
             setPanel(3, stopClock());
             showRowCount();
         }
+        if (!errors->isEmpty())
+            platform::ui::msgBox(this, sqleditor::compileErrorsMessage(*unit, *errors));
     });
 }
 

@@ -161,3 +161,34 @@ TEST(StatementPrep, BindExpressionsAndCaption)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StatementPrep, CreatedUnitIsNamedAsTheDictionaryStoresIt)
+{
+    const struct {
+        const char* sql;
+        const char* owner;
+        const char* name;
+        const char* type;
+    } cases[] = {
+        {"create or replace procedure raise_sal(n number) is begin null; end;", "", "RAISE_SAL", "PROCEDURE"},
+        {"CREATE OR REPLACE PACKAGE BODY scott.Pay AS END;", "SCOTT", "PAY", "PACKAGE BODY"},
+        {"-- v2\ncreate /* c */ editionable type body \"Shape\" as end;", "", "Shape", "TYPE BODY"},
+        {"create type body geo . Shape as end;", "GEO", "SHAPE", "TYPE BODY"},
+        {"create trigger \"Hr\".\"Emp Bi\" before insert on emp begin null; end;", "Hr", "Emp Bi", "TRIGGER"},
+        {"create function body return number is begin return 1; end;", "", "BODY", "FUNCTION"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::optional<CreatedUnit> unit = createdPlsqlUnit(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(unit.has_value());
+        EXPECT_EQ(unit->owner, QString::fromLatin1(c.owner));
+        EXPECT_EQ(unit->name, QString::fromLatin1(c.name));
+        EXPECT_EQ(unit->type, QString::fromLatin1(c.type));
+    }
+    for (const char* sql : {"create table t (x number)", "begin null; end;", "create or replace view v as select 1 x from dual"})
+        EXPECT_FALSE(createdPlsqlUnit(QString::fromLatin1(sql)).has_value()) << sql;
+}
+
+} // namespace

@@ -21,6 +21,9 @@ using platform::ui::Answer;
 namespace {
 
 const QString pendingWorkQuery = QStringLiteral("dbms_transaction");
+const char* const compileErrorsQuery =
+    "SELECT line, position, text FROM all_errors WHERE owner = NVL(?, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')) "
+    "AND name = ? AND type = ? ORDER BY sequence";
 
 class SqlWindow : public sqltest::SqlWindowTest {
 protected:
@@ -73,7 +76,8 @@ TEST_F(SqlWindow, TheShownTabAndTheStatementKindChooseTheWay)
         {frmSql::DataTab, "begin null; end;", {"begin null; end;"}, "Query Complete.", "Records Retrieved: 0"},
         // :new is the trigger's row, no bind: no dialog, and the text goes out as written.
         {frmSql::DataTab, "create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;",
-         {"create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;"},
+         {"create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;",
+          compileErrorsQuery},
          "Query Complete.", "Records Retrieved: 0"},
         {frmSql::TextTab, "select * from emp", {"select * from emp"}, "Query Complete.", "Records Retrieved: 2"},
         {frmSql::OutputTab, "begin null; end;",
@@ -217,6 +221,22 @@ TEST_F(SqlWindow, BindVariablesAreSentAsBinds)
     ui.answerNextModal([](QDialog&) { return int(QDialog::Rejected); });
     run(QStringLiteral("select ename from emp where ename = :n"));
     EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(SqlWindow, AUnitCreatedWithErrorsSaysSoAndShowsThem)
+{
+    server.onRegex(QStringLiteral("FROM all_errors"))
+        .columns({QStringLiteral("LINE"), QStringLiteral("POSITION"), QStringLiteral("TEXT")})
+        .rows({{3, 5, QStringLiteral("PLS-00201: identifier 'X' must be declared")}});
+    run(QStringLiteral("create or replace package body scott.pay as\nprocedure p is\nbegin x := 1; end;\nend pay;"));
+    const test::FakeEvent* errors = server.lastMatching(QStringLiteral("FROM all_errors"));
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(errors->sql, QString::fromLatin1(compileErrorsQuery));
+    EXPECT_EQ(errors->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("PAY"), QStringLiteral("PACKAGE BODY")}));
+    EXPECT_EQ(panel(2), QStringLiteral("Compiled with errors."));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("PACKAGE BODY SCOTT.PAY was created with compilation errors.\n\n"
+                                                        "Line 3  Column  5 Error:  PLS-00201: identifier 'X' must be "
+                                                        "declared\n")});
 }
 
 TEST_F(SqlWindow, DdlAfterALeadingCommentAsksFirstWhenWorkIsPending)
