@@ -191,12 +191,12 @@ TEST_F(TabbedEditorTest, OperatingSystemLoginCompilesInTheSessionsOwnSchema)
     Module1::connTable[1].connStr = QStringLiteral("DSN=orcl;Uid=/;Pwd=");
     window->setUserPwd(QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("orcl"));
     scriptErrors({}, QStringLiteral("VALID"));
-    window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE TRIGGER emp_bi BEFORE INSERT ON t BEGIN NULL; END;"));
+    window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE TRIGGER trg BEFORE INSERT ON t BEGIN NULL; END;"));
 
     compile(*window);
 
     EXPECT_EQ(compileSessionStatements(),
-              QStringList{QStringLiteral("CREATE OR REPLACE TRIGGER emp_bi BEFORE INSERT ON t BEGIN NULL; END;")});
+              QStringList{QStringLiteral("CREATE OR REPLACE TRIGGER trg BEFORE INSERT ON t BEGIN NULL; END;")});
     // The session logs in with the slot's own login, not "/" and a password glued to it.
     EXPECT_EQ(server.lastTarget().user, QStringLiteral("/"));
     EXPECT_EQ(server.lastTarget().password, QString());
