@@ -59,8 +59,8 @@ TEST(ScriptSplitter, KeepsUnitsWholeWhateverStandsBeforeTheirKeywords)
         QStringList statements;
     };
     const Case cases[] = {
-        {"begin dbms_output.put_line('" + emoji.repeated(100) + "'); null; end;\n/\nselect 1 from dual;",
-         {"begin dbms_output.put_line('" + emoji.repeated(100) + "'); null; end;", "select 1 from dual"}},
+        {"begin  dbms_output.put_line('" + emoji.repeated(100) + "'); null; end;\n/\nselect 1 from dual;",
+         {"begin  dbms_output.put_line('" + emoji.repeated(100) + "'); null; end;", "select 1 from dual"}},
         {"create or replace /* v2 */ -- next\nprocedure p is begin null; end;\n/\ncommit;",
          {"create or replace /* v2 */ -- next\nprocedure p is begin null; end;", "commit"}},
         {"create or replace" + blanks + "function f return number is begin return 1; end;\n/\n",
