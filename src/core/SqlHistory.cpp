@@ -4,6 +4,7 @@
 #include "core/TextFile.h"
 #include "core/UserFiles.h"
 #include "db/Recordset.h"
+#include "db/SqlLexer.h"
 
 #include <QFile>
 #include <QHash>
@@ -19,13 +20,19 @@ namespace {
 
 enum class Marker { None, Time, End };
 
-Marker markerOf(const QString& line)
+// The line without the leading blanks that the marker check skips.
+QStringView withoutLeadingBlanks(const QString& line)
 {
-    // Leading blanks and letter case do not matter; a trailing blank makes an ordinary line.
     qsizetype start = 0;
     while (start < line.size() && line[start] == QLatin1Char(' '))
         ++start;
-    const QStringView rest = QStringView(line).mid(start);
+    return QStringView(line).mid(start);
+}
+
+Marker markerOf(const QString& line)
+{
+    // Leading blanks and letter case do not matter; a trailing blank makes an ordinary line.
+    const QStringView rest = withoutLeadingBlanks(line);
     if (rest.compare(QLatin1String("SQLTIME"), Qt::CaseInsensitive) == 0)
         return Marker::Time;
     if (rest.compare(QLatin1String("SQLEND"), Qt::CaseInsensitive) == 0)
@@ -33,10 +40,50 @@ Marker markerOf(const QString& line)
     return Marker::None;
 }
 
-// The statement with every run of blanks and line breaks as one blank, none at the ends.
+// A statement line that would read as a marker, or as one escaped: a marker word followed by
+// blanks only. The writer adds one trailing blank to such a line and the reader takes it off,
+// so the line never ends a record and reads back as it was written.
+bool looksLikeMarker(const QString& line)
+{
+    const QStringView rest = withoutLeadingBlanks(line);
+    for (const QLatin1String word : {QLatin1String("SQLTIME"), QLatin1String("SQLEND")}) {
+        if (rest.size() >= word.size() && rest.first(word.size()).compare(word, Qt::CaseInsensitive) == 0
+            && std::all_of(rest.begin() + word.size(), rest.end(), [](QChar c) { return c == QLatin1Char(' '); }))
+            return true;
+    }
+    return false;
+}
+
+// The statement with every run of blanks and line breaks outside literals and quoted names as
+// one blank, none at the ends: the text two runs of one statement share.
 QString normalized(const QString& statement)
 {
-    return statement.simplified();
+    QString key;
+    key.reserve(statement.size());
+    bool blank = false;
+    db::SqlLexer lexer(statement);
+    db::SqlSpan span;
+    while (lexer.next(span)) {
+        const QStringView text = QStringView(statement).sliced(span.start, span.length);
+        if (span.kind == db::SqlSpan::Kind::Literal || span.kind == db::SqlSpan::Kind::QuotedName) {
+            if (blank && !key.isEmpty())
+                key += QLatin1Char(' ');
+            key += text;
+            blank = false;
+            continue;
+        }
+        for (const QChar c : text) {
+            if (c.isSpace()) {
+                blank = true;
+                continue;
+            }
+            if (blank && !key.isEmpty())
+                key += QLatin1Char(' ');
+            key += c;
+            blank = false;
+        }
+    }
+    return key;
 }
 
 } // namespace
@@ -67,15 +114,13 @@ std::vector<SqlHistoryEntry> parseSqlHistory(const QStringList& lines)
     for (const QString& line : lines) {
         switch (markerOf(line)) {
         case Marker::None:
-            buffer += line + QLatin1Char('\n');
+            buffer += (looksLikeMarker(line) ? line.chopped(1) : line) + QLatin1Char('\n');
             lastLine = line;
             break;
         case Marker::Time:
             pending.reset();
-            if (buffer.size() <= sqlHistoryStatementSize) {
-                entries.push_back({buffer, {}});
-                pending = entries.size() - 1;
-            }
+            entries.push_back({buffer, {}});
+            pending = entries.size() - 1;
             buffer.clear();
             break;
         case Marker::End:
@@ -129,7 +174,7 @@ void readSqlHistory(const QString& fileName, const QString& directoryKey, db::Re
     QStringList lines;
     try {
         const QString path = userDirectory + QLatin1Char('/') + fileName;
-        core::textfile::ensureFile(path);
+        core::textfile::ensurePrivateFile(path);
         lines = core::textfile::readLines(path);
     } catch (const std::exception&) {
         // The history window shows an empty grid for an unopened recordset.
@@ -156,14 +201,32 @@ namespace Module1 {
 
 namespace {
 
-// A password must never reach the history file in clear.
+// A password must never reach the history file in clear: the one after IDENTIFIED BY and the
+// old one after REPLACE, over blanks and comments between the words.
 QString maskPasswords(const QString& sql)
 {
+    const QString gap = QStringLiteral("(?:\\s+|/\\*.*?\\*/|--[^\\r\\n]*)+");
+    // A quoted password may follow its keyword without a blank.
+    const QString afterKeyword = QStringLiteral("(?:%1|(?=[\"']))").arg(gap);
+    const QString password = QStringLiteral("(\"[^\"]*\"?|'[^']*'?|[^\\s;\"'/-][^\\s;]*)");
     static const QRegularExpression identifiedBy(
-        QStringLiteral("(\\bIDENTIFIED\\s+BY\\s+(?:VALUES\\s+)?)(\"[^\"]*\"?|'[^']*'?|[^\\s;]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString masked = sql;
-    return masked.replace(identifiedBy, QStringLiteral("\\1********"));
+        QStringLiteral("\\bIDENTIFIED%1BY%2(?:VALUES%1)?%3(?:%1REPLACE%2%3)?")
+            .arg(gap, afterKeyword, password),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QString masked;
+    qsizetype copied = 0;
+    for (QRegularExpressionMatchIterator it = identifiedBy.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        for (int group = 1; group <= 2; ++group) {
+            if (match.capturedStart(group) < 0)
+                continue;
+            masked += QStringView(sql).sliced(copied, match.capturedStart(group) - copied);
+            masked += QStringLiteral("********");
+            copied = match.capturedEnd(group);
+        }
+    }
+    masked += QStringView(sql).sliced(copied);
+    return masked;
 }
 
 QString trimSpaces(const QString& text)
@@ -183,12 +246,19 @@ QString sqlHistoryRecord(const QString& statement, const QDateTime& time)
 {
     QString text = maskPasswords(trimSpaces(statement));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (looksLikeMarker(line))
+            line += QLatin1Char(' ');
+    }
+    text = lines.join(QLatin1Char('\n'));
     return text + QStringLiteral("\nSQLTIME\n") + time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
         + QStringLiteral("\nSQLEND\n");
 }
 
 void appendSqlHistory(const QString& path, const QString& statement, const QDateTime& time)
 {
+    core::textfile::ensurePrivateFile(path);
     QFile file(path);
     // Unbuffered: the record goes out in one write, so two programs appending never interleave.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))

@@ -13,7 +13,7 @@ class Recordset;
 
 namespace Module1 {
 
-// The longest statement the history recordset holds, line ends included.
+// The declared size of the history recordset's statement field; longer statements are kept whole.
 constexpr qsizetype sqlHistoryStatementSize = 1000;
 
 struct SqlHistoryEntry {
@@ -21,11 +21,12 @@ struct SqlHistoryEntry {
     QDateTime time;      // invalid: the record had no time
 };
 
-// The records of a history file in file order. A record whose statement is too long or whose
-// date line cannot be read is skipped; the records after it are kept.
+// The records of a history file in file order, statements of any length. A record whose date
+// line cannot be read is skipped; the records after it are kept. A statement line that reads as
+// a marker was written with one more trailing blank (see sqlHistoryRecord), which is taken off.
 std::vector<SqlHistoryEntry> parseSqlHistory(const QStringList& lines);
 // One entry per statement, newest first. Copies that are equal once every run of blanks and line
-// breaks is one blank merge into one entry with the newest time.
+// breaks outside literals and quoted names is one blank merge into one entry with the newest time.
 std::vector<SqlHistoryEntry> mergeSqlHistory(std::vector<SqlHistoryEntry> entries);
 // A history date line: "yyyy-MM-dd HH:mm:ss", else the system locale's short date-time form.
 QDateTime parseSqlHistoryTime(const QString& text);
@@ -35,11 +36,13 @@ QDateTime parseSqlHistoryTime(const QString& text);
 // used. When the file cannot be created or read the recordset stays unopened.
 void readSqlHistory(const QString& fileName, const QString& directoryKey, db::Recordset& recordset);
 
-// The record of one statement run: the statement (surrounding spaces removed, the password
-// of every IDENTIFIED BY clause masked), "SQLTIME", the time as "yyyy-MM-dd HH:mm:ss",
-// "SQLEND"; every line ends with LF.
+// The record of one statement run: the statement (surrounding spaces removed, the passwords
+// of every IDENTIFIED BY ... [REPLACE ...] clause masked, a line that reads as a marker given
+// one more trailing blank), "SQLTIME", the time as "yyyy-MM-dd HH:mm:ss", "SQLEND"; every line
+// ends with LF.
 QString sqlHistoryRecord(const QString& statement, const QDateTime& time);
-// Appends one record to the history file at `path`, creating it when missing. Throws
+// Appends one record to the history file at `path`, creating it (and its folder) for its owner
+// only when missing. Throws
 // std::runtime_error with a readable text when the file cannot be opened or written.
 void appendSqlHistory(const QString& path, const QString& statement, const QDateTime& time);
 

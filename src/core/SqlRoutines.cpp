@@ -144,32 +144,60 @@ QString memberName(const QString& candidate)
 
 // --- helpers for stripTrailingSemicolon
 
-bool isStatementChar(QChar c)
-{
-    static const QString punctuation = QStringLiteral(".,+-/')([]{}&:!@#$%^*_=|\\?\"");
-    return c.isLetterOrNumber() || punctuation.contains(c);
-}
-
-// The first word of a statement after blanks and comments, upper-cased.
-QString leadingWords(const QString& sql)
-{
-    static const QRegularExpression noise(QStringLiteral("^(\\s+|--[^\\n]*(\\n|$)|/\\*.*?\\*/|<<[^>]*>>)+"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch skipped = noise.match(sql);
-    const qsizetype start = skipped.hasMatch() ? skipped.capturedLength() : 0;
-    return sql.mid(start, 200).toUpper();
-}
-
 // A PL/SQL block or stored unit whose text ends with END or END name.
 bool endsPlsqlBlock(const QString& statement)
 {
     static const QRegularExpression endWord(
         QStringLiteral("(^|[^A-Za-z0-9_$#\"])END(\\s+(\"[^\"]*\"|[A-Za-z][A-Za-z0-9_$#]*))?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression plsqlStart(QStringLiteral(
-        "^(DECLARE|BEGIN)\\b|^CREATE\\s+(OR\\s+REPLACE\\s+)?((NON)?EDITIONABLE\\s+)?"
-        "(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b"));
-    return endWord.match(statement).hasMatch() && plsqlStart.match(leadingWords(statement)).hasMatch();
+    if (!endWord.match(statement).hasMatch())
+        return false;
+    // A labelled block starts with its label.
+    if (statement.trimmed().startsWith(QStringLiteral("<<")))
+        return true;
+    const QString first = db::leadingWordTexts(statement, 1).value(0);
+    static const QStringList units = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
+                                      QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"), QStringLiteral("TYPE")};
+    return first == u"DECLARE" || first == u"BEGIN" || units.contains(db::createdKind(statement));
+}
+
+// Where the statement ends when what follows it is only blanks, comments, ";" and a "/" line
+// (the SQL*Plus run command); whether a ";" or "/" was among them.
+struct StatementEnd {
+    qsizetype end = 0;
+    bool terminated = false;
+};
+
+bool onlyBlanksBefore(const QString& sql, qsizetype at)
+{
+    for (qsizetype i = at - 1; i >= 0 && sql[i] != QLatin1Char('\n') && sql[i] != QLatin1Char('\r'); --i)
+        if (sql[i] != QLatin1Char(' ') && sql[i] != QLatin1Char('\t'))
+            return false;
+    return true;
+}
+
+StatementEnd statementEnd(const QString& sql)
+{
+    const std::vector<db::SqlSpan> spans = db::SqlLexer::spans(sql);
+    StatementEnd result{sql.size(), false};
+    for (auto span = spans.rbegin(); span != spans.rend(); ++span) {
+        if (span->kind == db::SqlSpan::Kind::LineComment || span->kind == db::SqlSpan::Kind::BlockComment) {
+            result.end = span->start;
+            continue;
+        }
+        if (span->kind != db::SqlSpan::Kind::Code)
+            return result;
+        for (qsizetype i = span->end() - 1; i >= span->start; --i) {
+            const QChar c = sql[i];
+            const bool runSlash = c == QLatin1Char('/') && onlyBlanksBefore(sql, i);
+            if (c == QLatin1Char(';') || runSlash)
+                result.terminated = true;
+            else if (!c.isSpace())
+                return result;
+            result.end = i;
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -218,6 +246,12 @@ QString sequenceNoMaximum(int serverMajorVersion)
     return QString(serverMajorVersion >= 12 ? 28 : 27, u'9');
 }
 
+QString compileErrorLine(const QString& line, const QString& position, const QString& text)
+{
+    return QStringLiteral("Line ") + line + QStringLiteral("  Column  ") + position + QStringLiteral(" Error:  ") + text
+        + QLatin1Char('\n');
+}
+
 void recompileObject(const QString& objectType, const QString& objectName, const QString& owner,
                      const db::ConnectionPtr& conn, QWidget* parent)
 {
@@ -240,11 +274,9 @@ void recompileObject(const QString& objectType, const QString& objectName, const
         if (errors->rowCount() == 0)
             return;
         QString text;
-        for (qsizetype r = 0; r < errors->rowCount(); ++r) {
-            text += QStringLiteral("Line ") + valueText(errors->value(r, 1)) + QStringLiteral("  Column  ")
-                + valueText(errors->value(r, 2)) + QStringLiteral(" Error:  ") + valueText(errors->value(r, 0))
-                + QLatin1Char('\n');
-        }
+        for (qsizetype r = 0; r < errors->rowCount(); ++r)
+            text += compileErrorLine(valueText(errors->value(r, 1)), valueText(errors->value(r, 2)),
+                                     valueText(errors->value(r, 0)));
         platform::ui::msgBox(parent, text);
     } catch (const std::exception& e) {
         showError(parent, e);
@@ -275,15 +307,10 @@ QString stripLineComments(const QString& sql)
 
 QString stripTrailingSemicolon(const QString& sql)
 {
-    qsizetype last = sql.size() - 1;
-    bool semicolon = false;
-    for (; last >= 0 && !isStatementChar(sql[last]); --last) {
-        if (sql[last] == QLatin1Char(';'))
-            semicolon = true;
-    }
-    if (!semicolon)
+    const StatementEnd end = statementEnd(sql);
+    if (!end.terminated)
         return sql;
-    const QString statement = sql.left(last + 1);
+    const QString statement = sql.left(end.end);
     return endsPlsqlBlock(statement) ? statement + QLatin1Char(';') : statement;
 }
 

@@ -25,6 +25,8 @@ QString quoteIdentifier(const QString& name);
 
 // The MAXVALUE a sequence created without one gets: 28 nines from 12c on, 27 before.
 QString sequenceNoMaximum(int serverMajorVersion);
+// One compilation error as the windows list it: "Line 3  Column  5 Error:  text" and a line break.
+QString compileErrorLine(const QString& line, const QString& position, const QString& text);
 
 // Asks, compiles on Yes, then shows the object's current compilation errors (if any).
 // Catches and shows its errors.
@@ -35,8 +37,9 @@ void recompileObject(const QString& objectType, const QString& objectName, const
 // comments stays. Line breaks stay (a CR LF after a comment keeps its LF).
 QString stripLineComments(const QString& sql);
 
-// The statement without its final ";" and what follows it, for running it alone. The ";" that
-// ends a PL/SQL block (END; or END name;) stays.
+// The statement without its final ";" or SQL*Plus "/" line and the blanks and comments around
+// them, for running it alone. The ";" that ends a PL/SQL block (END; or END name;) stays.
+// A statement with neither is returned as it is.
 QString stripTrailingSemicolon(const QString& sql);
 
 // Lists the procedures and functions of a stored unit as NAME(line), one column

@@ -228,13 +228,14 @@ void checkUserDirectory()
             .arg(QDir::toNativeSeparators(userDirectory), QDir::toNativeSeparators(directoryMapFile()),
                  QDir::toNativeSeparators(fallback)),
         platform::ui::Buttons::YesNo, platform::ui::Icon::Question);
-    if (answer == platform::ui::Answer::Yes && QDir().mkpath(userDirectory) && QFileInfo(userDirectory).isWritable())
+    if (answer == platform::ui::Answer::Yes && core::textfile::makePrivateFolder(userDirectory)
+        && QFileInfo(userDirectory).isWritable())
         return;
     if (answer == platform::ui::Answer::Yes)
         showError(QStringLiteral("The folder \"%1\" cannot be created or written; the default folder \"%2\" is used.")
                       .arg(QDir::toNativeSeparators(userDirectory), QDir::toNativeSeparators(fallback)));
     userDirectory = fallback;
-    QDir().mkpath(userDirectory);
+    core::textfile::makePrivateFolder(userDirectory);
 }
 
 void ensureUserFiles()

@@ -2,6 +2,7 @@
 #include "frmFilter.h"
 
 #include "core/FillRoutines.h"
+#include "core/SqlRoutines.h"
 #include "widgets/Named.h"
 #include "widgets/Twips.h"
 
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -24,6 +26,22 @@ namespace {
 const QString columnsSql = QStringLiteral(
     "select column_name from sys.all_tab_columns where owner = :owner and table_name = :table_name "
     "order by column_name asc");
+
+// The pieces of a list between commas outside double-quoted names.
+QStringList splitOutsideQuotes(const QString& list)
+{
+    QStringList pieces{QString()};
+    bool quoted = false;
+    for (const QChar c : list) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u',' && !quoted)
+            pieces.append(QString());
+        else
+            pieces.last() += c;
+    }
+    return pieces;
+}
 
 } // namespace
 
@@ -150,8 +168,11 @@ void frmFilter::cmdOK_Click()
 
 void frmFilter::on_cmdAdd_clicked()
 {
-    const QString line = cmbCol->currentText() + QStringLiteral("  ") + cmbOper->currentText() + QStringLiteral("  ")
-        + txtFilterVal->text();
+    // A listed column is a name as the dictionary stores it; anything typed stands as written.
+    const QString column = cmbCol->currentText();
+    const bool listed = cmbCol->findText(column, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+    const QString line = (listed ? Module1::quoteIdentifier(column) : column) + QStringLiteral("  ")
+        + cmbOper->currentText() + QStringLiteral("  ") + txtFilterVal->text();
     const QString old = txtFilterResult->toPlainText();
     txtFilterResult->setPlainText(old.trimmed().isEmpty() ? line : old + QStringLiteral("\r\n and ") + line);
 }
@@ -183,15 +204,27 @@ void frmFilter::on_cmdLeft_clicked()
 
 QList<frmFilter::SortItem> frmFilter::parseOrderString(const QString& order)
 {
-    QString text = order;
-    text.remove(QLatin1Char(' ')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-    text = text.mid(7).toUpper();
+    static const QRegularExpression lead(QStringLiteral("^\\s*ORDER\\s+BY\\s*"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression direction(QStringLiteral("\\s*\\b(ASC|DESC)\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch leadMatch = lead.match(order);
+    const QString list = order.mid(leadMatch.hasMatch() ? leadMatch.capturedLength() : 0);
     QList<SortItem> items;
-    for (const QString& piece : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        if (piece.endsWith(QLatin1String("ASC")))
-            items.append({piece.chopped(3), true});
+    for (QString piece : splitOutsideQuotes(list)) {
+        piece = piece.trimmed();
+        bool ascending = false;
+        if (const QRegularExpressionMatch m = direction.match(piece); m.hasMatch() && !piece.endsWith(u'"')) {
+            ascending = m.captured(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0;
+            piece.chop(m.capturedLength());
+        }
+        if (piece.isEmpty())
+            continue;
+        // A quoted name is the stored name; any other is read in upper case, as Oracle reads it.
+        if (piece.size() > 1 && piece.startsWith(u'"') && piece.endsWith(u'"'))
+            piece = piece.mid(1, piece.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
         else
-            items.append({piece.endsWith(QLatin1String("DESC")) ? piece.chopped(4) : piece, false});
+            piece = piece.remove(QRegularExpression(QStringLiteral("\\s"))).toUpper();
+        items.append({piece, ascending});
     }
     return items;
 }
@@ -231,7 +264,7 @@ void frmFilter::on_cmdOKAll_clicked()
     QStringList columns;
     QList<bool> ascending;
     for (int i = 0; i < lstTarget->count(); ++i) {
-        columns << lstTarget->item(i)->text();
+        columns << Module1::quoteIdentifier(lstTarget->item(i)->text());
         ascending << (lstTarget->item(i)->checkState() == Qt::Checked);
     }
     m_orderString = buildOrderString(columns, ascending, m_orderString);

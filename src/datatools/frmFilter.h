@@ -36,7 +36,7 @@ public:
         bool ascending = false;
         friend bool operator==(const SortItem&, const SortItem&) = default;
     };
-    // The columns of an order text, in upper case, with their direction.
+    // The columns of an order text with their direction: a quoted name as stored, any other in upper case.
     static QList<SortItem> parseOrderString(const QString& order);
 
     QLineEdit* txtSchema;

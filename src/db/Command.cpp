@@ -9,8 +9,8 @@ namespace {
 
 const QString itemNotFoundMessage = QStringLiteral(
     "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-const QString missingParameterMessage = QStringLiteral("No value given for one or more required parameters.");
 const QString closedMessage = QStringLiteral("Operation is not allowed when the object is closed.");
+const QString missingParameterMessage = QStringLiteral("No value given for one or more required parameters.");
 
 bool isOutput(Direction direction)
 {
@@ -101,15 +101,20 @@ Command::Prepared Command::prepare() const
         prepared.text = m_text;
     } else {
         QStringList names;
-        prepared.text = rewriteNamedMarkers(m_text, &names);
         const bool byName = std::any_of(m_parameters.begin(), m_parameters.end(),
                                         [](const Parameter& p) { return !p.name.isEmpty(); });
+        const auto parameterNamed = [this](QStringView name) {
+            return std::find_if(m_parameters.begin(), m_parameters.end(), [name](const Parameter& p) {
+                return QStringView(p.name).compare(name, Qt::CaseInsensitive) == 0;
+            });
+        };
+        const bool keepUnbound = byName && m_keepUnboundMarkers;
+        prepared.text = rewriteNamedMarkers(m_text, &names, [&](QStringView name) {
+            return keepUnbound && parameterNamed(name) == m_parameters.end();
+        });
         if (byName) {
             for (const QString& name : names) {
-                const auto found =
-                    std::find_if(m_parameters.begin(), m_parameters.end(), [&name](const Parameter& p) {
-                        return p.name.compare(name, Qt::CaseInsensitive) == 0;
-                    });
+                const auto found = parameterNamed(name);
                 if (found == m_parameters.end())
                     throw Error(missingParameterMessage);
                 order.push_back(int(found - m_parameters.begin()));

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     Parameter& parameter(int index);
     Parameter& parameter(const QString& name);      // case-insensitive; throws Error when absent
     int parameterCount() const { return int(m_parameters.size()); }
+    // With named parameters, a marker that no parameter is named for stays in the text as
+    // written instead of failing the run (for markers the user chose to leave unbound).
+    void setKeepUnboundMarkers(bool keep) { m_keepUnboundMarkers = keep; }
 
     // Provider properties (for instance "PLSQLRSet"); kept for the driver, never fail.
     void setProperty(const QString& name, const QVariant& value) { m_properties.insert(name, value); }
@@ -87,10 +91,12 @@ private:
     std::shared_ptr<ResultSetCursor> m_resultSet;   // the result set handed out last
     std::vector<int> m_outputTargets;               // parameter of each output marker
     qint64 m_rowsAffected = -1;
+    bool m_keepUnboundMarkers = false;
 };
 
-// The named-marker rewrite: ':name' outside string literals, comments, quoted
-// identifiers and ':=' becomes '?'. names receives each marker's name, in order.
-QString rewriteNamedMarkers(const QString& sql, QStringList* names = nullptr);
+// The named-marker rewrite: each bind marker (db::bindMarkers) becomes '?', except those whose
+// name `keep` accepts, which stay as written. names receives each rewritten marker's name, in order.
+QString rewriteNamedMarkers(const QString& sql, QStringList* names = nullptr,
+                            const std::function<bool(QStringView name)>& keep = {});
 
 } // namespace db

@@ -4,55 +4,22 @@
 
 namespace db {
 
-namespace {
-
-bool isNameStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_');
-}
-
-bool isNamePart(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-
-// Rewrites the markers of one code span [from, to) of sql onto out.
-void rewriteCode(const QString& sql, qsizetype from, qsizetype to, QString& out, QStringList* names)
-{
-    qsizetype at = from;
-    while (at < to) {
-        const QChar c = sql[at];
-        const bool marker = c == QLatin1Char(':') && at + 1 < to && isNameStart(sql[at + 1])
-            && (at == 0 || sql[at - 1] != QLatin1Char(':'));
-        if (!marker) {
-            out += c;
-            ++at;
-            continue;
-        }
-        qsizetype end = at + 2;
-        while (end < to && isNamePart(sql[end]))
-            ++end;
-        if (names)
-            names->append(sql.sliced(at + 1, end - at - 1));
-        out += QLatin1Char('?');
-        at = end;
-    }
-}
-
-} // namespace
-
-QString rewriteNamedMarkers(const QString& sql, QStringList* names)
+QString rewriteNamedMarkers(const QString& sql, QStringList* names, const std::function<bool(QStringView)>& keep)
 {
     QString out;
     out.reserve(sql.size());
-    SqlLexer lexer(sql);
-    SqlSpan span;
-    while (lexer.next(span)) {
-        if (span.kind == SqlSpan::Kind::Code)
-            rewriteCode(sql, span.start, span.end(), out, names);
-        else
-            out += QStringView(sql).sliced(span.start, span.length);
+    qsizetype copied = 0;
+    for (const BindMarker& marker : bindMarkers(sql)) {
+        const QStringView name = marker.name(sql);
+        if (keep && keep(name))
+            continue;
+        out += QStringView(sql).sliced(copied, marker.start - copied);
+        out += QLatin1Char('?');
+        copied = marker.nameEnd;
+        if (names)
+            names->append(name.toString());
     }
+    out += QStringView(sql).sliced(copied);
     return out;
 }
 

@@ -117,6 +117,92 @@ bool SqlLexer::next(SqlSpan& span)
     return true;
 }
 
+std::vector<SqlWord> leadingWords(QStringView sql, int count)
+{
+    // Reads only as far as the words go, so a caller may ask at every statement of a long script.
+    std::vector<SqlWord> words;
+    qsizetype at = 0;
+    while (int(words.size()) < count && at < sql.size()) {
+        const QStringView rest = sql.sliced(at);
+        if (rest.front().isSpace()) {
+            ++at;
+        } else if (rest.startsWith(u"--")) {
+            while (at < sql.size() && sql[at] != u'\n' && sql[at] != u'\r')
+                ++at;
+        } else if (rest.startsWith(u"/*")) {
+            const qsizetype close = sql.indexOf(u"*/", at + 2);
+            if (close < 0)
+                break;
+            at = close + 2;
+        } else if (isIdentifierChar(rest.front())) {
+            const qsizetype start = at;
+            while (at < sql.size() && isIdentifierChar(sql[at]))
+                ++at;
+            words.push_back({start, at});
+        } else {
+            break;
+        }
+    }
+    return words;
+}
+
+QStringList leadingWordTexts(QStringView sql, int count)
+{
+    QStringList texts;
+    for (const SqlWord& word : leadingWords(sql, count))
+        texts.append(sql.sliced(word.start, word.end - word.start).toString().toUpper());
+    return texts;
+}
+
+QString createdKind(QStringView sql)
+{
+    // CREATE OR REPLACE AND RESOLVE NOFORCE JAVA is the longest lead.
+    constexpr int longestLead = 7;
+    const QStringList words = leadingWordTexts(sql, longestLead);
+    if (words.isEmpty() || words.front() != u"CREATE")
+        return {};
+    static const QStringList options = {QStringLiteral("EDITIONABLE"), QStringLiteral("NONEDITIONABLE"),
+                                        QStringLiteral("FORCE"), QStringLiteral("NOFORCE")};
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& word = words[i];
+        const bool pair = i + 1 < words.size()
+            && ((word == u"OR" && words[i + 1] == u"REPLACE")
+                || (word == u"AND" && (words[i + 1] == u"RESOLVE" || words[i + 1] == u"COMPILE")));
+        if (pair)
+            ++i;
+        else if (!options.contains(word))
+            return word;
+    }
+    return {};
+}
+
+std::vector<BindMarker> bindMarkers(QStringView sql)
+{
+    std::vector<BindMarker> markers;
+    if (createdKind(sql) == u"TRIGGER")
+        return markers;
+    SqlLexer lexer(sql);
+    SqlSpan span;
+    while (lexer.next(span)) {
+        if (span.kind != SqlSpan::Kind::Code)
+            continue;
+        for (qsizetype at = span.start; at + 1 < span.end(); ++at) {
+            if (sql[at] != u':' || (at > 0 && sql[at - 1] == u':'))
+                continue;
+            const QChar first = sql[at + 1];
+            const bool number = first.isDigit();
+            if (!number && !first.isLetter())
+                continue;
+            qsizetype end = at + 2;
+            while (end < span.end() && (number ? sql[end].isDigit() : isIdentifierChar(sql[end])))
+                ++end;
+            markers.push_back({at, at + 1, end});
+            at = end - 1;
+        }
+    }
+    return markers;
+}
+
 std::vector<SqlSpan> SqlLexer::spans(QStringView sql)
 {
     std::vector<SqlSpan> result;

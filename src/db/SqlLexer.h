@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -46,5 +47,36 @@ private:
     qsizetype m_pos = 0;
     std::optional<SqlSpan> m_pending;  // found while scanning the code before it
 };
+
+// One bind marker of a statement: the ':' at `start`, its name from `nameStart` to `nameEnd`.
+struct BindMarker {
+    qsizetype start = 0;
+    qsizetype nameStart = 0;
+    qsizetype nameEnd = 0;
+
+    QStringView name(QStringView sql) const { return sql.sliced(nameStart, nameEnd - nameStart); }
+};
+
+// The bind markers of a statement in text order, as the server reads them: ':' then a name
+// (a letter, then letters, digits, '_', '$', '#') or a number (":1"), in code only. ":=", "::"
+// and a ':' with no name after it are no markers. A CREATE TRIGGER has none: its :new, :old
+// and :parent are correlation names, and DDL takes no binds.
+std::vector<BindMarker> bindMarkers(QStringView sql);
+
+// A word of code: letters, digits, '_', '$' and '#'.
+struct SqlWord {
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+// The first `count` words of the text in order, over blanks and comments between them; the
+// list ends early at anything else (a literal, a quoted name, punctuation).
+std::vector<SqlWord> leadingWords(QStringView sql, int count);
+// The same words as upper-case texts.
+QStringList leadingWordTexts(QStringView sql, int count);
+// The word that names what a CREATE statement creates, upper-case, after the options that may
+// stand before it (OR REPLACE, [NON]EDITIONABLE, AND RESOLVE / AND COMPILE, [NO]FORCE):
+// "TRIGGER" for CREATE OR REPLACE TRIGGER. Empty when the statement is no CREATE.
+QString createdKind(QStringView sql);
 
 } // namespace db

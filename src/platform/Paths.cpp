@@ -38,9 +38,11 @@ void setOverride(QString Overrides::*which, const QString& path)
     o.*which = path.isEmpty() ? QString() : QDir::cleanPath(QDir(path).absolutePath());
 }
 
+// The program's folders hold what the user ran (the SQL history): a folder made here is its owner's only.
 QString ensured(const QString& path)
 {
-    QDir().mkpath(path);
+    if (!QFileInfo(path).isDir() && QDir().mkpath(QFileInfo(path).absolutePath()))
+        QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
 

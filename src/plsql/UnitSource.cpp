@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "plsql/UnitSource.h"
 
+#include "db/SqlLexer.h"
+
 #include <array>
 
 namespace plsql {
@@ -154,10 +156,27 @@ QString objectTypeOf(UnitKind kind)
 
 int CurrentLineForCreate(QStringView text)
 {
-    const qsizetype at = text.indexOf(u"CREATE", 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return 0;
-    return int(text.first(at).count(u'\n'));
+    // A header comment may hold the word, or a word that holds it ("created"): only code counts.
+    db::SqlLexer lexer(text);
+    db::SqlSpan span;
+    while (lexer.next(span)) {
+        if (span.kind != db::SqlSpan::Kind::Code)
+            continue;
+        const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; };
+        qsizetype at = span.start;
+        while (at < span.end()) {
+            if (!isWordChar(text[at])) {
+                ++at;
+                continue;
+            }
+            const qsizetype start = at;
+            while (at < span.end() && isWordChar(text[at]))
+                ++at;
+            if (text.sliced(start, at - start).compare(u"CREATE", Qt::CaseInsensitive) == 0)
+                return int(text.first(start).count(u'\n'));
+        }
+    }
+    return 0;
 }
 
 QString toLineFeeds(QString text)

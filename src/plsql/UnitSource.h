@@ -41,8 +41,8 @@ QString kindKeyword(UnitKind kind);
 // The object type ALL_OBJECTS files the unit under: "PACKAGE BODY", "PACKAGE", ...
 QString objectTypeOf(UnitKind kind);
 
-// The number of lines above the line that holds the first "CREATE" (any case, also inside a
-// word or comment); 0 when it is on the first line or absent.
+// The number of lines above the line that holds the first whole word CREATE of the code (any
+// case; not in a comment or literal); 0 when it is on the first line or absent.
 int CurrentLineForCreate(QStringView text);
 
 // Every CR LF and every lone CR as one LF.

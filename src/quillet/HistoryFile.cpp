@@ -22,7 +22,7 @@ QString quilletHistoryPath()
 void readHistoryFile(const QString& fileName, db::Recordset& recordset)
 {
     const QString path = QDir(platform::dataDirectory()).filePath(fileName);
-    core::textfile::ensureFile(path);
+    core::textfile::ensurePrivateFile(path);
     const std::vector<SqlHistoryEntry> entries = parseSqlHistory(core::textfile::readLines(path));
     // Newest first; records without a time last. The keys are worked out once: comparing local
     // times converts them anew at each comparison.

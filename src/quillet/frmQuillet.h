@@ -68,9 +68,6 @@ public:
     // True when the statement, with every space and line break removed, starts with CREATE,
     // INSERT, UPDATE or DELETE in any case.
     static bool isChangeStatement(const QString& statement);
-    // The statement as it is explained: every bind marker (":name", ":1") outside literals,
-    // quoted names and comments becomes "&name".
-    static QString explainMarkers(const QString& sql);
 
     // True while a statement runs or rows are being retrieved.
     bool isBusy() const;

@@ -6,7 +6,6 @@
 #include "core/PendingWork.h"
 #include "core/SqlHistory.h"
 #include "core/SqlRoutines.h"
-#include "db/SqlLexer.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "quillet/HistoryFile.h"
@@ -42,29 +41,7 @@ QString trimSpaces(const QString& text)
     return text.mid(from, to - from);
 }
 
-bool isNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-
 } // namespace
-
-QString frmQuillet::explainMarkers(const QString& sql)
-{
-    QString result = sql;
-    db::SqlLexer lexer(sql);
-    db::SqlSpan span;
-    while (lexer.next(span)) {
-        if (span.kind != db::SqlSpan::Kind::Code)
-            continue;
-        for (qsizetype i = span.start; i < span.end(); ++i) {
-            // A bind marker: ':' followed by a name or a number (":=" and "::" are no markers).
-            if (sql.at(i) == QLatin1Char(':') && i + 1 < span.end() && isNameChar(sql.at(i + 1)))
-                result[i] = QLatin1Char('&');
-        }
-    }
-    return result;
-}
 
 bool frmQuillet::isChangeStatement(const QString& statement)
 {
@@ -144,10 +121,19 @@ void frmQuillet::runChange(const QString& raw, const QString& statement)
         return;
     // The statement runs as written, comments included; only its final ";" goes.
     const QString sql = Module1::stripTrailingSemicolon(trimSpaces(raw));
-    startRun({sqleditor::executeStep(sql)}, [this] {
+    std::deque<Step> steps{sqleditor::executeStep(sql)};
+    // A unit that compiles with errors is still created: the run reads them and says so.
+    auto errors = std::make_shared<QStringList>();
+    const std::optional<sqleditor::CreatedUnit> unit = sqleditor::createdPlsqlUnit(statement);
+    if (unit)
+        steps.push_back(sqleditor::compileErrorsStep(Module1::editorConn, *unit,
+                                                     [errors](const QStringList& found) { *errors = found; }));
+    startRun(std::move(steps), [this, unit, errors] {
         dropCursor();
         m_rowsRetrieved = 0;
         finishDataRun();
+        if (!errors->isEmpty())
+            platform::ui::msgBox(this, sqleditor::compileErrorsMessage(*unit, *errors));
     });
 }
 
@@ -213,7 +199,7 @@ void frmQuillet::runExplain(const QString& statement)
     const QString statementId = Module1::editorUser.left(9) + QLocale().toString(now.date(), QLocale::ShortFormat)
         + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
     std::deque<Step> steps =
-        sqleditor::explainSteps(Module1::editorConn, statementId, explainMarkers(statement));
+        sqleditor::explainSteps(Module1::editorConn, statementId, statement);
     setPanel(5, executedAt());
     startRun(std::move(steps), [this] {
         std::unique_ptr<db::AsyncQuery> query = m_run->takeQuery();

@@ -320,9 +320,12 @@ void startMDIForm::start(const StartupOptions& options)
     Module1::loadFavorites();
     try {
         const QString history = Module1::sqlHistoryFile();
-        if (!QFile::exists(history))
+        if (!QFile::exists(history)) {
             core::textfile::copyFile(QDir(Module1::programFolder()).filePath(QStringLiteral("TavikSqlHistory.txt")),
                                      history);
+            // It holds what the user ran: the owner's only.
+            QFile::setPermissions(history, QFile::ReadOwner | QFile::WriteOwner);
+        }
     } catch (const std::exception& error) {
         showError(error);
     }

@@ -11,6 +11,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace sqleditor {
@@ -74,6 +76,34 @@ QString numberText(const QVariant& value)
     return value.toString();
 }
 
+// A BINARY_DOUBLE value that has no digits: Oracle's own constant for it; empty for any other.
+QString specialDoubleConstant(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
+        return {};
+    const double number = value.toDouble();
+    if (std::isnan(number))
+        return QStringLiteral("BINARY_DOUBLE_NAN");
+    if (std::isinf(number))
+        return number < 0 ? QStringLiteral("-BINARY_DOUBLE_INFINITY") : QStringLiteral("BINARY_DOUBLE_INFINITY");
+    return {};
+}
+
+// A date for TO_DATE with the format of its year: dates before year 1 take the signed year
+// (the year -1 is 1 BC for Oracle as for QDate).
+struct DateText {
+    QString text;     // "2005-01-05", "-0044-03-15"
+    QString format;   // "YYYY-MM-DD", "SYYYY-MM-DD"
+};
+
+DateText dateText(const QDate& date)
+{
+    if (date.year() > 0)
+        return {date.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("YYYY-MM-DD")};
+    return {QStringLiteral("-%1").arg(-date.year(), 4, 10, QLatin1Char('0')) + date.toString(QStringLiteral("-MM-dd")),
+            QStringLiteral("SYYYY-MM-DD")};
+}
+
 QString hexText(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toHex().toUpper());
@@ -117,8 +147,11 @@ void appendDelimitedField(QString& line, const QVariant& value, const QString& d
         return;
     }
     const QString text = exportValueText(value);
-    const bool quote = quoteAll || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n')
-                       || (!delimiter.isEmpty() && text.contains(delimiter));
+    // A reader may split at any character of a delimiter of several.
+    const bool holdsDelimiter =
+        std::any_of(delimiter.cbegin(), delimiter.cend(), [&text](QChar c) { return text.contains(c); });
+    const bool quote =
+        quoteAll || holdsDelimiter || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
     if (!quote) {
         line += text;
         return;
@@ -155,19 +188,24 @@ QString insertValue(const QVariant& value, db::DataType type)
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime stamp = value.toDateTime();
+        const DateText date = dateText(stamp.date());
         if (stamp.time().msec())
-            return QStringLiteral("to_timestamp('%1','YYYY-MM-DD HH24:MI:SS.FF3')")
-                .arg(stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
-        return QStringLiteral("to_date('%1','YYYY-MM-DD HH24:MI:SS')")
-            .arg(stamp.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            return QStringLiteral("to_timestamp('%1 %2','%3 HH24:MI:SS.FF3')")
+                .arg(date.text, stamp.time().toString(QStringLiteral("HH:mm:ss.zzz")), date.format);
+        return QStringLiteral("to_date('%1 %2','%3 HH24:MI:SS')")
+            .arg(date.text, stamp.time().toString(QStringLiteral("HH:mm:ss")), date.format);
     }
-    case QMetaType::QDate:
-        return QStringLiteral("to_date('%1','YYYY-MM-DD')").arg(value.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+    case QMetaType::QDate: {
+        const DateText date = dateText(value.toDate());
+        return QStringLiteral("to_date('%1','%2')").arg(date.text, date.format);
+    }
     case QMetaType::QByteArray:
         return QStringLiteral("hextoraw('%1')").arg(hexText(value.toByteArray()));
     default:
         break;
     }
+    if (const QString constant = specialDoubleConstant(value); !constant.isEmpty())
+        return constant;
     if (isNumberValue(value))
         return numberText(value);
     const QString text = value.toString();
@@ -195,7 +233,8 @@ TextExportWriter::TextExportWriter(TextExportOptions options)
         m_delimiter = QStringLiteral("\t");
         break;
     case ExportFormat::Delimited:
-        m_delimiter = m_options.delimiter.trimmed();
+        // Blanks around a delimiter go, but a delimiter of blanks only is those blanks.
+        m_delimiter = m_options.delimiter.trimmed().isEmpty() ? m_options.delimiter : m_options.delimiter.trimmed();
         break;
     case ExportFormat::InsertStatements:
     case ExportFormat::Workbook:

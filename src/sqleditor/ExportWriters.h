@@ -26,8 +26,9 @@ enum class ExportFormat { Csv = 0, Workbook = 1, TabDelimited = 2, InsertStateme
 // NULL gives an empty text.
 QString exportValueText(const QVariant& value);
 
-// One field of a delimited line. Not trimmed; a value that holds the delimiter, a double
-// quote, a CR or an LF is enclosed in double quotes with its quotes doubled (RFC 4180).
+// One field of a delimited line. Not trimmed; a value that holds any character of the
+// delimiter, a double quote, a CR or an LF is enclosed in double quotes with its quotes
+// doubled (RFC 4180).
 // With quoteAll every value that is not NULL is enclosed (the CSV form).
 void appendDelimitedField(QString& line, const QVariant& value, const QString& delimiter, bool quoteAll);
 
@@ -38,8 +39,9 @@ struct InsertTemplate {
 };
 // Column names through quoteIdentifier; the table name stands as given (the caller's or the user's).
 InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInfo>& fields);
-// A value of the VALUES list: numbers bare, dates through to_date (to_timestamp with
-// fractions of a second), binary through hextoraw, text quoted with quotes doubled, NULL as NULL.
+// A value of the VALUES list: numbers bare (NaN and infinities as Oracle's BINARY_DOUBLE
+// constants), dates through to_date (to_timestamp with fractions of a second; a signed year
+// before year 1), binary through hextoraw, text quoted with quotes doubled, NULL as NULL.
 QString insertValue(const QVariant& value, db::DataType type);
 
 // Receives the rows of one export. open() creates the output at a path that the caller
@@ -67,7 +69,7 @@ private:
 
 struct TextExportOptions {
     ExportFormat format = ExportFormat::Csv;
-    QString delimiter;   // for ExportFormat::Delimited
+    QString delimiter;   // for ExportFormat::Delimited; trimmed unless it is blanks only
     QString tableName;   // for ExportFormat::InsertStatements
 };
 

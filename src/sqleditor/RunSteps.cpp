@@ -3,6 +3,9 @@
 
 #include "sqleditor/ResultText.h"
 
+#include "core/SqlRoutines.h"
+#include "db/Recordset.h"
+
 #include <QPointer>
 
 namespace sqleditor {
@@ -36,6 +39,37 @@ std::deque<RunTask::Step> explainSteps(const db::ConnectionPtr& conn, const QStr
     steps.push_back(executeStep(statements.explain));
     steps.push_back(commandStep(boundCommand(conn, statements.planQuery, QStringLiteral("id"), statementId)));
     return steps;
+}
+
+RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit& unit,
+                                std::function<void(const QStringList& errors)> report)
+{
+    auto command = std::make_shared<db::Command>(conn);
+    command->setCommandText(QStringLiteral(
+        "SELECT line, position, text FROM all_errors WHERE owner = NVL(:owner, SYS_CONTEXT('USERENV', "
+        "'CURRENT_SCHEMA')) AND name = :name AND type = :type ORDER BY sequence"));
+    command->addParameter(QStringLiteral("owner"), db::DataType::VarChar, db::Direction::Input, 0,
+                          unit.owner.isEmpty() ? QVariant() : QVariant(unit.owner));
+    command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit.name);
+    command->addParameter(QStringLiteral("type"), db::DataType::VarChar, db::Direction::Input, 0, unit.type);
+    RunTask::Step step = commandStep(command);
+    step.done = [report = std::move(report)](db::AsyncQuery& query) {
+        QStringList errors;
+        if (!query.results().empty()) {
+            const db::Recordset& rs = *query.results().front();
+            for (qsizetype row = 0; row < rs.rowCount(); ++row)
+                errors.append(Module1::compileErrorLine(rs.value(row, 0).toString(), rs.value(row, 1).toString(),
+                                                        rs.value(row, 2).toString()));
+        }
+        report(errors);
+    };
+    return step;
+}
+
+QString compileErrorsMessage(const CreatedUnit& unit, const QStringList& errors)
+{
+    const QString name = unit.owner.isEmpty() ? unit.name : unit.owner + QLatin1Char('.') + unit.name;
+    return QStringLiteral("%1 %2 was created with compilation errors.\n\n%3").arg(unit.type, name, errors.join(QString()));
 }
 
 RunTask::Step serverOutputStep(RunTask& run, const db::ConnectionPtr& conn,

@@ -4,6 +4,7 @@
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "sqleditor/RunTask.h"
+#include "sqleditor/StatementPrep.h"
 
 #include <QString>
 #include <QVariant>
@@ -25,6 +26,13 @@ std::shared_ptr<db::Command> boundCommand(const db::ConnectionPtr& conn, const Q
 // query, whose rows the run's query then holds as its first result.
 std::deque<RunTask::Step> explainSteps(const db::ConnectionPtr& conn, const QString& statementId,
                                        const QString& statement);
+
+// Reads the compilation errors of the unit a CREATE made (a CREATE that compiles with errors
+// still succeeds) and hands them to `report` as lines, none when it compiled cleanly.
+RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit& unit,
+                                std::function<void(const QStringList& errors)> report);
+// What a window says of a unit created with errors.
+QString compileErrorsMessage(const CreatedUnit& unit, const QStringList& errors);
 
 // Reads the server output line by line (dbms_output.get_line) until the server has none
 // left; each line (NULL for an empty one) goes to `line`. Add it to `run` as a step.

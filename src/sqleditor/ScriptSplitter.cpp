@@ -3,7 +3,7 @@
 
 #include "db/SqlLexer.h"
 
-#include <QRegularExpression>
+#include <QStringList>
 
 namespace sqleditor {
 
@@ -12,30 +12,36 @@ namespace {
 // Whether a statement starting at `at` is a PL/SQL unit, which holds ";" of its own.
 bool startsPlsqlUnit(const QString& script, qsizetype at)
 {
-    static const QRegularExpression unit(
-        QStringLiteral("(?:DECLARE|BEGIN|<<|CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
-                       "(?:FUNCTION|PROCEDURE|PACKAGE|TRIGGER|TYPE|LIBRARY|JAVA)(?![A-Z0-9_$#]))"),
-        QRegularExpression::CaseInsensitiveOption);
-    // Only the first words matter; matching a short view keeps the split linear in the script.
-    constexpr qsizetype lookahead = 200;
-    return unit.match(QStringView(script).mid(at, lookahead), 0, QRegularExpression::NormalMatch,
-                      QRegularExpression::AnchorAtOffsetMatchOption)
-        .hasMatch();
+    const QStringView rest = QStringView(script).sliced(at);
+    if (rest.startsWith(u"<<"))
+        return true;
+    const QStringList words = db::leadingWordTexts(rest, 2);
+    const QString first = words.value(0);
+    if (first == u"DECLARE" || first == u"BEGIN")
+        return true;
+    // A query that declares its own functions: WITH FUNCTION ... END; SELECT ...
+    if (first == u"WITH")
+        return words.value(1) == u"FUNCTION" || words.value(1) == u"PROCEDURE";
+    static const QStringList units = {
+        QStringLiteral("FUNCTION"), QStringLiteral("PROCEDURE"), QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"),
+        QStringLiteral("TYPE"),     QStringLiteral("LIBRARY"),   QStringLiteral("JAVA")};
+    return units.contains(db::createdKind(rest));
 }
 
-bool isBlankOnLine(QChar c)
+bool isLineBreak(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
 }
 
-// A "/" with nothing but blanks before and after it on its line.
+// A "/" with nothing but blanks before and after it on its line; a line ends at LF, CR LF or a lone CR.
 bool isAloneOnLine(const QString& script, qsizetype at)
 {
-    for (qsizetype i = at - 1; i >= 0 && script.at(i) != QLatin1Char('\n'); --i)
-        if (!isBlankOnLine(script.at(i)))
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    for (qsizetype i = at - 1; i >= 0 && !isLineBreak(script.at(i)); --i)
+        if (!blank(script.at(i)))
             return false;
-    for (qsizetype i = at + 1; i < script.size() && script.at(i) != QLatin1Char('\n'); ++i)
-        if (!isBlankOnLine(script.at(i)))
+    for (qsizetype i = at + 1; i < script.size() && !isLineBreak(script.at(i)); ++i)
+        if (!blank(script.at(i)))
             return false;
     return true;
 }

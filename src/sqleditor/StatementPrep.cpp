@@ -3,7 +3,6 @@
 
 #include "db/SqlLexer.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 namespace sqleditor {
@@ -35,8 +34,8 @@ struct Marker {
     qsizetype nameEnd = 0;
 };
 
-// Every marker with a name, in text order, outside literals, quoted names and comments.
-QList<Marker> findMarkers(const QString& sql, QChar marker)
+// Every substitution marker with a name, in text order, outside literals, quoted names and comments.
+QList<Marker> findSubstitutionMarkers(const QString& sql, QChar marker)
 {
     QList<Marker> found;
     db::SqlLexer lexer(sql);
@@ -51,7 +50,7 @@ QList<Marker> findMarkers(const QString& sql, QChar marker)
                 continue;
             }
             Marker m{i, i + 1, i + 1};
-            // "&&name" is one marker; ":=" and "::" are no markers at all.
+            // "&&name" is one marker.
             while (m.nameStart < span.end() && sql.at(m.nameStart) == marker)
                 ++m.nameStart;
             m.nameEnd = m.nameStart;
@@ -65,13 +64,95 @@ QList<Marker> findMarkers(const QString& sql, QChar marker)
     return found;
 }
 
-// The text with surrounding blanks, tabs and line breaks removed, then its first six letters.
+QList<Marker> findMarkers(const QString& sql, QChar marker)
+{
+    if (marker != QLatin1Char(':'))
+        return findSubstitutionMarkers(sql, marker);
+    QList<Marker> found;
+    for (const db::BindMarker& bind : db::bindMarkers(sql))
+        found.append(Marker{bind.start, bind.nameStart, bind.nameEnd});
+    return found;
+}
+
+// The first word of the statement after blanks and comments, upper-case.
 QString leadingWord(const QString& sql)
 {
-    return sql.trimmed().left(6).toUpper();
+    return db::leadingWordTexts(sql, 1).value(0);
+}
+
+// One name of a statement read from `at` on, over blanks and comments: a quoted name as written,
+// any other in upper case; `end` is where it stops.
+struct NameToken {
+    QString text;
+    bool quoted = false;
+    qsizetype end = 0;
+};
+
+NameToken readName(const QString& sql, qsizetype at)
+{
+    const std::vector<db::SqlWord> word = db::leadingWords(QStringView(sql).sliced(at), 1);
+    // leadingWords stops at a quote: find where the blanks and comments before it end.
+    qsizetype start = at;
+    while (start < sql.size()) {
+        const QStringView rest = QStringView(sql).sliced(start);
+        if (rest.front().isSpace()) {
+            ++start;
+        } else if (rest.startsWith(u"--")) {
+            const qsizetype lineEnd = sql.indexOf(QLatin1Char('\n'), start);
+            start = lineEnd < 0 ? sql.size() : lineEnd;
+        } else if (rest.startsWith(u"/*")) {
+            const qsizetype close = sql.indexOf(QStringLiteral("*/"), start + 2);
+            start = close < 0 ? sql.size() : close + 2;
+        } else {
+            break;
+        }
+    }
+    if (start < sql.size() && sql.at(start) == QLatin1Char('"')) {
+        const qsizetype close = sql.indexOf(QLatin1Char('"'), start + 1);
+        if (close < 0)
+            return {{}, false, sql.size()};
+        return {sql.mid(start + 1, close - start - 1), true, close + 1};
+    }
+    if (word.empty() || at + word.front().start != start)
+        return {{}, false, start};
+    return {sql.mid(start, word.front().end - word.front().start).toUpper(), false, at + word.front().end};
 }
 
 } // namespace
+
+std::optional<CreatedUnit> createdPlsqlUnit(const QString& sql)
+{
+    static const QStringList units{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
+                                   QStringLiteral("TYPE"), QStringLiteral("TRIGGER")};
+    const QString kind = db::createdKind(sql);
+    if (!units.contains(kind))
+        return std::nullopt;
+    // The kind is the first of the leading words that reads as it (the options before it never do).
+    qsizetype at = 0;
+    for (const db::SqlWord& word : db::leadingWords(sql, 8)) {
+        if (sql.mid(word.start, word.end - word.start).toUpper() == kind) {
+            at = word.end;
+            break;
+        }
+    }
+    CreatedUnit unit{{}, {}, kind};
+    NameToken name = readName(sql, at);
+    if (!name.quoted && name.text == u"BODY" && (kind == u"PACKAGE" || kind == u"TYPE")) {
+        unit.type += QStringLiteral(" BODY");
+        name = readName(sql, name.end);
+    }
+    qsizetype after = name.end;
+    while (after < sql.size() && sql.at(after).isSpace())
+        ++after;
+    if (after < sql.size() && sql.at(after) == QLatin1Char('.')) {
+        unit.owner = name.text;
+        name = readName(sql, after + 1);
+    }
+    if (name.text.isEmpty())
+        return std::nullopt;
+    unit.name = name.text;
+    return unit;
+}
 
 QStringList scanVariables(const QString& sql, QChar marker)
 {
@@ -85,28 +166,41 @@ void reconcileVariables(VarTable& table, const QStringList& names)
 {
     if (names.isEmpty())
         return;
-    const QSet<QString> wanted(names.cbegin(), names.cend());
-    table.removeIf([&wanted](const VarRow& row) { return !wanted.contains(row.name); });
+    const auto folded = [](QStringView name) { return name.toString().toCaseFolded(); };
+    QSet<QString> wanted;
+    for (const QString& name : names)
+        wanted.insert(folded(name));
+    table.removeIf([&](const VarRow& row) { return !wanted.contains(folded(row.name)); });
     QSet<QString> present;
     for (const VarRow& row : std::as_const(table))
-        present.insert(row.name);
+        present.insert(folded(row.name));
     for (const QString& name : names) {
-        if (!present.contains(name)) {
+        if (!present.contains(folded(name))) {
             table.append(VarRow{name, {}, {}});
-            present.insert(name);
+            present.insert(folded(name));
         }
     }
 }
 
-QString replaceVariable(const QString& sql, QChar marker, const QString& name, const QString& value)
+const VarRow* findVariable(const VarTable& table, QStringView name)
+{
+    const auto found = std::find_if(table.cbegin(), table.cend(), [name](const VarRow& row) {
+        return QStringView(row.name).compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return found == table.cend() ? nullptr : &*found;
+}
+
+QString substituteVariables(const QString& sql, QChar marker,
+                            const std::function<std::optional<QString>(const QString& name)>& valueOf)
 {
     QString result;
     qsizetype copied = 0;
     for (const Marker& m : findMarkers(sql, marker)) {
-        if (QStringView(sql).mid(m.nameStart, m.nameEnd - m.nameStart) != name)
+        const std::optional<QString> value = valueOf(sql.mid(m.nameStart, m.nameEnd - m.nameStart));
+        if (!value)
             continue;
         result += QStringView(sql).mid(copied, m.start - copied);
-        result += value;
+        result += *value;
         copied = m.nameEnd;
     }
     result += QStringView(sql).mid(copied);
@@ -122,11 +216,13 @@ bool isChangeStatement(const QString& sql)
 
 bool isDdlStatement(const QString& sql)
 {
-    static const QRegularExpression ddl(
-        QStringLiteral("^\\s*(CREATE|ALTER|DROP|TRUNCATE|GRANT|REVOKE|RENAME|COMMENT|ANALYZE|AUDIT|NOAUDIT|PURGE|"
-                       "FLASHBACK|ASSOCIATE|DISASSOCIATE)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return ddl.match(sql).hasMatch();
+    static const QSet<QString> words{
+        QStringLiteral("CREATE"),    QStringLiteral("ALTER"),     QStringLiteral("DROP"),
+        QStringLiteral("TRUNCATE"),  QStringLiteral("GRANT"),     QStringLiteral("REVOKE"),
+        QStringLiteral("RENAME"),    QStringLiteral("COMMENT"),   QStringLiteral("ANALYZE"),
+        QStringLiteral("AUDIT"),     QStringLiteral("NOAUDIT"),   QStringLiteral("PURGE"),
+        QStringLiteral("FLASHBACK"), QStringLiteral("ASSOCIATE"), QStringLiteral("DISASSOCIATE")};
+    return words.contains(leadingWord(sql));
 }
 
 QString dmlVerb(const QString& sql)

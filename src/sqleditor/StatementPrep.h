@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 // Text routines that prepare a statement of the SQL window before it runs.
 namespace sqleditor {
 
@@ -22,25 +25,43 @@ using VarTable = QList<VarRow>;
 const QStringList& bindDataTypes();
 extern const QString ignoreBindType;   // "Ignore-Not Bind Variable"
 
-// The names that follow `marker` ('&' or ':') in code, in order with repeats. A name is a run
-// of letters, digits, '_', '$' and '#'; markers inside literals, quoted names and comments,
-// ":=" and a marker with no name after it do not count. "&&name" counts once, as "name".
+// The names that follow `marker` ('&' or ':') in code, in order with repeats. A substitution
+// name is a run of letters, digits, '_', '$' and '#'; "&&name" counts once, as "name". Bind
+// names follow db::bindMarkers, the rule the statement's run rewrites them by. Markers inside
+// literals, quoted names and comments and a marker with no name after it do not count.
 QStringList scanVariables(const QString& sql, QChar marker);
-// Keeps one row per distinct name: rows still named keep their place, value and type, new
-// names follow in order of first use, rows no longer named go. No names leave the table as it is.
+// Keeps one row per distinct name, names that differ only in case being one: rows still named
+// keep their place, value and type, new names follow in order of first use, rows no longer
+// named go. No names leave the table as it is.
 void reconcileVariables(VarTable& table, const QStringList& names);
-// Replaces every `marker` + `name` in code (never inside literals or comments, never the start
-// of a longer name) with `value`. "&&name" is replaced as a whole.
-QString replaceVariable(const QString& sql, QChar marker, const QString& name, const QString& value);
+// The row of a name, in any case; nullptr when there is none.
+const VarRow* findVariable(const VarTable& table, QStringView name);
+// Replaces each `marker` + name in code (never inside literals or comments) with what
+// `valueOf(name)` gives, in one pass over the text as written: an inserted value is never read
+// again, so it never forms or feeds another name. No value leaves the marker as written.
+// "&&name" is replaced as a whole.
+QString substituteVariables(const QString& sql, QChar marker,
+                            const std::function<std::optional<QString>(const QString& name)>& valueOf);
 
-// True when the statement starts with CREATE, INSERT, UPDATE or DELETE (blanks and line
-// breaks before the word are skipped).
+// True when the statement starts with CREATE, INSERT, UPDATE or DELETE (blanks, line breaks
+// and comments before the word are skipped).
 bool isChangeStatement(const QString& sql);
 // "deleted", "inserted" or "updated" for a DELETE, INSERT or UPDATE; empty otherwise.
 QString dmlVerb(const QString& sql);
-// True for the statements after which Oracle has committed the transaction on its own (DDL).
+// True for the statements after which Oracle has committed the transaction on its own (DDL),
+// whatever blanks and comments come before the first word.
 bool isDdlStatement(const QString& sql);
 QString doubleQuotes(const QString& text);
+
+// The stored PL/SQL unit a CREATE statement makes, as the dictionary names it: owner (empty
+// for the current schema), name (a quoted name as written, any other in upper case) and type
+// as ALL_ERRORS writes it ("PACKAGE BODY"). Nothing for any other statement.
+struct CreatedUnit {
+    QString owner;
+    QString name;
+    QString type;
+};
+std::optional<CreatedUnit> createdPlsqlUnit(const QString& sql);
 
 // How a bind variable of a data type stands in the statement: the marker itself, or for the
 // date types the marker inside to_date with the type's format ("to_date(:d,'YYYY-MM-DD')").

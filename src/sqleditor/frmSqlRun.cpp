@@ -68,12 +68,15 @@ bool frmSql::resolveSubstitutions(Statement& statement)
     dialog.setRs(m_substVars);
     if (platform::ui::showModal(dialog) != QDialog::Accepted)
         return false;
-    for (const sqleditor::VarRow& row : std::as_const(m_substVars)) {
-        if (row.value.isEmpty())
-            continue;
-        statement.run = sqleditor::replaceVariable(statement.run, QLatin1Char('&'), row.name, row.value);
-        statement.source = sqleditor::replaceVariable(statement.source, QLatin1Char('&'), row.name, row.value);
-    }
+    // A variable left empty keeps its marker.
+    const auto valueOf = [this](const QString& name) -> std::optional<QString> {
+        const sqleditor::VarRow* row = sqleditor::findVariable(m_substVars, name);
+        if (!row || row->value.isEmpty())
+            return std::nullopt;
+        return row->value;
+    };
+    statement.run = sqleditor::substituteVariables(statement.run, QLatin1Char('&'), valueOf);
+    statement.source = sqleditor::substituteVariables(statement.source, QLatin1Char('&'), valueOf);
     return true;
 }
 
@@ -87,16 +90,24 @@ bool frmSql::resolveBinds(Statement& statement)
     dialog.setRs(m_bindVars);
     if (platform::ui::showModal(dialog) != QDialog::Accepted)
         return false;
+    // A variable left empty or marked as no bind keeps its marker as written and is not bound.
+    const auto bound = [this](const QString& name) -> const sqleditor::VarRow* {
+        const sqleditor::VarRow* row = sqleditor::findVariable(m_bindVars, name);
+        return row && !row->value.isEmpty() && row->datatype != sqleditor::ignoreBindType ? row : nullptr;
+    };
+    const auto expressionOf = [&bound](const QString& name) -> std::optional<QString> {
+        const sqleditor::VarRow* row = bound(name);
+        if (!row)
+            return std::nullopt;
+        return sqleditor::bindExpression(row->name, row->datatype);
+    };
+    statement.run = sqleditor::substituteVariables(statement.run, QLatin1Char(':'), expressionOf);
+    statement.source = sqleditor::substituteVariables(statement.source, QLatin1Char(':'), expressionOf);
     for (const sqleditor::VarRow& row : std::as_const(m_bindVars)) {
-        if (row.datatype == sqleditor::ignoreBindType)
+        if (!bound(row.name))
             continue;
-        const QString expression = sqleditor::bindExpression(row.name, row.datatype);
-        if (expression != QLatin1Char(':') + row.name) {
-            statement.run = sqleditor::replaceVariable(statement.run, QLatin1Char(':'), row.name, expression);
-            statement.source = sqleditor::replaceVariable(statement.source, QLatin1Char(':'), row.name, expression);
-        }
-        // Oracle reads an empty text as NULL; "null" in any case is NULL as well.
-        const bool isNull = row.value.isEmpty() || row.value.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+        // "null" in any case is NULL.
+        const bool isNull = row.value.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
         statement.binds.push_back(
             db::Parameter{row.name, db::DataType::VarChar, db::Direction::Input, 0, isNull ? QVariant() : row.value});
     }
@@ -143,6 +154,7 @@ std::unique_ptr<db::Command> frmSql::makeCommand(const QString& sql, const std::
 {
     auto command = std::make_unique<db::Command>(connection());
     command->setCommandText(sql);
+    command->setKeepUnboundMarkers(true);
     for (const db::Parameter& bind : binds)
         command->addParameter(bind.name, bind.type, bind.direction, bind.size, bind.value);
     return command;
@@ -253,15 +265,24 @@ void frmSql::runChange(const Statement& statement, int tab, bool dml)
     auto rows = std::make_shared<qint64>(-1);
     Step change = commandStep(command);
     change.done = [rows](db::AsyncQuery& query) { *rows = query.rowsAffected(); };
+    std::deque<Step> steps{std::move(change)};
+    // A unit that compiles with errors is still created: the run reads them and says so.
+    auto errors = std::make_shared<QStringList>();
+    const std::optional<sqleditor::CreatedUnit> unit = sqleditor::createdPlsqlUnit(statement.run);
+    if (unit)
+        steps.push_back(sqleditor::compileErrorsStep(connection(), *unit,
+                                                     [errors](const QStringList& found) { *errors = found; }));
     startClock();
-    startRun({std::move(change)}, [this, rows, tab, dml, verb = sqleditor::dmlVerb(statement.run)] {
-        setPanel(2, QStringLiteral("Query Complete."));
+    startRun(std::move(steps), [this, rows, tab, dml, verb = sqleditor::dmlVerb(statement.run), unit, errors] {
+        setPanel(2, errors->isEmpty() ? QStringLiteral("Query Complete.") : QStringLiteral("Compiled with errors."));
         if (dml && tab == DataTab) {
             setPanel(4, QStringLiteral("Records %1: %2").arg(verb).arg(*rows));
         } else if (!dml) {
             setPanel(3, stopClock());
             showRowCount();
         }
+        if (!errors->isEmpty())
+            platform::ui::msgBox(this, sqleditor::compileErrorsMessage(*unit, *errors));
     });
 }
 

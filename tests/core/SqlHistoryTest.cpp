@@ -59,9 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"MarkersWithLeadingBlanksAndLowerCase",
                     "select 1 from dual\r\n  sqltime\r\n2024-03-01 10:00:00\r\n   Sqlend\r\n",
                     {{"select 1 from dual\n", at("2024-03-01 10:00:00")}}},
-        HistoryCase{"TrailingBlankMakesAnOrdinaryLine",
-                    record("select 1\nSQLTIME ", "2024-03-01 10:00:00"),
-                    {{"select 1\nSQLTIME \n", at("2024-03-01 10:00:00")}}},
+        HistoryCase{"EscapedMarkerLinesReadBackAsWritten",
+                    record("select 1 as\nSQLTIME \n  sqlend   \nfrom dual", "2024-03-01 10:00:00"),
+                    {{"select 1 as\nSQLTIME\n  sqlend  \nfrom dual\n", at("2024-03-01 10:00:00")}}},
         HistoryCase{"CopiesDifferingInBlanksAndLinesMerge",
                     record("select a from t", "2024-03-01 10:00:00") + record("select  a from t", "2024-03-02 10:00:00")
                         + record("select a\nfrom t", "2024-03-03 10:00:00"),
@@ -75,6 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                         + record("select  *  from t", "2024-03-02 10:00:00"),
                     {{"select * from t where a = 1\n", at("2024-03-05 10:00:00")},
                      {"select * from t\n", at("2024-03-02 10:00:00")}}},
+        HistoryCase{"BlanksInLiteralsAndQuotedNamesKeepCopiesApart",
+                    record("select 'a  b' from dual", "2024-03-01 10:00:00")
+                        + record("select 'a b'  from\ndual", "2024-03-02 10:00:00")
+                        + record("select \"x  y\" from t", "2024-03-03 10:00:00")
+                        + record("select  \"x  y\"\tfrom t", "2024-03-04 10:00:00"),
+                    {{"select \"x  y\" from t\n", at("2024-03-04 10:00:00")},
+                     {"select 'a b'  from\ndual\n", at("2024-03-02 10:00:00")},
+                     {"select 'a  b' from dual\n", at("2024-03-01 10:00:00")}}},
         HistoryCase{"BlanksInsideWordsAreNotCollapsedAway",
                     record("select a from t", "2024-03-01 10:00:00") + record("selecta fromt", "2024-03-02 10:00:00"),
                     {{"selecta fromt\n", at("2024-03-02 10:00:00")}, {"select a from t\n", at("2024-03-01 10:00:00")}}},
@@ -85,10 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                     record("select 1", "2024-03-01 10:00:00") + record("select 2", "yesterday")
                         + record("select 3", "2024-03-03 10:00:00"),
                     {{"select 3\n", at("2024-03-03 10:00:00")}, {"select 1\n", at("2024-03-01 10:00:00")}}},
-        HistoryCase{"OverLongStatementSkipsOnlyThatRecord",
-                    record(longStatement + "x", "2024-03-01 10:00:00") + record(longStatement, "2024-03-02 10:00:00")
+        HistoryCase{"LongStatementsAreKept",
+                    record(longStatement + "y", "2024-03-01 10:00:00") + record(longStatement, "2024-03-02 10:00:00")
                         + record("select 3", "2024-03-03 10:00:00"),
-                    {{"select 3\n", at("2024-03-03 10:00:00")}, {longStatement + "\n", at("2024-03-02 10:00:00")}}},
+                    {{"select 3\n", at("2024-03-03 10:00:00")},
+                     {longStatement + "\n", at("2024-03-02 10:00:00")},
+                     {longStatement + "y\n", at("2024-03-01 10:00:00")}}},
         HistoryCase{"SqlendBeforeSqltimeIsIgnored",
                     "stray\nSQLEND\n" + record("select 1", "2024-03-01 10:00:00"),
                     {{"select 1\n", at("2024-03-01 10:00:00")}}},
@@ -163,6 +173,32 @@ TEST_F(FilesFixture, AppendedRecordsReadBackWithPasswordsMasked)
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].statement, "select *\n  from emp\n");
     EXPECT_EQ(entries[0].time, at("2024-03-01 10:00:00"));
+    // What the user ran is for the user's eyes only.
+    EXPECT_FALSE(QFile::permissions(file)
+                 & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+}
+
+TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
+{
+    const struct {
+        const char* statement;
+        const char* written;
+    } cases[] = {
+        {"alter user u identified by new1 replace old1", "alter user u identified by ******** replace ********"},
+        {"ALTER USER u IDENTIFIED BY\"N w\" REPLACE\"o d\";", "ALTER USER u IDENTIFIED BY******** REPLACE********;"},
+        {"create user u identified /* pw */ by -- next\n  s3cret quota 1m on users",
+         "create user u identified /* pw */ by -- next\n  ******** quota 1m on users"},
+        {"create user u identified by values 'S:ABC'", "create user u identified by values ********"},
+        {"select replace(a, 'x') from t", "select replace(a, 'x') from t"},
+    };
+    const QString file = Module1::sqlHistoryFile();
+    for (const auto& c : cases) {
+        QFile::remove(file);
+        Module1::appendSqlHistory(file, QString::fromLatin1(c.statement), at("2024-03-01 10:00:00"));
+        const QString text = core::textfile::readText(file);
+        EXPECT_EQ(text.left(text.indexOf(QStringLiteral("\nSQLTIME\n"))), QString::fromLatin1(c.written))
+            << c.statement;
+    }
 }
 
 TEST_F(FilesFixture, AppendingToAnUnwritableHistoryFileFails)

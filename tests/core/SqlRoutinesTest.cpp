@@ -58,7 +58,17 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"-- run it\nBEGIN pkg.run; END;", "-- run it\nBEGIN pkg.run; END;"},
                       TextCase{"create or replace package body p as\nend p;", "create or replace package body p as\nend p;"},
                       TextCase{"update t set a = case when b = 1 then 2 end;", "update t set a = case when b = 1 then 2 end"},
-                      TextCase{"select weekend from t;", "select weekend from t"}));
+                      TextCase{"select weekend from t;", "select weekend from t"},
+                      TextCase{"select 1 from dual; -- note", "select 1 from dual"},
+                      TextCase{"insert into t values (1); /* done */\r\n", "insert into t values (1)"},
+                      TextCase{"select 1 from dual -- note", "select 1 from dual -- note"},
+                      TextCase{"create or replace procedure p is\nbegin\n  null;\nend;\n/\n",
+                               "create or replace procedure p is\nbegin\n  null;\nend;"},
+                      TextCase{"create /* v2 */ or replace\n\n procedure p is begin null; end p;\r\n  /  \r\n",
+                               "create /* v2 */ or replace\n\n procedure p is begin null; end p;"},
+                      TextCase{"select * from t\n/", "select * from t"},
+                      TextCase{"select 10\n/ 2 from dual", "select 10\n/ 2 from dual"},
+                      TextCase{"select 10 /", "select 10 /"}));
 
 class StripLineComments : public ::testing::TestWithParam<TextCase> {};
 

@@ -67,6 +67,41 @@ TEST(FilterDialog, OrderTextsAreBuiltAndReadBack)
     EXPECT_EQ(frmFilter::parseOrderString(" ORDER BY ENAME  ASC,SAL  DESC"),
               (QList<Item>{{"ENAME", true}, {"SAL", false}}));
     EXPECT_EQ(frmFilter::parseOrderString(" ORDER BY ename  ASC"), (QList<Item>{{"ENAME", true}}));
+    EXPECT_EQ(frmFilter::parseOrderString(" ORDER BY \"Hire, Date\"  ASC,\"x\"\"y\"  DESC,\"desc\""),
+              (QList<Item>{{"Hire, Date", true}, {"x\"y", false}, {"desc", false}}));
+}
+
+TEST(FilterDialog, ColumnsThatNeedQuotesAreQuoted)
+{
+    frmFilter dialog;
+    dialog.popOper();
+    dialog.setString(QString());
+    dialog.cmbCol->addItems({"EMPNO", "Hire Date", "comm", "DATE"});
+    const struct {
+        const char* column;
+        const char* line;
+    } cases[] = {{"Hire Date", "\"Hire Date\"  =  1"}, {"comm", "\"comm\"  =  1"}, {"DATE", "\"DATE\"  =  1"},
+                 {"EMPNO", "EMPNO  =  1"}, {"upper(ename)", "upper(ename)  =  1"}};
+    for (const auto& c : cases) {
+        dialog.cmdClear->click();
+        dialog.cmbCol->setCurrentText(c.column);
+        dialog.cmbOper->setCurrentText("=");
+        dialog.txtFilterVal->setText("1");
+        dialog.cmdAdd->click();
+        EXPECT_EQ(dialog.txtFilterResult->toPlainText(), QString::fromLatin1(c.line)) << c.column;
+    }
+
+    dialog.lstSource->addItems({"Hire Date", "SAL"});
+    for (const char* name : {"SAL", "Hire Date"}) {
+        dialog.lstSource->setCurrentItem(dialog.lstSource->findItems(name, Qt::MatchExactly).first());
+        dialog.cmdRight->click();
+    }
+    dialog.lstTarget->item(1)->setCheckState(Qt::Checked);
+    dialog.cmdOKAll->click();
+    QString condition;
+    QString order;
+    dialog.setFilterOrderStrings(condition, order);
+    EXPECT_EQ(order, QStringLiteral(" ORDER BY SAL  DESC,\"Hire Date\"  ASC"));
 }
 
 TEST(FilterDialog, OrderTabShowsTheHandedInOrderAndOkKeepsItWhenTheListIsEmpty)

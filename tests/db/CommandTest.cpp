@@ -73,6 +73,17 @@ TEST_F(CommandTest, MissingNameFailsBeforeAnythingIsSent)
     EXPECT_EQ(fake.count(test::FakeEvent::Kind::Statement), 0);
 }
 
+TEST_F(CommandTest, UnboundMarkersCanBeKeptAsWritten)
+{
+    command.setCommandText("select * from t where a = :A and b = :b and c = :a");
+    command.addParameter("a", DataType::VarChar, Direction::Input, 0, "x");
+    command.setKeepUnboundMarkers(true);
+    command.execute();
+    const test::FakeEvent sent = lastStatement();
+    EXPECT_EQ(sent.sql, "select * from t where a = ? and b = :b and c = ?");
+    EXPECT_EQ(sent.binds, (QVariantList{"x", "x"}));
+}
+
 TEST_F(CommandTest, TextWithoutParametersRunsAsWritten)
 {
     const QString trigger = "create trigger t before insert on x for each row begin :new.id := 1; end;";

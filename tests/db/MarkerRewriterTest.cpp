@@ -44,7 +44,20 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerCase{"AtStartAndEnd", ":first,:last", "?,?", {"first", "last"}},
         MarkerCase{"DoubleColon", "select x::y, a ::b, :c from t", "select x::y, a ::b, ? from t", {"c"}},
         MarkerCase{"TriggerCorrelationName", "begin :new.id := 1; end;", "begin ?.id := 1; end;", {"new"}},
-        MarkerCase{"NumberAfterColonIsNoMarker", "select :1, :_p from t", "select :1, ? from t", {"_p"}},
+        MarkerCase{"NumberedMarker", "select :1, :22 from t", "select ?, ? from t", {"1", "22"}},
+        MarkerCase{"NameMustStartWithALetter", "select :_p, :$q from t", "select :_p, :$q from t", {}},
+        MarkerCase{"TriggerCorrelationNamesStay",
+                   "create or replace trigger emp_bi before insert on t for each row\n"
+                   "begin :new.id := :old.id; :parent.x := 1; end;",
+                   "create or replace trigger emp_bi before insert on t for each row\n"
+                   "begin :new.id := :old.id; :parent.x := 1; end;",
+                   {}},
+        MarkerCase{"TriggerAfterCommentAndEditionable",
+                   "-- audit\n/* v2 */ CREATE EDITIONABLE TRIGGER emp_bi after update on t for each row "
+                   "begin :new.c := 1; end;",
+                   "-- audit\n/* v2 */ CREATE EDITIONABLE TRIGGER emp_bi after update on t for each row "
+                   "begin :new.c := 1; end;",
+                   {}},
         MarkerCase{"QQuoteLiteral", "select q'[it's :x]' from dual where a = :a",
                    "select q'[it's :x]' from dual where a = ?", {"a"}},
         MarkerCase{"QQuoteDelimiters", "select nq'{:a}', Q'(:b)', q'<:c>', q'!:d'!', q'#x]':e#' from t where :f = 1",
@@ -56,5 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         MarkerCase{"UnterminatedRegionsRunToTheEnd", "select :a, ':b", "select ?, ':b", {"a"}},
         MarkerCase{"LoneColonAtEnd", "select a:", "select a:", {}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(MarkerRewriter, KeptNamesStayAsWritten)
+{
+    QStringList names;
+    const auto keepB = [](QStringView name) { return name.compare(u"b", Qt::CaseInsensitive) == 0; };
+    EXPECT_EQ(db::rewriteNamedMarkers("select :a, :B, :a from t", &names, keepB), "select ?, :B, ? from t");
+    EXPECT_EQ(names, (QStringList{"a", "a"}));
+}
 
 } // namespace

@@ -68,3 +68,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
+
+namespace {
+
+TEST(SqlWords, CreatedKindReadsWholeWordsOverCommentsAndOptions)
+{
+    const struct {
+        const char* sql;
+        const char* kind;
+    } cases[] = {
+        {"create or replace package body p as", "PACKAGE"},
+        {"CREATE /* v2 */ OR -- next\n REPLACE\n\n\t NONEDITIONABLE PROCEDURE p is", "PROCEDURE"},
+        {"create or replace and compile java source named \"Hello\" as", "JAVA"},
+        {"CREATE AND RESOLVE NOFORCE JAVA CLASS USING BFILE (d, 'x.class')", "JAVA"},
+        {"create or replace force view v as select 1 x from dual", "VIEW"},
+        {"-- created 2024\ncreate table t (x number)", "TABLE"},
+        {"createtrigger x", ""},
+        {"select 1 from dual", ""},
+        {"/* open comment create trigger", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::createdKind(QString::fromUtf8(c.sql)), QString::fromLatin1(c.kind)) << c.sql;
+}
+
+TEST(SqlWords, LeadingWordsStopAtAnythingButWords)
+{
+    EXPECT_EQ(db::leadingWordTexts(u"  -- c\r/* d */with function f", 5), (QStringList{"WITH", "FUNCTION", "F"}));
+    EXPECT_EQ(db::leadingWordTexts(u"begin \U0001F600 end", 3), QStringList{"BEGIN"});
+    EXPECT_EQ(db::leadingWordTexts(u"select 'a' from dual", 3), QStringList{"SELECT"});
+    EXPECT_EQ(db::leadingWordTexts(u"<<lbl>> begin", 3), QStringList{});
+}
+
+} // namespace

@@ -76,7 +76,7 @@ TEST(UnitSource, NameAfterKeywordSkipsCommentMarksAndKeepsTheWrittenCase)
     }
 }
 
-TEST(UnitSource, CurrentLineForCreateCountsTheLinesAboveTheFirstCreate)
+TEST(UnitSource, CurrentLineForCreateCountsTheLinesAboveTheCreateWordOfTheCode)
 {
     struct Case {
         const char* text;
@@ -85,7 +85,10 @@ TEST(UnitSource, CurrentLineForCreateCountsTheLinesAboveTheFirstCreate)
     const Case cases[] = {
         {"CREATE OR REPLACE PROCEDURE p IS", 0},
         {"\n\n\ncreate procedure p is", 3},
-        {"-- header\n-- recreated daily\nCREATE PROCEDURE p", 1}, // "recreated" holds CREATE
+        {"-- header\n-- recreated daily\nCREATE PROCEDURE p", 2},
+        {"/* created by tools\n   on monday */\ncreate or replace procedure p", 2},
+        {"-- create the table first\n\nCREATE FUNCTION f RETURN NUMBER", 2},
+        {"-- nothing here", 0},
         {"begin null; end;", 0},
         {"", 0},
         {"a\nb\n  Create package x", 2},

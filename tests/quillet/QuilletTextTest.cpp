@@ -110,22 +110,6 @@ TEST(QuilletStatements, ChangeStatementsByTheirFirstSixLetters)
         EXPECT_EQ(frmQuillet::isChangeStatement(QString::fromLatin1(c.sql)), c.change) << c.sql;
 }
 
-TEST(QuilletStatements, OnlyBindMarkersBecomeAmpersands)
-{
-    const struct {
-        const char* sql;
-        const char* explained;
-    } cases[] = {
-        {"select * from emp where empno = :n", "select * from emp where empno = &n"},
-        {"select to_char(hiredate, 'HH24:MI:SS') from emp where deptno = :1",
-         "select to_char(hiredate, 'HH24:MI:SS') from emp where deptno = &1"},
-        {"select \"A:B\" from t -- :c\nwhere x = :d /* :e */", "select \"A:B\" from t -- :c\nwhere x = &d /* :e */"},
-        {"begin x := 1; end;", "begin x := 1; end;"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(frmQuillet::explainMarkers(QString::fromLatin1(c.sql)), QString::fromLatin1(c.explained)) << c.sql;
-}
-
 class QuilletRegistry : public ::testing::Test {
 protected:
     void SetUp() override { platform::setSettingsDirectory(m_dir.path()); }

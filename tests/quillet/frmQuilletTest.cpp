@@ -138,6 +138,12 @@ TEST_F(QuilletWindow, StatementsRunAsWritten)
          "Records Retrieved: 0"},
         {"begin\n  delete from t;\nend;", {"begin\n  delete from t;\nend;"}, "Records Retrieved: 0"},
         {"drop table t", {"drop table t"}, "Records Retrieved: 0"},
+        {"create or replace procedure p is\nbegin\n  null;\nend;\n/\n",
+         {"create or replace procedure p is\nbegin\n  null;\nend;",
+          "SELECT line, position, text FROM all_errors WHERE owner = NVL(?, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')) "
+          "AND name = ? AND type = ? ORDER BY sequence"},
+         "Records Retrieved: 0"},
+        {"insert into t values (1); -- one row", {"insert into t values (1)"}, "Records Retrieved: 0"},
         {"select * from none", {"select * from none"}, "Records Retrieved: 0"},
         {"   ", {}, "Records Retrieved: 0"},
     };
@@ -151,6 +157,20 @@ TEST_F(QuilletWindow, StatementsRunAsWritten)
         EXPECT_EQ(grid()->rowCount(), 0);
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
     }
+}
+
+TEST_F(QuilletWindow, AUnitCreatedWithErrorsSaysSoAndShowsThem)
+{
+    server.onRegex(QStringLiteral("FROM all_errors"))
+        .columns({QStringLiteral("LINE"), QStringLiteral("POSITION"), QStringLiteral("TEXT")})
+        .rows({{2, 1, QStringLiteral("PLS-00103: Encountered the symbol \"END\"")}});
+    run(QStringLiteral("-- created by hand\ncreate function f return number is\nbegin\nend;\n/"));
+    const test::FakeEvent* errors = server.lastMatching(QStringLiteral("FROM all_errors"));
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(errors->binds, (QVariantList{QVariant(), QStringLiteral("F"), QStringLiteral("FUNCTION")}));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("FUNCTION F was created with compilation errors.\n\n"
+                                                        "Line 2  Column  1 Error:  PLS-00103: Encountered the symbol "
+                                                        "\"END\"\n")});
 }
 
 TEST_F(QuilletWindow, ARefusedQueryShowsTheServerMessageAndCountsNothing)
@@ -325,7 +345,7 @@ TEST_F(QuilletWindow, ExplainShowsThePlanOfTheStatementWithItsMarkers)
     const QString id = server.events().at(0).binds.value(0).toString();
     EXPECT_TRUE(id.startsWith(QStringLiteral("scott"))) << id.toStdString();
     EXPECT_EQ(statements[1], QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' FOR select to_char(hiredate, "
-                                            "'HH24:MI:SS') from emp where empno = &n")
+                                            "'HH24:MI:SS') from emp where empno = :n")
                                  .arg(id));
     EXPECT_TRUE(statements[2].contains(QStringLiteral("CONNECT BY PRIOR id = parent_id")));
 

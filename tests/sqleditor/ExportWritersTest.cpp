@@ -86,10 +86,11 @@ TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
          {QStringLiteral("a\tb"), QStringLiteral("5\" disk")}, "\"a\tb\"\t\"5\"\" disk\""},
         {"chosen delimiter is trimmed", ExportFormat::Delimited, QStringLiteral("  ;  "),
          {QStringLiteral("a;b"), QStringLiteral("c"), null}, R"("a;b";c;)"},
-        {"several-character delimiter", ExportFormat::Delimited, QStringLiteral("||"),
-         {QStringLiteral("a|b"), QStringLiteral("c||d")}, R"(a|b||"c||d")"},
-        {"blank delimiter runs fields together", ExportFormat::Delimited, QStringLiteral("   "),
-         {QStringLiteral("a"), QStringLiteral("b")}, "ab"},
+        {"several-character delimiter", ExportFormat::Delimited, QStringLiteral("|~"),
+         {QStringLiteral("a|b"), QStringLiteral("c~d"), QStringLiteral("e|~f"), QStringLiteral("g")},
+         R"("a|b"|~"c~d"|~"e|~f"|~g)"},
+        {"blank delimiter is kept", ExportFormat::Delimited, QStringLiteral(" "),
+         {QStringLiteral("a"), QStringLiteral("b c"), 7}, R"(a "b c" 7)"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +137,18 @@ TEST_F(ExportFiles, InsertStatementsKeepTypesTimesAndQuotes)
         {"fractions of a second", {5, 1, null, QDateTime(QDate(2005, 1, 5), QTime(10, 30, 1, 250)), null},
          "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (1 ,NULL ,"
          "to_timestamp('2005-01-05 10:30:01.250','YYYY-MM-DD HH24:MI:SS.FF3') ,NULL );"},
+        {"NaN and infinities", {6, qQNaN(), null, null, null},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (BINARY_DOUBLE_NAN ,NULL ,NULL ,NULL );"},
+        {"infinity", {7, qInf(), null, null, null},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (BINARY_DOUBLE_INFINITY ,NULL ,NULL ,NULL );"},
+        {"minus infinity", {8, -qInf(), null, null, null},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (-BINARY_DOUBLE_INFINITY ,NULL ,NULL ,NULL );"},
+        {"date before year 1", {9, 1, null, QDateTime(QDate(-44, 3, 15), QTime(12, 0)), null},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (1 ,NULL ,"
+         "to_date('-0044-03-15 12:00:00','SYYYY-MM-DD HH24:MI:SS') ,NULL );"},
+        {"fractions before year 1", {10, 1, null, QDateTime(QDate(-4712, 1, 1), QTime(0, 0, 0, 5)), null},
+         "Insert into SCOTT.EMP (EMPNO,ENAME,HIREDATE,\"note\") VALUES (1 ,NULL ,"
+         "to_timestamp('-4712-01-01 00:00:00.005','SYYYY-MM-DD HH24:MI:SS.FF3') ,NULL );"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,6 +50,34 @@ TEST(ScriptSplitter, SplitsOutsideLiteralsCommentsAndPlsqlBodies)
     }
 }
 
+TEST(ScriptSplitter, KeepsUnitsWholeWhateverStandsBeforeTheirKeywords)
+{
+    const QString blanks(300, QLatin1Char(' '));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // outside the BMP: two UTF-16 units
+    struct Case {
+        QString script;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"begin  dbms_output.put_line('" + emoji.repeated(100) + "'); null; end;\n/\nselect 1 from dual;",
+         {"begin  dbms_output.put_line('" + emoji.repeated(100) + "'); null; end;", "select 1 from dual"}},
+        {"create or replace /* v2 */ -- next\nprocedure p is begin null; end;\n/\ncommit;",
+         {"create or replace /* v2 */ -- next\nprocedure p is begin null; end;", "commit"}},
+        {"create or replace" + blanks + "function f return number is begin return 1; end;\n/\n",
+         {"create or replace" + blanks + "function f return number is begin return 1; end;"}},
+        {"with function f return number is begin return 1; end;\nselect f from dual\n/\nselect 2 from dual;",
+         {"with function f return number is begin return 1; end;\nselect f from dual", "select 2 from dual"}},
+        {"create or replace and compile java source named \"Hi\" as\npublic class Hi { int a; int b; }\n/\n",
+         {"create or replace and compile java source named \"Hi\" as\npublic class Hi { int a; int b; }"}},
+        {"begin null; end;\r/\rselect 1 from dual;\r", {"begin null; end;", "select 1 from dual"}},
+        {"update t set a = 1\r\n/\r\n", {"update t set a = 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.toStdString());
+        EXPECT_EQ(texts(splitScript(c.script)), c.statements);
+    }
+}
+
 TEST(ScriptSplitter, NumbersStatementsFromOne)
 {
     const auto statements = splitScript("-- only a comment;\nselect 1 from dual; ; select 2 from dual;");

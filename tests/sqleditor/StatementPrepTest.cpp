@@ -26,6 +26,11 @@ TEST(StatementPrep, ScanFindsVariablesInCodeOnly)
         {"select 1 from dual", '&', {}},
         {"select a & b, : from dual", ':', {}},
         {"&Emp &emp", '&', {"Emp", "emp"}},
+        {"select :1, x::y, :_z from t where a = :Name$", ':', {"1", "Name$"}},
+        {"create or replace trigger emp_bi before update on emp for each row\n"
+         "begin :new.sal := :old.sal; if :parent.id is null then null; end if; end;",
+         ':', {}},
+        {"create trigger emp_bi before insert on t for each row begin :new.a := '&v'; :new.b := &w; end;", '&', {"w"}},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -46,38 +51,54 @@ TEST(StatementPrep, ReconcileKeepsValuesOfNamesStillUsedAndDropsTheRest)
     reconcileVariables(table, {});
     EXPECT_EQ(table.size(), 2);
 
-    reconcileVariables(table, {"c", "b"});
+    reconcileVariables(table, {"c", "B"});
     ASSERT_EQ(table.size(), 2);
     EXPECT_EQ(table[0].name, "b");
     EXPECT_EQ(table[0].value, "20");
     EXPECT_EQ(table[0].datatype, "Number");
     EXPECT_EQ(table[1].name, "c");
     EXPECT_TRUE(table[1].value.isEmpty());
+    ASSERT_NE(findVariable(table, u"C"), nullptr);
+    EXPECT_EQ(findVariable(table, u"C")->name, "c");
+    EXPECT_EQ(findVariable(table, u"d"), nullptr);
+
+    // Names that differ only in case are one variable.
+    VarTable cased;
+    reconcileVariables(cased, {"Emp", "emp", "EMP"});
+    ASSERT_EQ(cased.size(), 1);
+    EXPECT_EQ(cased[0].name, "Emp");
 }
 
-TEST(StatementPrep, ReplaceMatchesWholeNamesOutsideLiteralsAndComments)
+TEST(StatementPrep, SubstitutesEachMarkerOnceIntoTheTextAsWritten)
 {
+    const VarTable table{{"a", "&b", {}}, {"b", "2", {}}, {"ab", "3", {}}, {"d", "10", {}}, {"e", {}, {}}};
+    const auto valueOf = [&table](const QString& name) -> std::optional<QString> {
+        const VarRow* row = findVariable(table, name);
+        if (!row || row->value.isEmpty())
+            return std::nullopt;
+        return row->value;
+    };
     struct Case {
         const char* sql;
-        const char* name;
-        const char* value;
         const char* expected;
     };
     const Case cases[] = {
-        {"select &a, &ab from dual", "a", "1", "select 1, &ab from dual"},
-        {"select &ab, &a from dual", "ab", "2", "select 2, &a from dual"},
-        {"where x = '&a' and y = &a -- &a", "a", "7", "where x = '&a' and y = 7 -- &a"},
-        {"select &&a from dual", "a", "x", "select x from dual"},
-        {"where deptno = &d", "d", "10", "where deptno = 10"},
+        {"select &a&b from dual", "select &b2 from dual"},
+        {"select &ab, &a from dual", "select 3, &b from dual"},
+        {"where x = '&d' and y = &D -- &d", "where x = '&d' and y = 10 -- &d"},
+        {"select &&d from dual", "select 10 from dual"},
+        {"where deptno = &e and job = &f", "where deptno = &e and job = &f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
-        EXPECT_EQ(replaceVariable(QString::fromLatin1(c.sql), QLatin1Char('&'), QString::fromLatin1(c.name),
-                                  QString::fromLatin1(c.value)),
+        EXPECT_EQ(substituteVariables(QString::fromLatin1(c.sql), QLatin1Char('&'), valueOf),
                   QString::fromLatin1(c.expected));
     }
-    EXPECT_EQ(replaceVariable("where a = :a and b = ':a' and c = :aa", QLatin1Char(':'), "a", "to_date(:a,'YYYY')"),
-              "where a = to_date(:a,'YYYY') and b = ':a' and c = :aa");
+    const auto dateOf = [](const QString& name) -> std::optional<QString> {
+        return bindExpression(name, "Date: YYYY-MM-DD");
+    };
+    EXPECT_EQ(substituteVariables("where a = :a and b = ':a' and c = :aa", QLatin1Char(':'), dateOf),
+              "where a = to_date(:a,'YYYY-MM-DD') and b = ':a' and c = to_date(:aa,'YYYY-MM-DD')");
 }
 
 TEST(StatementPrep, ClassifiesStatementsByTheirFirstWord)
@@ -96,12 +117,33 @@ TEST(StatementPrep, ClassifiesStatementsByTheirFirstWord)
         {"merge into t using s on (1=1) when matched then update set x = 1", false, ""},
         {"drop table t", false, ""},
         {"", false, ""},
+        {"-- add a row\ninsert into t values (1)", true, "inserted"},
+        {"/* x */ create table t (x number)", true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(isChangeStatement(QString::fromLatin1(c.sql)), c.change);
         EXPECT_EQ(dmlVerb(QString::fromLatin1(c.sql)), QString::fromLatin1(c.verb));
     }
+}
+
+TEST(StatementPrep, DdlIsFoundAfterLeadingCommentsAndBlanks)
+{
+    const struct {
+        const char* sql;
+        bool ddl;
+    } cases[] = {
+        {"-- add column\nALTER TABLE t ADD (c NUMBER)", true},
+        {"/* x */ drop table t", true},
+        {"\r\n\t-- one\r\n-- two\r\n/* three */\n  Truncate table t", true},
+        {"  grant select on t to u", true},
+        {"select * from t -- drop table t", false},
+        {"'drop table t'", false},
+        {"dropped", false},
+        {"-- only a comment", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isDdlStatement(QString::fromLatin1(c.sql)), c.ddl) << c.sql;
 }
 
 TEST(StatementPrep, BindExpressionsAndCaption)
@@ -116,6 +158,37 @@ TEST(StatementPrep, BindExpressionsAndCaption)
     EXPECT_EQ(captionExcerpt("   select 1 from dual  "), "select 1 from dual...");
     EXPECT_EQ(captionExcerpt("select 1\n\tfrom dual"), "select 1  from dual...");
     EXPECT_EQ(captionExcerpt("select empno, ename, job, mgr, hiredate from emp"), "select empno, ename, job, mgr,...");
+}
+
+} // namespace
+
+namespace {
+
+TEST(StatementPrep, CreatedUnitIsNamedAsTheDictionaryStoresIt)
+{
+    const struct {
+        const char* sql;
+        const char* owner;
+        const char* name;
+        const char* type;
+    } cases[] = {
+        {"create or replace procedure raise_sal(n number) is begin null; end;", "", "RAISE_SAL", "PROCEDURE"},
+        {"CREATE OR REPLACE PACKAGE BODY scott.Pay AS END;", "SCOTT", "PAY", "PACKAGE BODY"},
+        {"-- v2\ncreate /* c */ editionable type body \"Shape\" as end;", "", "Shape", "TYPE BODY"},
+        {"create type body geo . Shape as end;", "GEO", "SHAPE", "TYPE BODY"},
+        {"create trigger \"Hr\".\"Emp Bi\" before insert on emp begin null; end;", "Hr", "Emp Bi", "TRIGGER"},
+        {"create function body return number is begin return 1; end;", "", "BODY", "FUNCTION"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::optional<CreatedUnit> unit = createdPlsqlUnit(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(unit.has_value());
+        EXPECT_EQ(unit->owner, QString::fromLatin1(c.owner));
+        EXPECT_EQ(unit->name, QString::fromLatin1(c.name));
+        EXPECT_EQ(unit->type, QString::fromLatin1(c.type));
+    }
+    for (const char* sql : {"create table t (x number)", "begin null; end;", "create or replace view v as select 1 x from dual"})
+        EXPECT_FALSE(createdPlsqlUnit(QString::fromLatin1(sql)).has_value()) << sql;
 }
 
 } // namespace

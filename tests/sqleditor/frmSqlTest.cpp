@@ -24,6 +24,9 @@ using platform::ui::Answer;
 namespace {
 
 const QString pendingWorkQuery = QStringLiteral("dbms_transaction");
+const char* const compileErrorsQuery =
+    "SELECT line, position, text FROM all_errors WHERE owner = NVL(?, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')) "
+    "AND name = ? AND type = ? ORDER BY sequence";
 
 class SqlWindow : public sqltest::SqlWindowTest {
 protected:
@@ -74,6 +77,11 @@ TEST_F(SqlWindow, TheShownTabAndTheStatementKindChooseTheWay)
         {frmSql::DataTab, "insert into t values ('O''Brien')", {"insert into t values ('O''Brien')"},
          "Query Complete.", "Records inserted: 1"},
         {frmSql::DataTab, "begin null; end;", {"begin null; end;"}, "Query Complete.", "Records Retrieved: 0"},
+        // :new is the trigger's row, no bind: no dialog, and the text goes out as written.
+        {frmSql::DataTab, "create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;",
+         {"create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;",
+          compileErrorsQuery},
+         "Query Complete.", "Records Retrieved: 0"},
         {frmSql::TextTab, "select * from emp", {"select * from emp"}, "Query Complete.", "Records Retrieved: 2"},
         {frmSql::OutputTab, "begin null; end;",
          {"BEGIN dbms_output.disable; END;", "BEGIN dbms_output.enable(20000); END;", "begin null; end;",
@@ -195,11 +203,59 @@ TEST_F(SqlWindow, BindVariablesAreSentAsBinds)
                                          "and mgr = ? and job <> ':n'"));
     EXPECT_EQ(query->binds, (QVariantList{QStringLiteral("O'Brien"), QStringLiteral("2020-01-31"), QVariant()}));
 
+    // A variable left empty is not bound and keeps its marker as written; names differing only in case are one.
+    server.clearEvents();
+    ui.answerNextModal([](QDialog& dialog) {
+        auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("dgVar"));
+        EXPECT_EQ(grid->rowCount(), 2);
+        grid->item(0, 1)->setText(QStringLiteral("SMITH"));
+        grid->item(1, 1)->setText(QString());
+        dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        return dialog.result();
+    });
+    run(QStringLiteral("select ename from emp where ename = :N or ename = :n or mgr = :m"));
+    query = server.lastMatching(QStringLiteral("^select ename"));
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query->sql, QStringLiteral("select ename from emp where ename = ? or ename = ? or mgr = :m"));
+    EXPECT_EQ(query->binds, (QVariantList{QStringLiteral("SMITH"), QStringLiteral("SMITH")}));
+
     // Cancel in the bind dialog runs nothing.
     server.clearEvents();
     ui.answerNextModal([](QDialog&) { return int(QDialog::Rejected); });
     run(QStringLiteral("select ename from emp where ename = :n"));
     EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(SqlWindow, AUnitCreatedWithErrorsSaysSoAndShowsThem)
+{
+    server.onRegex(QStringLiteral("FROM all_errors"))
+        .columns({QStringLiteral("LINE"), QStringLiteral("POSITION"), QStringLiteral("TEXT")})
+        .rows({{3, 5, QStringLiteral("PLS-00201: identifier 'X' must be declared")}});
+    run(QStringLiteral("create or replace package body scott.pay as\nprocedure p is\nbegin x := 1; end;\nend pay;"));
+    const test::FakeEvent* errors = server.lastMatching(QStringLiteral("FROM all_errors"));
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(errors->sql, QString::fromLatin1(compileErrorsQuery));
+    EXPECT_EQ(errors->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("PAY"), QStringLiteral("PACKAGE BODY")}));
+    EXPECT_EQ(panel(2), QStringLiteral("Compiled with errors."));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("PACKAGE BODY SCOTT.PAY was created with compilation errors.\n\n"
+                                                        "Line 3  Column  5 Error:  PLS-00201: identifier 'X' must be "
+                                                        "declared\n")});
+}
+
+TEST_F(SqlWindow, DdlAfterALeadingCommentAsksFirstWhenWorkIsPending)
+{
+    server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+        .columns({QStringLiteral("ID")})
+        .row({QStringLiteral("4.5.6")});
+    for (const char* sql : {"-- add column\nALTER TABLE emp ADD (note VARCHAR2(10))", "/* x */ drop table t"}) {
+        SCOPED_TRACE(sql);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(platform::ui::Answer::No);
+        run(QString::fromLatin1(sql));
+        EXPECT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(sent().isEmpty()) << sent().join('\n').toStdString();
+    }
 }
 
 TEST_F(SqlWindow, ExplainPlanBindsAShortIdAndFillsThePlanTree)
