@@ -392,6 +392,10 @@ void Form1::tbrJava_ButtonClick(int index)
         if (index != 1 || name.isEmpty()
             || std::ranges::none_of(browser::kJavaKinds, [&kind](const char* known) { return kind == QLatin1String(known); }))
             return;
+        if (!browser::javaKindDroppable(kind)) {
+            platform::ui::msgBox(this, kind + QStringLiteral(" cannot be dropped: Oracle drops Java sources, classes and resources only."));
+            return;
+        }
         // Java names are mixed case and always stand in double quotes.
         const QString quoted = QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
         if (m_actions.ask(QStringLiteral("Drop ") + kind + QStringLiteral("  ") + Module1::quoteIdentifier(name) + QLatin1Char('?')))

@@ -127,6 +127,11 @@ constexpr const ObjectTypeInfo& objectTypeInfo(ObjectType type) {
 inline constexpr std::array<const char*, 4> kJavaKinds{"JAVA CLASS", "JAVA DATA", "JAVA RESOURCE",
                                                        "JAVA SOURCE"};
 
+// Oracle drops Java sources, classes and resources; Java data has no DROP of its own.
+inline bool javaKindDroppable(const QString& kind) {
+    return kind != QLatin1String(kJavaKinds[1]);
+}
+
 // The catalogue's list query of a Java kind; nothing for a text that names none.
 inline std::optional<QString> javaKindListQuery(const SqlCatalogue& catalogue, const QString& kind) {
     if (kind == QLatin1String(kJavaKinds[0])) return catalogue.javaClassList;

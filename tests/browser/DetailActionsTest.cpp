@@ -284,6 +284,32 @@ TEST_F(DetailActions, DropsNameTheOwnerOfTheListedObjectOrSayWhyNot)
     }
 }
 
+TEST_F(DetailActions, JavaObjectsDropByTheirKindAndJavaDataIsRefused)
+{
+    Form1& window = openDetails();
+    auto* kinds = window.findChild<QComboBox*>(QStringLiteral("cmbJavaType"));
+    ASSERT_NE(kinds, nullptr);
+    const std::pair<const char*, QStringList> cases[] = {
+        {"JAVA SOURCE", {"Drop JAVA SOURCE SCOTT.\"Hello\""}},
+        {"JAVA CLASS", {"Drop JAVA CLASS SCOTT.\"Hello\""}},
+        {"JAVA RESOURCE", {"Drop JAVA RESOURCE SCOTT.\"Hello\""}},
+        {"JAVA DATA", {}},
+    };
+    for (const auto& [kind, sent] : cases) {
+        SCOPED_TRACE(kind);
+        kinds->setCurrentText(QLatin1String(kind));
+        select(ObjectType::Java, QStringLiteral("Hello"));
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        click("tbrJava", 1);
+        EXPECT_EQ(changes(), sent);
+        ASSERT_FALSE(ui.messages().isEmpty());
+        if (sent.isEmpty())
+            EXPECT_TRUE(ui.messages().first().startsWith(QLatin1String("JAVA DATA cannot be dropped")));
+    }
+}
+
 TEST_F(DetailActions, ARefusedPrivateLinkDropIsReportedAndNeverRetriedAsAPublicOne)
 {
     Form1& window = openDetails();
