@@ -68,15 +68,17 @@ double srcDbPass(const QString& file, qsizetype& rows)
 constexpr qsizetype workerBlockRows = 10000;
 
 // The whole result through AsyncQuery: execute and every block on the worker, each block
-// handed to this thread's event loop, as a data grid receives it.
+// handed to this thread's event loop, as a data grid receives it; with readAhead the worker
+// reads the next block while this thread takes the last, as an export does.
 // The connection (and so its worker thread) lives across passes, as a login's does.
-double workerPass(const db::ConnectionPtr& connection, qsizetype& rows, double* firstRowsMs = nullptr)
+double workerPass(const db::ConnectionPtr& connection, qsizetype& rows, double* firstRowsMs = nullptr,
+                  qsizetype readAhead = 0)
 {
     db::AsyncQuery query(connection);
     QEventLoop loop;
     QElapsedTimer clock;
     const auto next = [&] {
-        if (!query.fetchMore(workerBlockRows))
+        if (!query.fetchMore(workerBlockRows, readAhead))
             loop.quit();
     };
     QObject::connect(&query, &db::AsyncQuery::opened, [&] {
@@ -219,7 +221,7 @@ int main(int argc, char* argv[])
         // alike; each ratio is taken within one round.
         const auto workerConnection = db::Connection::create();
         workerConnection->open(connectString(file));
-        std::vector<double> plain, srcDb, worker, srcDbRatio, workerRatio, firstRowsPlain;
+        std::vector<double> plain, srcDb, worker, readingAhead, srcDbRatio, workerRatio, readingAheadRatio, firstRowsPlain;
         for (int round = 0; round < rounds; ++round) {
             qsizetype plainRows = 0;
             double plainFirstMs = 0;
@@ -232,8 +234,12 @@ int main(int argc, char* argv[])
             worker.push_back(workerPass(workerConnection, workerRows));
             if (workerRows != rows)
                 std::fprintf(stderr, "worker pass read %lld rows\n", static_cast<long long>(workerRows));
+            readingAhead.push_back(workerPass(workerConnection, workerRows, nullptr, workerBlockRows));
+            if (workerRows != rows)
+                std::fprintf(stderr, "read-ahead pass read %lld rows\n", static_cast<long long>(workerRows));
             srcDbRatio.push_back(srcDb.back() / plain.back());
             workerRatio.push_back(worker.back() / plain.back());
+            readingAheadRatio.push_back(readingAhead.back() / plain.back());
         }
         std::vector<double> firstRows, firstRowsWorker, cancel;
         for (int round = 0; round < rounds; ++round) {
@@ -252,8 +258,10 @@ int main(int argc, char* argv[])
         printFigure("plain SQLFetch + SQLGetData loop", spreadOf(plain), "s ", " the driver alone");
         printFigure("src/db openRecordset + fetchAll", spreadOf(srcDb), "s ");
         printFigure("src/db through the worker", spreadOf(worker), "s ", " AsyncQuery, blocks of 10000 rows");
+        printFigure("worker, reading a block ahead", spreadOf(readingAhead), "s ", " fetchMore(10000, 10000)");
         printFigure("ratio src/db / plain", spreadOf(srcDbRatio), "  ", " target <= 1.2");
         printFigure("ratio worker / plain", spreadOf(workerRatio), "  ", " target <= 1.1");
+        printFigure("ratio reading ahead / plain", spreadOf(readingAheadRatio), "  ", " target <= 1.1");
         printFigure("first 100 rows, plain loop", spreadOf(firstRowsPlain), "ms", " the driver alone");
         printFigure("first 100 rows through src/db", spreadOf(firstRows), "ms", " target < 50 ms");
         printFigure("first 100 rows through worker", spreadOf(firstRowsWorker), "ms", " open() to opened()");
