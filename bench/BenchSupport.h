@@ -167,39 +167,31 @@ inline PlainColumn plainColumnOf(SQLSMALLINT sqlType)
     }
 }
 
+// A fixed-size value read as cType into a T.
+template <typename T>
+void readFixedValue(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT cType, std::deque<PlainValue>& values)
+{
+    T value{};
+    SQLLEN indicator = 0;
+    SQLGetData(stmt, number, cType, &value, sizeof value, &indicator);
+    if (indicator == SQL_NULL_DATA)
+        values.emplace_back();
+    else
+        values.emplace_back(std::in_place_type<T>, value);
+}
+
 inline void readPlainValue(SQLHSTMT stmt, SQLUSMALLINT number, PlainColumn column, std::deque<PlainValue>& values)
 {
-    SQLLEN indicator = 0;
     switch (column) {
-    case PlainColumn::Integer: {
-        SQLBIGINT value = 0;
-        SQLGetData(stmt, number, SQL_C_SBIGINT, &value, 0, &indicator);
-        if (indicator == SQL_NULL_DATA)
-            values.emplace_back();
-        else
-            values.emplace_back(std::in_place_type<long long>, value);
-        return;
-    }
-    case PlainColumn::Real: {
-        double value = 0;
-        SQLGetData(stmt, number, SQL_C_DOUBLE, &value, 0, &indicator);
-        if (indicator == SQL_NULL_DATA)
-            values.emplace_back();
-        else
-            values.emplace_back(std::in_place_type<double>, value);
-        return;
-    }
-    case PlainColumn::Date: {
-        SQL_DATE_STRUCT value{};
-        SQLGetData(stmt, number, SQL_C_TYPE_DATE, &value, sizeof value, &indicator);
-        if (indicator == SQL_NULL_DATA)
-            values.emplace_back();
-        else
-            values.emplace_back(std::in_place_type<SQL_DATE_STRUCT>, value);
-        return;
-    }
+    case PlainColumn::Integer:
+        return readFixedValue<long long>(stmt, number, SQL_C_SBIGINT, values);
+    case PlainColumn::Real:
+        return readFixedValue<double>(stmt, number, SQL_C_DOUBLE, values);
+    case PlainColumn::Date:
+        return readFixedValue<SQL_DATE_STRUCT>(stmt, number, SQL_C_TYPE_DATE, values);
     case PlainColumn::Text: {
         char16_t text[128];
+        SQLLEN indicator = 0;
         SQLGetData(stmt, number, SQL_C_WCHAR, text, sizeof text, &indicator);
         if (indicator == SQL_NULL_DATA)
             values.emplace_back();
