@@ -34,6 +34,12 @@ struct AsyncQuery::Channel {
     std::mutex mutex;
     AsyncQuery* receiver = nullptr;
 
+    bool isOpen()
+    {
+        const std::lock_guard lock(mutex);
+        return receiver != nullptr;
+    }
+
     void deliver(std::function<void(AsyncQuery&)> result)
     {
         const std::lock_guard lock(mutex);
@@ -274,7 +280,7 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
         }
         if (result) {
             channel->deliver(std::move(result));
-            if (afterDelivery && !job->cancelled)
+            if (afterDelivery && !job->cancelled && channel->isOpen())
                 afterDelivery();
         }
     });
