@@ -1,17 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What several benchmarks need: this process's memory figures and a SQLite table of counted
-// rows reached through the ODBC driver.
+// What several benchmarks need: this process's memory figures, a SQLite table of counted
+// rows reached through the ODBC driver, and the driver's own time for a read, as a plain ODBC
+// loop takes it, to set beside the figures of the program.
 #pragma once
 
 #include "db/Connection.h"
 #include "db/OdbcDriver.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace benchsupport {
 
@@ -40,6 +53,28 @@ inline long peakResidentKilobytes()
     return statusKilobytes("VmHWM:");
 }
 
+// CPU seconds each thread of this process has used, by thread id.
+inline std::map<long, double> threadCpuSeconds()
+{
+    std::map<long, double> seconds;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // Fields after the command in parentheses: state is the 3rd, utime the 14th, stime the 15th.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        double used = 0;
+        for (int number = 3; fields >> field && number <= 15; ++number) {
+            if (number >= 14)
+                used += std::stod(field) / ticks;
+        }
+        seconds[std::stol(task.path().filename().string())] = used;
+    }
+    return seconds;
+}
+
 // "insert into <table> ..." of `rows` rows, the select list reading the row number as x (1..rows).
 inline QString countedRowsInsert(const QString& table, const QString& selectList, qint64 rows)
 {
@@ -51,7 +86,8 @@ inline QString countedRowsInsert(const QString& table, const QString& selectList
 }
 
 // A SQLite database file in a temporary folder. The driver steps through a result only with
-// StepAPI=1.
+// StepAPI=1 and only outside a transaction: inside one it reads the whole result at execute.
+// Reads therefore go over a connection with NoTXN=1, writes over one with a transaction.
 class SqliteDatabase {
 public:
     explicit SqliteDatabase(QString fileName = QStringLiteral("bench.db"))
@@ -61,8 +97,9 @@ public:
 
     QString file() const { return m_dir.filePath(m_fileName); }
     QString connectString() const { return QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1").arg(file()); }
+    QString readerConnectString() const { return connectString() + QStringLiteral(";NoTXN=1"); }
 
-    // A new connection with its transaction begun.
+    // A new connection with its transaction begun, for writing.
     db::ConnectionPtr open() const
     {
         auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
@@ -71,9 +108,151 @@ public:
         return conn;
     }
 
+    // A new connection that streams its results, as a server's driver does.
+    db::ConnectionPtr openReader() const
+    {
+        auto conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
+        conn->open(readerConnectString());
+        return conn;
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_fileName;
 };
+
+// --- the driver alone
+
+// A value as the plain loop keeps it: one tagged value per field.
+using PlainValue = std::variant<std::monostate, long long, double, std::u16string, SQL_DATE_STRUCT>;
+
+enum class PlainKeep {
+    All,     // every value, as a result held in memory does
+    Block,   // the values of the last rows only, as a reader that streams them does
+};
+
+struct PlainRead {
+    double firstRowsMs = 0;   // execute and the first rows
+    double seconds = 0;       // the whole result
+    qsizetype rows = 0;
+};
+
+namespace detail {
+
+inline bool succeeded(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
+
+// How the loop reads a column: by the type the driver describes.
+enum class PlainColumn { Integer, Real, Date, Text };
+
+inline PlainColumn plainColumnOf(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIGINT:
+        return PlainColumn::Integer;
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+    case SQL_REAL:
+        return PlainColumn::Real;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+        return PlainColumn::Date;
+    default:
+        return PlainColumn::Text;
+    }
+}
+
+// A fixed-size value read as cType into a T.
+template <typename T>
+void readFixedValue(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT cType, std::deque<PlainValue>& values)
+{
+    T value{};
+    SQLLEN indicator = 0;
+    SQLGetData(stmt, number, cType, &value, sizeof value, &indicator);
+    if (indicator == SQL_NULL_DATA)
+        values.emplace_back();
+    else
+        values.emplace_back(std::in_place_type<T>, value);
+}
+
+inline void readPlainValue(SQLHSTMT stmt, SQLUSMALLINT number, PlainColumn column, std::deque<PlainValue>& values)
+{
+    switch (column) {
+    case PlainColumn::Integer:
+        return readFixedValue<long long>(stmt, number, SQL_C_SBIGINT, values);
+    case PlainColumn::Real:
+        return readFixedValue<double>(stmt, number, SQL_C_DOUBLE, values);
+    case PlainColumn::Date:
+        return readFixedValue<SQL_DATE_STRUCT>(stmt, number, SQL_C_TYPE_DATE, values);
+    case PlainColumn::Text: {
+        char16_t text[128];
+        SQLLEN indicator = 0;
+        SQLGetData(stmt, number, SQL_C_WCHAR, text, sizeof text, &indicator);
+        if (indicator == SQL_NULL_DATA)
+            values.emplace_back();
+        else
+            values.emplace_back(std::in_place_type<std::u16string>, text,
+                                std::min(std::size_t(indicator) / sizeof(char16_t), std::size(text) - 1));
+        return;
+    }
+    }
+}
+
+} // namespace detail
+
+// A query read by a bare SQLFetch + SQLGetData loop on a connection of its own: the time to
+// its first `firstRows` rows and to its end, each value kept as `keep` says.
+inline PlainRead plainOdbcRead(const QString& connectString, const QString& sql, qsizetype firstRows = 100,
+                               PlainKeep keep = PlainKeep::Block, qsizetype blockRows = 5000)
+{
+    using detail::succeeded;
+    PlainRead read;
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+    QByteArray connect = connectString.toUtf8();
+    if (succeeded(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr, 0,
+                                   nullptr, SQL_DRIVER_NOPROMPT))) {
+        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray text = sql.toUtf8();
+        std::deque<PlainValue> values;
+        if (succeeded(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())))) {
+            SQLSMALLINT count = 0;
+            SQLNumResultCols(stmt, &count);
+            std::vector<detail::PlainColumn> columns;
+            for (SQLUSMALLINT number = 1; number <= SQLUSMALLINT(count); ++number) {
+                SQLSMALLINT type = 0;
+                SQLDescribeCol(stmt, number, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+                columns.push_back(detail::plainColumnOf(type));
+            }
+            while (succeeded(SQLFetch(stmt))) {
+                if (keep == PlainKeep::Block && read.rows % blockRows == 0)
+                    values.clear();
+                for (std::size_t index = 0; index < columns.size(); ++index)
+                    detail::readPlainValue(stmt, SQLUSMALLINT(index + 1), columns[index], values);
+                if (++read.rows == firstRows)
+                    read.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+            }
+        }
+        read.seconds = double(clock.nsecsElapsed()) / 1e9;
+        if (read.rows < firstRows)
+            read.firstRowsMs = read.seconds * 1e3;
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        SQLDisconnect(dbc);
+    }
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return read;
+}
 
 } // namespace benchsupport

@@ -3,6 +3,8 @@
 // rows: whole-result time of both (src/db directly and through the connection's worker
 // thread), their ratio, the time to the first 100 rows, the time cancel() takes to stop a
 // statement the server is busy with, and the peak memory per row of the src/db result.
+// Each figure is the median of five rounds with its spread. With an argument (plain, srcdb or
+// worker) it reads the table once by that path alone, for a profiler.
 
 #include "BenchSupport.h"
 #include "db/AsyncQuery.h"
@@ -13,25 +15,19 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sql.h>
-#include <sqlext.h>
-#include <sqlucode.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <thread>
-#include <variant>
 #include <vector>
 
 namespace {
 
 constexpr int rowCount = 1000000;
-constexpr int passes = 3;
+constexpr int rounds = 5;
 const QString selectAll = QStringLiteral("select id, name, amount, day, note from t");
 
 // The SQLite driver steps through a result only with StepAPI=1, and only outside a
@@ -72,15 +68,17 @@ double srcDbPass(const QString& file, qsizetype& rows)
 constexpr qsizetype workerBlockRows = 10000;
 
 // The whole result through AsyncQuery: execute and every block on the worker, each block
-// handed to this thread's event loop, as a data grid receives it.
+// handed to this thread's event loop, as a data grid receives it; with readAhead the worker
+// reads the next block while this thread takes the last, as an export does.
 // The connection (and so its worker thread) lives across passes, as a login's does.
-double workerPass(const db::ConnectionPtr& connection, qsizetype& rows, double* firstRowsMs = nullptr)
+double workerPass(const db::ConnectionPtr& connection, qsizetype& rows, double* firstRowsMs = nullptr,
+                  qsizetype readAhead = 0)
 {
     db::AsyncQuery query(connection);
     QEventLoop loop;
     QElapsedTimer clock;
     const auto next = [&] {
-        if (!query.fetchMore(workerBlockRows))
+        if (!query.fetchMore(workerBlockRows, readAhead))
             loop.quit();
     };
     QObject::connect(&query, &db::AsyncQuery::opened, [&] {
@@ -140,77 +138,54 @@ double firstRowsMs(const QString& file)
     return ms;
 }
 
-// The same fetch as a bare ODBC loop, keeping every value as the src/db result does: one
-// tagged value per field, row after row, in a container that never moves what it holds.
-using PlainValue = std::variant<std::monostate, long long, std::u16string, SQL_DATE_STRUCT>;
-
-void appendText(std::deque<PlainValue>& values, const char16_t* text, SQLLEN indicator)
+// The same fetch as a bare ODBC loop, keeping every value as the src/db result does.
+double plainPass(const QString& file, qsizetype& rows, double* firstRowsMs = nullptr)
 {
-    if (indicator == SQL_NULL_DATA)
-        values.emplace_back();
-    else
-        values.emplace_back(std::in_place_type<std::u16string>, text, std::size_t(indicator) / sizeof(char16_t));
+    const benchsupport::PlainRead read =
+        benchsupport::plainOdbcRead(connectString(file), selectAll, 100, benchsupport::PlainKeep::All);
+    rows = read.rows;
+    if (firstRowsMs)
+        *firstRowsMs = read.firstRowsMs;
+    return read.seconds;
 }
 
-bool ok(SQLRETURN rc)
+// The median of a set of figures and its spread (lowest and highest).
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(std::vector<double> figures)
 {
-    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+    std::sort(figures.begin(), figures.end());
+    return {figures[figures.size() / 2], figures.front(), figures.back()};
 }
 
-double plainPass(const QString& file, qsizetype& rows)
+void printFigure(const char* what, const Spread& s, const char* unit, const char* note = "")
 {
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    QByteArray connect = connectString(file).toUtf8();
-    if (!ok(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr, 0, nullptr,
-                             SQL_DRIVER_NOPROMPT))) {
-        std::fprintf(stderr, "plain connect failed\n");
-        return 0;
-    }
-    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    std::printf("  %-34s: %8.3f %s (%.3f .. %.3f)%s\n", what, s.median, unit, s.low, s.high, note);
+}
 
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray sql = selectAll.toUtf8();
-    std::deque<PlainValue> values;
-    rows = 0;
-    if (ok(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(sql.data()), SQLINTEGER(sql.size())))) {
-        while (ok(SQLFetch(stmt))) {
-            SQLLEN indicator = 0;
-            SQLBIGINT id = 0;
-            SQLGetData(stmt, 1, SQL_C_SBIGINT, &id, 0, &indicator);
-            if (indicator == SQL_NULL_DATA)
-                values.emplace_back();
-            else
-                values.emplace_back(std::in_place_type<long long>, id);
-            for (SQLUSMALLINT column : {2, 3}) {
-                char16_t text[64];
-                SQLGetData(stmt, column, SQL_C_WCHAR, text, sizeof text, &indicator);
-                appendText(values, text, indicator);
-            }
-            SQL_DATE_STRUCT day{};
-            SQLGetData(stmt, 4, SQL_C_TYPE_DATE, &day, sizeof day, &indicator);
-            if (indicator == SQL_NULL_DATA)
-                values.emplace_back();
-            else
-                values.emplace_back(std::in_place_type<SQL_DATE_STRUCT>, day);
-            char16_t note[64];
-            SQLGetData(stmt, 5, SQL_C_WCHAR, note, sizeof note, &indicator);
-            appendText(values, note, indicator);
-            ++rows;
-        }
+// One path alone, for a profiler: "plain", "srcdb" or "worker".
+int profileOnePath(const QString& file, const QString& path)
+{
+    qsizetype rows = 0;
+    double seconds = 0;
+    if (path == QLatin1String("plain")) {
+        seconds = plainPass(file, rows);
+    } else if (path == QLatin1String("srcdb")) {
+        seconds = srcDbPass(file, rows);
+    } else if (path == QLatin1String("worker")) {
+        const auto connection = db::Connection::create();
+        connection->open(connectString(file));
+        seconds = workerPass(connection, rows);
+    } else {
+        std::fprintf(stderr, "usage: db_fetch [plain|srcdb|worker]\n");
+        return 2;
     }
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    SQLDisconnect(dbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-    return seconds;
+    std::printf("%s: %lld rows in %.3f s\n", qPrintable(path), static_cast<long long>(rows), seconds);
+    return 0;
 }
 
 } // namespace
@@ -232,55 +207,66 @@ int main(int argc, char* argv[])
     const QString file = dir.filePath(QStringLiteral("fetch.db"));
     try {
         createTable(file);
+        if (argc > 1)
+            return profileOnePath(file, QString::fromLocal8Bit(argv[1]));
 
         // Memory first, before the plain pass has raised the high-water mark.
         qsizetype rows = 0;
         const qint64 peakBefore = benchsupport::peakResidentKilobytes();
-        double srcDb = srcDbPass(file, rows);
+        srcDbPass(file, rows);
         const qint64 peakAfter = benchsupport::peakResidentKilobytes();
         const double bytesPerRow = rows ? double(peakAfter - peakBefore) * 1024.0 / double(rows) : 0.0;
 
+        // The three paths take turns, so a change of the machine's load reaches each of them
+        // alike; each ratio is taken within one round.
         const auto workerConnection = db::Connection::create();
         workerConnection->open(connectString(file));
-        double plain = 1e9;
-        double worker = 1e9;
-        for (int pass = 0; pass < passes; ++pass) {
+        std::vector<double> plain, srcDb, worker, readingAhead, srcDbRatio, workerRatio, readingAheadRatio, firstRowsPlain;
+        for (int round = 0; round < rounds; ++round) {
             qsizetype plainRows = 0;
-            plain = std::min(plain, plainPass(file, plainRows));
+            double plainFirstMs = 0;
+            plain.push_back(plainPass(file, plainRows, &plainFirstMs));
+            firstRowsPlain.push_back(plainFirstMs);
             if (plainRows != rows)
                 std::fprintf(stderr, "plain loop read %lld rows\n", static_cast<long long>(plainRows));
-            if (pass > 0)
-                srcDb = std::min(srcDb, srcDbPass(file, rows));
+            srcDb.push_back(srcDbPass(file, rows));
             qsizetype workerRows = 0;
-            worker = std::min(worker, workerPass(workerConnection, workerRows));
+            worker.push_back(workerPass(workerConnection, workerRows));
             if (workerRows != rows)
                 std::fprintf(stderr, "worker pass read %lld rows\n", static_cast<long long>(workerRows));
+            readingAhead.push_back(workerPass(workerConnection, workerRows, nullptr, workerBlockRows));
+            if (workerRows != rows)
+                std::fprintf(stderr, "read-ahead pass read %lld rows\n", static_cast<long long>(workerRows));
+            srcDbRatio.push_back(srcDb.back() / plain.back());
+            workerRatio.push_back(worker.back() / plain.back());
+            readingAheadRatio.push_back(readingAhead.back() / plain.back());
         }
-        double firstRows = 1e9;
-        double firstRowsWorker = 1e9;
-        double cancel = 1e9;
-        for (int pass = 0; pass < passes; ++pass) {
-            firstRows = std::min(firstRows, firstRowsMs(file));
+        std::vector<double> firstRows, firstRowsWorker, cancel;
+        for (int round = 0; round < rounds; ++round) {
+            firstRows.push_back(firstRowsMs(file));
             double ms = 0;
             qsizetype ignored = 0;
             workerPass(workerConnection, ignored, &ms);
-            firstRowsWorker = std::min(firstRowsWorker, ms);
-            cancel = std::min(cancel, cancelMs(workerConnection));
+            firstRowsWorker.push_back(ms);
+            cancel.push_back(cancelMs(workerConnection));
         }
 
         std::printf("db_fetch: %lld rows of 5 columns (integer, varchar(30), decimal(12,2), date, varchar(30) "
-                    "NULL in every third row), SQLite ODBC driver, best of %d passes\n",
-                    static_cast<long long>(rows), passes);
-        std::printf("  src/db openRecordset + fetchAll : %8.3f s\n", srcDb);
-        std::printf("  plain SQLFetch + SQLGetData loop: %8.3f s\n", plain);
-        std::printf("  src/db through the worker       : %8.3f s (AsyncQuery, blocks of %lld rows)\n", worker,
-                    static_cast<long long>(workerBlockRows));
-        std::printf("  ratio src/db / plain            : %8.2f   (target <= 1.2)\n", srcDb / plain);
-        std::printf("  ratio worker / plain            : %8.2f   (target <= 1.2)\n", worker / plain);
-        std::printf("  first 100 rows through src/db  : %8.2f ms (target < 50 ms)\n", firstRows);
-        std::printf("  first 100 rows through worker  : %8.2f ms (open() to opened())\n", firstRowsWorker);
-        std::printf("  cancel() to failed(), busy stmt : %8.2f ms (target < 1000 ms)\n", cancel);
-        std::printf("  peak memory per row, src/db     : %8.0f bytes (VmHWM %lld kB -> %lld kB)\n", bytesPerRow,
+                    "NULL in every third row), SQLite ODBC driver streaming (StepAPI=1;NoTXN=1), "
+                    "median of %d rounds (lowest .. highest)\n",
+                    static_cast<long long>(rows), rounds);
+        printFigure("plain SQLFetch + SQLGetData loop", spreadOf(plain), "s ", " the driver alone");
+        printFigure("src/db openRecordset + fetchAll", spreadOf(srcDb), "s ");
+        printFigure("src/db through the worker", spreadOf(worker), "s ", " AsyncQuery, blocks of 10000 rows");
+        printFigure("worker, reading a block ahead", spreadOf(readingAhead), "s ", " fetchMore(10000, 10000)");
+        printFigure("ratio src/db / plain", spreadOf(srcDbRatio), "  ", " target <= 1.2");
+        printFigure("ratio worker / plain", spreadOf(workerRatio), "  ", " target <= 1.1");
+        printFigure("ratio reading ahead / plain", spreadOf(readingAheadRatio), "  ", " target <= 1.1");
+        printFigure("first 100 rows, plain loop", spreadOf(firstRowsPlain), "ms", " the driver alone");
+        printFigure("first 100 rows through src/db", spreadOf(firstRows), "ms", " target < 50 ms");
+        printFigure("first 100 rows through worker", spreadOf(firstRowsWorker), "ms", " open() to opened()");
+        printFigure("cancel() to failed(), busy stmt", spreadOf(cancel), "ms", " target < 1000 ms");
+        std::printf("  %-34s: %8.0f bytes (VmHWM %lld kB -> %lld kB)\n", "peak memory per row, src/db", bytesPerRow,
                     static_cast<long long>(peakBefore), static_cast<long long>(peakAfter));
     } catch (const db::Error& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.description()));

@@ -1,18 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// CSV export over the SQLite ODBC driver against the sqlite3 shell's own CSV output of the same
-// rows: the ratio of the two times, and the memory the process grows by while the export
-// streams. For where the time and memory go, the same rows are also read by the data layer
-// alone, synchronously and through the connection's worker, and the writer runs alone on rows
-// already in memory.
+// CSV export over the SQLite ODBC driver, streaming (NoTXN=1), against the driver's own read of
+// the same rows by a plain ODBC loop: the ratio of the two times, and the memory the process
+// grows by while the export streams against the size of one block. The sqlite3 shell's own CSV
+// output of the rows is timed as well. For where the time and memory go, the same rows are also
+// read by the data layer alone, synchronously and through the connection's worker, and the
+// writer runs alone on rows already in memory.
 #include "BenchSupport.h"
 #include "db/AsyncQuery.h"
 #include "db/Connection.h"
+#include "db/ConnectionWorker.h"
 #include "db/OdbcDriver.h"
 #include "db/Recordset.h"
 #include "sqleditor/ExportJob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -49,14 +52,28 @@ struct ExportRun {
     double seconds = 0;
     long peakGrowthKb = 0;
     qint64 rows = 0;
+    double windowCpuSeconds = 0;   // this thread's CPU time meanwhile
+    double otherCpuSeconds = 0;    // the other threads' (the connection's worker)
 };
+
+// Splits the CPU time used since `before` into this thread's and the others'.
+void takeCpuTimes(const std::map<long, double>& before, ExportRun& run)
+{
+    const long self = long(gettid());
+    for (const auto& [thread, seconds] : benchsupport::threadCpuSeconds()) {
+        const auto earlier = before.find(thread);
+        const double used = seconds - (earlier == before.end() ? 0.0 : earlier->second);
+        (thread == self ? run.windowCpuSeconds : run.otherCpuSeconds) += used;
+    }
+}
 
 ExportRun exportCsv(const db::ConnectionPtr& conn, qint64 rows, const QString& target)
 {
     ExportRun run;
     const long before = benchsupport::residentKilobytes();
     long peak = before;
-    bool done = false;
+    QEventLoop loop;
+    const auto cpuBefore = benchsupport::threadCpuSeconds();
     QElapsedTimer clock;
     clock.start();
     sqleditor::ExportJob job(conn, query(rows));
@@ -67,16 +84,16 @@ ExportRun exportCsv(const db::ConnectionPtr& conn, qint64 rows, const QString& t
                      [&](qint64) { peak = std::max(peak, benchsupport::residentKilobytes()); });
     QObject::connect(&job, &sqleditor::ExportJob::finished, &job, [&](qint64 written) {
         run.rows = written;
-        done = true;
+        loop.quit();
     });
     QObject::connect(&job, &sqleditor::ExportJob::failed, &job, [&](const QString& error) {
         fprintf(stderr, "export failed: %s\n", qPrintable(error));
-        done = true;
+        loop.quit();
     });
     job.start();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    loop.exec();
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    takeCpuTimes(cpuBefore, run);
     run.peakGrowthKb = peak - before;
     return run;
 }
@@ -121,11 +138,11 @@ double readThroughWorker(const db::ConnectionPtr& conn, qint64 rows)
     QElapsedTimer clock;
     clock.start();
     db::AsyncQuery reader(conn);
-    bool done = false;
+    QEventLoop loop;
     const auto next = [&] {
         db::Recordset* rs = reader.recordset();
         if (rs->isComplete() || rs->fetchError()) {
-            done = true;
+            loop.quit();
             return;
         }
         rs->discardFetchedRows();
@@ -133,22 +150,32 @@ double readThroughWorker(const db::ConnectionPtr& conn, qint64 rows)
     };
     QObject::connect(&reader, &db::AsyncQuery::opened, &reader, next);
     QObject::connect(&reader, &db::AsyncQuery::fetched, &reader, next);
-    QObject::connect(&reader, &db::AsyncQuery::failed, &reader, [&] { done = true; });
+    QObject::connect(&reader, &db::AsyncQuery::failed, &reader, [&] { loop.quit(); });
     reader.open(query(rows), db::OpenOptions{0, sqleditor::ExportJob::blockRows});
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    loop.exec();
     return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// What one block of the export's rows holds in memory: a QVariant per value and the label's
+// text ("row 123456": a string header and 10 UTF-16 characters, rounded up to the allocator's
+// 16 bytes).
+double blockKilobytes()
+{
+    constexpr double labelBytes = 48;
+    return double(sqleditor::ExportJob::blockRows) * (3 * double(sizeof(QVariant)) + labelBytes) / 1024.0;
 }
 
 void BM_CsvExport(benchmark::State& state)
 {
     const qint64 rows = state.range(0);
-    auto conn = database().open();
+    auto conn = database().openReader();
     QTemporaryDir out;
     const QString ours = out.filePath(QStringLiteral("export.csv"));
     const QString theirs = out.filePath(QStringLiteral("shell.csv"));
     for (auto _ : state) {
         const ExportRun run = exportCsv(conn, rows, ours);
+        const benchsupport::PlainRead driver =
+            benchsupport::plainOdbcRead(database().readerConnectString(), query(rows));
         const double shell = shellCsvSeconds(rows, theirs);
         const ExportRun layer = readThroughLayer(conn, rows);
         state.counters["layer_read_s"] = layer.seconds;
@@ -156,9 +183,14 @@ void BM_CsvExport(benchmark::State& state)
         state.counters["layer_peak_growth_kb"] = double(layer.peakGrowthKb);
         state.counters["rows"] = double(run.rows);
         state.counters["export_s"] = run.seconds;
+        state.counters["export_window_cpu_s"] = run.windowCpuSeconds;
+        state.counters["export_worker_cpu_s"] = run.otherCpuSeconds;
+        state.counters["driver_read_s"] = driver.seconds;
+        state.counters["export_over_driver"] = run.seconds / driver.seconds;
         state.counters["shell_s"] = shell;
         state.counters["export_over_shell"] = run.seconds / shell;
         state.counters["peak_growth_kb"] = double(run.peakGrowthKb);
+        state.counters["block_kb"] = blockKilobytes();
         state.counters["file_mb"] = double(QFileInfo(ours).size()) / 1e6;
     }
 }
@@ -196,6 +228,8 @@ BENCHMARK(BM_CsvExport)->Arg(250'000)->Arg(tableRows)->Iterations(1)->Unit(bench
 
 int main(int argc, char** argv)
 {
+    // As the programs' main() does.
+    db::shareOneAllocatorArena();
     QCoreApplication app(argc, argv);
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
         fprintf(stderr, "the sqlite3 shell is needed for the comparison\n");

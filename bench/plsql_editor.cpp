@@ -2,11 +2,13 @@
 // The tabbed PL/SQL editor on a 40,000-line package body over the fake server: opening the
 // text in a tab, colouring all of it, selecting its tab (which finds the unit and lists its
 // members), the press of Compile (the window-thread part) and a whole compile with 500
-// errors to mark, from the press to the first error shown.
+// errors to mark, from the press to the first error shown. And the rich-text editor's undo
+// history after 300 keys typed into a unit of 98,000 characters.
 
 #include "core/ConnTable.h"
 #include "db/Connection.h"
 #include "platform/CodeEditor.h"
+#include "plsql/frmProcedure.h"
 #include "plsql/frmProcedureBC2.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
@@ -14,6 +16,8 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 
@@ -151,6 +155,35 @@ void BM_CompileToFirstError(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CompileToFirstError)->Unit(benchmark::kMillisecond);
+
+// What the undo history of the rich-text editor holds after 300 keys in a long unit, and the
+// time a key takes there (the change handler compares and records the whole text).
+void BM_RichTextUndoHistory(benchmark::State& state)
+{
+    QString unit = QStringLiteral("CREATE OR REPLACE PACKAGE BODY big_pkg AS\n");
+    while (unit.size() < 98000)
+        unit += QStringLiteral("  PROCEDURE p%1 IS BEGIN NULL; END;\n").arg(unit.size());
+    for (auto _ : state) {
+        frmProcedure window;
+        window.setUserPwd(QStringLiteral("scott"), QStringLiteral("scott"), QStringLiteral("orcl"));
+        window.setDbc(bench().conn);
+        window.setTag(QStringLiteral("1"));
+        QTextEdit& box = *window.richTextEditor();
+        box.setPlainText(unit);
+        QTextCursor middle = box.textCursor();
+        middle.setPosition(int(unit.size() / 2));
+        box.setTextCursor(middle);
+        const qsizetype before = window.history().heldCharacters();
+        for (int key = 0; key < 300; ++key) {
+            QTest::keyClick(&box, key % 12 == 11 ? ' ' : char('a' + key % 26));
+            test::drainEvents();
+        }
+        state.counters["history_kb"] = double(window.history().heldCharacters()) * 2 / 1024;
+        state.counters["added_by_keys_kb"] = double(window.history().heldCharacters() - before) * 2 / 1024;
+    }
+    state.counters["unit_kb"] = double(unit.size()) * 2 / 1024;
+}
+BENCHMARK(BM_RichTextUndoHistory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

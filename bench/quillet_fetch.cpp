@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Quillet under load, over the SQLite ODBC driver:
-//  - "Retrieve all records" of 100,000 rows after the first block: its time and the longest
-//    stall of the window's event loop meanwhile;
+// Quillet under load, over the SQLite ODBC driver streaming its result (NoTXN=1), with the
+// driver's own time (a plain ODBC loop) beside:
+//  - the first block of a 100,000-row result painted, then "Retrieve all records" of the rest:
+//    its time and the longest stall of the window's event loop meanwhile;
 //  - reading a history file of 10 MB into the history recordset.
 #include "BenchSupport.h"
 #include "core/SqlHistory.h"
 #include "db/Connection.h"
+#include "db/ConnectionWorker.h"
 #include "db/OdbcDriver.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
@@ -34,7 +36,7 @@ QTemporaryDir& workDir()
     return dir;
 }
 
-db::ConnectionPtr openDatabase()
+benchsupport::SqliteDatabase& database()
 {
     static benchsupport::SqliteDatabase database;
     static const bool made = [] {
@@ -47,7 +49,7 @@ db::ConnectionPtr openDatabase()
         return true;
     }();
     Q_UNUSED(made);
-    return database.open();
+    return database;
 }
 
 void waitWhileBusy(const frmQuillet& window)
@@ -59,14 +61,22 @@ void waitWhileBusy(const frmQuillet& window)
 void BM_RetrieveAll(benchmark::State& state)
 {
     for (auto _ : state) {
-        Module1::editorConn = openDatabase();
+        const benchsupport::PlainRead driver = benchsupport::plainOdbcRead(
+            database().readerConnectString(), QStringLiteral("select n, label, amount, note from big"));
+        state.counters["driver_read_s"] = driver.seconds;
+        Module1::editorConn = database().openReader();
         auto* window = new frmQuillet;
         window->resize(1200, 800);
         window->show();
         window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"))
             ->setText(QStringLiteral("select n, label, amount, note from big"));
+        QElapsedTimer firstRows;
+        firstRows.start();
         window->tbrSqlW_ButtonClick(1);
         waitWhileBusy(*window);
+        window->repaint();
+        state.counters["first_rows_ms"] = double(firstRows.nsecsElapsed()) / 1e6;
+        state.counters["driver_first_rows_ms"] = driver.firstRowsMs;
 
         qint64 longestStall = 0;
         QElapsedTimer gap;
@@ -120,6 +130,8 @@ BENCHMARK(BM_ReadHistory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // As the programs' main() does.
+    db::shareOneAllocatorArena();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // The runs' history records go to a folder of the benchmark's own.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The SQL window under load, over the SQLite ODBC driver:
+// The SQL window under load, over the SQLite ODBC driver, reads streaming (NoTXN=1) and the
+// script's writes in a transaction, with the driver's own times (a plain ODBC loop) beside:
 //  - a 1,000,000-row result into the grid: time to the first rows painted, the longest stall
 //    of the window's event loop while the rest arrives, memory per row against the data
 //    layer's own recordset;
@@ -8,6 +9,7 @@
 #include "core/StartupSettings.h"
 #include "core/UserFiles.h"
 #include "db/Connection.h"
+#include "db/ConnectionWorker.h"
 #include "db/OdbcDriver.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
@@ -73,8 +75,13 @@ void waitWhileBusy(const frmSql& window)
 
 void BM_GridFill(benchmark::State& state)
 {
-    auto conn = database().open();
+    auto conn = database().openReader();
     for (auto _ : state) {
+        const benchsupport::PlainRead driver = benchsupport::plainOdbcRead(
+            database().readerConnectString(), QStringLiteral("select n, label, amount from big"));
+        state.counters["driver_first_rows_ms"] = driver.firstRowsMs;
+        state.counters["driver_read_s"] = driver.seconds;
+
         // The data layer's own time to its first rows, for comparison.
         QElapsedTimer layerClock;
         layerClock.start();
@@ -166,6 +173,8 @@ BENCHMARK(BM_RunScript)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // As the programs' main() does.
+    db::shareOneAllocatorArena();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QTemporaryDir userDir;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The table data grid under load, over the SQLite ODBC driver: a 1,000,000-row table through
-// the table grid's path (writable, ROWID-keyed) into an offscreen grid:
+// The table data grid under load, over the SQLite ODBC driver streaming its result (NoTXN=1):
+// a 1,000,000-row table through the table grid's path (writable, ROWID-keyed) into an
+// offscreen grid, with the driver's own times (a plain ODBC loop) beside its figures:
 //  - time to the first rows painted, and how far the fetch was by then;
 //  - the longest stall of the event loop while the rest arrives;
 //  - scrolling to the end and by pages once the rows are there;
@@ -8,6 +9,7 @@
 #include "BenchSupport.h"
 #include "datatools/DataGrid.h"
 #include "db/Connection.h"
+#include "db/ConnectionWorker.h"
 #include "db/OdbcDriver.h"
 #include "db/Recordset.h"
 
@@ -72,8 +74,12 @@ qint64 fillAndMeasureStall(datatools::DataGrid& grid)
 
 void BM_TableGrid(benchmark::State& state)
 {
-    auto conn = database().open();
+    auto conn = database().openReader();
     for (auto _ : state) {
+        const benchsupport::PlainRead driver = benchsupport::plainOdbcRead(database().readerConnectString(), gridSql);
+        state.counters["driver_first_rows_ms"] = driver.firstRowsMs;
+        state.counters["driver_read_s"] = driver.seconds;
+
         // The data layer's own time to its first row, for comparison.
         QElapsedTimer layerClock;
         layerClock.start();
@@ -159,6 +165,8 @@ BENCHMARK(BM_TableGrid)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // As the programs' main() does.
+    db::shareOneAllocatorArena();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

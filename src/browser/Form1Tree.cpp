@@ -184,19 +184,25 @@ void Form1::RefreshObjectsTreeView()
     if (!node)
         return;
     buildSqlCatalogueFor(node->text(0));
-    hideObjects();
     QTreeWidgetItem* parent = node->parent();
     const QString caption = parent ? parent->text(0) : node->text(0);
     const ObjectType type = browser::objectTypeOfCategory(caption);
+    const bool sameType = m_panes->shownStrip() == m_panes->stripFor(type);
+    hideObjects();
     m_panes->showStripFor(type);
-    clearStatusBar();
-    const QString sql = listStatement(type);
-    if (auto* view = objectListView(type))
-        view->clearItems();
-    else if (auto* box = objectListBox(type))
-        box->clear();
-    fillObjectList(type, sql, activeFilter(type));
-    if (!parent || type == ObjectType::RollbackSegment)
+    // The type's list is hidden in tree mode and only gives the count, so it is filled on its
+    // category node alone; an object node keeps the count while its type stays shown.
+    if (!parent || !sameType)
+        clearStatusBar();
+    if (!parent) {
+        if (auto* view = objectListView(type))
+            view->clearItems();
+        else if (auto* box = objectListBox(type))
+            box->clear();
+        fillObjectList(type, listStatement(type), activeFilter(type));
+        return;
+    }
+    if (type == ObjectType::RollbackSegment)
         return;
 
     const QString name = node->text(0);

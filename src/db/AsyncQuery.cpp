@@ -35,6 +35,12 @@ struct AsyncQuery::Channel {
     std::mutex mutex;
     AsyncQuery* receiver = nullptr;
 
+    bool isOpen()
+    {
+        const std::lock_guard lock(mutex);
+        return receiver != nullptr;
+    }
+
     void deliver(std::function<void(AsyncQuery&)> result)
     {
         const std::lock_guard lock(mutex);
@@ -68,6 +74,15 @@ public:
     void prefetch(qsizetype rows, const std::atomic<bool>& cancelled)
     {
         const qsizetype width = m_fields.size();
+        {
+            // Rows read ahead count towards this request; nothing follows an end or a failure.
+            const std::lock_guard lock(m_mutex);
+            if (m_ended || m_failure)
+                return;
+            rows -= waitingRowsLocked() - m_handedOver;
+        }
+        if (rows <= 0)
+            return;
         std::vector<QVariant> block;
         {
             // The buffer of an earlier block, so its room is not allocated and faulted in again.
@@ -111,8 +126,16 @@ public:
     qsizetype rowsToTake() const
     {
         const std::lock_guard lock(m_mutex);
-        const qsizetype waiting = m_fields.isEmpty() ? 0 : qsizetype(m_waiting.size() - m_next) / m_fields.size();
-        return waiting + ((m_ended || m_failure) ? 1 : 0);
+        return waitingRowsLocked() + ((m_ended || m_failure) ? 1 : 0);
+    }
+
+    // On the worker, when a fetch hands its rows over: rowsToTake(), and the rows a read-ahead
+    // adds from now on wait for the next fetch.
+    qsizetype handOver()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handedOver = waitingRowsLocked();
+        return m_handedOver + ((m_ended || m_failure) ? 1 : 0);
     }
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
@@ -140,6 +163,7 @@ public:
         const std::lock_guard lock(m_mutex);
         m_waiting.clear();
         m_next = 0;
+        m_handedOver = 0;
         m_ended = false;
         m_failure.reset();
         const bool more = m_cursor->nextResult();
@@ -155,6 +179,11 @@ public:
     }
 
 private:
+    qsizetype waitingRowsLocked() const
+    {
+        return m_fields.isEmpty() ? 0 : qsizetype(m_waiting.size() - m_next) / m_fields.size();
+    }
+
     qsizetype takeWaiting(qsizetype maxRows, std::vector<QVariant>& out)
     {
         const std::lock_guard lock(m_mutex);
@@ -172,6 +201,7 @@ private:
             const auto last = first + std::ptrdiff_t(rows * width);
             out.insert(out.end(), std::make_move_iterator(first), std::make_move_iterator(last));
             m_next += rows * width;
+            m_handedOver = std::max<qsizetype>(0, m_handedOver - qsizetype(rows));
             return qsizetype(rows);
         }
         if (m_failure)
@@ -185,6 +215,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<QVariant> m_waiting;
     std::size_t m_next = 0;   // the first value of m_waiting not yet taken
+    qsizetype m_handedOver = 0;   // waiting rows a delivered fetch will take; the rest were read ahead
     std::vector<QVariant> m_spare;
     bool m_ended = false;
     std::optional<Error> m_failure;
@@ -220,9 +251,11 @@ std::shared_ptr<AsyncQuery::Job> AsyncQuery::start()
     return m_job;
 }
 
-void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> work)
+void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> work,
+                      std::function<void()> afterDelivery)
 {
-    m_connection->worker().post([job, channel = m_channel, connection = m_connection, work = std::move(work)] {
+    m_connection->worker().post([job, channel = m_channel, connection = m_connection, work = std::move(work),
+                                 afterDelivery = std::move(afterDelivery)] {
         const auto fail = [&](const Error& error) {
             const Error reported = job->cancelled ? cancelledError(error.records()) : error;
             channel->deliver([reported](AsyncQuery& query) { query.deliverFailure(reported); });
@@ -247,8 +280,11 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
             const std::lock_guard running(connection->m_runningJobMutex);
             connection->m_runningJob = nullptr;
         }
-        if (result)
+        if (result) {
             channel->deliver(std::move(result));
+            if (afterDelivery && !job->cancelled && channel->isOpen())
+                afterDelivery();
+        }
     });
 }
 
@@ -283,37 +319,46 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vecto
             query.m_prefetch = cursor;
             query.m_rowsAffected = cursor->rowsAffected();
             query.m_recordset = std::make_unique<Recordset>(query.m_connection, cursor, options.maxRecords);
-            if (query.takeFetchedRows())
+            if (query.takeFetchedRows(cursor->rowsToTake()))
                 emit query.opened();
         };
     });
 }
 
-bool AsyncQuery::fetchMore(qsizetype rows)
+bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
 {
     if (m_job || !m_recordset || !m_prefetch || rows <= 0 || m_recordset->isComplete() || m_recordset->fetchError())
         return false;
-    if (const qsizetype limit = m_recordset->maxRecords(); limit > 0)
-        rows = std::min(rows, limit - m_recordset->sourceRowCount());
+    if (const qsizetype limit = m_recordset->maxRecords(); limit > 0) {
+        const qsizetype left = limit - m_recordset->sourceRowCount();
+        rows = std::min(rows, left);
+        readAhead = std::min(readAhead, left - rows);
+    }
     const std::shared_ptr<Job> job = start();
-    post(job, [job, cursor = m_prefetch, rows]() -> Result {
-        cursor->prefetch(rows, job->cancelled);
-        return [](AsyncQuery& query) {
-            query.endJob();
-            const qsizetype before = query.m_recordset ? query.m_recordset->sourceRowCount() : 0;
-            if (query.takeFetchedRows())
-                emit query.fetched(query.m_recordset->sourceRowCount() - before);
-        };
-    });
+    std::function<void()> readOn;
+    if (readAhead > 0)
+        readOn = [job, cursor = m_prefetch, readAhead] { cursor->prefetch(readAhead, job->cancelled); };
+    post(
+        job,
+        [job, cursor = m_prefetch, rows]() -> Result {
+            cursor->prefetch(rows, job->cancelled);
+            return [taken = cursor->handOver()](AsyncQuery& query) {
+                query.endJob();
+                const qsizetype before = query.m_recordset ? query.m_recordset->sourceRowCount() : 0;
+                if (query.takeFetchedRows(taken))
+                    emit query.fetched(query.m_recordset->sourceRowCount() - before);
+            };
+        },
+        std::move(readOn));
     return true;
 }
 
-bool AsyncQuery::takeFetchedRows()
+bool AsyncQuery::takeFetchedRows(qsizetype rows)
 {
     if (!m_recordset || !m_prefetch)
         return false;
     try {
-        m_recordset->fetchMore(m_prefetch->rowsToTake());
+        m_recordset->fetchMore(rows);
         return true;
     } catch (const Error& error) {
         emit failed(error);

@@ -40,8 +40,11 @@ public:
     // With binds, sql carries one '?' marker per value, in order.
     void open(const QString& sql, const OpenOptions& options = {}, std::vector<BoundValue> binds = {});
     // Fetches up to rows further rows; then fetched(). False (and nothing starts) while busy
-    // or when the recordset is complete or ended by an error.
-    bool fetchMore(qsizetype rows);
+    // or when the recordset is complete or ended by an error. With readAhead, once the rows
+    // are handed over the worker goes on reading up to that many more, which the next
+    // fetchMore delivers: a reader that takes a whole result block by block keeps the worker
+    // reading while it handles each block, instead of waiting for it.
+    bool fetchMore(qsizetype rows, qsizetype readAhead = 0);
     // Runs a statement that returns no rows; then executed().
     void execute(const QString& sql);
     // Runs a command with its binds: every result set fetched up to options.maxRecords,
@@ -78,12 +81,15 @@ private:
     using Result = std::function<void(AsyncQuery&)>;
 
     std::shared_ptr<Job> start();
-    // Queues work on the connection's worker; what it returns runs here afterwards.
-    void post(const std::shared_ptr<Job>& job, std::function<Result()> work);
+    // Queues work on the connection's worker; what it returns runs here afterwards. Then,
+    // still on the worker and holding the connection, afterDelivery runs when work succeeded.
+    void post(const std::shared_ptr<Job>& job, std::function<Result()> work,
+              std::function<void()> afterDelivery = {});
     void endJob();
     void deliverFailure(const Error& error);
-    // Moves what the worker fetched into the recordset; false (after failed) on an error.
-    bool takeFetchedRows();
+    // Moves what the worker fetched into the recordset, `rows` rows as counted by
+    // PrefetchCursor::rowsToTake; false (after failed) on an error.
+    bool takeFetchedRows(qsizetype rows);
     void cancelRunningJob();
 
     ConnectionPtr m_connection;

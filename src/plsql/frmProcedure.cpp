@@ -102,6 +102,13 @@ const QString publicSynonymQuery = QStringLiteral(
     "WHERE s.owner = 'PUBLIC' AND s.synonym_name = :name AND o.object_name = s.table_name "
     "AND o.owner = s.table_owner");
 
+// Undo, and Redo as the platform names it or as the main menu's Ctrl+Y does.
+bool isHistoryKey(const QKeyEvent& key)
+{
+    return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo)
+        || key.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
 } // namespace
 
 frmProcedure::frmProcedure(QWidget* parent)
@@ -237,8 +244,20 @@ void frmProcedure::closeEvent(QCloseEvent* event)
 
 bool frmProcedure::eventFilter(QObject* watched, QEvent* event)
 {
+    // The box's own undo would bypass the window's history: its keys run the window's Undo and Redo.
+    if (watched == txtSql && event->type() == QEvent::ShortcutOverride && isHistoryKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     if (watched == txtSql && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (isHistoryKey(*key)) {
+            if (key->matches(QKeySequence::Undo))
+                Undo();
+            else
+                Redo();
+            return true;
+        }
         m_lastKeyClass = sqleditor::keyClassOf(*key);
         // Tab indents a selection once and keeps it selected; without one it types a Tab.
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && txtSql->textCursor().hasSelection()) {

@@ -132,9 +132,9 @@ void ExportJob::write(std::unique_ptr<ExportWriter> writer, const QString& path)
 void ExportJob::writeAvailableRows()
 {
     db::Recordset& rs = *m_query->recordset();
-    // The worker reads the next block while this one is written; its rows join the recordset
-    // only on this thread, after the written ones have gone.
-    if (!rs.isComplete() && !rs.fetchError() && !m_query->fetchMore(blockRows)) {
+    // The worker reads the next block, and one more ahead, while this one is written; its rows
+    // join the recordset only on this thread, after the written ones have gone.
+    if (!rs.isComplete() && !rs.fetchError() && !m_query->fetchMore(blockRows, blockRows)) {
         fail(QStringLiteral("The rows of the export could not be fetched."));
         return;
     }

@@ -79,6 +79,7 @@ protected:
             QTest::mouseClick(browser->tvMain->viewport(), button, {}, at);
         else
             QTest::mousePress(browser->tvMain->viewport(), button, {}, at);
+        drainEvents();
     }
 
     Form1& openShown()
@@ -120,23 +121,40 @@ TEST_F(TreeMode, LoadFillsFourteenCategoriesWithTheSchemasObjects)
 TEST_F(TreeMode, ClickOnAnObjectNodeShowsItsStripAndLoadsItUnderItsOwnName)
 {
     openShown();
-    press(node(QStringLiteral("Table"), QStringLiteral("MixedCase")), Qt::LeftButton);
-
-    ASSERT_NE(browser->detailPanes()->shownStrip(), nullptr);
+    const auto cat = catalogue();
+    // A category click fills its type's hidden list for the count and loads nothing.
+    press(category(QStringLiteral("Table")), Qt::LeftButton);
     EXPECT_EQ(browser->detailPanes()->shownStrip()->objectName(), QStringLiteral("tbTable"));
     EXPECT_EQ(browser->statusPanelText(1), QStringLiteral("Total = 2"));
+    EXPECT_TRUE(server.statements().contains(cat.tableList));
+    EXPECT_TRUE(calls->detailCalls().empty());
+
+    // An object click loads the object and nothing more: no list of its type again.
+    server.clearEvents();
+    press(node(QStringLiteral("Table"), QStringLiteral("MixedCase")), Qt::LeftButton);
+    ASSERT_NE(browser->detailPanes()->shownStrip(), nullptr);
+    EXPECT_EQ(browser->detailPanes()->shownStrip()->objectName(), QStringLiteral("tbTable"));
+    EXPECT_EQ(browser->statusPanelText(1), QStringLiteral("Total = 2")) << "the count of the type still shown";
     ASSERT_EQ(calls->detailCalls().size(), 1);
     EXPECT_EQ(calls->detailCalls().front().type, ObjectType::Table);
     EXPECT_EQ(calls->detailCalls().front().objectName, QStringLiteral("MixedCase"));
     const test::FakeEvent* times = server.lastMatching(QStringLiteral("last_ddl_time"));
     ASSERT_NE(times, nullptr);
     EXPECT_EQ(times->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("MixedCase")}));
+    EXPECT_FALSE(server.statements().contains(cat.tableList));
 
-    // A category click shows the strip and the count but loads nothing.
-    press(category(QStringLiteral("View")), Qt::LeftButton);
+    // An object of another type: its strip, no count of the type left before, no list query.
+    server.clearEvents();
+    press(node(QStringLiteral("View"), QStringLiteral("EMP_V")), Qt::LeftButton);
     EXPECT_EQ(browser->detailPanes()->shownStrip()->objectName(), QStringLiteral("tbView"));
+    EXPECT_EQ(browser->statusPanelText(1).trimmed(), QString());
+    EXPECT_EQ(calls->detailCalls().size(), 2);
+    EXPECT_FALSE(server.statements().contains(cat.viewList));
+
+    press(category(QStringLiteral("View")), Qt::LeftButton);
     EXPECT_EQ(browser->statusPanelText(1), QStringLiteral("Total = 1"));
-    EXPECT_EQ(calls->detailCalls().size(), 1);
+    EXPECT_TRUE(server.statements().contains(cat.viewList));
+    EXPECT_EQ(calls->detailCalls().size(), 2);
 }
 
 TEST_F(TreeMode, RightClickSelectsTheNodeUnderThePointerAndAsksForItsMenu)

@@ -91,6 +91,49 @@ TEST_F(AsyncQueryTest, RowLimitEndsTheRowsAndSynchronousFetchesKeepTheirOrder)
     EXPECT_TRUE(query->recordset()->isComplete());
 }
 
+// A reader asking for blocks with a read-ahead gets the blocks it asked for, in order, and the
+// end, the row limit or a failure exactly where they are, whatever the worker read ahead.
+TEST_F(AsyncQueryTest, ReadingAheadDeliversTheSameBlocksInOrder)
+{
+    struct Case {
+        const char* what;   // the table read
+        qsizetype maxRecords;
+        qsizetype failAfter;   // -1: no failure
+        QList<qsizetype> blocks;
+        qsizetype rows;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"t1", 0, -1, {2, 2, 2, 1}, 9, true},      // to the end
+        {"t2", 6, -1, {2, 2}, 6, true},            // to the row limit
+        {"t3", 0, 5, {2}, 5, false},               // up to a failure met while reading ahead
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sql = QStringLiteral("select n from ") + QLatin1String(c.what);
+        test::FakeRule& rule = fake.on(sql).columns({"N"});
+        for (int n = 1; n <= 9; ++n)
+            rule.row({QString::number(n)});
+        if (c.failAfter >= 0)
+            rule.error(QStringLiteral("ORA-03113: end-of-file on communication channel")).failFetchAfter(c.failAfter);
+        query = std::make_unique<db::AsyncQuery>(connection);
+        watch(*query);
+        fetched.clear();
+        failure.reset();
+        query->open(sql, db::OpenOptions{c.maxRecords, 2});
+        ASSERT_TRUE(waitIdle());
+        while (query->fetchMore(2, 2))
+            ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(fetched, c.blocks);
+        QStringList expected;
+        for (qsizetype n = 1; n <= c.rows; ++n)
+            expected << QString::number(n);
+        EXPECT_EQ(column(0), expected);
+        EXPECT_EQ(query->recordset()->isComplete(), c.complete);
+        EXPECT_EQ(failure.has_value(), !c.complete);
+    }
+}
+
 TEST_F(AsyncQueryTest, ExecuteAndCommandsRunOffTheWindowThread)
 {
     fake.on("update t set a = 1").rowsAffected(7);

@@ -54,11 +54,13 @@ public:
             test::drainEvents();
         }
     }
-    void key(Qt::Key k) const
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
-        QTest::keyClick(&box(), k);
+        QTest::keyClick(&box(), k, modifiers);
         test::drainEvents();
     }
+    void undo() const { key(Qt::Key_Z, Qt::ControlModifier); }
+    void redo() const { key(Qt::Key_Y, Qt::ControlModifier); }
     void select(int from, int to) const
     {
         QTextCursor cursor = box().textCursor();
@@ -114,12 +116,12 @@ TEST_P(UndoTest, UndoRestoresTheTextExactlyAndRedoReappliesIt)
     c.edit(*this);
     ASSERT_EQ(text(), c.edited);
 
-    window->Undo();
+    undo();
     EXPECT_EQ(text(), c.start);
     EXPECT_EQ(box().textCursor().selectionStart(), c.undoSelStart);
     EXPECT_EQ(box().textCursor().selectionEnd(), c.undoSelEnd);
 
-    window->Redo();
+    redo();
     EXPECT_EQ(text(), c.edited);
 }
 
@@ -160,20 +162,52 @@ TEST_F(RichTextEditorTest, EveryKeyIsOneSnapshotAndUndoWalksBackToTheLoadedText)
     type(QStringLiteral("abc"));
     EXPECT_EQ(window->history().undoList().size(), 4u);
     for (const char* expected : {"ab", "a", ""}) {
-        window->Undo();
+        undo();
         EXPECT_EQ(text(), expected);
         EXPECT_EQ(box().textCursor().position(), int(std::strlen(expected)));
     }
-    window->Undo();
+    undo();
     EXPECT_EQ(text(), "");
     EXPECT_EQ(window->history().redoList().size(), 3u);
 
-    window->Redo();
+    redo();
     EXPECT_EQ(text(), "a");
     type(QStringLiteral("x"));
     EXPECT_TRUE(window->history().redoList().empty()) << "a new edit forgets what was undone";
-    window->Redo();
+    redo();
     EXPECT_EQ(text(), "ax");
+}
+
+// Typing in a long unit: the history holds the text once and each key by what it changed,
+// and undoing every key gives back the loaded text exactly.
+TEST_F(RichTextEditorTest, HistoryOfALongUnitGrowsWithTheKeysNotWithTheText)
+{
+    QString unit = QStringLiteral("create or replace package body big as\n");
+    while (unit.size() < 98000)
+        unit += QStringLiteral("  procedure p%1 is begin null; end;\n").arg(unit.size());
+    window = open(QStringLiteral("scott"), unit);
+    select(int(unit.size() / 2), int(unit.size() / 2));
+
+    QString typed;
+    while (typed.size() < 290)
+        typed += QStringLiteral("x := x + 1; ");
+    type(typed);
+    key(Qt::Key_Return);
+    for (int i = 0; i < 9; ++i)
+        key(Qt::Key_Backspace);
+    const QString edited = box().toPlainText();
+    // The first two states: the empty box and the loaded unit.
+    const qsizetype changes = qsizetype(window->history().undoList().size()) - 2;
+    ASSERT_EQ(changes, typed.size() + 1 + 9) << "one change per key";
+    EXPECT_LE(window->history().heldCharacters(), 2 * unit.size() + 4 * changes);
+
+    for (qsizetype i = 0; i < changes; ++i)
+        undo();
+    EXPECT_EQ(box().toPlainText(), unit);
+    for (qsizetype i = 0; i < changes; ++i)
+        redo();
+    EXPECT_EQ(box().toPlainText(), edited);
+    EXPECT_LE(window->history().heldCharacters(), 2 * unit.size() + 4 * changes);
 }
 
 TEST_F(RichTextEditorTest, KeywordsAndDataTypesTakeTheirColoursAndUndoRedoKeepThem)
@@ -192,11 +226,11 @@ TEST_F(RichTextEditorTest, KeywordsAndDataTypesTakeTheirColoursAndUndoRedoKeepTh
 
     select(0, 9);
     key(Qt::Key_Delete);
-    window->Undo();
+    undo();
     EXPECT_EQ(text(), "select x VarChar2(10)");
     EXPECT_EQ(colourAt(0), QColor(0, 0, 255));
-    window->Redo();
-    window->Undo();
+    redo();
+    undo();
     EXPECT_EQ(colourAt(0), QColor(0, 0, 255)) << "re-applied text is never white";
     EXPECT_EQ(colourAt(9), QColor(255, 0, 0));
 }
