@@ -167,6 +167,13 @@ TEST_F(DebuggerTest, StartAttachesASecondSessionToTheTargetAndStopsInTheUnit)
     EXPECT_EQ(sessionsOf(QStringLiteral("DBMS_DEBUG.CONTINUE")), (QList<int>{debuggerSession[0], debuggerSession[0]}));
     const FakeEvent* attach = server.lastMatching(QStringLiteral("attach_session"));
     EXPECT_EQ(attach->binds, (QVariantList{QStringLiteral("00A1B2")}));
+    // The server ends a wait for the target that never comes, before the first synchronize.
+    const QString timeout = QStringLiteral("declare ret binary_integer; begin ret := dbms_debug.set_timeout(?); end;");
+    EXPECT_EQ(sessionsOf(timeout), debuggerSession);
+    EXPECT_EQ(server.lastMatching(QRegularExpression::escape(timeout))->binds, (QVariantList{300}));
+    const QStringList debuggerStatements = server.statements();
+    EXPECT_LT(debuggerStatements.indexOf(timeout),
+              debuggerStatements.indexOf(QRegularExpression(QStringLiteral("(?s).*dbms_debug\\.synchronize.*"))));
     // In the target: the id is published before debugging is switched on.
     const QStringList statements = server.statements();
     EXPECT_LT(statements.indexOf(QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual")),

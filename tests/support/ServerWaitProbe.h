@@ -9,6 +9,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
 
 namespace test {
 
@@ -55,5 +58,15 @@ private:
     bool m_stopPressed = false;
     QString m_boxText;
 };
+
+// Starts an action as a person does (`start` clicks or types) while the server holds the
+// statement it sends: the window keeps turning, and the wait box's Stop ends the statement.
+inline void expectHeldUntilStop(const std::function<void()>& start)
+{
+    const ServerWaitProbe probe;
+    start();
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_LT(probe.longestGapMs(), 250);
+}
 
 } // namespace test

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DetailFixture.h"
+
+#include "support/ServerWaitProbe.h"
+
+#include <QToolBar>
+
+using browser::ObjectType;
+using platform::ui::Answer;
+
+namespace {
+
+class HeldActions : public test::DetailFixture {};
+
+struct HeldCase {
+    const char* toolbar;
+    int button;
+    ObjectType type;
+    const char* name;
+    const char* held; // what the server holds, as a pattern
+};
+
+// DDL the server holds (a lock on the table, a long rebuild) keeps the browser turning,
+// and Stop ends it with the server's cancel shown.
+TEST_F(HeldActions, HeldDdlFromTheToolbarsEndsWithStop)
+{
+    const HeldCase cases[] = {
+        {"tbrIdx", 3, ObjectType::Index, "IX1", "Alter index SCOTT\\.IX1 REBUILD"},
+        {"tbarTable", 2, ObjectType::Table, "EMP", "Truncate table SCOTT\\.EMP"},
+        {"tbrTbsp", 4, ObjectType::Tablespace, "USERS", "ALTER TABLESPACE USERS COALESCE"},
+    };
+    Form1& window = openDetails();
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.toolbar);
+        server.onRegex(QLatin1String(c.held)).waitForCancel();
+        select(c.type, QLatin1String(c.name));
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        auto* toolbar = window.findChild<QToolBar*>(QLatin1String(c.toolbar));
+        ASSERT_NE(toolbar, nullptr);
+        QWidget* button = toolbar->widgetForAction(toolbar->actions().at(c.button - 1));
+        test::expectHeldUntilStop([&] { QTest::mouseClick(button, Qt::LeftButton); });
+        EXPECT_TRUE(statementsLike(QLatin1String(c.held)).size() == 1);
+        EXPECT_TRUE(ui.messages().join(QLatin1Char('|')).contains(QStringLiteral("ORA-01013")))
+            << ui.messages().join(QLatin1Char('|')).toStdString();
+        if (auto* view = window.objectListView(c.type))
+            view->clearItems();
+    }
+}
+
+} // namespace
