@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 
 #include <QAction>
@@ -468,6 +469,20 @@ TEST_F(DebuggerTest, ClosingDuringARunAbortsItFirst)
     nextStop(QVariant(), QVariant(), QVariant(), QStringLiteral("Normal"));
     window->close();
     EXPECT_TRUE(server.lastMatching(continuePattern)->sql.contains(QStringLiteral("dbms_debug.abort_execution")));
+}
+
+TEST_F(DebuggerTest, AStepTheTargetNeverFinishesKeepsTheWindowTurningAndStopEndsIt)
+{
+    startStoppedInUnit();
+    ui.clear();
+    server.onRegex(continuePattern).waitForCancel();
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
+    QWidget* stepInto = toolbar->widgetForAction(toolbar->actions().at(3));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(stepInto, Qt::LeftButton); });
+    EXPECT_EQ(status(), QStringLiteral("Error..."));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013")));
+    EXPECT_TRUE(window->isRunning());
 }
 
 } // namespace
