@@ -68,7 +68,10 @@ ProfilerRun::Outcome ProfilerRun::run()
         start.addParameter(QStringLiteral("p_runname"), db::DataType::VarChar, db::Direction::Input, 4000, m_runName);
         start.execute();
     } catch (const std::exception& error) {
-        outcome.error = Module1::errorText(error);
+        // A Stop while the session logs in gives the login up: that is a cancel, not a failure.
+        outcome.cancelled = m_cancelled;
+        if (!m_cancelled)
+            outcome.error = Module1::errorText(error);
         closeSession();
         return outcome;
     }

@@ -5,6 +5,7 @@
 #include "debugger/frmProfiler.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "widgets/ListView.h"
 
@@ -12,9 +13,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using test::FakeEvent;
 using platform::ui::Answer;
@@ -308,6 +314,48 @@ TEST_F(TraceTest, EventsListForATypedRunIdAndDeleteAsksAndBinds)
                            QStringLiteral("DELETE FROM plsql_trace_runs WHERE runid = ?")}));
     ASSERT_NE(server.lastMatching(QStringLiteral("DELETE")), nullptr);
     EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE"))->binds, QVariantList{QStringLiteral("12")});
+}
+
+// Stop, closing or deleting the window while the profiler's own session still logs in: the
+// block never runs and nothing is left waiting.
+TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
+{
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"Stop",
+         [&] {
+             auto* toolbar = child<QToolBar>("tbrProfiler");
+             QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
+         }},
+        {"close", [&] { window->close(); }},
+        {"delete", [&] { window.reset(); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        open();
+        window->show();
+        ui.clear();
+        server.clearEvents();
+        server.holdConnects(true);
+        child<QLineEdit>("txtRunName")->setText(QLatin1String(name));
+        auto* toolbar = child<QToolBar>("tbrProfiler");
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
+        // The login answers a moment later, while the window is being stopped or closed.
+        std::thread slowLogin([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            server.holdConnects(false);
+        });
+        stop();
+        if (window)
+            EXPECT_TRUE(test::waitFor([&] { return !window->isRunActive(); }));
+        slowLogin.join();
+        window.reset();
+        test::settle();
+        EXPECT_TRUE(sessionsOf(QStringLiteral("Execute Immediate")).isEmpty());
+        EXPECT_TRUE(sessionsOf(QStringLiteral("start_profiler")).isEmpty());
+        // Only a Stop leaves a window to tell.
+        EXPECT_EQ(ui.messages(), name == std::string("Stop") ? QStringList{QStringLiteral("Operation cancelled")} : QStringList{});
+    }
 }
 
 } // namespace
