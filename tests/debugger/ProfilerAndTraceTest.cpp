@@ -358,4 +358,21 @@ TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
     }
 }
 
+TEST_F(TraceTest, ABlockTheServerHoldsKeepsTheWindowTurningAndStopClearsTheTrace)
+{
+    open();
+    window->show();
+    child<QPlainTextEdit>("txtSql")->setPlainText(QStringLiteral("begin long_job; end;"));
+    server.onRegex(QStringLiteral("Execute Immediate")).waitForCancel();
+    server.clearEvents();
+    auto* toolbar = child<QToolBar>("tbrProfiler");
+    QWidget* start = toolbar->widgetForAction(toolbar->actions().at(0));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(start, Qt::LeftButton); });
+    const QStringList statements = server.statements();
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[2], QStringLiteral("begin dbms_trace.clear_plsql_trace; end;"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+}
+
 } // namespace
