@@ -20,7 +20,7 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
+#include <optional>
 
 using test::FakeEvent;
 using platform::ui::Answer;
@@ -340,15 +340,11 @@ TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
         auto* toolbar = child<QToolBar>("tbrProfiler");
         QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
-        // The login answers a moment later, while the window is being stopped or closed.
-        std::thread slowLogin([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            server.holdConnects(false);
-        });
+        std::optional<test::SlowLogin> slowLogin(std::in_place, server, std::chrono::milliseconds(200));
         stop();
         if (window)
             EXPECT_TRUE(test::waitFor([&] { return !window->isRunActive(); }));
-        slowLogin.join();
+        slowLogin.reset();
         window.reset();
         test::settle();
         EXPECT_TRUE(sessionsOf(QStringLiteral("Execute Immediate")).isEmpty());

@@ -2,6 +2,7 @@
 #include "PlsqlEditorFixture.h"
 
 #include "plsql/frmProcedureBC.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -10,7 +11,7 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
+#include <optional>
 
 namespace {
 
@@ -107,15 +108,11 @@ TEST_F(SingleEditorTest, StoppedWhileTheCompileSessionLogsInTheCompileNeverRuns)
         editor()->setText(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
         QTest::mouseClick(button("Compile Stored Procedure"), Qt::LeftButton);
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
-        // The login answers a moment later, while the window is being stopped or closed.
-        std::thread slowLogin([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            server.holdConnects(false);
-        });
+        std::optional<test::SlowLogin> slowLogin(std::in_place, server, std::chrono::milliseconds(200));
         stop();
         if (window)
             EXPECT_TRUE(test::waitFor([&] { return !window || !window->isCompiling(); }));
-        slowLogin.join();
+        slowLogin.reset();
         test::settle();
         EXPECT_TRUE(compileSessionStatements().isEmpty()) << compileSessionStatements().join('|').toStdString();
         if (window && window->isVisible()) {
