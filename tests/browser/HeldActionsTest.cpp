@@ -3,6 +3,8 @@
 
 #include "support/ServerWaitProbe.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 
 using browser::ObjectType;
@@ -47,6 +49,20 @@ TEST_F(HeldActions, HeldDdlFromTheToolbarsEndsWithStop)
         if (auto* view = window.objectListView(c.type))
             view->clearItems();
     }
+}
+
+TEST_F(HeldActions, AListFillTheServerHoldsEndsWithStop)
+{
+    Form1& window = openDetails();
+    window.show();
+    server.on(rebuilt().viewList).waitForCancel();
+    ui.clear();
+    QTabBar* bar = window.tbMain->tabBar();
+    const QPoint at = bar->tabRect(browser::tabOf(ObjectType::View)).center();
+    test::expectHeldUntilStop([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); });
+    EXPECT_EQ(window.objectListView(ObjectType::View)->itemCount(), 0);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
 }
 
 } // namespace
