@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -483,6 +484,21 @@ TEST_F(DebuggerTest, AStepTheTargetNeverFinishesKeepsTheWindowTurningAndStopEnds
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013")));
     EXPECT_TRUE(window->isRunning());
+}
+
+TEST_F(DebuggerTest, AnAttachTheServerHoldsKeepsTheWindowTurningAndStopEndsTheStart)
+{
+    server.onRegex(QStringLiteral("attach_session")).waitForCancel();
+    window->show();
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
+    // The attach follows the click once the debug program has published its id.
+    const test::ServerWaitProbe probe(1500);
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return probe.stopPressed() && !ui.messages().isEmpty(); }, 5000));
+    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_TRUE(buttonEnabled(1));
 }
 
 } // namespace
