@@ -423,4 +423,19 @@ TEST_F(DescribeWindow, AListFillTheServerHoldsKeepsTheWindowTurningAndStopEndsIt
     EXPECT_TRUE(ui.messages()[0].startsWith("ORA-01013")) << ui.messages()[0].toStdString();
 }
 
+TEST_F(DescribeWindow, ADetailLoadTheServerHoldsKeepsTheWindowTurningAndStopEndsIt)
+{
+    serveList(scott.tableListSql, {"EMP"}, "PARTITIONED", {"NO"});
+    server.onRegex("all_tab_columns").waitForCancel();
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    test::drainEvents();
+    auto* tables = window->findChild<widgets::ListView*>("lstTab");
+    const QRect emp = tables->visualItemRect(tables->item(0));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, emp.center()); });
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith("ORA-01013")) << ui.messages()[0].toStdString();
+}
+
 } // namespace test
