@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DetailFixture.h"
 
+#include "db/AsyncQuery.h"
+#include "support/EventLoop.h"
 #include "support/ServerWaitProbe.h"
 
 #include <QTabBar>
@@ -63,6 +65,29 @@ TEST_F(HeldActions, AListFillTheServerHoldsEndsWithStop)
     EXPECT_EQ(window.objectListView(ObjectType::View)->itemCount(), 0);
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+}
+
+// Another window's statement holds the shared connection: the browser's DDL waits for it with
+// the window turning, the box names the cause, and Stop ends that statement first.
+TEST_F(HeldActions, DdlBehindAnotherWindowsHeldStatementOffersStop)
+{
+    Form1& window = openDetails();
+    window.show();
+    server.on(QStringLiteral("select * from slow")).waitForCancel();
+    db::AsyncQuery other(conn);
+    other.open(QStringLiteral("select * from slow"));
+    ASSERT_TRUE(test::waitFor([&] { return server.lastMatching(QStringLiteral("from slow")) != nullptr; }));
+    select(ObjectType::Index, QStringLiteral("IX1"));
+    ui.answerNext(Answer::Yes);
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("tbrIdx"));
+    const test::ServerWaitProbe probe;
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(2)), Qt::LeftButton);
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_TRUE(probe.boxText().startsWith(QStringLiteral("Another window's statement is running on this connection.")))
+        << probe.boxText().toStdString();
+    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_EQ(statementsLike(QStringLiteral("Alter index SCOTT\\.IX1 REBUILD")).size(), 1);
+    EXPECT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
 }
 
 } // namespace
