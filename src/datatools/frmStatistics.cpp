@@ -260,6 +260,8 @@ QString frmStatistics::column() const
 
 std::optional<QVariantList> frmStatistics::firstRow(const QString& sql, const QVariantList& binds)
 {
+    if (m_stopped)
+        return std::nullopt;
     try {
         db::Command command(connection());
         command.setCommandText(sql);
@@ -276,6 +278,8 @@ std::optional<QVariantList> frmStatistics::firstRow(const QString& sql, const QV
         if (!m_errorShown)
             Module1::showError(this, error);
         m_errorShown = true;
+        const auto* serverError = dynamic_cast<const db::Error*>(&error);
+        m_stopped = serverError && serverError->isCancelled();
         return std::nullopt;
     }
 }
@@ -284,6 +288,7 @@ void frmStatistics::calculate()
 {
     const widgets::WaitCursor wait;
     m_errorShown = false;
+    m_stopped = false;
     for (auto* box : m_boxes)
         box->clear();
     const std::array<void (frmStatistics::*)(), 8> calculations = {

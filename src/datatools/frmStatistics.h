@@ -76,4 +76,6 @@ private:
 
     std::array<QLineEdit*, 8> m_boxes{};
     bool m_errorShown = false;
+    // The user stopped a statement: the rest of this calculation is not sent.
+    bool m_stopped = false;
 };

@@ -49,6 +49,11 @@ QString attachBlock()
     return QStringLiteral("begin dbms_debug.attach_session(:p_sid); end;");
 }
 
+QString timeoutBlock()
+{
+    return QStringLiteral("declare ret binary_integer; begin ret := dbms_debug.set_timeout(:p_timeout); end;");
+}
+
 QString synchronizeBlock()
 {
     return QStringLiteral("declare \n"

@@ -21,6 +21,9 @@ QString continueBlock(BreakFlag flag);
 inline const QString normalReason = QStringLiteral("Normal");
 
 QString attachBlock();                 // input :p_sid
+// How long the server lets the debug session wait for the target before the call fails.
+QString timeoutBlock();                // input :p_timeout (seconds)
+constexpr int debugTimeoutSeconds = 300;
 QString synchronizeBlock();            // output :proginfoP
 QString initialBreakpointBlock();      // no parameters
 // Inputs :p_owner, :p_name (NULL for the test script), :p_namespace, :p_ln; outputs :p_bp,

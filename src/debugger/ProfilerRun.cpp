@@ -71,7 +71,10 @@ ProfilerRun::Outcome ProfilerRun::run()
         start.execute();
         m_connection->execute(markBlock);
     } catch (const std::exception& error) {
-        outcome.error = Module1::errorText(error);
+        // A Stop while the session logs in gives the login up: that is a cancel, not a failure.
+        outcome.cancelled = m_cancelled;
+        if (!m_cancelled)
+            outcome.error = Module1::errorText(error);
         closeSession();
         return outcome;
     }

@@ -403,12 +403,18 @@ void frmPLSQLDebugger::runBkgSQLADO()
     const widgets::WaitCursor wait;
     m_breakpoints.clear();
     auto conn = db::Connection::create();
+    conn->setTimeouts(Module1::connectionTimeouts());
     conn->open(connection()->connectionString());
     m_debugConn = conn;
     db::Command command(m_debugConn);
     command.setCommandText(debugger::attachBlock());
     command.addParameter(QStringLiteral("p_sid"), db::DataType::VarChar, db::Direction::Input, 100, m_debugSessionId);
     command.execute();
+    db::Command timeout(m_debugConn);
+    timeout.setCommandText(debugger::timeoutBlock());
+    timeout.addParameter(QStringLiteral("p_timeout"), db::DataType::Integer, db::Direction::Input, 0,
+                         debugger::debugTimeoutSeconds);
+    timeout.execute();
     synchronizeTarget();
     setInitialBreakpoint();
     continueRun();

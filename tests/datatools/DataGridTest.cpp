@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 
 #include <QDateTime>
@@ -212,6 +213,22 @@ TEST(GridModelText, DatesUseEnglishMonthsWhateverTheLocale)
     QLocale::setDefault(QLocale(QLocale::German));
     EXPECT_EQ(datatools::GridModel::dateText(QDateTime(QDate(2024, 3, 5), QTime(23, 59))), QStringLiteral("05-MAR-2024"));
     QLocale::setDefault(saved);
+}
+
+TEST_F(DataGridWrites, AnUpdateWaitingOnARowLockKeepsTheWindowTurningAndStopKeepsTheEdits)
+{
+    load();
+    view.show();
+    server.onRegex(QStringLiteral("^UPDATE")).waitForCancel();
+    edit(0, 2, QStringLiteral("SMYTHE"));
+    const QRect nextRow = view.visualRect(cell(2, 2));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, nextRow.center()); });
+    ASSERT_EQ(writes().size(), 1);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_EQ(model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
+    EXPECT_TRUE(grid.recordset()->hasPendingChanges());
+    EXPECT_FALSE(grid.wroteSinceCommit());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "db/Recordset.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -499,6 +501,25 @@ TEST_F(RecordDialogs, SingleRecordEditorOfAnEmptyTableHasNoRowsButStillCommits)
     dialog.tbrSRV_ButtonClick(2);
     EXPECT_TRUE(dialog.updateRecord());
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+}
+
+TEST_F(RecordDialogs, SingleRecordEditorSaveWaitingOnARowLockEndsWithStopAndDoesNotCommit)
+{
+    auto rs = open();
+    server.onRegex(QStringLiteral("^UPDATE")).waitForCancel();
+    frmSingleRecordView dialog;
+    dialog.setRs(*rs);
+    dialog.setDbc(conn);
+    dialog.show();
+    dialog.txt(2)->setText(QStringLiteral("SMYTHE"));
+    auto* toolbar = dialog.findChild<QToolBar*>(QStringLiteral("tbrSRV"));
+    QWidget* save = toolbar->widgetForAction(toolbar->actions().at(2));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(save, Qt::LeftButton); });
+    EXPECT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?"});
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    EXPECT_EQ(dialog.txt(2)->text(), QStringLiteral("SMYTHE"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "datatools/frmStatistics.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "widgets/FlexGrid.h"
 
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +436,47 @@ TEST(BandedReport, RendersTheFirstPageToPng)
     EXPECT_FALSE(inkIn(0, margin - 2));
     EXPECT_TRUE(inkIn(margin, margin + 30));
     EXPECT_TRUE(inkIn(saved.height() - margin - 30, saved.height() - margin));
+}
+
+} // namespace
+
+namespace {
+
+// A search or a statistic the server holds keeps the dialog turning; Stop ends it with the
+// cancel shown once.
+TEST_F(OnServer, AHeldSearchOrStatisticEndsWithStop)
+{
+    frmSrchObject search;
+    search.setDbc(conn);
+    frmStatistics statistics;
+    statistics.setDbc(conn);
+    statistics.cmbSchema->setEditText(QStringLiteral("SCOTT"));
+    statistics.cmbTable->setEditText(QStringLiteral("T"));
+    statistics.cmbColumn->setEditText(QStringLiteral("amount"));
+    statistics.cmdSelAll->click();
+    struct HeldCase {
+        const char* name;
+        QString held;
+        QDialog* dialog;
+        QAbstractButton* button;
+    };
+    const HeldCase cases[] = {
+        {"object search", QStringLiteral("SYS\\.ALL_OBJECTS"), &search, search.OKButton},
+        {"column statistics", QStringLiteral("FROM SCOTT\\.T$"), &statistics, statistics.cmdCalc},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.onRegex(c.held).waitForCancel();
+        ui.clear();
+        c.dialog->show();
+        test::expectHeldUntilStop([&] { QTest::mouseClick(c.button, Qt::LeftButton); });
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+        EXPECT_TRUE(c.dialog->isVisible());
+        // One Stop ends the whole action: nothing more is sent after it.
+        EXPECT_EQ(server.statements().filter(QRegularExpression(c.held)).size(), 1);
+        server.clearEvents();
+    }
 }
 
 } // namespace

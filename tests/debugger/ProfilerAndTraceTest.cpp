@@ -5,6 +5,7 @@
 #include "debugger/frmProfiler.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "widgets/ListView.h"
 
@@ -16,6 +17,10 @@
 #include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
 
 using test::FakeEvent;
 using platform::ui::Answer;
@@ -343,6 +348,61 @@ TEST_F(TraceTest, EventsListForATypedRunIdAndDeleteAsksAndBinds)
                            QStringLiteral("DELETE FROM plsql_trace_runs WHERE runid = ?")}));
     ASSERT_NE(server.lastMatching(QStringLiteral("DELETE")), nullptr);
     EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE"))->binds, QVariantList{QStringLiteral("12")});
+}
+
+// Stop, closing or deleting the window while the profiler's own session still logs in: the
+// block never runs and nothing is left waiting.
+TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
+{
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"Stop",
+         [&] {
+             auto* toolbar = child<QToolBar>("tbrProfiler");
+             QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
+         }},
+        {"close", [&] { window->close(); }},
+        {"delete", [&] { window.reset(); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        open();
+        window->show();
+        ui.clear();
+        server.clearEvents();
+        server.holdConnects(true);
+        child<QLineEdit>("txtRunName")->setText(QLatin1String(name));
+        auto* toolbar = child<QToolBar>("tbrProfiler");
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
+        std::optional<test::SlowLogin> slowLogin(std::in_place, server, std::chrono::milliseconds(200));
+        stop();
+        if (window)
+            EXPECT_TRUE(test::waitFor([&] { return !window->isRunActive(); }));
+        slowLogin.reset();
+        window.reset();
+        test::settle();
+        EXPECT_TRUE(sessionsOf(QStringLiteral("Execute Immediate")).isEmpty());
+        EXPECT_TRUE(sessionsOf(QStringLiteral("start_profiler")).isEmpty());
+        // Only a Stop leaves a window to tell.
+        EXPECT_EQ(ui.messages(), name == std::string("Stop") ? QStringList{QStringLiteral("Operation cancelled")} : QStringList{});
+    }
+}
+
+TEST_F(TraceTest, ABlockTheServerHoldsKeepsTheWindowTurningAndStopClearsTheTrace)
+{
+    open();
+    window->show();
+    child<QPlainTextEdit>("txtSql")->setPlainText(QStringLiteral("begin long_job; end;"));
+    server.onRegex(QStringLiteral("Execute Immediate")).waitForCancel();
+    server.clearEvents();
+    auto* toolbar = child<QToolBar>("tbrProfiler");
+    QWidget* start = toolbar->widgetForAction(toolbar->actions().at(0));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(start, Qt::LeftButton); });
+    const QStringList statements = server.statements();
+    ASSERT_EQ(statements.size(), 3);
+    EXPECT_EQ(statements[2], QStringLiteral("begin dbms_trace.clear_plsql_trace; end;"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
 }
 
 } // namespace

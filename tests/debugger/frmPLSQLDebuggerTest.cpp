@@ -9,6 +9,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
 #include "support/Input.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 
 #include <QAction>
@@ -212,6 +213,13 @@ TEST_F(DebuggerTest, StartAttachesASecondSessionToTheTargetAndStopsInTheUnit)
     EXPECT_EQ(sessionsOf(QStringLiteral("DBMS_DEBUG.CONTINUE")), (QList<int>{debuggerSession[0], debuggerSession[0]}));
     const FakeEvent* attach = server.lastMatching(QStringLiteral("attach_session"));
     EXPECT_EQ(attach->binds, (QVariantList{QStringLiteral("00A1B2")}));
+    // The server ends a wait for the target that never comes, before the first synchronize.
+    const QString timeout = QStringLiteral("declare ret binary_integer; begin ret := dbms_debug.set_timeout(?); end;");
+    EXPECT_EQ(sessionsOf(timeout), debuggerSession);
+    EXPECT_EQ(server.lastMatching(QRegularExpression::escape(timeout))->binds, (QVariantList{300}));
+    const QStringList debuggerStatements = server.statements();
+    EXPECT_LT(debuggerStatements.indexOf(timeout),
+              debuggerStatements.indexOf(QRegularExpression(QStringLiteral("(?s).*dbms_debug\\.synchronize.*"))));
     // In the target: the id is published before debugging is switched on.
     const QStringList statements = server.statements();
     EXPECT_LT(statements.indexOf(QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual")),
@@ -660,6 +668,35 @@ TEST_F(DebuggerTest, ClosingDuringARunAbortsItFirst)
     nextStop(QVariant(), QVariant(), QVariant(), QStringLiteral("Normal"));
     window->close();
     EXPECT_TRUE(server.lastMatching(continuePattern)->sql.contains(QStringLiteral("dbms_debug.abort_execution")));
+}
+
+TEST_F(DebuggerTest, AStepTheTargetNeverFinishesKeepsTheWindowTurningAndStopEndsIt)
+{
+    startStoppedInUnit();
+    ui.clear();
+    server.onRegex(continuePattern).waitForCancel();
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
+    QWidget* stepInto = toolbar->widgetForAction(toolbar->actions().at(3));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(stepInto, Qt::LeftButton); });
+    EXPECT_EQ(status(), QStringLiteral("Error..."));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013")));
+    EXPECT_TRUE(window->isRunning());
+}
+
+TEST_F(DebuggerTest, AnAttachTheServerHoldsKeepsTheWindowTurningAndStopEndsTheStart)
+{
+    server.onRegex(QStringLiteral("attach_session")).waitForCancel();
+    window->show();
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
+    // The attach follows the click once the debug program has published its id.
+    const test::ServerWaitProbe probe(1500);
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return probe.stopPressed() && !ui.messages().isEmpty(); }, 5000));
+    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_TRUE(buttonEnabled(1));
 }
 
 } // namespace

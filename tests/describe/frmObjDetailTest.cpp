@@ -2,6 +2,7 @@
 #include "DescribeFixture.h"
 
 #include "describe/DescribeStrips.h"
+#include "support/ServerWaitProbe.h"
 #include "support/Toolbars.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -462,4 +464,35 @@ TEST_F(DescribeWindow, TheTableCommentIsReadOncePerItemAndFill)
 }
 
 } // namespace
+TEST_F(DescribeWindow, AListFillTheServerHoldsKeepsTheWindowTurningAndStopEndsIt)
+{
+    serveList(scott.tableListSql, {"EMP"}, "PARTITIONED", {"NO"});
+    server.on(scott.constraintListSql).waitForCancel();
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->tbrMain_ButtonClick(frmObjDetail::MoreObjectsButton);
+    auto* tabs = window->findChild<QTabWidget*>("tbMain2");
+    QTabBar* bar = tabs->tabBar();
+    test::expectHeldUntilStop([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(5).center()); });
+    EXPECT_EQ(window->findChild<widgets::ListView*>("lstConstraint")->itemCount(), 0);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith("ORA-01013")) << ui.messages()[0].toStdString();
+}
+
+TEST_F(DescribeWindow, ADetailLoadTheServerHoldsKeepsTheWindowTurningAndStopEndsIt)
+{
+    serveList(scott.tableListSql, {"EMP"}, "PARTITIONED", {"NO"});
+    server.onRegex("all_tab_columns").waitForCancel();
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    test::drainEvents();
+    auto* tables = window->findChild<widgets::ListView*>("lstTab");
+    const QRect emp = tables->visualItemRect(tables->item(0));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, emp.center()); });
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith("ORA-01013")) << ui.messages()[0].toStdString();
+}
+
 } // namespace test

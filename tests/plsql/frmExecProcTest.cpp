@@ -2,6 +2,7 @@
 #include "PlsqlFixture.h"
 
 #include "plsql/frmExecProc.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -128,6 +129,22 @@ TEST_F(ExecProcTest, FailingArgumentQueryShowsTheErrorAndLeavesTheBoxEmpty)
     click(*dialog, 0);
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
     EXPECT_EQ(box(*dialog), "");
+}
+
+TEST_F(ExecProcTest, ARunTheServerHoldsKeepsTheDialogTurningAndStopKeepsItOpen)
+{
+    server.onRegex(QStringLiteral("^BEGIN")).waitForCancel();
+    auto dialog = open(QStringLiteral("PROCEDURE"), QStringLiteral("RECALC"));
+    click(*dialog, 0);
+    const std::string text = box(*dialog);
+
+    test::expectHeldUntilStop([&] { QTest::mouseClick(child<QPushButton>(*dialog, "cmdExec"), Qt::LeftButton); });
+
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("ORA-01013")));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(box(*dialog), text);
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
 }
 
 } // namespace

@@ -2,7 +2,16 @@
 #include "PlsqlEditorFixture.h"
 
 #include "plsql/frmProcedureBC.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/ListView.h"
+
+#include <QAction>
+#include <QTest>
+#include <QToolBar>
+
+#include <chrono>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -70,6 +79,48 @@ TEST_F(SingleEditorTest, SelIndentMovesEverySelectedLineThreeBlanksRight)
     editor()->setCursorPosition(2, 0);
     window->selIndent();
     EXPECT_EQ(editor()->text(), QStringLiteral("   a\n   b\n   c"));
+}
+
+// Stop, closing or deleting the window while the compile session still logs in: the
+// compile never runs and nothing is left waiting.
+TEST_F(SingleEditorTest, StoppedWhileTheCompileSessionLogsInTheCompileNeverRuns)
+{
+    const auto button = [this](const char* tip) {
+        auto* toolbar = window->findChild<QToolBar*>();
+        for (QAction* action : toolbar->actions())
+            if (action->toolTip() == QLatin1String(tip))
+                return toolbar->widgetForAction(action);
+        return static_cast<QWidget*>(nullptr);
+    };
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"Stop", [&] { QTest::mouseClick(button("Stop compiling"), Qt::LeftButton); }},
+        {"close", [&] { window->close(); }},
+        {"delete", [&] { delete window.data(); }},
+    };
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        if (!window)
+            window = bind(new frmProcedureBC, conn);
+        window->show();
+        server.clearEvents();
+        ui.clear();
+        server.holdConnects(true);
+        editor()->setText(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
+        QTest::mouseClick(button("Compile Stored Procedure"), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
+        std::optional<test::SlowLogin> slowLogin(std::in_place, server, std::chrono::milliseconds(200));
+        stop();
+        if (window)
+            EXPECT_TRUE(test::waitFor([&] { return !window || !window->isCompiling(); }));
+        slowLogin.reset();
+        test::settle();
+        EXPECT_TRUE(compileSessionStatements().isEmpty()) << compileSessionStatements().join('|').toStdString();
+        if (window && window->isVisible()) {
+            EXPECT_TRUE(button("Compile Stored Procedure")->isEnabled());
+            EXPECT_FALSE(button("Stop compiling")->isEnabled());
+            EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("The statement was cancelled.")});
+        }
+    }
 }
 
 } // namespace

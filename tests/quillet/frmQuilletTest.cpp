@@ -9,6 +9,7 @@
 #include "quillet/HistoryFile.h"
 #include "quillet/frmQuillet.h"
 #include "sqleditor/RegisterSqlEditor.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/FlexGrid.h"
 
 #include <QAbstractItemModel>
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -520,6 +522,26 @@ TEST_F(QuilletWindow, TheCaretShowsInPanel1AndTheSplitterStaysInBounds)
     splitter->setSizes({1, total - 1});
     emit splitter->splitterMoved(1, 1);
     EXPECT_FLOAT_EQ(window->splitRatio(), 0.05f);
+}
+
+TEST_F(QuilletWindow, CommitWhileAStatementRunsOffersToStopItAndThenCommits)
+{
+    server.on(QStringLiteral("select * from slow")).columns({QStringLiteral("X")}).waitForCancel();
+    editor()->setText(QStringLiteral("select * from slow"));
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrSqlW"));
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([this] { return server.lastMatching(QStringLiteral("from slow")) != nullptr; }));
+
+    const test::ServerWaitProbe probe;
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(5)), Qt::LeftButton);
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_TRUE(probe.boxText().startsWith(QStringLiteral("Another window's statement is running on this connection.")))
+        << probe.boxText().toStdString();
+    EXPECT_LT(probe.longestGapMs(), 250);
+    waitIdle();
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
+    run(QStringLiteral("select * from emp"));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include "sqleditor/frmAutoFill.h"
 #include "sqleditor/frmColumnPopup.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/ListView.h"
 
 #include <QTest>
+#include <QToolBar>
 #include <QTextEdit>
 
 namespace {
@@ -280,6 +282,55 @@ TEST_F(Completion, InARichTextEditorThePopupsNameIsOrangeAndTypingAfterItIsBlack
     inserted.setPosition(3);
     EXPECT_EQ(inserted.charFormat().foreground().color(), QColor(255, 140, 0));
     EXPECT_EQ(popup.result(), int(QDialog::Accepted));
+}
+
+// Another SQL window on the same connection runs a statement the server holds: this
+// window's lookups and Commit wait for it with the window turning, and Stop ends it.
+TEST_F(Completion, BehindAnotherWindowsHeldStatementLookupsAndCommitOfferStop)
+{
+    server.on(QStringLiteral("select * from slow")).waitForCancel();
+    count(countTables, 1);
+    server.onRegex(QStringLiteral("from sys.all_tab_columns")).columns({QStringLiteral("COLUMN_NAME")}).row({"EMPNO"});
+    frmSql busy;
+    busy.setUserPwd(QStringLiteral("scott"), QStringLiteral("scott"), QStringLiteral("orcl"));
+    busy.setDbc(conn);
+    busy.setTag(QStringLiteral("1"));
+    busy.show();
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"completion",
+         [&] {
+             editor()->setText(QStringLiteral("select e from scott.emp e"));
+             editor()->setCaretPosition(8);
+             editor()->setFocus();
+             QTest::keyClicks(editor(), QStringLiteral("."));
+         }},
+        {"Commit",
+         [&] {
+             auto* toolbar = child<QToolBar>("tbrSqlW");
+             QTest::mouseClick(toolbar->widgetForAction(toolButton("tbrSqlW", 6)), Qt::LeftButton);
+         }},
+    };
+    for (const auto& [name, action] : actions) {
+        SCOPED_TRACE(name);
+        ui.clear();
+        ui.answerNextModal([](QDialog&) { return int(QDialog::Rejected); });
+        busy.findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))->setText(QStringLiteral("select * from slow"));
+        busy.tbrSqlW_ButtonClick(1);
+        ASSERT_TRUE(test::waitFor([&] { return server.lastMatching(QStringLiteral("from slow")) != nullptr; }));
+
+        const test::ServerWaitProbe probe;
+        action();
+        EXPECT_TRUE(probe.stopPressed());
+        EXPECT_TRUE(probe.boxText().startsWith(QStringLiteral("Another window's statement is running on this connection.")))
+            << probe.boxText().toStdString();
+        EXPECT_LT(probe.longestGapMs(), 250);
+        EXPECT_TRUE(test::waitFor([&] { return !busy.isBusy(); }));
+        test::drainEvents();
+    }
+    // The lookup went on once the other window's statement had ended.
+    EXPECT_NE(server.lastMatching(countTables), nullptr);
+    EXPECT_EQ(panel(2), QStringLiteral("Committed."));
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
 }
 
 } // namespace

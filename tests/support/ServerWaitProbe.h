@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/FakeServer.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -9,6 +11,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <thread>
 
 namespace test {
 
@@ -55,5 +63,34 @@ private:
     bool m_stopPressed = false;
     QString m_boxText;
 };
+
+// The logins the server holds answer after `delay`, from another thread: a slow login that
+// answers while the window is being stopped or closed.
+class SlowLogin {
+public:
+    SlowLogin(FakeServer& server, std::chrono::milliseconds delay)
+        : m_thread([&server, delay] {
+            std::this_thread::sleep_for(delay);
+            server.holdConnects(false);
+        })
+    {
+    }
+    ~SlowLogin() { m_thread.join(); }
+    SlowLogin(const SlowLogin&) = delete;
+    SlowLogin& operator=(const SlowLogin&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+// Starts an action as a person does (`start` clicks or types) while the server holds the
+// statement it sends: the window keeps turning, and the wait box's Stop ends the statement.
+inline void expectHeldUntilStop(const std::function<void()>& start)
+{
+    const ServerWaitProbe probe;
+    start();
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_LT(probe.longestGapMs(), 250);
+}
 
 } // namespace test

@@ -6,9 +6,11 @@
 #include "core/DialogRegistry.h"
 #include "core/ToolDialog.h"
 #include "core/WindowRegistry.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/FlexGrid.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -176,4 +178,17 @@ TEST_F(frmRBSManagerTest, CreateOpensOneModelessDialogOnTheManagersConnection)
     EXPECT_TRUE(windows.contains("frmManageTablespace"));
     EXPECT_TRUE(windows.contains("frmRBSManager"));
     open[0]->close();
+}
+
+TEST_F(frmRBSManagerTest, AKillTheServerHoldsKeepsTheWindowTurningAndStopEndsIt)
+{
+    clickSegment(1, {{"RBS1", "ACTIVE", 345, "999", 20, 12}});
+    server.on("Alter system kill session '12,345'").waitForCancel();
+    window->show();
+    selectSession(1);
+    ui.answerNext(Answer::Yes);
+    test::expectHeldUntilStop([&] { QTest::mouseClick(kill, Qt::LeftButton); });
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages()[1].contains("ORA-01013")) << ui.messages()[1].toStdString();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

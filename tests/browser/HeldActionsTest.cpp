@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DetailFixture.h"
+
+#include "db/AsyncQuery.h"
+#include "support/EventLoop.h"
+#include "support/ServerWaitProbe.h"
+
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+using browser::ObjectType;
+using platform::ui::Answer;
+
+namespace {
+
+class HeldActions : public test::DetailFixture {};
+
+struct HeldCase {
+    const char* toolbar;
+    int button;
+    ObjectType type;
+    const char* name;
+    const char* held; // what the server holds, as a pattern
+};
+
+// DDL the server holds (a lock on the table, a long rebuild) keeps the browser turning,
+// and Stop ends it with the server's cancel shown.
+TEST_F(HeldActions, HeldDdlFromTheToolbarsEndsWithStop)
+{
+    const HeldCase cases[] = {
+        {"tbrIdx", 3, ObjectType::Index, "IX1", "Alter index SCOTT\\.IX1 REBUILD"},
+        {"tbarTable", 2, ObjectType::Table, "EMP", "Truncate table SCOTT\\.EMP"},
+        {"tbrTbsp", 4, ObjectType::Tablespace, "USERS", "ALTER TABLESPACE USERS COALESCE"},
+    };
+    Form1& window = openDetails();
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.toolbar);
+        server.onRegex(QLatin1String(c.held)).waitForCancel();
+        select(c.type, QLatin1String(c.name));
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        auto* toolbar = window.findChild<QToolBar*>(QLatin1String(c.toolbar));
+        ASSERT_NE(toolbar, nullptr);
+        QWidget* button = toolbar->widgetForAction(toolbar->actions().at(c.button - 1));
+        test::expectHeldUntilStop([&] { QTest::mouseClick(button, Qt::LeftButton); });
+        EXPECT_TRUE(statementsLike(QLatin1String(c.held)).size() == 1);
+        EXPECT_TRUE(ui.messages().join(QLatin1Char('|')).contains(QStringLiteral("ORA-01013")))
+            << ui.messages().join(QLatin1Char('|')).toStdString();
+        if (auto* view = window.objectListView(c.type))
+            view->clearItems();
+    }
+}
+
+TEST_F(HeldActions, AListFillTheServerHoldsEndsWithStop)
+{
+    Form1& window = openDetails();
+    window.show();
+    server.on(rebuilt().viewList).waitForCancel();
+    ui.clear();
+    QTabBar* bar = window.tbMain->tabBar();
+    const QPoint at = bar->tabRect(browser::tabOf(ObjectType::View)).center();
+    test::expectHeldUntilStop([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); });
+    EXPECT_EQ(window.objectListView(ObjectType::View)->itemCount(), 0);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+}
+
+// Another window's statement holds the shared connection: the browser's DDL waits for it with
+// the window turning, the box names the cause, and Stop ends that statement first.
+TEST_F(HeldActions, DdlBehindAnotherWindowsHeldStatementOffersStop)
+{
+    Form1& window = openDetails();
+    window.show();
+    server.on(QStringLiteral("select * from slow")).waitForCancel();
+    db::AsyncQuery other(conn);
+    other.open(QStringLiteral("select * from slow"));
+    ASSERT_TRUE(test::waitFor([&] { return server.lastMatching(QStringLiteral("from slow")) != nullptr; }));
+    select(ObjectType::Index, QStringLiteral("IX1"));
+    ui.answerNext(Answer::Yes);
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("tbrIdx"));
+    const test::ServerWaitProbe probe;
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(2)), Qt::LeftButton);
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_TRUE(probe.boxText().startsWith(QStringLiteral("Another window's statement is running on this connection.")))
+        << probe.boxText().toStdString();
+    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_EQ(statementsLike(QStringLiteral("Alter index SCOTT\\.IX1 REBUILD")).size(), 1);
+    EXPECT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
+}
+
+} // namespace
