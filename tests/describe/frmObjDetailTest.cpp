@@ -19,7 +19,6 @@
 #include <QMimeData>
 #include <QSet>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -472,9 +471,9 @@ TEST_F(DescribeWindow, AListFillTheServerHoldsKeepsTheWindowTurningAndStopEndsIt
     ASSERT_NE(window, nullptr);
     window->show();
     window->tbrMain_ButtonClick(frmObjDetail::MoreObjectsButton);
-    auto* tabs = window->findChild<QTabWidget*>("tbMain2");
-    QTabBar* bar = tabs->tabBar();
-    test::expectHeldUntilStop([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(5).center()); });
+    auto* tabs = window->findChild<widgets::TabRows*>("tbMain2");
+    ASSERT_NE(tabs, nullptr);
+    test::expectHeldUntilStop([&] { QTest::mouseClick(tabs->tabButton(5), Qt::LeftButton); });
     EXPECT_EQ(window->findChild<widgets::ListView*>("lstConstraint")->itemCount(), 0);
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].startsWith("ORA-01013")) << ui.messages()[0].toStdString();
