@@ -21,8 +21,8 @@
 namespace test {
 
 // Watches the window thread while a call the server holds is awaited: the longest gap
-// between turns of the event loop, and after stopAfterMs a person's click on the wait
-// box's Stop (what the box said is kept).
+// between turns of the event loop, and a person's click on the wait box's Stop once
+// stopAfterMs have passed and the box shows (what the box said is kept).
 class ServerWaitProbe {
 public:
     explicit ServerWaitProbe(int stopAfterMs = 700)
@@ -54,6 +54,8 @@ private:
             m_stopPressed = true;
             return;
         }
+        // A loaded machine may take longer to reach the held call: look again shortly.
+        m_stop.start(100);
     }
 
     QElapsedTimer m_clock;
