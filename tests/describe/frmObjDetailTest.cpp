@@ -470,7 +470,8 @@ TEST_F(DescribeWindow, AListFillTheServerHoldsKeepsTheWindowTurningAndStopEndsIt
     frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
     ASSERT_NE(window, nullptr);
     window->show();
-    window->tbrMain_ButtonClick(frmObjDetail::MoreObjectsButton);
+    auto* bar = window->findChild<QToolBar*>("tbrMain");
+    test::clickButton(*bar, *bar->findChild<QAction*>("tbrMainButton2"));
     auto* tabs = window->findChild<widgets::TabRows*>("tbMain2");
     ASSERT_NE(tabs, nullptr);
     test::expectHeldUntilStop([&] { QTest::mouseClick(tabs->tabButton(5), Qt::LeftButton); });
