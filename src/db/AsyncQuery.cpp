@@ -5,7 +5,11 @@
 #include "ConnectionWorker.h"
 #include "WindowWait.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -28,6 +32,26 @@ struct AsyncQuery::Job {
     std::atomic<bool> cancelled = false;
     std::atomic<int> state = Queued;   // a job cancelled while queued goes Done at once
 };
+
+namespace {
+
+// Sends a job's cancel until its work has ended. A cancel sent just before the driver began
+// its call is lost, so it goes again; the repeats outlive the query, because a query deleted
+// with its statement running must still free the connection for the windows after it.
+void keepCancelling(const ConnectionPtr& connection, const std::shared_ptr<AsyncQuery::Job>& job)
+{
+    auto* repeat = new QTimer(QThread::currentThread() == qApp->thread() ? qApp : nullptr);
+    repeat->setInterval(cancelRepeatMs);
+    QObject::connect(repeat, &QTimer::timeout, repeat, [repeat, connection, job] {
+        if (job->state == AsyncQuery::Job::Done)
+            repeat->deleteLater();
+        else
+            AsyncQuery::cancelRunning(*connection, job.get());
+    });
+    repeat->start();
+}
+
+} // namespace
 
 // How the worker reaches the query: cleared when the query goes, so nothing is posted to
 // a destroyed object; events already posted go with it.
@@ -227,8 +251,6 @@ AsyncQuery::AsyncQuery(ConnectionPtr connection, QObject* parent)
     , m_channel(std::make_shared<Channel>())
 {
     m_channel->receiver = this;
-    m_cancelRepeat.setInterval(cancelRepeatMs);
-    connect(&m_cancelRepeat, &QTimer::timeout, this, [this] { cancelRunningJob(); });
 }
 
 AsyncQuery::~AsyncQuery()
@@ -263,6 +285,7 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
         int queued = Job::Queued;
         if (!job->state.compare_exchange_strong(queued, Job::Running))
             return;   // cancelled before its turn; the query was told then
+        const auto done = qScopeGuard([&job] { job->state = Job::Done; });
         const std::lock_guard use(*connection->m_useMutex);
         {
             const std::lock_guard running(connection->m_runningJobMutex);
@@ -291,7 +314,6 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
 void AsyncQuery::endJob()
 {
     m_job.reset();
-    m_cancelRepeat.stop();
 }
 
 void AsyncQuery::deliverFailure(const Error& error)
@@ -422,23 +444,15 @@ void AsyncQuery::cancel()
             Qt::QueuedConnection);
         return;
     }
-    cancelRunningJob();
-    if (m_channel->receiver)
-        m_cancelRepeat.start();
+    cancelRunning(*m_connection, m_job.get());
+    keepCancelling(m_connection, m_job);
 }
 
-void AsyncQuery::cancelRunningJob()
+void AsyncQuery::cancelRunning(Connection& connection, const Job* job)
 {
-    if (!m_job)
-        return;
-    const std::lock_guard running(m_connection->m_runningJobMutex);
-    if (m_connection->m_runningJob != m_job.get())
-        return;
-    try {
-        m_connection->cancel();
-    } catch (const Error&) {
-        // Closed meanwhile: nothing runs any more.
-    }
+    const std::lock_guard running(connection.m_runningJobMutex);
+    if (connection.m_runningJob == job)
+        connection.cancel();
 }
 
 } // namespace db

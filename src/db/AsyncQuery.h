@@ -8,7 +8,6 @@
 
 #include <QIODevice>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -73,8 +72,12 @@ signals:
     void streamed(db::StreamedValue found);
     void failed(const db::Error& error);
 
-private:
+public:
     struct Job;
+    // Cancels job's statement if it is the one running on connection now.
+    static void cancelRunning(Connection& connection, const Job* job);
+
+private:
     struct Channel;
     class PrefetchCursor;
 
@@ -90,7 +93,6 @@ private:
     // Moves what the worker fetched into the recordset, `rows` rows as counted by
     // PrefetchCursor::rowsToTake; false (after failed) on an error.
     bool takeFetchedRows(qsizetype rows);
-    void cancelRunningJob();
 
     ConnectionPtr m_connection;
     std::shared_ptr<Channel> m_channel;
@@ -99,7 +101,6 @@ private:
     RecordsetPtr m_recordset;
     std::vector<RecordsetPtr> m_results;
     qint64 m_rowsAffected = -1;
-    QTimer m_cancelRepeat;
 };
 
 } // namespace db

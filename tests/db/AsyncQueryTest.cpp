@@ -238,7 +238,7 @@ TEST_F(AsyncQueryTest, QueuedJobsRunInOrderAndACancelledOneNeverStarts)
 
 TEST_F(AsyncQueryTest, DestroyingTheQueryWhileItRunsStopsItSafely)
 {
-    fake.on("select slow from dual").waitForCancel();
+    fake.on("select slow from dual").waitForCancel(1); // the first cancel misses the call
     query->open("select slow from dual");
     ASSERT_TRUE(waitForStatement("slow"));
     query.reset();

@@ -131,7 +131,7 @@ TEST_F(frmLockManagerTest, StopEndsAHeldLoadAndTheGridKeepsItsRows)
 
     monitortest::clickTool(*window, "Refresh");
     ASSERT_TRUE(stop->isEnabled());
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.statements().count(frmLockManager::allLocksSql()) == 2; }));
     QElapsedTimer stopping;
     stopping.start();
     monitortest::clickTool(*window, "Stop");
@@ -157,6 +157,7 @@ TEST_F(frmLockManagerTest, ClosingTheWindowEndsItsHeldLoad)
     held->setTag("0");
     held->show();
     ASSERT_TRUE(held->isLoading());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.statements().contains(frmLockManager::allLocksSql()); }));
     QPointer<frmLockManager> closing = held.release(); // deleted by its close
     closing->close();
     EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }, 1000));

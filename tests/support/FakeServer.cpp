@@ -132,9 +132,10 @@ FakeRule& FakeRule::times(int n)
     return *this;
 }
 
-FakeRule& FakeRule::waitForCancel()
+FakeRule& FakeRule::waitForCancel(int lostCancels)
 {
     m_waitForCancel = true;
+    m_lostCancels = lostCancels;
     return *this;
 }
 
@@ -150,6 +151,7 @@ struct Answer {
     QString sqlState;
     qsizetype failFetchAfter = -1;
     bool waitForCancel = false;
+    int lostCancels = 0;
 };
 
 } // namespace
@@ -199,6 +201,7 @@ struct FakeServer::State {
             result.sqlState = rule.m_sqlState;
             result.failFetchAfter = rule.m_failFetchAfter;
             result.waitForCancel = rule.m_waitForCancel;
+            result.lostCancels = rule.m_lostCancels;
             break;
         }
         return result;
@@ -298,6 +301,7 @@ public:
         {
             const std::lock_guard lock(m_cancelMutex);
             m_cancelled = false;
+            m_cancelsToLose = 0;
         }
         FakeEvent statement = event(FakeEvent::Kind::Statement);
         statement.sql = sql;
@@ -317,6 +321,11 @@ public:
             m_state->record(event(FakeEvent::Kind::ImplicitCommit));
 
         Answer answer = m_state->answer(sql);
+        if (answer.lostCancels > 0) {
+            const std::lock_guard lock(m_cancelMutex);
+            m_cancelled = false;
+            m_cancelsToLose = answer.lostCancels;
+        }
         const auto fail = [this, waits = answer.waitForCancel, error = answer.error, state = answer.sqlState] {
             if (waits)
                 waitForCancel();
@@ -347,6 +356,10 @@ public:
     void cancel() override
     {
         const std::lock_guard lock(m_cancelMutex);
+        if (m_cancelsToLose > 0) {
+            --m_cancelsToLose;
+            return;
+        }
         m_cancelled = true;
         m_cancelSignal.notify_all();
     }
@@ -373,6 +386,7 @@ private:
     std::mutex m_cancelMutex;
     std::condition_variable m_cancelSignal;
     bool m_cancelled = false;
+    int m_cancelsToLose = 0;
 };
 
 class FakeServer::FakeDriver final : public db::Driver {

@@ -36,8 +36,9 @@ public:
     // The rule answers only its first n matches, then gives way to later rules.
     FakeRule& times(int n);
     // The statement runs until its session is cancelled, then fails with ORA-01013
-    // (for tests of cancelling work that runs on another thread).
-    FakeRule& waitForCancel();
+    // (for tests of cancelling work that runs on another thread). The first lostCancels
+    // cancels go astray, as one sent just before the driver began its call does.
+    FakeRule& waitForCancel(int lostCancels = 0);
 
 private:
     friend class FakeServer;
@@ -55,6 +56,7 @@ private:
     qsizetype m_failFetchAfter = -1;
     int m_remaining = -1;
     bool m_waitForCancel = false;
+    int m_lostCancels = 0;
 };
 
 // A binary input the server received in pieces.
