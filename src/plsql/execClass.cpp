@@ -64,15 +64,17 @@ bool needsLength(const QString& dataType)
     return types.contains(dataType);
 }
 
+// Only character and RAW variables take a length: the dictionary's data_length of a NUMBER
+// (22) or TIMESTAMP (11) is its storage size, and as a precision it would round or be refused.
 QString packageDeclaration(const execClass::Argument& arg)
 {
     static const QStringList sized200{QStringLiteral("VARCHAR2"), QStringLiteral("CHAR"), QStringLiteral("RAW")};
-    static const QStringList unsized{QStringLiteral("DATE"), QStringLiteral("LONG"), QStringLiteral("PL/SQL BOOLEAN")};
-    if (sized200.contains(arg.dataType) || (arg.dataLength.isEmpty() && needsLength(arg.dataType)))
+    static const QStringList ownLength{QStringLiteral("NVARCHAR2"), QStringLiteral("NCHAR")};
+    if (sized200.contains(arg.dataType) || (ownLength.contains(arg.dataType) && arg.dataLength.isEmpty()))
         return arg.dataType + QStringLiteral(" ( 200 ) ;");
-    if (unsized.contains(arg.dataType) || arg.dataLength.isEmpty())
-        return declaredType(arg) + QStringLiteral(" ;");
-    return arg.dataType + QStringLiteral(" ( ") + arg.dataLength + QStringLiteral(") ;");
+    if (ownLength.contains(arg.dataType))
+        return arg.dataType + QStringLiteral(" ( ") + arg.dataLength + QStringLiteral(") ;");
+    return declaredType(arg) + QStringLiteral(" ;");
 }
 
 QString procedureDeclaration(const execClass::Argument& arg)

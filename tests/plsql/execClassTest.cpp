@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"package member with three arguments", true, "SALES",
                    Args{arg("P_ID", "NUMBER", "22"), arg("P_NOTE", "VARCHAR2", "30"), arg("P_DUE", "DATE", "7")},
                    "DECLARE \n"
-                   "P_ID   NUMBER ( 22) ;\n"
+                   "P_ID   NUMBER ;\n"
                    "P_NOTE   VARCHAR2 ( 200 ) ;\n"
                    "P_DUE   DATE ;\n"
                    "\n"
@@ -54,19 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n"
                    "SALES.ORDERS_PKG.ADD_ORDER(P_ID,P_NOTE,P_DUE);\n"
                    "END;\n"},
-        LayoutCase{"package member: fixed widths, own lengths, no length and BOOLEAN", true, "Sales",
+        LayoutCase{"package member: fixed widths, own lengths, storage sizes left out and BOOLEAN", true, "Sales",
                    Args{arg("A", "CHAR", "1"), arg("B", "RAW", "16"), arg("C", "LONG"), arg("D", "NVARCHAR2", "60"),
                         arg("E", "LONG RAW", "0"), arg("F", "BINARY_INTEGER"), arg("G", "NVARCHAR2"),
-                        arg("H", "PL/SQL BOOLEAN")},
+                        arg("H", "PL/SQL BOOLEAN"), arg("I", "TIMESTAMP", "11"), arg("J", "NCHAR", "2")},
                    "DECLARE \n"
                    "A   CHAR ( 200 ) ;\n"
                    "B   RAW ( 200 ) ;\n"
                    "C   LONG ;\n"
                    "D   NVARCHAR2 ( 60) ;\n"
-                   "E   LONG RAW ( 0) ;\n"
+                   "E   LONG RAW ;\n"
                    "F   BINARY_INTEGER ;\n"
                    "G   NVARCHAR2 ( 200 ) ;\n"
                    "H   BOOLEAN ;\n"
+                   "I   TIMESTAMP ;\n"
+                   "J   NCHAR ( 2) ;\n"
                    "\n"
                    "BEGIN\n"
                    "A :=  NULL ;\n"
@@ -77,8 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "F :=  NULL ;\n"
                    "G :=  NULL ;\n"
                    "H :=  NULL ;\n"
+                   "I :=  NULL ;\n"
+                   "J :=  NULL ;\n"
                    "\n"
-                   "\"Sales\".ORDERS_PKG.ADD_ORDER(A,B,C,D,E,F,G,H);\n"
+                   "\"Sales\".ORDERS_PKG.ADD_ORDER(A,B,C,D,E,F,G,H,I,J);\n"
                    "END;\n"},
         LayoutCase{"package member without arguments", true, "SALES", Args{arg("", "")},
                    "BEGIN\n"
@@ -87,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"package function: the result goes to a variable", true, "SALES",
                    Args{{QString(), QStringLiteral("NUMBER"), QStringLiteral("22"), true}, arg("P_ID", "NUMBER", "22")},
                    "DECLARE \n"
-                   "RETURN_VALUE   NUMBER ( 22) ;\n"
-                   "P_ID   NUMBER ( 22) ;\n"
+                   "RETURN_VALUE   NUMBER ;\n"
+                   "P_ID   NUMBER ;\n"
                    "\n"
                    "BEGIN\n"
                    "P_ID :=  NULL ;\n"
@@ -148,7 +152,7 @@ TEST_F(ArgumentQueryTest, PackageMemberReadsTheFirstOverloadWithBoundNames)
     execClass().executePackage(QStringLiteral("Sales"), QStringLiteral("ORDERS_PKG"), QStringLiteral("ADD_ORDER"),
                                conn, block);
 
-    EXPECT_EQ(block, QStringLiteral("DECLARE \nP_ID   NUMBER ( 22) ;\nP_NOTE   VARCHAR2 ( 200 ) ;\n\nBEGIN\n"
+    EXPECT_EQ(block, QStringLiteral("DECLARE \nP_ID   NUMBER ;\nP_NOTE   VARCHAR2 ( 200 ) ;\n\nBEGIN\n"
                                     "P_ID :=  NULL ;\nP_NOTE :=  NULL ;\n\n\"Sales\".ORDERS_PKG.ADD_ORDER(P_ID,P_NOTE);\nEND;\n"));
     const test::FakeEvent* sent = server.lastMatching(QStringLiteral("ALL_ARGUMENTS"));
     ASSERT_NE(sent, nullptr);

@@ -57,7 +57,7 @@ TEST_F(ExecProcTest, PackageListsItsMembersAndEachClickShowsThatMembersBlock)
     EXPECT_EQ(server.lastMatching(QStringLiteral("DISTINCT"))->binds, (QVariantList{"ORDERS_PKG", "SCOTT"}));
 
     const QString addOrder = QStringLiteral(
-        "DECLARE \nP_ID   NUMBER ( 22) ;\n\nBEGIN\nP_ID :=  NULL ;\n\nSCOTT.ORDERS_PKG.ADD_ORDER(P_ID);\nEND;\n");
+        "DECLARE \nP_ID   NUMBER ;\n\nBEGIN\nP_ID :=  NULL ;\n\nSCOTT.ORDERS_PKG.ADD_ORDER(P_ID);\nEND;\n");
     click(*dialog, 0);
     click(*dialog, 0);
     EXPECT_EQ(box(*dialog), addOrder.toStdString()) << "the same entry twice shows one block";
