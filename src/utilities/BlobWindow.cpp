@@ -187,7 +187,12 @@ FileManager* BlobWindow::startTransfer()
         return nullptr;
     }
     m_transfer = new FileManager(connection(), this);
-    const auto release = [transfer = m_transfer.data()] { transfer->deleteLater(); };
+    // Ended transfers let go at once, so the next one may start before this one is deleted.
+    const auto release = [this, transfer = m_transfer.data()] {
+        if (m_transfer == transfer)
+            m_transfer = nullptr;
+        transfer->deleteLater();
+    };
     connect(m_transfer, &FileManager::exported, this, release);
     connect(m_transfer, &FileManager::imported, this, release);
     connect(m_transfer, &FileManager::failed, this, release);

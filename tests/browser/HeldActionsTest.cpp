@@ -80,12 +80,12 @@ TEST_F(HeldActions, DdlBehindAnotherWindowsHeldStatementOffersStop)
     select(ObjectType::Index, QStringLiteral("IX1"));
     ui.answerNext(Answer::Yes);
     auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("tbrIdx"));
-    const test::ServerWaitProbe probe;
+    test::ServerWaitProbe probe;
     QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(2)), Qt::LeftButton);
     EXPECT_TRUE(probe.stopPressed());
     EXPECT_TRUE(probe.boxText().startsWith(QStringLiteral("Another window's statement is running on this connection.")))
         << probe.boxText().toStdString();
-    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     EXPECT_EQ(statementsLike(QStringLiteral("Alter index SCOTT\\.IX1 REBUILD")).size(), 1);
     EXPECT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
 }

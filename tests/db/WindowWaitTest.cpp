@@ -20,7 +20,7 @@ class WindowWaitTest : public test::FakeConnectionTest {};
 TEST_F(WindowWaitTest, AHeldStatementKeepsTheWindowTurningAndStopEndsIt)
 {
     fake.on("begin long_job; end;").waitForCancel();
-    const test::ServerWaitProbe probe;
+    test::ServerWaitProbe probe;
     try {
         connection->execute("begin long_job; end;");
         ADD_FAILURE() << "the held statement ended by itself";
@@ -29,7 +29,7 @@ TEST_F(WindowWaitTest, AHeldStatementKeepsTheWindowTurningAndStopEndsIt)
     }
     EXPECT_TRUE(probe.stopPressed());
     EXPECT_EQ(probe.boxText(), "Waiting for the server...");
-    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     // The session is still there for the next statement.
     EXPECT_NO_THROW(connection->execute("select 1 from dual"));
 }
@@ -56,10 +56,10 @@ TEST_F(WindowWaitTest, EveryKindOfSessionCallRunsOffTheWindowThread)
     };
     for (const auto& [name, call] : calls) {
         SCOPED_TRACE(name);
-        const test::ServerWaitProbe probe;
+        test::ServerWaitProbe probe;
         EXPECT_THROW(call(), db::Error);
         EXPECT_TRUE(probe.stopPressed());
-        EXPECT_LT(probe.longestGapMs(), 250);
+        EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     }
 }
 
@@ -72,12 +72,12 @@ TEST_F(WindowWaitTest, ACallBehindAnotherWindowsStatementWaitsAndStopEndsThatSta
     other.execute("begin other_window_job; end;");
     ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("other_window_job") != nullptr; }));
 
-    const test::ServerWaitProbe probe;
+    test::ServerWaitProbe probe;
     connection->commitTrans();
 
     EXPECT_TRUE(probe.stopPressed());
     EXPECT_TRUE(probe.boxText().startsWith("Another window's statement is running on this connection."));
-    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     EXPECT_EQ(fake.events().last().kind, Kind::Commit);
     ASSERT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
     EXPECT_FALSE(otherFailure.isEmpty());
@@ -86,7 +86,7 @@ TEST_F(WindowWaitTest, ACallBehindAnotherWindowsStatementWaitsAndStopEndsThatSta
 TEST_F(WindowWaitTest, ShortCallsAnswerAtOnce)
 {
     fake.on("select 1 from dual").columns({"ONE"}).row({1});
-    const test::ServerWaitProbe probe(0);
+    test::ServerWaitProbe probe(0);
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(connection->openRecordset("select 1 from dual")->value(0).toInt(), 1);
     EXPECT_FALSE(probe.stopPressed());

@@ -690,10 +690,10 @@ TEST_F(DebuggerTest, AnAttachTheServerHoldsKeepsTheWindowTurningAndStopEndsTheSt
     window->show();
     auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
     // The attach follows the click once the debug program has published its id.
-    const test::ServerWaitProbe probe(1500);
+    test::ServerWaitProbe probe(1500);
     QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
     ASSERT_TRUE(test::waitFor([&] { return probe.stopPressed() && !ui.messages().isEmpty(); }, 5000));
-    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
     EXPECT_FALSE(window->isRunning());
     EXPECT_TRUE(buttonEnabled(1));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 
 #include "db/Connection.h"
@@ -65,35 +66,6 @@ inline void clickTab(QTabWidget& tabs, int index)
 {
     QTest::mouseClick(tabs.tabBar(), Qt::LeftButton, {}, tabs.tabBar()->tabRect(index).center());
 }
-
-// The longest time the event loop went without turning since the watch was made.
-class LoopWatch {
-public:
-    LoopWatch()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
-        m_timer.start(10);
-    }
-    qint64 longestGap()
-    {
-        tick();
-        return m_longest;
-    }
-
-private:
-    void tick()
-    {
-        const qint64 now = m_clock.elapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // A scripted server, a recording message-box harness and an open connection.
 class MonitorTest : public ::testing::Test {

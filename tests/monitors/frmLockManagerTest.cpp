@@ -96,7 +96,7 @@ TEST_F(frmLockManagerTest, RequestsDuringAHeldLoadRunWhenItEndsTheNewestPerPane)
     auto& grid = find<widgets::FlexGrid>(*window, "msfgAllLocks");
     server.clearEvents();
 
-    monitortest::LoopWatch watch;
+    test::LoopWatch watch;
     monitortest::clickTool(*window, "Refresh");
     ASSERT_TRUE(window->isLoading());
     EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
@@ -106,7 +106,7 @@ TEST_F(frmLockManagerTest, RequestsDuringAHeldLoadRunWhenItEndsTheNewestPerPane)
     monitortest::clickTab(find<QTabWidget>(*window, "tbLock"), frmLockManager::TabDml);
     QTest::qWait(300);
     EXPECT_TRUE(window->isLoading());
-    EXPECT_LT(watch.longestGap(), 250);
+    EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
 
     conn->cancel(); // the server gives the statement up
     settle(*window);

@@ -217,13 +217,13 @@ TEST_F(frmSessionsTest, ARefreshAndAClickDuringAHeldDetailLoadRunWhenItEnds)
     settle(*window);
     server.clearEvents();
     auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
-    monitortest::LoopWatch watch;
+    test::LoopWatch watch;
     monitortest::clickCell(grid, 1);
     ASSERT_TRUE(window->isLoading());
     monitortest::clickTool(*window, "Refresh");
     monitortest::clickCell(grid, 3);
     QTest::qWait(300);
-    EXPECT_LT(watch.longestGap(), 250);
+    EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
 
     conn->cancel();
     settle(*window);

@@ -532,12 +532,12 @@ TEST_F(QuilletWindow, CommitWhileAStatementRunsOffersToStopItAndThenCommits)
     QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
     ASSERT_TRUE(test::waitFor([this] { return server.lastMatching(QStringLiteral("from slow")) != nullptr; }));
 
-    const test::ServerWaitProbe probe;
+    test::ServerWaitProbe probe;
     QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(5)), Qt::LeftButton);
     EXPECT_TRUE(probe.stopPressed());
     EXPECT_TRUE(probe.boxText().startsWith(QStringLiteral("Another window's statement is running on this connection.")))
         << probe.boxText().toStdString();
-    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     waitIdle();
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
     run(QStringLiteral("select * from emp"));

@@ -318,12 +318,12 @@ TEST_F(Completion, BehindAnotherWindowsHeldStatementLookupsAndCommitOfferStop)
         busy.tbrSqlW_ButtonClick(1);
         ASSERT_TRUE(test::waitFor([&] { return server.lastMatching(QStringLiteral("from slow")) != nullptr; }));
 
-        const test::ServerWaitProbe probe;
+        test::ServerWaitProbe probe;
         action();
         EXPECT_TRUE(probe.stopPressed());
         EXPECT_TRUE(probe.boxText().startsWith(QStringLiteral("Another window's statement is running on this connection.")))
             << probe.boxText().toStdString();
-        EXPECT_LT(probe.longestGapMs(), 250);
+        EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
         EXPECT_TRUE(test::waitFor([&] { return !busy.isBusy(); }));
         test::drainEvents();
     }

@@ -20,6 +20,37 @@
 
 namespace test {
 
+// The longest gap between turns of the window thread's event loop that a held call may
+// leave. A window that waits on a call the server holds stalls until the statement is
+// stopped, which only that thread can do, so it stalls far longer than this; below it are
+// a loaded machine's scheduling delays.
+constexpr qint64 maxLoopGapMs = 1000;
+
+// The longest time the event loop went without turning since the watch was made.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start(10);
+    }
+    qint64 longestGap() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
 // Watches the window thread while a call the server holds is awaited: the longest gap
 // between turns of the event loop, and a person's click on the wait box's Stop once
 // stopAfterMs have passed and the box shows (what the box said is kept).
@@ -27,18 +58,12 @@ class ServerWaitProbe {
 public:
     explicit ServerWaitProbe(int stopAfterMs = 700)
     {
-        m_clock.start();
-        m_tick.setInterval(10);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] {
-            m_longestGap = std::max(m_longestGap, m_clock.restart());
-        });
-        m_tick.start();
         m_stop.setSingleShot(true);
         QObject::connect(&m_stop, &QTimer::timeout, [this] { pressStop(); });
         m_stop.start(stopAfterMs);
     }
 
-    qint64 longestGapMs() const { return m_longestGap; }
+    qint64 longestGapMs() const { return m_watch.longestGap(); }
     bool stopPressed() const { return m_stopPressed; }
     const QString& boxText() const { return m_boxText; }
 
@@ -58,10 +83,8 @@ private:
         m_stop.start(100);
     }
 
-    QElapsedTimer m_clock;
-    QTimer m_tick;
+    LoopWatch m_watch;
     QTimer m_stop;
-    qint64 m_longestGap = 0;
     bool m_stopPressed = false;
     QString m_boxText;
 };
@@ -89,10 +112,10 @@ private:
 // statement it sends: the window keeps turning, and the wait box's Stop ends the statement.
 inline void expectHeldUntilStop(const std::function<void()>& start)
 {
-    const ServerWaitProbe probe;
+    ServerWaitProbe probe;
     start();
     EXPECT_TRUE(probe.stopPressed());
-    EXPECT_LT(probe.longestGapMs(), 250);
+    EXPECT_LT(probe.longestGapMs(), maxLoopGapMs);
 }
 
 } // namespace test

@@ -274,7 +274,7 @@ TEST_F(BlobWindowTest, AnUploadThatReachesNoRowOrFailsIsNotCommitted)
     EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("No row of PICS has the picked ROWID AAAR1")));
     window->on_cmdSave_clicked();
     ASSERT_TRUE(test::waitFor([&] { return ui.messages().size() == 2; }));
-    EXPECT_TRUE(ui.messages()[1].contains(QStringLiteral("ORA-01031")));
+    EXPECT_TRUE(ui.messages()[1].contains(QStringLiteral("ORA-01031"))) << ui.messages()[1].toStdString();
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 0);
 }
