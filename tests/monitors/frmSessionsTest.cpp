@@ -306,7 +306,7 @@ TEST_F(frmSessionsTest, PlanTabShowsThePlanOfTheCursorTheSessionRuns)
               "SQL_ID  7h35uxf5uhmm1, child number 2\nPlan hash value: 2949544139\n| Id  | Operation |");
     EXPECT_TRUE(find<QPlainTextEdit>(*window, "txtPlan").isVisible());
 
-    // A session whose cursor is gone by now has no plan to show.
+    // A session whose cursor is gone by now has no plan to show, nor the one shown before.
     monitortest::clickTab(tabs, frmSessions::TabSql);
     monitortest::clickCell(grid, 2);
     settle(*window);
@@ -314,6 +314,7 @@ TEST_F(frmSessionsTest, PlanTabShowsThePlanOfTheCursorTheSessionRuns)
     monitortest::clickTab(tabs, frmSessions::TabPlan);
     settle(*window);
     EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_EQ(find<QPlainTextEdit>(*window, "txtPlan").toPlainText(), "");
 }
 
 TEST_F(frmSessionsTest, BeforeVersion10ThePlanTabExplainsTheShownStatementAndRemovesItsRows)
