@@ -119,13 +119,6 @@ QString frmSessions::longOpsSql(qint32 sid)
            + QString::number(sid) + QStringLiteral(" order by perc_comp asc ");
 }
 
-QString frmSessions::currentSqlSql(monitors::SessionKey key)
-{
-    return QStringLiteral("SELECT sql_text from sys.V_$SQLTEXT_WITH_NEWLINES sq, v$session s WHERE s.serial# = ")
-           + QString::number(key.serial) + QStringLiteral(" and s.sid = ") + QString::number(key.sid)
-           + QStringLiteral(" and sq.address = s.sql_address order by piece asc");
-}
-
 QString frmSessions::openCursorsSql(qint32 sid)
 {
     return QStringLiteral("SELECT sql_text from v$open_cursor where sid = ") + QString::number(sid);
@@ -492,7 +485,7 @@ void frmSessions::loadLongOps()
 void frmSessions::loadCurrentSql()
 {
     txtCurrSql->setText({});
-    fillPane(txtCurrSql, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), currentSqlSql(*m_session), {},
+    fillPane(txtCurrSql, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), monitors::currentSqlTextSql(*m_session), {},
              [this](const db::Recordset& rs) {
                  QString text;
                  for (qsizetype row = 0; row < rs.rowCount(); ++row)

@@ -52,7 +52,6 @@ public:
     static Query sessionQuery(const QString& column, const QString& value, bool hideBackground);
     static QStringList filterColumns();
     static QString longOpsSql(qint32 sid);
-    static QString currentSqlSql(monitors::SessionKey key);
     static QString openCursorsSql(qint32 sid);
     static QString currentWaitSql(qint32 sid);
     static QString waitClassGridSql(qint32 sid);

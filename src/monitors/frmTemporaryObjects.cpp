@@ -37,13 +37,6 @@ QString frmTemporaryObjects::tempSegmentsSql()
                           "  AND a.hash_value ( + ) = s.sql_hash_value   AND p.name = 'db_block_size' ");
 }
 
-QString frmTemporaryObjects::currentSqlSql(monitors::SessionKey key)
-{
-    return QStringLiteral("SELECT sql_text from sys.V_$SQLTEXT_WITH_NEWLINES sq, v$session s WHERE s.serial# = ")
-           + QString::number(key.serial) + QStringLiteral(" and s.sid = ") + QString::number(key.sid)
-           + QStringLiteral(" and sq.address = s.sql_address order by piece asc");
-}
-
 void frmTemporaryObjects::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
@@ -126,7 +119,7 @@ bool frmTemporaryObjects::queueCurrentSql(std::optional<monitors::SessionKey> ke
         return false;
     }
     rtbSQL->clear();
-    fillPane(rtbSQL, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), currentSqlSql(*key), {}, [this](const db::Recordset& rs) {
+    fillPane(rtbSQL, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), monitors::currentSqlTextSql(*key), {}, [this](const db::Recordset& rs) {
         if (rs.rowCount() == 0)
             return;
         QString text = QStringLiteral(" ");

@@ -29,7 +29,6 @@ public:
     void ButtonClick(int index) override;
 
     static QString tempSegmentsSql();
-    static QString currentSqlSql(monitors::SessionKey key);
 
 protected:
     void loadWindow() override;

@@ -23,8 +23,8 @@ protected:
             .rows({{42, 7, "SCOTT", "TEMP", "SORT", "select * from emp order by 2", 12.5},
                    {51, 9, "HR", "TEMP", "HASH", "select *", 3},
                    {63, 11, "HR", "TEMP", "SORT", QVariant(), 1}});
-        server.on(frmTemporaryObjects::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).row({"select * from emp order by 2"});
-        server.on(frmTemporaryObjects::currentSqlSql({51, 9})).columns({"SQL_TEXT"}).rows({{"select *\nfrom dept "}, {"order by 1"}});
+        server.on(monitors::currentSqlTextSql({42, 7})).columns({"SQL_TEXT"}).row({"select * from emp order by 2"});
+        server.on(monitors::currentSqlTextSql({51, 9})).columns({"SQL_TEXT"}).rows({{"select *\nfrom dept "}, {"order by 1"}});
     }
 
     // Opens the window shown, with the plan tab in front.
@@ -64,7 +64,7 @@ TEST_F(frmTemporaryObjectsTest, ThePlanIsTheOneTheClickedSessionsCursorRunsWith)
     // On the SQL tab a click reads the statement and the cursor it runs in.
     clickRow(*window, 1);
     EXPECT_EQ(find<QTextEdit>(*window, "rtbSQL").toPlainText(), " select * from emp order by 2");
-    ASSERT_EQ(server.statements(), QStringList({frmTemporaryObjects::currentSqlSql({42, 7}), cursorLookup}));
+    ASSERT_EQ(server.statements(), QStringList({monitors::currentSqlTextSql({42, 7}), cursorLookup}));
     EXPECT_EQ(server.events()[1].binds, (QVariantList{42, 7}));
 
     auto& tabs = find<QTabWidget>(*window, "tbTemp");
@@ -79,14 +79,14 @@ TEST_F(frmTemporaryObjectsTest, ThePlanIsTheOneTheClickedSessionsCursorRunsWith)
 
     // On the plan tab a click shows the clicked row's plan.
     clickRow(*window, 2);
-    ASSERT_EQ(server.statements(), QStringList({frmTemporaryObjects::currentSqlSql({51, 9}), cursorLookup, cursorPlan}));
+    ASSERT_EQ(server.statements(), QStringList({monitors::currentSqlTextSql({51, 9}), cursorLookup, cursorPlan}));
     EXPECT_EQ(server.events()[1].binds, (QVariantList{51, 9}));
     EXPECT_EQ(server.events()[2].binds, (QVariantList{"fa0k3rbyq2rgs", 0}));
     EXPECT_EQ(text.toPlainText(), "SQL_ID  fa0k3rbyq2rgs, child number 0\n| 1 |  HASH JOIN |");
 
     // A session that runs no statement now has no plan, and is never shown another's.
     clickRow(*window, 3);
-    EXPECT_EQ(server.statements(), QStringList({frmTemporaryObjects::currentSqlSql({63, 11}), cursorLookup}));
+    EXPECT_EQ(server.statements(), QStringList({monitors::currentSqlTextSql({63, 11}), cursorLookup}));
     EXPECT_EQ(server.events()[1].binds, (QVariantList{63, 11}));
     EXPECT_EQ(text.toPlainText(), "");
     EXPECT_TRUE(ui.shown().isEmpty());
@@ -100,7 +100,7 @@ TEST_F(frmTemporaryObjectsTest, ACursorThatCannotBeReadShowsWhyInThePlanTab)
     auto window = openOnPlanTab();
     ui.clear();
     clickRow(*window, 1);
-    EXPECT_EQ(server.statements(), QStringList({frmTemporaryObjects::currentSqlSql({42, 7}), cursorLookup}));
+    EXPECT_EQ(server.statements(), QStringList({monitors::currentSqlTextSql({42, 7}), cursorLookup}));
     auto& plan = *find<QPlainTextEdit>(*window, "txtPlan").parentWidget();
     EXPECT_EQ(monitors::MonitorWindow::paneMessage(&plan), "v$session: ORA-01031: insufficient privileges");
     EXPECT_TRUE(ui.shown().isEmpty()) << "no modal box during a load";
@@ -117,7 +117,7 @@ TEST_F(frmTemporaryObjectsTest, BeforeVersion10ThePlanTabExplainsTheClickedRowsS
     clickRow(*window, 2);
     const QStringList sent = server.statements();
     ASSERT_EQ(sent.size(), 4) << sent.join('\n').toStdString();
-    EXPECT_EQ(sent[0], frmTemporaryObjects::currentSqlSql({51, 9}));
+    EXPECT_EQ(sent[0], monitors::currentSqlTextSql({51, 9}));
     EXPECT_TRUE(sent[1].startsWith("EXPLAIN PLAN set statement_id = '")) << sent[1].toStdString();
     EXPECT_TRUE(sent[1].endsWith("' FOR  select *\nfrom dept order by 1")) << sent[1].toStdString();
     EXPECT_EQ(sent[3], "DELETE FROM PLAN_TABLE WHERE statement_id = ?");
@@ -144,6 +144,6 @@ TEST_F(frmTemporaryObjectsTest, ThePlanTabWithNoStatementChosenSendsNothing)
 
     // A session whose statement left the shared pool has no cursor to show either.
     clickRow(*window, 1);
-    EXPECT_EQ(server.statements(), QStringList({frmTemporaryObjects::currentSqlSql({51, 9}), cursorLookup}));
+    EXPECT_EQ(server.statements(), QStringList({monitors::currentSqlTextSql({51, 9}), cursorLookup}));
     EXPECT_TRUE(ui.shown().isEmpty());
 }
