@@ -38,6 +38,13 @@ QString selectSessionFirstText()
     return QStringLiteral("Select a session first.");
 }
 
+QString currentSqlTextSql(SessionKey key)
+{
+    return QStringLiteral("SELECT sql_text from sys.V_$SQLTEXT_WITH_NEWLINES sq, v$session s WHERE s.serial# = ")
+           + QString::number(key.serial) + QStringLiteral(" and s.sid = ") + QString::number(key.sid)
+           + QStringLiteral(" and sq.address = s.sql_address order by piece asc");
+}
+
 QString killSessionSql(SessionKey key)
 {
     return QStringLiteral("Alter system kill session '%1,%2'").arg(key.sid).arg(key.serial);

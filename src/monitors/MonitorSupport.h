@@ -33,6 +33,9 @@ std::optional<SessionKey> sessionKeyFrom(const QString& sidText, const QString& 
 // The message for a command that needs a session row.
 QString selectSessionFirstText();
 
+// The text of the statement a session runs now, in its pieces ("SQL_TEXT") in order.
+QString currentSqlTextSql(SessionKey key);
+
 // "Alter system kill session 'sid,serial'", built from the two numbers only.
 QString killSessionSql(SessionKey key);
 

@@ -4,7 +4,9 @@
 #include "core/ErrorText.h"
 #include "core/Sorting.h"
 #include "monitors/ExplainPlan.h"
+#include "monitors/MonitorSupport.h"
 #include "monitors/ServerFigures.h"
+#include "monitors/SessionPlanPane.h"
 #include "widgets/PlanTree.h"
 #include "db/AsyncQuery.h"
 #include "db/Command.h"
@@ -19,6 +21,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QToolBar>
 
 #include <algorithm>
@@ -425,6 +428,45 @@ void MonitorWindow::queueExplain(widgets::PlanTree* tree, const QString& sqlText
             queueStatement(deletePlanRowsSql(), idBind, {}, [](const db::Error&) {});
         },
         showFailure);
+}
+
+void MonitorWindow::queueSessionCursor(SessionPlanPane* pane, SessionKey key)
+{
+    pane->setSessionCursor(std::nullopt);
+    setPaneMessage(pane, {});
+    if (serverMajorVersion() < 10)
+        return;
+    queueQuery(
+        SessionPlanPane::currentCursorSql(), {{QStringLiteral("sid"), key.sid}, {QStringLiteral("serial"), key.serial}},
+        [pane](const db::Recordset& rs) {
+            if (rs.rowCount() > 0 && !db::isNull(rs.value(0, 0)))
+                pane->setSessionCursor(SessionPlanPane::Cursor{rs.value(0, 0).toString(), rs.value(0, 1).toLongLong()});
+        },
+        [pane](const db::Error& error) { setPaneMessage(pane, QStringLiteral("v$session: ") + error.description()); });
+}
+
+void MonitorWindow::queueSessionPlan(SessionPlanPane* pane, const QString& sqlText)
+{
+    // Another session's plan is never left under a statement that has none.
+    if (serverMajorVersion() < 10) {
+        pane->showExplained();
+        if (sqlText.trimmed().isEmpty())
+            pane->tree()->clear();
+        else
+            queueExplain(pane->tree(), sqlText);
+        return;
+    }
+    pane->showCursorPlan();
+    QPlainTextEdit* text = pane->cursorPlanText();
+    const auto& cursor = pane->sessionCursor();
+    if (!cursor) {
+        text->clear();
+        setPaneMessage(text, {});
+        return;
+    }
+    fillPane(text, QStringLiteral("DBMS_XPLAN"), SessionPlanPane::cursorPlanSql(),
+             {{QStringLiteral("sql_id"), cursor->sqlId}, {QStringLiteral("child_number"), cursor->childNumber}},
+             [pane](const db::Recordset& rs) { pane->setCursorPlan(rs); });
 }
 
 void MonitorWindow::setPaneMessage(QWidget* pane, const QString& text)

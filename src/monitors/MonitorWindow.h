@@ -31,6 +31,9 @@ class RecordsetChart;
 
 namespace monitors {
 
+class SessionPlanPane;
+struct SessionKey;
+
 // A splitter that keeps the first pane's share of its length between two bounds and holds
 // that share when the window is resized.
 class BoundedSplitter : public QSplitter {
@@ -128,10 +131,14 @@ protected:
     // A figure as shown (empty text with the reason as tooltip when there is none).
     static void showFigure(QLineEdit* box, const QString& text, const QString& reason);
 
-    // Explains a statement as written into PLAN_TABLE, shows the plan in `tree` and deletes the
-    // rows it wrote by their statement id. A refusal shows in the error box; the tree then
-    // keeps its plan.
-    void queueExplain(widgets::PlanTree* tree, const QString& sqlText);
+    // Reads into `pane` the cursor the session `key` runs now (server version 10 on; before, the
+    // pane has none). Read it with the statement text the window shows, so that the plan is that
+    // statement's. A failed read shows in the pane.
+    void queueSessionCursor(SessionPlanPane* pane, SessionKey key);
+    // The plan of that statement: its cursor's own plan from server version 10 on; before,
+    // `sqlText` explained here. With no statement (no cursor, empty text) the pane shows no
+    // plan and nothing is sent.
+    void queueSessionPlan(SessionPlanPane* pane, const QString& sqlText);
 
     // The server's major version; 0 when it cannot be read.
     int serverMajorVersion() const;
@@ -156,6 +163,10 @@ private:
         const QObject* pane;
         std::function<void()> work;
     };
+    // Explains a statement as written into PLAN_TABLE, shows the plan in `tree` and deletes the
+    // rows it wrote by their statement id. A refusal shows in the error box; the tree then
+    // keeps its plan.
+    void queueExplain(widgets::PlanTree* tree, const QString& sqlText);
     void startLoad(const std::function<void()>& work);
     void enqueue(std::shared_ptr<Job> job);
     // Stops the running load and forgets the waiting requests (close, connection switch).

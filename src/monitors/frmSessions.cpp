@@ -2,25 +2,22 @@
 #include "monitors/frmSessions.h"
 
 #include "core/ExcelExport.h"
+#include "monitors/SessionPlanPane.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
-#include "widgets/PlanTree.h"
 #include "widgets/RecordsetChart.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QStackedLayout>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -120,23 +117,6 @@ QString frmSessions::longOpsSql(qint32 sid)
     return QStringLiteral("select round((sofar/decode(totalwork,0,null,totalwork))*100,2) perc_comp, vl.message, vl.target,"
                           " vl.target_desc from v$session_longops vl where vl.sid = ")
            + QString::number(sid) + QStringLiteral(" order by perc_comp asc ");
-}
-
-QString frmSessions::currentSqlSql(monitors::SessionKey key)
-{
-    return QStringLiteral("SELECT sql_text from sys.V_$SQLTEXT_WITH_NEWLINES sq, v$session s WHERE s.serial# = ")
-           + QString::number(key.serial) + QStringLiteral(" and s.sid = ") + QString::number(key.sid)
-           + QStringLiteral(" and sq.address = s.sql_address order by piece asc");
-}
-
-QString frmSessions::currentCursorSql()
-{
-    return QStringLiteral("SELECT sql_id, sql_child_number FROM v$session WHERE sid = :sid AND serial# = :serial");
-}
-
-QString frmSessions::cursorPlanSql()
-{
-    return QStringLiteral("SELECT plan_table_output FROM TABLE(DBMS_XPLAN.DISPLAY_CURSOR(:sql_id, :child_number))");
 }
 
 QString frmSessions::openCursorsSql(qint32 sid)
@@ -277,16 +257,8 @@ void frmSessions::buildControls()
     txtCurrSql = named(new platform::CodeEditor(tbDetail), "txtCurrSql");
     txtCurrSql->setReadOnly(true);
     tbDetail->addTab(txtCurrSql, QStringLiteral("SQL"));
-    auto* planPage = new QWidget(tbDetail);
-    m_planPanes = new QStackedLayout(planPage);
-    vbPlan = named(new widgets::PlanTree(planPage), "vbPlan");
-    txtPlan = named(new QPlainTextEdit(planPage), "txtPlan");
-    txtPlan->setReadOnly(true);
-    txtPlan->setLineWrapMode(QPlainTextEdit::NoWrap);
-    txtPlan->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_planPanes->addWidget(vbPlan);
-    m_planPanes->addWidget(txtPlan);
-    tbDetail->addTab(planPage, QStringLiteral("Explain Plan"));
+    m_plan = new monitors::SessionPlanPane(tbDetail);
+    tbDetail->addTab(m_plan, QStringLiteral("Explain Plan"));
 
     auto* graphics = new QWidget(tbDetail);
     auto* graphicsLayout = new QGridLayout(graphics);
@@ -397,9 +369,7 @@ void frmSessions::clearDetails()
     for (widgets::FlexGrid* grid : {msfgSessionDetail, msfgOpenCursor, msfgSesWait, msfgIO})
         grid->clear();
     txtCurrSql->setText({});
-    m_cursor.reset();
-    vbPlan->clear();
-    txtPlan->clear();
+    m_plan->clear();
     txtWaitEvent->clear();
     txtWaitTime->clear();
     lvSesStat->clearItems();
@@ -515,24 +485,14 @@ void frmSessions::loadLongOps()
 void frmSessions::loadCurrentSql()
 {
     txtCurrSql->setText({});
-    m_cursor.reset();
-    fillPane(txtCurrSql, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), currentSqlSql(*m_session), {},
+    fillPane(txtCurrSql, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), monitors::currentSqlTextSql(*m_session), {},
              [this](const db::Recordset& rs) {
                  QString text;
                  for (qsizetype row = 0; row < rs.rowCount(); ++row)
                      text += Module1::valueText(rs.value(row, 0));
                  txtCurrSql->setText(text);
              });
-    if (serverMajorVersion() < 10)
-        return;
-    const monitors::SessionKey key = *m_session;
-    queueQuery(
-        currentCursorSql(), {{QStringLiteral("sid"), key.sid}, {QStringLiteral("serial"), key.serial}},
-        [this](const db::Recordset& rs) {
-            if (rs.rowCount() > 0 && !db::isNull(rs.value(0, 0)))
-                m_cursor = Cursor{rs.value(0, 0).toString(), rs.value(0, 1).toLongLong()};
-        },
-        [](const db::Error&) {}); // without it the plan tab shows nothing new
+    queueSessionCursor(m_plan, *m_session);
 }
 
 void frmSessions::loadOverviewCharts()
@@ -587,31 +547,7 @@ void frmSessions::loadSessionLocks()
 
 void frmSessions::showCurrentPlan()
 {
-    if (serverMajorVersion() < 10) {
-        const QString text = txtCurrSql->text();
-        if (text.trimmed().isEmpty())
-            return;
-        runLoad(tbDetail, [this, text] {
-            m_planPanes->setCurrentWidget(vbPlan);
-            queueExplain(vbPlan, text);
-        });
-        return;
-    }
-    // The plan the session's own cursor runs with: explaining its text here would parse it
-    // in this session's schema, with this session's settings.
-    if (!m_cursor)
-        return;
-    runLoad(tbDetail, [this, cursor = *m_cursor] {
-        m_planPanes->setCurrentWidget(txtPlan);
-        fillPane(txtPlan, QStringLiteral("DBMS_XPLAN"), cursorPlanSql(),
-                 {{QStringLiteral("sql_id"), cursor.sqlId}, {QStringLiteral("child_number"), cursor.childNumber}},
-                 [this](const db::Recordset& rs) {
-                     QStringList lines;
-                     for (qsizetype row = 0; row < rs.rowCount(); ++row)
-                         lines << Module1::valueText(rs.value(row, 0));
-                     txtPlan->setPlainText(lines.join(QLatin1Char('\n')));
-                 });
-    });
+    runLoad(tbDetail, [this] { queueSessionPlan(m_plan, txtCurrSql->text()); });
 }
 
 std::optional<monitors::SessionKey> frmSessions::highlightedSession() const

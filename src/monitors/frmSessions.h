@@ -12,17 +12,15 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
-class QStackedLayout;
 class QTabWidget;
 class QToolBar;
 
-namespace platform {
-class CodeEditor;
+namespace monitors {
+class SessionPlanPane;
 }
 
-namespace widgets {
-class PlanTree;
+namespace platform {
+class CodeEditor;
 }
 
 // The sessions of the instance with their process and I/O figures, and nine detail tabs
@@ -54,11 +52,6 @@ public:
     static Query sessionQuery(const QString& column, const QString& value, bool hideBackground);
     static QStringList filterColumns();
     static QString longOpsSql(qint32 sid);
-    static QString currentSqlSql(monitors::SessionKey key);
-    // The cursor a session runs now (':sid', ':serial'), and that cursor's plan as the server
-    // keeps it (':sql_id', ':child_number').
-    static QString currentCursorSql();
-    static QString cursorPlanSql();
     static QString openCursorsSql(qint32 sid);
     static QString currentWaitSql(qint32 sid);
     static QString waitClassGridSql(qint32 sid);
@@ -91,7 +84,7 @@ private:
     void loadSessionIoChart();
     void loadSessionStats();
     void loadSessionLocks();
-    // The plan of the statement in the SQL tab: before server version 10 explained anew.
+    // The plan of the statement in the SQL tab.
     void showCurrentPlan();
     std::optional<monitors::SessionKey> highlightedSession() const;
     void killSelectedSession();
@@ -110,9 +103,7 @@ private:
     QTabWidget* tbDetail;
     widgets::FlexGrid* msfgSessionDetail;
     platform::CodeEditor* txtCurrSql;
-    QStackedLayout* m_planPanes;
-    widgets::PlanTree* vbPlan;
-    QPlainTextEdit* txtPlan;
+    monitors::SessionPlanPane* m_plan;
     widgets::RecordsetChart* chtActiveSes;
     widgets::RecordsetChart* chtUserSes;
     widgets::RecordsetChart* chtOSSes;
@@ -127,13 +118,7 @@ private:
     widgets::ListView* lvSesStat;
     widgets::ListView* lvSesLock;
 
-    struct Cursor {
-        QString sqlId;
-        qint64 childNumber = 0;
-    };
-
     Query m_query;
-    // The session whose details show, and the cursor of the statement its SQL tab shows.
+    // The session whose details show.
     std::optional<monitors::SessionKey> m_session;
-    std::optional<Cursor> m_cursor;
 };

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitors/frmTemporaryObjects.h"
 
+#include "monitors/SessionPlanPane.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Named.h"
-#include "widgets/PlanTree.h"
 
 #include <QTabWidget>
 #include <QTextEdit>
@@ -37,13 +37,6 @@ QString frmTemporaryObjects::tempSegmentsSql()
                           "  AND a.hash_value ( + ) = s.sql_hash_value   AND p.name = 'db_block_size' ");
 }
 
-QString frmTemporaryObjects::currentSqlSql(monitors::SessionKey key)
-{
-    return QStringLiteral("SELECT sql_text from sys.V_$SQLTEXT_WITH_NEWLINES sq, v$session s WHERE s.serial# = ")
-           + QString::number(key.serial) + QStringLiteral(" and s.sid = ") + QString::number(key.sid)
-           + QStringLiteral(" and sq.address = s.sql_address order by piece asc");
-}
-
 void frmTemporaryObjects::buildControls()
 {
     auto* layout = new QVBoxLayout(this);
@@ -55,9 +48,9 @@ void frmTemporaryObjects::buildControls()
     tbTemp = named(new QTabWidget(m_splitter), "tbTemp");
     rtbSQL = named(new QTextEdit(tbTemp), "rtbSQL");
     rtbSQL->setReadOnly(true);
-    vbPlan = named(new widgets::PlanTree(tbTemp), "vbPlan");
+    m_plan = new monitors::SessionPlanPane(tbTemp);
     tbTemp->addTab(rtbSQL, QStringLiteral("SQL"));
-    tbTemp->addTab(vbPlan, QStringLiteral("Explain Plan"));
+    tbTemp->addTab(m_plan, QStringLiteral("Explain Plan"));
     m_splitter->addWidget(msfgTempObj);
     m_splitter->addWidget(tbTemp);
     layout->addWidget(m_splitter, 1);
@@ -101,10 +94,10 @@ std::optional<monitors::SessionKey> frmTemporaryObjects::selectedSession() const
 
 void frmTemporaryObjects::on_msfgTempObj_clicked(int)
 {
-    // On the plan tab the clicked row's own statement is explained, not the one shown before.
+    // On the plan tab the plan is the clicked row's statement's, not the one shown before.
     runLoad(tbTemp, [this, key = selectedSession()] {
         if (queueCurrentSql(key) && tbTemp->currentIndex() == TabPlan)
-            queueStep([this] { explainCurrentSql(); });
+            queueStep([this] { queueCurrentPlan(); });
     });
 }
 
@@ -114,7 +107,7 @@ void frmTemporaryObjects::on_tbTemp_currentChanged(int index)
         if (index == TabSql)
             queueCurrentSql(key);
         else
-            explainCurrentSql();
+            queueCurrentPlan();
     });
 }
 
@@ -126,7 +119,7 @@ bool frmTemporaryObjects::queueCurrentSql(std::optional<monitors::SessionKey> ke
         return false;
     }
     rtbSQL->clear();
-    fillPane(rtbSQL, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), currentSqlSql(*key), {}, [this](const db::Recordset& rs) {
+    fillPane(rtbSQL, QStringLiteral("V$SQLTEXT_WITH_NEWLINES"), monitors::currentSqlTextSql(*key), {}, [this](const db::Recordset& rs) {
         if (rs.rowCount() == 0)
             return;
         QString text = QStringLiteral(" ");
@@ -134,13 +127,11 @@ bool frmTemporaryObjects::queueCurrentSql(std::optional<monitors::SessionKey> ke
             text += Module1::valueText(rs.value(row, 0));
         rtbSQL->setPlainText(text);
     });
+    queueSessionCursor(m_plan, *key);
     return true;
 }
 
-void frmTemporaryObjects::explainCurrentSql()
+void frmTemporaryObjects::queueCurrentPlan()
 {
-    // No statement chosen (or none in the shared pool): nothing to explain.
-    const QString text = rtbSQL->toPlainText();
-    if (!text.trimmed().isEmpty())
-        queueExplain(vbPlan, text);
+    queueSessionPlan(m_plan, rtbSQL->toPlainText());
 }

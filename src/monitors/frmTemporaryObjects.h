@@ -6,16 +6,16 @@
 
 #include <optional>
 
+namespace monitors {
+class SessionPlanPane;
+}
+
 class QTabWidget;
 class QTextEdit;
 class QToolBar;
 
-namespace widgets {
-class PlanTree;
-}
-
 // The sessions that hold temporary segment space, with the full statement of a chosen one
-// and its explain plan.
+// and its plan.
 class frmTemporaryObjects : public monitors::MonitorWindow {
     Q_OBJECT
 public:
@@ -29,7 +29,6 @@ public:
     void ButtonClick(int index) override;
 
     static QString tempSegmentsSql();
-    static QString currentSqlSql(monitors::SessionKey key);
 
 protected:
     void loadWindow() override;
@@ -39,9 +38,10 @@ private:
     void loadTempSegments();
     void on_msfgTempObj_clicked(int row);
     void on_tbTemp_currentChanged(int index);
-    // Queues the selected row's statement into the SQL tab; false when no session is selected.
+    // Queues the selected row's statement (and its cursor) into the SQL tab; false when no
+    // session is selected.
     bool queueCurrentSql(std::optional<monitors::SessionKey> key);
-    void explainCurrentSql();
+    void queueCurrentPlan();
     std::optional<monitors::SessionKey> selectedSession() const;
 
     QToolBar* tbr;
@@ -49,5 +49,5 @@ private:
     widgets::FlexGrid* msfgTempObj;
     QTabWidget* tbTemp;
     QTextEdit* rtbSQL;
-    widgets::PlanTree* vbPlan;
+    monitors::SessionPlanPane* m_plan;
 };

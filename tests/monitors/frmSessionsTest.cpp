@@ -272,8 +272,8 @@ TEST_F(frmSessionsTest, ASwitchNeverShowsTheOldConnectionsRows)
 TEST_F(frmSessionsTest, PlanTabShowsThePlanOfTheCursorTheSessionRuns)
 {
     scriptSessions();
-    server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).row({"select ename from emp where empno = :b1"});
-    server.on(frmSessions::currentSqlSql({51, 1203})).columns({"SQL_TEXT"}).row({"select 1 from dual"});
+    server.on(monitors::currentSqlTextSql({42, 7})).columns({"SQL_TEXT"}).row({"select ename from emp where empno = :b1"});
+    server.on(monitors::currentSqlTextSql({51, 1203})).columns({"SQL_TEXT"}).row({"select 1 from dual"});
     server.on("SELECT sql_id, sql_child_number FROM v$session WHERE sid = ? AND serial# = ?")
         .times(1)
         .columns({"SQL_ID", "SQL_CHILD_NUMBER"})
@@ -306,7 +306,7 @@ TEST_F(frmSessionsTest, PlanTabShowsThePlanOfTheCursorTheSessionRuns)
               "SQL_ID  7h35uxf5uhmm1, child number 2\nPlan hash value: 2949544139\n| Id  | Operation |");
     EXPECT_TRUE(find<QPlainTextEdit>(*window, "txtPlan").isVisible());
 
-    // A session whose cursor is gone by now has no plan to show.
+    // A session whose cursor is gone by now has no plan to show, nor the one shown before.
     monitortest::clickTab(tabs, frmSessions::TabSql);
     monitortest::clickCell(grid, 2);
     settle(*window);
@@ -314,13 +314,14 @@ TEST_F(frmSessionsTest, PlanTabShowsThePlanOfTheCursorTheSessionRuns)
     monitortest::clickTab(tabs, frmSessions::TabPlan);
     settle(*window);
     EXPECT_TRUE(server.statements().isEmpty());
+    EXPECT_EQ(find<QPlainTextEdit>(*window, "txtPlan").toPlainText(), "");
 }
 
 TEST_F(frmSessionsTest, BeforeVersion10ThePlanTabExplainsTheShownStatementAndRemovesItsRows)
 {
     server.setVersion("09.02.0010");
     scriptSessions();
-    server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).rows({{"select ename from emp "}, {"where empno = :b1"}});
+    server.on(monitors::currentSqlTextSql({42, 7})).columns({"SQL_TEXT"}).rows({{"select ename from emp "}, {"where empno = :b1"}});
     server.onRegex(QStringLiteral("CONNECT +BY PRIOR ID= PARENT_ID"))
         .columns({"QUERY_PLAN", "LEVEL", "ID", "PARENT_ID", "OBJECT_NAME", "CARDINALITY", "BYTES", "COST"})
         .rows({{"SELECT STATEMENT", 1, 0, QVariant(), " ", " ", " ", "1"}, {"INDEX UNIQUE SCAN", 2, 1, 0, "PK_EMP", "1", "13", "1"}});
@@ -348,7 +349,7 @@ TEST_F(frmSessionsTest, ExplainTakesAnyPlanSizeAndARefusalKeepsThePreviousPlan)
 {
     server.setVersion("09.02.0010");
     scriptSessions();
-    server.on(frmSessions::currentSqlSql({42, 7})).columns({"SQL_TEXT"}).row({"select 1 from dual where '12:30' = :b1"});
+    server.on(monitors::currentSqlTextSql({42, 7})).columns({"SQL_TEXT"}).row({"select 1 from dual where '12:30' = :b1"});
     server.onRegex("^EXPLAIN PLAN").times(1);
     server.onRegex("^EXPLAIN PLAN").error("ORA-02402: PLAN_TABLE not found");
     // A plan deeper than any fixed node table: a chain of 600 steps.
