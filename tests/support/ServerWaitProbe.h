@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -22,20 +23,34 @@ namespace test {
 
 // The longest gap between turns of the window thread's event loop that a held call may
 // leave. A window that waits on a call the server holds stalls until the statement is
-// stopped, which only that thread can do, so it stalls far longer than this; below it are
-// a loaded machine's scheduling delays.
-constexpr qint64 maxLoopGapMs = 1000;
+// stopped, which only that thread can do.
+constexpr qint64 maxLoopGapMs = 250;
 
-// The longest time the event loop went without turning since the watch was made.
+// The longest time the event loop went without turning since the watch was made, less
+// the longest a free-running thread overslept meanwhile: on a loaded machine every thread
+// waits for a core, and that wait is the machine's, not the window's.
 class LoopWatch {
 public:
     LoopWatch()
+        : m_pulse([this] { pulse(); })
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
         m_timer.start(10);
     }
-    qint64 longestGap() const { return std::max(m_longest, m_clock.elapsed() - m_last); }
+    ~LoopWatch()
+    {
+        m_done = true;
+        m_pulse.join();
+    }
+    LoopWatch(const LoopWatch&) = delete;
+    LoopWatch& operator=(const LoopWatch&) = delete;
+
+    qint64 longestGap() const
+    {
+        const qint64 windowGap = std::max(m_longest, m_clock.elapsed() - m_last);
+        return std::max<qint64>(0, windowGap - m_machineDelay);
+    }
 
 private:
     void tick()
@@ -45,10 +60,26 @@ private:
         m_last = now;
     }
 
+    void pulse()
+    {
+        constexpr auto period = std::chrono::milliseconds(10);
+        QElapsedTimer slept;
+        while (!m_done) {
+            slept.start();
+            std::this_thread::sleep_for(period);
+            const qint64 late = slept.elapsed() - period.count();
+            if (late > m_machineDelay)
+                m_machineDelay = late;
+        }
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    std::atomic<bool> m_done = false;
+    std::atomic<qint64> m_machineDelay = 0;
+    std::thread m_pulse;
 };
 
 // Watches the window thread while a call the server holds is awaited: the longest gap
