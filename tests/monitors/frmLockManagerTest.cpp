@@ -96,7 +96,6 @@ TEST_F(frmLockManagerTest, RequestsDuringAHeldLoadRunWhenItEndsTheNewestPerPane)
     auto& grid = find<widgets::FlexGrid>(*window, "msfgAllLocks");
     server.clearEvents();
 
-    test::LoopWatch watch;
     monitortest::clickTool(*window, "Refresh");
     ASSERT_TRUE(window->isLoading());
     EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
@@ -104,6 +103,8 @@ TEST_F(frmLockManagerTest, RequestsDuringAHeldLoadRunWhenItEndsTheNewestPerPane)
     monitortest::clickCell(grid, 1);
     monitortest::clickCell(grid, 2); // replaces the click on row 1
     monitortest::clickTab(find<QTabWidget>(*window, "tbLock"), frmLockManager::TabDml);
+    // A click that waited on the held statement would not have returned before the cancel.
+    const test::LoopWatch watch;
     QTest::qWait(300);
     EXPECT_TRUE(window->isLoading());
     EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);

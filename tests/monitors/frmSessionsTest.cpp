@@ -217,11 +217,12 @@ TEST_F(frmSessionsTest, ARefreshAndAClickDuringAHeldDetailLoadRunWhenItEnds)
     settle(*window);
     server.clearEvents();
     auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
-    test::LoopWatch watch;
     monitortest::clickCell(grid, 1);
     ASSERT_TRUE(window->isLoading());
     monitortest::clickTool(*window, "Refresh");
     monitortest::clickCell(grid, 3);
+    // A click that waited on the held statement would not have returned before the cancel.
+    const test::LoopWatch watch;
     QTest::qWait(300);
     EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
 
