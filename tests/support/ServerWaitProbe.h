@@ -5,13 +5,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -26,60 +26,52 @@ namespace test {
 // stopped, which only that thread can do.
 constexpr qint64 maxLoopGapMs = 250;
 
-// The longest time the event loop went without turning since the watch was made, less
-// the longest a free-running thread overslept meanwhile: on a loaded machine every thread
-// waits for a core, and that wait is the machine's, not the window's.
+// The longest time the event loop went without turning since the watch was made, counting
+// only the time its thread slept: on a loaded machine the thread runs or waits for a core
+// much longer than on an idle one, while a thread that waits on the server sleeps.
 class LoopWatch {
 public:
     LoopWatch()
-        : m_pulse([this] { pulse(); })
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
         m_clock.start();
+        m_lastBusy = busyMs();
         m_timer.start(10);
     }
-    ~LoopWatch()
-    {
-        m_done = true;
-        m_pulse.join();
-    }
-    LoopWatch(const LoopWatch&) = delete;
-    LoopWatch& operator=(const LoopWatch&) = delete;
 
-    qint64 longestGap() const
-    {
-        const qint64 windowGap = std::max(m_longest, m_clock.elapsed() - m_last);
-        return std::max<qint64>(0, windowGap - m_machineDelay);
-    }
+    qint64 longestGap() const { return std::max(m_longest, sleptSinceLastTurn()); }
 
 private:
-    void tick()
+    // The thread's time on a core and waiting for one, from the scheduler's figures; with
+    // none to read every moment counts as asleep.
+    static qint64 busyMs()
     {
-        const qint64 now = m_clock.elapsed();
-        m_longest = std::max(m_longest, now - m_last);
-        m_last = now;
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> fields = stat.readAll().split(' ');
+        if (fields.size() < 2)
+            return 0;
+        return (fields[0].toLongLong() + fields[1].toLongLong()) / 1'000'000;
     }
 
-    void pulse()
+    qint64 sleptSinceLastTurn() const
     {
-        constexpr auto period = std::chrono::milliseconds(10);
-        QElapsedTimer slept;
-        while (!m_done) {
-            slept.start();
-            std::this_thread::sleep_for(period);
-            const qint64 late = slept.elapsed() - period.count();
-            if (late > m_machineDelay)
-                m_machineDelay = late;
-        }
+        return (m_clock.elapsed() - m_last) - (busyMs() - m_lastBusy);
+    }
+
+    void tick()
+    {
+        m_longest = std::max(m_longest, sleptSinceLastTurn());
+        m_last = m_clock.elapsed();
+        m_lastBusy = busyMs();
     }
 
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastBusy = 0;
     qint64 m_longest = 0;
-    std::atomic<bool> m_done = false;
-    std::atomic<qint64> m_machineDelay = 0;
-    std::thread m_pulse;
 };
 
 // Watches the window thread while a call the server holds is awaited: the longest gap
