@@ -41,35 +41,69 @@ std::deque<RunTask::Step> explainSteps(const db::ConnectionPtr& conn, const QStr
     return steps;
 }
 
-RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit& unit,
-                                std::function<void(const QStringList& errors)> report)
+namespace {
+
+// The errors of the unit by owner, name and type. A Java name longer than a dictionary name is
+// stored under its short name; a JAVA CLASS, whose name the statement does not give, is the
+// owner's class changed last.
+QString compileErrorsQuery(const CreatedUnit& unit)
 {
-    auto command = std::make_shared<db::Command>(conn);
-    command->setCommandText(QStringLiteral(
-        "SELECT line, position, text FROM all_errors WHERE owner = NVL(:owner, SYS_CONTEXT('USERENV', "
-        "'CURRENT_SCHEMA')) AND name = :name AND type = :type ORDER BY sequence"));
-    command->addParameter(QStringLiteral("owner"), db::DataType::VarChar, db::Direction::Input, 0,
-                          unit.owner.isEmpty() ? QVariant() : QVariant(unit.owner));
-    command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit.name);
-    command->addParameter(QStringLiteral("type"), db::DataType::VarChar, db::Direction::Input, 0, unit.type);
-    RunTask::Step step = commandStep(command);
-    step.done = [report = std::move(report)](db::AsyncQuery& query) {
-        QStringList errors;
-        if (!query.results().empty()) {
-            const db::Recordset& rs = *query.results().front();
-            for (qsizetype row = 0; row < rs.rowCount(); ++row)
-                errors.append(Module1::compileErrorLine(rs.value(row, 0).toString(), rs.value(row, 1).toString(),
-                                                        rs.value(row, 2).toString()));
-        }
-        report(errors);
-    };
-    return step;
+    const QString owner = QStringLiteral("NVL(:owner, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA'))");
+    if (!unit.type.startsWith(QLatin1String("JAVA ")))
+        return QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = %1 AND name = :name "
+                              "AND type = :type ORDER BY sequence")
+            .arg(owner);
+    if (!unit.name.isEmpty())
+        return QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = %1 "
+                              "AND name = DBMS_JAVA.SHORTNAME(:name) AND type = :type ORDER BY sequence")
+            .arg(owner);
+    return QStringLiteral("SELECT line, position, text, DBMS_JAVA.LONGNAME(name) FROM all_errors WHERE owner = %1 "
+                          "AND name = (SELECT MAX(object_name) KEEP (DENSE_RANK LAST ORDER BY last_ddl_time) "
+                          "FROM all_objects WHERE owner = %1 AND object_type = :type) AND type = :type "
+                          "ORDER BY sequence")
+        .arg(owner);
 }
 
-QString compileErrorsMessage(const CreatedUnit& unit, const QStringList& errors)
+} // namespace
+
+std::shared_ptr<const CompileErrors> appendCompileErrorsStep(std::deque<RunTask::Step>& steps,
+                                                             const db::ConnectionPtr& conn, const QString& statement)
 {
+    auto found = std::make_shared<CompileErrors>();
+    const std::optional<CreatedUnit> unit = createdCompiledUnit(statement);
+    if (!unit)
+        return found;
+    found->unit = *unit;
+    auto command = std::make_shared<db::Command>(conn);
+    command->setCommandText(compileErrorsQuery(*unit));
+    command->addParameter(QStringLiteral("owner"), db::DataType::VarChar, db::Direction::Input, 0,
+                          unit->owner.isEmpty() ? QVariant() : QVariant(unit->owner));
+    if (!unit->name.isEmpty())
+        command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit->name);
+    command->addParameter(QStringLiteral("type"), db::DataType::VarChar, db::Direction::Input, 0, unit->type);
+    RunTask::Step step = commandStep(command);
+    step.done = [found](db::AsyncQuery& query) {
+        if (query.results().empty())
+            return;
+        const db::Recordset& rs = *query.results().front();
+        for (qsizetype row = 0; row < rs.rowCount(); ++row)
+            found->errors.append(Module1::compileErrorLine(rs.value(row, 0).toString(), rs.value(row, 1).toString(),
+                                                           rs.value(row, 2).toString()));
+        if (found->unit.name.isEmpty() && rs.rowCount() > 0)
+            found->unit.name = rs.value(0, 3).toString();
+    };
+    steps.push_back(std::move(step));
+    return found;
+}
+
+QString compileErrorsMessage(const CompileErrors& found)
+{
+    if (found.errors.isEmpty())
+        return {};
+    const CreatedUnit& unit = found.unit;
     const QString name = unit.owner.isEmpty() ? unit.name : unit.owner + QLatin1Char('.') + unit.name;
-    return QStringLiteral("%1 %2 was created with compilation errors.\n\n%3").arg(unit.type, name, errors.join(QString()));
+    return QStringLiteral("%1 %2 was created with compilation errors.\n\n%3")
+        .arg(unit.type, name, found.errors.join(QString()));
 }
 
 RunTask::Step serverOutputStep(RunTask& run, const db::ConnectionPtr& conn,
