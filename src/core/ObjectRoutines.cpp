@@ -63,6 +63,12 @@ QDialog* showModeless(std::unique_ptr<QDialog> dialog)
     return shown;
 }
 
+bool isStopped(const std::exception& error)
+{
+    const auto* serverError = dynamic_cast<const db::Error*>(&error);
+    return serverError && serverError->isCancelled();
+}
+
 } // namespace
 
 void openToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent,
@@ -154,6 +160,9 @@ CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword,
             conn->execute(QStringLiteral("ALTER ") + keyword + QStringLiteral("  ") + target
                           + QStringLiteral("  COMPILE BODY"));
     } catch (const std::exception& error) {
+        // Stop in the wait box ends the compile there.
+        if (isStopped(error))
+            throw;
         // A compilation that ends with errors fails the statement; its errors are read all the same.
         result.failure = errorText(error);
     }
@@ -177,6 +186,9 @@ QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QStrin
                 text += prefix + result.failure + QLatin1Char('\n');
         } catch (const std::exception& error) {
             text += prefix + errorText(error) + QLatin1Char('\n');
+            // Stop in the wait box ends the whole run.
+            if (isStopped(error))
+                break;
         }
     }
     return text;

@@ -50,12 +50,14 @@ QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, cons
 
 // ALTER <keyword> owner.name COMPILE (and COMPILE BODY when `withBody`), then the object's
 // errors as "Line l  Column  c Error:  text" lines after `linePrefix`, read from DBA_ERRORS
-// or ALL_ERRORS. A refused compile is kept in `failure`; a failed error read throws.
+// or ALL_ERRORS. A refused compile is kept in `failure`; a compile stopped in the wait box and
+// a failed error read throw.
 CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
                           const QString& name, const QString& linePrefix, bool withBody, bool dbaViews);
 // Compiles every name in turn; the error lines of all of them, each starting
 // "owner.name:  ", and for a refused compile without error lines the server's message. A long
-// list shows its progress over `parent`, whose Cancel stops it after the current compile.
+// list shows its progress over `parent`, whose Cancel stops it after the current compile; Stop
+// in the wait box stops it at once.
 QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QString& keyword, const QString& owner,
                     const QStringList& names, bool withBody, bool dbaViews);
 
