@@ -261,6 +261,10 @@ void frmQuillet::execScript(QString& errstr)
             errstr += QLatin1Char(' ') + error.description() + QLatin1Char('\n');
             return true;
         };
+        sqleditor::readCompileErrorsAfter(step, *m_run, Module1::editorConn, statement.text,
+                                          [&errstr](const QString& message) {
+                                              errstr += QLatin1Char(' ') + message + QLatin1Char('\n');
+                                          });
         steps.push_back(std::move(step));
     }
     // The window stays live while the script runs; closing it stops the script.

@@ -64,23 +64,18 @@ QString compileErrorsQuery(const CreatedUnit& unit)
         .arg(owner);
 }
 
-} // namespace
-
-std::shared_ptr<const CompileErrors> appendCompileErrorsStep(std::deque<RunTask::Step>& steps,
-                                                             const db::ConnectionPtr& conn, const QString& statement)
+// The step that reads the errors of `unit` into `found`.
+RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit& unit,
+                                const std::shared_ptr<CompileErrors>& found)
 {
-    auto found = std::make_shared<CompileErrors>();
-    const std::optional<CreatedUnit> unit = createdCompiledUnit(statement);
-    if (!unit)
-        return found;
-    found->unit = *unit;
+    found->unit = unit;
     auto command = std::make_shared<db::Command>(conn);
-    command->setCommandText(compileErrorsQuery(*unit));
+    command->setCommandText(compileErrorsQuery(unit));
     command->addParameter(QStringLiteral("owner"), db::DataType::VarChar, db::Direction::Input, 0,
-                          unit->owner.isEmpty() ? QVariant() : QVariant(unit->owner));
-    if (!unit->name.isEmpty())
-        command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit->name);
-    command->addParameter(QStringLiteral("type"), db::DataType::VarChar, db::Direction::Input, 0, unit->type);
+                          unit.owner.isEmpty() ? QVariant() : QVariant(unit.owner));
+    if (!unit.name.isEmpty())
+        command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit.name);
+    command->addParameter(QStringLiteral("type"), db::DataType::VarChar, db::Direction::Input, 0, unit.type);
     RunTask::Step step = commandStep(command);
     step.done = [found](db::AsyncQuery& query) {
         if (query.results().empty())
@@ -92,8 +87,40 @@ std::shared_ptr<const CompileErrors> appendCompileErrorsStep(std::deque<RunTask:
         if (found->unit.name.isEmpty() && rs.rowCount() > 0)
             found->unit.name = rs.value(0, 3).toString();
     };
-    steps.push_back(std::move(step));
+    return step;
+}
+
+} // namespace
+
+std::shared_ptr<const CompileErrors> appendCompileErrorsStep(std::deque<RunTask::Step>& steps,
+                                                             const db::ConnectionPtr& conn, const QString& statement)
+{
+    auto found = std::make_shared<CompileErrors>();
+    if (const std::optional<CreatedUnit> unit = createdCompiledUnit(statement))
+        steps.push_back(compileErrorsStep(conn, *unit, found));
     return found;
+}
+
+void readCompileErrorsAfter(RunTask::Step& step, RunTask& run, const db::ConnectionPtr& conn, const QString& statement,
+                            std::function<void(const QString& message)> report)
+{
+    const std::optional<CreatedUnit> unit = createdCompiledUnit(statement);
+    if (!unit)
+        return;
+    auto found = std::make_shared<CompileErrors>();
+    RunTask::Step read = compileErrorsStep(conn, *unit, found);
+    read.done = [readRows = std::move(read.done), found, report = std::move(report)](db::AsyncQuery& query) {
+        readRows(query);
+        if (const QString message = compileErrorsMessage(*found); !message.isEmpty())
+            report(message);
+    };
+    // Only a CREATE that ran has errors of its own to read.
+    step.done = [statementDone = std::move(step.done), run = QPointer<RunTask>(&run), read](db::AsyncQuery& query) {
+        if (statementDone)
+            statementDone(query);
+        if (run)
+            run->insertNext(read);
+    };
 }
 
 QString compileErrorsMessage(const CompileErrors& found)

@@ -36,6 +36,11 @@ struct CompileErrors {
 // compiles with errors still succeeds); the result fills in when that step has run.
 std::shared_ptr<const CompileErrors> appendCompileErrorsStep(std::deque<RunTask::Step>& steps,
                                                              const db::ConnectionPtr& conn, const QString& statement);
+// When `statement` creates a compiled unit, `step` (the statement's own, in `run`) goes on, once
+// it succeeded, with the read of the unit's errors; `report` gets what a window says of them
+// when there are any (a script's way).
+void readCompileErrorsAfter(RunTask::Step& step, RunTask& run, const db::ConnectionPtr& conn, const QString& statement,
+                            std::function<void(const QString& message)> report);
 // What a window says of a unit created with errors; empty when there were none.
 QString compileErrorsMessage(const CompileErrors& found);
 

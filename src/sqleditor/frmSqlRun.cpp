@@ -370,6 +370,10 @@ void frmSql::execScript(QString& errorText)
                              .arg(statement.text, error.description());
             return true;
         };
+        sqleditor::readCompileErrorsAfter(step, *m_run, connection(), statement.text,
+                                          [&errorText, number = statement.number](const QString& message) {
+                                              errorText += QStringLiteral("Sql Statement # %1: %2\n").arg(number).arg(message);
+                                          });
         steps.push_back(std::move(step));
     }
     QEventLoop wait;

@@ -413,6 +413,16 @@ TEST_F(QuilletWindow, AScriptRunsEveryStatementAndCollectsTheFailures)
     window->execScript(errors);
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(errors.isEmpty());
+
+    // A unit the script creates with errors is named with them.
+    server.onRegex(QStringLiteral("FROM all_errors"))
+        .columns({QStringLiteral("LINE"), QStringLiteral("POSITION"), QStringLiteral("TEXT")})
+        .row({2, 1, QStringLiteral("PLS-00103: Encountered the symbol \"END\"")});
+    editor()->setText(QStringLiteral("create function f return number is\nbegin\nend;\n/\ninsert into t values (1);"));
+    window->execScript(errors);
+    EXPECT_EQ(errors, QStringLiteral(" FUNCTION F was created with compilation errors.\n\n"
+                                     "Line 2  Column  1 Error:  PLS-00103: Encountered the symbol \"END\"\n\n"));
+    EXPECT_EQ(sent().value(2), QStringLiteral("insert into t values (1)"));
 }
 
 TEST_F(QuilletWindow, TextButtonsReplaceTheSelection)

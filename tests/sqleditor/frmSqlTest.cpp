@@ -472,6 +472,28 @@ TEST_F(SqlWindow, ScriptRunsEveryStatementAndCollectsFailuresNumberedFromOne)
                                      "ORA-00942: table or view does not exist\n"));
 }
 
+TEST_F(SqlWindow, AScriptSaysWhichUnitsItCreatedWithErrors)
+{
+    server.on(QStringLiteral("create or replace procedure bad is begin null; end;"))
+        .error(QStringLiteral("ORA-01031: insufficient privileges"));
+    server.onRegex(QStringLiteral("FROM all_errors"))
+        .columns({QStringLiteral("LINE"), QStringLiteral("POSITION"), QStringLiteral("TEXT")})
+        .row({3, 3, QStringLiteral("PLS-00201: identifier 'X' must be declared")})
+        .times(1);
+    editor()->setText(QStringLiteral("create or replace procedure p is\nbegin\n  x := 1;\nend;\n/\n"
+                                     "create or replace procedure bad is begin null; end;\n/\nselect 1 from dual"));
+    QString errors;
+    window->execScript(errors);
+    // A CREATE the server refused has no errors of its own to read.
+    EXPECT_EQ(sent(), (QStringList{"create or replace procedure p is\nbegin\n  x := 1;\nend;",
+                                   QString::fromLatin1(compileErrorsQuery),
+                                   "create or replace procedure bad is begin null; end;", "select 1 from dual"}));
+    EXPECT_EQ(errors, QStringLiteral("Sql Statement # 1: PROCEDURE P was created with compilation errors.\n\n"
+                                     "Line 3  Column  3 Error:  PLS-00201: identifier 'X' must be declared\n\n"
+                                     "Sql Statement # 2: create or replace procedure bad is begin null; end;\n\n"
+                                     "ORA-01031: insufficient privileges\n"));
+}
+
 TEST_F(SqlWindow, CommitAndRollbackEndTheTransactionAndAFailureIsShown)
 {
     window->tbrSqlW_ButtonClick(6);
