@@ -63,6 +63,15 @@ QDialog* showModeless(std::unique_ptr<QDialog> dialog)
     return shown;
 }
 
+// The error types that ALTER `keyword` ... COMPILE leaves errors under.
+QStringList compiledErrorTypes(const QString& keyword)
+{
+    // ALTER PACKAGE and ALTER TYPE compile the body as well.
+    if (keyword == u"PACKAGE" || keyword == u"TYPE")
+        return {keyword, keyword + QStringLiteral(" BODY")};
+    return {keyword};
+}
+
 bool isStopped(const std::exception& error)
 {
     const auto* serverError = dynamic_cast<const db::Error*>(&error);
@@ -118,14 +127,6 @@ QString tablespaceObjectsSql(bool dbaViews)
                           "SELECT table_owner schema,partition_name \"Object name\" , 'PARTITION' \"Object type\"  "
                           "FROM %1TAB_PARTITIONS WHERE tablespace_name = :name) ORDER BY 1 ASC,3 ASC ")
         .arg(prefix);
-}
-
-QStringList compiledErrorTypes(const QString& keyword)
-{
-    // ALTER PACKAGE and ALTER TYPE compile the body as well.
-    if (keyword == u"PACKAGE" || keyword == u"TYPE")
-        return {keyword, keyword + QStringLiteral(" BODY")};
-    return {keyword};
 }
 
 QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name, const QString& keyword,

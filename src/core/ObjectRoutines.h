@@ -37,14 +37,11 @@ struct CompileResult {
     QString failure; // the server's message when a compile statement failed
 };
 
-// The error types that ALTER `keyword` ... COMPILE leaves errors under: a package's or type's
-// specification and body, else the keyword's own type. A name alone is no key: a trigger and
-// a procedure of one schema may share it.
-QStringList compiledErrorTypes(const QString& keyword);
-// The current errors of the object compiled with ALTER `keyword`, under its error types, as
-// "Line l  Column  c Error:  text" lines after `linePrefix`, each ending with a line break,
-// read from DBA_ERRORS or ALL_ERRORS (a specification's before its body's); empty when there
-// are none.
+// The current errors of the object compiled with ALTER `keyword` (a package's or type's
+// specification and body, else the keyword's own type: a trigger and a procedure of one schema
+// may share a name), as "Line l  Column  c Error:  text" lines after `linePrefix`, each ending
+// with a line break, read from DBA_ERRORS or ALL_ERRORS (a specification's before its body's);
+// empty when there are none.
 QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name, const QString& keyword,
                        const QString& linePrefix, bool dbaViews);
 
