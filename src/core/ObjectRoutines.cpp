@@ -63,6 +63,21 @@ QDialog* showModeless(std::unique_ptr<QDialog> dialog)
     return shown;
 }
 
+// The error types that ALTER `keyword` ... COMPILE leaves errors under.
+QStringList compiledErrorTypes(const QString& keyword)
+{
+    // ALTER PACKAGE and ALTER TYPE compile the body as well.
+    if (keyword == u"PACKAGE" || keyword == u"TYPE")
+        return {keyword, keyword + QStringLiteral(" BODY")};
+    return {keyword};
+}
+
+bool isStopped(const std::exception& error)
+{
+    const auto* serverError = dynamic_cast<const db::Error*>(&error);
+    return serverError && serverError->isCancelled();
+}
+
 } // namespace
 
 void openToolDialog(const QString& name, const db::ConnectionPtr& conn, QWidget* parent,
@@ -114,19 +129,24 @@ QString tablespaceObjectsSql(bool dbaViews)
         .arg(prefix);
 }
 
-QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name,
+QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name, const QString& keyword,
                        const QString& linePrefix, bool dbaViews)
 {
-    const auto rows = openQuery(
-        QStringLiteral("select text,line,position  from %1 e where e.name = :name and e.owner = :owner")
-            .arg(dbaViews ? QStringLiteral("sys.DBA_ERRORS") : QStringLiteral("sys.ALL_ERRORS")),
-        conn, {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
-    QString text;
-    for (qsizetype r = 0; r < rows->rowCount(); ++r) {
-        text += linePrefix + QStringLiteral("Line ") + valueText(rows->value(r, 1)) + QStringLiteral("  Column  ")
-            + valueText(rows->value(r, 2)) + QStringLiteral(" Error:  ") + valueText(rows->value(r, 0))
-            + QLatin1Char('\n');
+    BindValues binds{{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}};
+    QStringList typeMarkers;
+    for (const QString& type : compiledErrorTypes(keyword)) {
+        typeMarkers << QStringLiteral(":type%1").arg(typeMarkers.size());
+        binds.append({typeMarkers.back().mid(1), type});
     }
+    const auto rows = openQuery(QStringLiteral("select text,line,position  from %1 e where e.name = :name and e.owner = "
+                                               ":owner and e.type in (%2) order by e.type, e.sequence")
+                                    .arg(dbaViews ? QStringLiteral("sys.DBA_ERRORS") : QStringLiteral("sys.ALL_ERRORS"),
+                                         typeMarkers.join(QStringLiteral(", "))),
+                                conn, binds);
+    QString text;
+    for (qsizetype r = 0; r < rows->rowCount(); ++r)
+        text += linePrefix
+            + compileErrorLine(valueText(rows->value(r, 1)), valueText(rows->value(r, 2)), valueText(rows->value(r, 0)));
     return text;
 }
 
@@ -141,10 +161,13 @@ CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword,
             conn->execute(QStringLiteral("ALTER ") + keyword + QStringLiteral("  ") + target
                           + QStringLiteral("  COMPILE BODY"));
     } catch (const std::exception& error) {
+        // Stop in the wait box ends the compile there.
+        if (isStopped(error))
+            throw;
         // A compilation that ends with errors fails the statement; its errors are read all the same.
         result.failure = errorText(error);
     }
-    result.errors = unitErrorLines(conn, owner, name, linePrefix, dbaViews);
+    result.errors = unitErrorLines(conn, owner, name, keyword, linePrefix, dbaViews);
     return result;
 }
 
@@ -164,6 +187,9 @@ QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QStrin
                 text += prefix + result.failure + QLatin1Char('\n');
         } catch (const std::exception& error) {
             text += prefix + errorText(error) + QLatin1Char('\n');
+            // Stop in the wait box ends the whole run.
+            if (isStopped(error))
+                break;
         }
     }
     return text;

@@ -37,20 +37,24 @@ struct CompileResult {
     QString failure; // the server's message when a compile statement failed
 };
 
-// The object's current errors as "Line l  Column  c Error:  text" lines after `linePrefix`, each
-// ending with a line break, read from DBA_ERRORS or ALL_ERRORS (every part of the name, no type
-// filter, in the server's order); empty when there are none.
-QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name,
+// The current errors of the object compiled with ALTER `keyword` (a package's or type's
+// specification and body, else the keyword's own type: a trigger and a procedure of one schema
+// may share a name), as "Line l  Column  c Error:  text" lines after `linePrefix`, each ending
+// with a line break, read from DBA_ERRORS or ALL_ERRORS (a specification's before its body's);
+// empty when there are none.
+QString unitErrorLines(const db::ConnectionPtr& conn, const QString& owner, const QString& name, const QString& keyword,
                        const QString& linePrefix, bool dbaViews);
 
 // ALTER <keyword> owner.name COMPILE (and COMPILE BODY when `withBody`), then the object's
 // errors as "Line l  Column  c Error:  text" lines after `linePrefix`, read from DBA_ERRORS
-// or ALL_ERRORS. A refused compile is kept in `failure`; a failed error read throws.
+// or ALL_ERRORS. A refused compile is kept in `failure`; a compile stopped in the wait box and
+// a failed error read throw.
 CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword, const QString& owner,
                           const QString& name, const QString& linePrefix, bool withBody, bool dbaViews);
 // Compiles every name in turn; the error lines of all of them, each starting
 // "owner.name:  ", and for a refused compile without error lines the server's message. A long
-// list shows its progress over `parent`, whose Cancel stops it after the current compile.
+// list shows its progress over `parent`, whose Cancel stops it after the current compile; Stop
+// in the wait box stops it at once.
 QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QString& keyword, const QString& owner,
                     const QStringList& names, bool withBody, bool dbaViews);
 

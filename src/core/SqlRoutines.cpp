@@ -3,6 +3,7 @@
 
 #include "FillRoutines.h"
 #include "ErrorText.h"
+#include "ObjectRoutines.h"
 #include "PendingWork.h"
 #include "StartupSettings.h"
 
@@ -27,12 +28,6 @@ const QString dbaColumnsSql = QStringLiteral(
 const QString allColumnsSql = QStringLiteral(
     "SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where table_name = :table_name and owner = :owner "
     "order by column_id asc");
-
-// Current compilation errors of an object (binds :name, :owner).
-const QString dbaErrorsSql =
-    QStringLiteral("select text,line,position  from sys.DBA_ERRORS e where e.name = :name and e.owner = :owner");
-const QString allErrorsSql =
-    QStringLiteral("select text,line,position  from sys.ALL_ERRORS e where e.name = :name and e.owner = :owner");
 
 const QString closedMessage = QStringLiteral("Operation is not allowed when the object is closed.");
 
@@ -269,15 +264,9 @@ void recompileObject(const QString& objectType, const QString& objectName, const
             conn->execute(QStringLiteral("ALTER ") + objectType + QStringLiteral("  ") + quoteIdentifier(owner)
                           + QLatin1Char('.') + quoteIdentifier(name) + QStringLiteral("  COMPILE"));
         }
-        const auto errors = openQuery(settings.dba != 0 ? dbaErrorsSql : allErrorsSql, conn,
-                                      {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
-        if (errors->rowCount() == 0)
-            return;
-        QString text;
-        for (qsizetype r = 0; r < errors->rowCount(); ++r)
-            text += compileErrorLine(valueText(errors->value(r, 1)), valueText(errors->value(r, 2)),
-                                     valueText(errors->value(r, 0)));
-        platform::ui::msgBox(parent, text);
+        const QString errors = unitErrorLines(conn, owner, name, objectType, QString(), settings.dba != 0);
+        if (!errors.isEmpty())
+            platform::ui::msgBox(parent, errors);
     } catch (const std::exception& e) {
         showError(parent, e);
     }

@@ -179,7 +179,7 @@ QString createdKind(QStringView sql)
 std::vector<BindMarker> bindMarkers(QStringView sql)
 {
     std::vector<BindMarker> markers;
-    if (createdKind(sql) == u"TRIGGER")
+    if (const QString kind = createdKind(sql); kind == u"TRIGGER" || kind == u"JAVA")
         return markers;
     SqlLexer lexer(sql);
     SqlSpan span;

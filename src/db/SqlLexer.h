@@ -60,7 +60,8 @@ struct BindMarker {
 // The bind markers of a statement in text order, as the server reads them: ':' then a name
 // (a letter, then letters, digits, '_', '$', '#') or a number (":1"), in code only. ":=", "::"
 // and a ':' with no name after it are no markers. A CREATE TRIGGER has none: its :new, :old
-// and :parent are correlation names, and DDL takes no binds.
+// and :parent are correlation names, and DDL takes no binds. Nor has a CREATE JAVA, whose
+// source is Java ("a ? b:c").
 std::vector<BindMarker> bindMarkers(QStringView sql);
 
 // A word of code: letters, digits, '_', '$' and '#'.

@@ -35,7 +35,7 @@ void frmObjDetail::recompileObject(const QString& typeWord, const QString& owner
             report = result.errors.isEmpty() ? result.failure : result.errors;
         } else {
             // The unit's current errors, also when the compile was declined.
-            report = Module1::unitErrorLines(m_connection, owner, name, QString(), false);
+            report = Module1::unitErrorLines(m_connection, owner, name, typeWord, QString(), false);
         }
         if (!report.isEmpty())
             platform::ui::msgBox(this, report);

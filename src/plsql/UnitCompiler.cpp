@@ -15,15 +15,9 @@
 namespace plsql {
 namespace {
 
-// The unit's compile errors in the order the server reported them.
-const QString kErrorsSql = QStringLiteral(
-    "SELECT text, line, position FROM sys.all_errors WHERE name = :name AND owner = :owner ORDER BY sequence");
-// A package specification's errors without those of its body.
-const QString kSpecErrorsSql =
-    QStringLiteral("SELECT text, line, position FROM sys.all_errors WHERE name = :name AND owner = :owner "
-                   "AND type = 'PACKAGE' ORDER BY sequence");
-// A body's errors without those of its specification.
-const QString kBodyErrorsSql =
+// The compile errors of the unit's own type (a specification's without its body's, a trigger's
+// without those of a procedure of the same name), in the order the server reported them.
+const QString kErrorsSql =
     QStringLiteral("SELECT text, line, position FROM sys.all_errors WHERE name = :name AND owner = :owner "
                    "AND type = :type ORDER BY sequence");
 // The unit's status (VALID, INVALID).
@@ -115,13 +109,10 @@ std::optional<CompileError> ErrorNavigator::previous()
 
 std::vector<CompileError> readCompileErrors(const db::ConnectionPtr& conn, const CompileRequest& request)
 {
-    const UnitKind kind = request.unit.kind;
-    Module1::BindValues binds{{QStringLiteral("name"), request.name}, {QStringLiteral("owner"), request.owner}};
-    const bool body = kind == UnitKind::Body || kind == UnitKind::TypeBody;
-    if (body)
-        binds.append({QStringLiteral("type"), objectTypeOf(kind)});
-    const auto rs = Module1::openQuery(body ? kBodyErrorsSql : kind == UnitKind::Package ? kSpecErrorsSql : kErrorsSql,
-                                       conn, binds);
+    const auto rs = Module1::openQuery(kErrorsSql, conn,
+                                       {{QStringLiteral("name"), request.name},
+                                        {QStringLiteral("owner"), request.owner},
+                                        {QStringLiteral("type"), objectTypeOf(request.unit.kind)}});
     std::vector<CompileError> rows;
     rows.reserve(std::size_t(rs->rowCount()));
     for (qsizetype row = 0; row < rs->rowCount(); ++row)

@@ -200,11 +200,16 @@ void frmSPHelper::on_cmbSchema_activated()
 void frmSPHelper::loadProcTree()
 {
     // Each level skips its own failure: a view the user may not read leaves that level empty.
+    // Stop in the wait box ends the whole fill, keeping the levels read so far.
     resetProcTree();
-    addTreeLevel(packagesQuery, tvProc->topLevelItem(0));
-    addPackageMembers();
-    addTreeLevel(proceduresQuery, tvProc->topLevelItem(1));
-    addTreeLevel(functionsQuery, tvProc->topLevelItem(2));
+    try {
+        addTreeLevel(packagesQuery, tvProc->topLevelItem(0));
+        addPackageMembers();
+        addTreeLevel(proceduresQuery, tvProc->topLevelItem(1));
+        addTreeLevel(functionsQuery, tvProc->topLevelItem(2));
+    } catch (const db::Error& error) {
+        Module1::showError(this, error);
+    }
 }
 
 void frmSPHelper::addTreeLevel(const QString& sql, QTreeWidgetItem* parent)
@@ -219,7 +224,9 @@ void frmSPHelper::addTreeLevel(const QString& sql, QTreeWidgetItem* parent)
             if (!name.isEmpty())
                 addNode(parent, name, kind, name);
         }
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
+        if (error.isCancelled())
+            throw;
     }
 }
 
@@ -241,7 +248,9 @@ void frmSPHelper::addPackageMembers()
             const QString text = overload.isEmpty() ? member : member + QStringLiteral(" (") + overload + QLatin1Char(')');
             addNode(package, text, NodeKind::Member, member, overload);
         }
-    } catch (const db::Error&) {
+    } catch (const db::Error& error) {
+        if (error.isCancelled())
+            throw;
     }
 }
 

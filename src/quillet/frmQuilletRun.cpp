@@ -123,17 +123,13 @@ void frmQuillet::runChange(const QString& raw, const QString& statement)
     const QString sql = Module1::stripTrailingSemicolon(trimSpaces(raw));
     std::deque<Step> steps{sqleditor::executeStep(sql)};
     // A unit that compiles with errors is still created: the run reads them and says so.
-    auto errors = std::make_shared<QStringList>();
-    const std::optional<sqleditor::CreatedUnit> unit = sqleditor::createdPlsqlUnit(statement);
-    if (unit)
-        steps.push_back(sqleditor::compileErrorsStep(Module1::editorConn, *unit,
-                                                     [errors](const QStringList& found) { *errors = found; }));
-    startRun(std::move(steps), [this, unit, errors] {
+    const auto compiled = sqleditor::appendCompileErrorsStep(steps, Module1::editorConn, statement);
+    startRun(std::move(steps), [this, compiled] {
         dropCursor();
         m_rowsRetrieved = 0;
         finishDataRun();
-        if (!errors->isEmpty())
-            platform::ui::msgBox(this, sqleditor::compileErrorsMessage(*unit, *errors));
+        if (const QString errors = sqleditor::compileErrorsMessage(*compiled); !errors.isEmpty())
+            platform::ui::msgBox(this, errors);
     });
 }
 
@@ -265,6 +261,10 @@ void frmQuillet::execScript(QString& errstr)
             errstr += QLatin1Char(' ') + error.description() + QLatin1Char('\n');
             return true;
         };
+        sqleditor::readCompileErrorsAfter(step, *m_run, Module1::editorConn, statement.text,
+                                          [&errstr](const QString& message) {
+                                              errstr += QLatin1Char(' ') + message + QLatin1Char('\n');
+                                          });
         steps.push_back(std::move(step));
     }
     // The window stays live while the script runs; closing it stops the script.

@@ -41,35 +41,96 @@ std::deque<RunTask::Step> explainSteps(const db::ConnectionPtr& conn, const QStr
     return steps;
 }
 
-RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit& unit,
-                                std::function<void(const QStringList& errors)> report)
+namespace {
+
+// The errors of the unit by owner, name and type. A Java name longer than a dictionary name is
+// stored under its short name; a JAVA CLASS, whose name the statement does not give, is the
+// owner's class changed last.
+QString compileErrorsQuery(const CreatedUnit& unit)
 {
+    const QString owner = QStringLiteral("NVL(:owner, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA'))");
+    if (!unit.type.startsWith(QLatin1String("JAVA ")))
+        return QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = %1 AND name = :name "
+                              "AND type = :type ORDER BY sequence")
+            .arg(owner);
+    if (!unit.name.isEmpty())
+        return QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = %1 "
+                              "AND name = DBMS_JAVA.SHORTNAME(:name) AND type = :type ORDER BY sequence")
+            .arg(owner);
+    return QStringLiteral("SELECT line, position, text, DBMS_JAVA.LONGNAME(name) FROM all_errors WHERE owner = %1 "
+                          "AND name = (SELECT MAX(object_name) KEEP (DENSE_RANK LAST ORDER BY last_ddl_time) "
+                          "FROM all_objects WHERE owner = %1 AND object_type = :type) AND type = :type "
+                          "ORDER BY sequence")
+        .arg(owner);
+}
+
+// The step that reads the errors of `unit` into `found`.
+RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit& unit,
+                                const std::shared_ptr<CompileErrors>& found)
+{
+    found->unit = unit;
     auto command = std::make_shared<db::Command>(conn);
-    command->setCommandText(QStringLiteral(
-        "SELECT line, position, text FROM all_errors WHERE owner = NVL(:owner, SYS_CONTEXT('USERENV', "
-        "'CURRENT_SCHEMA')) AND name = :name AND type = :type ORDER BY sequence"));
+    command->setCommandText(compileErrorsQuery(unit));
     command->addParameter(QStringLiteral("owner"), db::DataType::VarChar, db::Direction::Input, 0,
                           unit.owner.isEmpty() ? QVariant() : QVariant(unit.owner));
-    command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit.name);
+    if (!unit.name.isEmpty())
+        command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit.name);
     command->addParameter(QStringLiteral("type"), db::DataType::VarChar, db::Direction::Input, 0, unit.type);
     RunTask::Step step = commandStep(command);
-    step.done = [report = std::move(report)](db::AsyncQuery& query) {
-        QStringList errors;
-        if (!query.results().empty()) {
-            const db::Recordset& rs = *query.results().front();
-            for (qsizetype row = 0; row < rs.rowCount(); ++row)
-                errors.append(Module1::compileErrorLine(rs.value(row, 0).toString(), rs.value(row, 1).toString(),
-                                                        rs.value(row, 2).toString()));
-        }
-        report(errors);
+    step.done = [found](db::AsyncQuery& query) {
+        if (query.results().empty())
+            return;
+        const db::Recordset& rs = *query.results().front();
+        for (qsizetype row = 0; row < rs.rowCount(); ++row)
+            found->errors.append(Module1::compileErrorLine(rs.value(row, 0).toString(), rs.value(row, 1).toString(),
+                                                           rs.value(row, 2).toString()));
+        if (found->unit.name.isEmpty() && rs.rowCount() > 0)
+            found->unit.name = rs.value(0, 3).toString();
     };
     return step;
 }
 
-QString compileErrorsMessage(const CreatedUnit& unit, const QStringList& errors)
+} // namespace
+
+std::shared_ptr<const CompileErrors> appendCompileErrorsStep(std::deque<RunTask::Step>& steps,
+                                                             const db::ConnectionPtr& conn, const QString& statement)
 {
+    auto found = std::make_shared<CompileErrors>();
+    if (const std::optional<CreatedUnit> unit = createdCompiledUnit(statement))
+        steps.push_back(compileErrorsStep(conn, *unit, found));
+    return found;
+}
+
+void readCompileErrorsAfter(RunTask::Step& step, RunTask& run, const db::ConnectionPtr& conn, const QString& statement,
+                            std::function<void(const QString& message)> report)
+{
+    const std::optional<CreatedUnit> unit = createdCompiledUnit(statement);
+    if (!unit)
+        return;
+    auto found = std::make_shared<CompileErrors>();
+    RunTask::Step read = compileErrorsStep(conn, *unit, found);
+    read.done = [readRows = std::move(read.done), found, report = std::move(report)](db::AsyncQuery& query) {
+        readRows(query);
+        if (const QString message = compileErrorsMessage(*found); !message.isEmpty())
+            report(message);
+    };
+    // Only a CREATE that ran has errors of its own to read.
+    step.done = [statementDone = std::move(step.done), run = QPointer<RunTask>(&run), read](db::AsyncQuery& query) {
+        if (statementDone)
+            statementDone(query);
+        if (run)
+            run->insertNext(read);
+    };
+}
+
+QString compileErrorsMessage(const CompileErrors& found)
+{
+    if (found.errors.isEmpty())
+        return {};
+    const CreatedUnit& unit = found.unit;
     const QString name = unit.owner.isEmpty() ? unit.name : unit.owner + QLatin1Char('.') + unit.name;
-    return QStringLiteral("%1 %2 was created with compilation errors.\n\n%3").arg(unit.type, name, errors.join(QString()));
+    return QStringLiteral("%1 %2 was created with compilation errors.\n\n%3")
+        .arg(unit.type, name, found.errors.join(QString()));
 }
 
 RunTask::Step serverOutputStep(RunTask& run, const db::ConnectionPtr& conn,

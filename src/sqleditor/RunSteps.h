@@ -27,12 +27,22 @@ std::shared_ptr<db::Command> boundCommand(const db::ConnectionPtr& conn, const Q
 std::deque<RunTask::Step> explainSteps(const db::ConnectionPtr& conn, const QString& statementId,
                                        const QString& statement);
 
-// Reads the compilation errors of the unit a CREATE made (a CREATE that compiles with errors
-// still succeeds) and hands them to `report` as lines, none when it compiled cleanly.
-RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit& unit,
-                                std::function<void(const QStringList& errors)> report);
-// What a window says of a unit created with errors.
-QString compileErrorsMessage(const CreatedUnit& unit, const QStringList& errors);
+// The compilation errors of the unit a CREATE made, as lines; none when it compiled cleanly.
+struct CompileErrors {
+    CreatedUnit unit;   // named from the dictionary when the statement gave no name
+    QStringList errors;
+};
+// When `statement` creates a compiled unit, appends the step that reads its errors (a CREATE that
+// compiles with errors still succeeds); the result fills in when that step has run.
+std::shared_ptr<const CompileErrors> appendCompileErrorsStep(std::deque<RunTask::Step>& steps,
+                                                             const db::ConnectionPtr& conn, const QString& statement);
+// When `statement` creates a compiled unit, `step` (the statement's own, in `run`) goes on, once
+// it succeeded, with the read of the unit's errors; `report` gets what a window says of them
+// when there are any (a script's way).
+void readCompileErrorsAfter(RunTask::Step& step, RunTask& run, const db::ConnectionPtr& conn, const QString& statement,
+                            std::function<void(const QString& message)> report);
+// What a window says of a unit created with errors; empty when there were none.
+QString compileErrorsMessage(const CompileErrors& found);
 
 // Reads the server output line by line (dbms_output.get_line) until the server has none
 // left; each line (NULL for an empty one) goes to `line`. Add it to `run` as a step.

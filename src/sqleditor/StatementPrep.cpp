@@ -118,12 +118,47 @@ NameToken readName(const QString& sql, qsizetype at)
     return {sql.mid(start, word.front().end - word.front().start).toUpper(), false, at + word.front().end};
 }
 
+// Reads "[schema.]name" from `at` on into the unit; false when no name follows.
+bool readQualifiedName(const QString& sql, qsizetype at, CreatedUnit& unit)
+{
+    NameToken name = readName(sql, at);
+    qsizetype after = name.end;
+    while (after < sql.size() && sql.at(after).isSpace())
+        ++after;
+    if (after < sql.size() && sql.at(after) == QLatin1Char('.')) {
+        unit.owner = name.text;
+        name = readName(sql, after + 1);
+    }
+    unit.name = name.text;
+    return !unit.name.isEmpty();
+}
+
+// JAVA SOURCE NAMED [schema.]name, or JAVA CLASS [SCHEMA schema], whose name only the class
+// file holds. A resource is never compiled.
+std::optional<CreatedUnit> createdJavaUnit(const QString& sql, qsizetype at)
+{
+    const NameToken kind = readName(sql, at);
+    if (kind.quoted)
+        return std::nullopt;
+    CreatedUnit unit{{}, {}, QStringLiteral("JAVA ") + kind.text};
+    if (kind.text == u"CLASS") {
+        const NameToken schema = readName(sql, kind.end);
+        if (!schema.quoted && schema.text == u"SCHEMA")
+            unit.owner = readName(sql, schema.end).text;
+        return unit;
+    }
+    const NameToken named = readName(sql, kind.end);
+    if (kind.text != u"SOURCE" || named.quoted || named.text != u"NAMED" || !readQualifiedName(sql, named.end, unit))
+        return std::nullopt;
+    return unit;
+}
+
 } // namespace
 
-std::optional<CreatedUnit> createdPlsqlUnit(const QString& sql)
+std::optional<CreatedUnit> createdCompiledUnit(const QString& sql)
 {
     static const QStringList units{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
-                                   QStringLiteral("TYPE"), QStringLiteral("TRIGGER")};
+                                   QStringLiteral("TYPE"),      QStringLiteral("TRIGGER"),  QStringLiteral("JAVA")};
     const QString kind = db::createdKind(sql);
     if (!units.contains(kind))
         return std::nullopt;
@@ -135,22 +170,16 @@ std::optional<CreatedUnit> createdPlsqlUnit(const QString& sql)
             break;
         }
     }
+    if (kind == u"JAVA")
+        return createdJavaUnit(sql, at);
     CreatedUnit unit{{}, {}, kind};
-    NameToken name = readName(sql, at);
-    if (!name.quoted && name.text == u"BODY" && (kind == u"PACKAGE" || kind == u"TYPE")) {
+    const NameToken body = readName(sql, at);
+    if (!body.quoted && body.text == u"BODY" && (kind == u"PACKAGE" || kind == u"TYPE")) {
         unit.type += QStringLiteral(" BODY");
-        name = readName(sql, name.end);
+        at = body.end;
     }
-    qsizetype after = name.end;
-    while (after < sql.size() && sql.at(after).isSpace())
-        ++after;
-    if (after < sql.size() && sql.at(after) == QLatin1Char('.')) {
-        unit.owner = name.text;
-        name = readName(sql, after + 1);
-    }
-    if (name.text.isEmpty())
+    if (!readQualifiedName(sql, at, unit))
         return std::nullopt;
-    unit.name = name.text;
     return unit;
 }
 

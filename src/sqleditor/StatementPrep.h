@@ -53,15 +53,16 @@ QString dmlVerb(const QString& sql);
 bool isDdlStatement(const QString& sql);
 QString doubleQuotes(const QString& text);
 
-// The stored PL/SQL unit a CREATE statement makes, as the dictionary names it: owner (empty
-// for the current schema), name (a quoted name as written, any other in upper case) and type
-// as ALL_ERRORS writes it ("PACKAGE BODY"). Nothing for any other statement.
+// The stored unit a CREATE statement makes and compiles, as the dictionary names it: owner
+// (empty for the current schema), name (a quoted name as written, any other in upper case;
+// empty for a JAVA CLASS, whose name only its class file holds) and type as ALL_ERRORS writes
+// it ("PACKAGE BODY", "JAVA SOURCE"). Nothing for any other statement.
 struct CreatedUnit {
     QString owner;
     QString name;
     QString type;
 };
-std::optional<CreatedUnit> createdPlsqlUnit(const QString& sql);
+std::optional<CreatedUnit> createdCompiledUnit(const QString& sql);
 
 // How a bind variable of a data type stands in the statement: the marker itself, or for the
 // date types the marker inside to_date with the type's format ("to_date(:d,'YYYY-MM-DD')").

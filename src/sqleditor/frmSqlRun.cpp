@@ -267,22 +267,19 @@ void frmSql::runChange(const Statement& statement, int tab, bool dml)
     change.done = [rows](db::AsyncQuery& query) { *rows = query.rowsAffected(); };
     std::deque<Step> steps{std::move(change)};
     // A unit that compiles with errors is still created: the run reads them and says so.
-    auto errors = std::make_shared<QStringList>();
-    const std::optional<sqleditor::CreatedUnit> unit = sqleditor::createdPlsqlUnit(statement.run);
-    if (unit)
-        steps.push_back(sqleditor::compileErrorsStep(connection(), *unit,
-                                                     [errors](const QStringList& found) { *errors = found; }));
+    const auto compiled = sqleditor::appendCompileErrorsStep(steps, connection(), statement.run);
     startClock();
-    startRun(std::move(steps), [this, rows, tab, dml, verb = sqleditor::dmlVerb(statement.run), unit, errors] {
-        setPanel(2, errors->isEmpty() ? QStringLiteral("Query Complete.") : QStringLiteral("Compiled with errors."));
+    startRun(std::move(steps), [this, rows, tab, dml, verb = sqleditor::dmlVerb(statement.run), compiled] {
+        const QString errors = sqleditor::compileErrorsMessage(*compiled);
+        setPanel(2, errors.isEmpty() ? QStringLiteral("Query Complete.") : QStringLiteral("Compiled with errors."));
         if (dml && tab == DataTab) {
             setPanel(4, QStringLiteral("Records %1: %2").arg(verb).arg(*rows));
         } else if (!dml) {
             setPanel(3, stopClock());
             showRowCount();
         }
-        if (!errors->isEmpty())
-            platform::ui::msgBox(this, sqleditor::compileErrorsMessage(*unit, *errors));
+        if (!errors.isEmpty())
+            platform::ui::msgBox(this, errors);
     });
 }
 
@@ -373,6 +370,10 @@ void frmSql::execScript(QString& errorText)
                              .arg(statement.text, error.description());
             return true;
         };
+        sqleditor::readCompileErrorsAfter(step, *m_run, connection(), statement.text,
+                                          [&errorText, number = statement.number](const QString& message) {
+                                              errorText += QStringLiteral("Sql Statement # %1: %2\n").arg(number).arg(message);
+                                          });
         steps.push_back(std::move(step));
     }
     QEventLoop wait;

@@ -116,7 +116,9 @@ TEST_F(InvalidObjectsTest, RefreshBuildsTheListingFromTheCheckBoxesAndTheTypedSc
 
 TEST_F(InvalidObjectsTest, RecompilingABodyCompilesTheWholePackageAndKeepsTheList)
 {
-    server.on(QStringLiteral("select text,line,position  from sys.ALL_ERRORS e where e.name = ? and e.owner = ?"))
+    const QString errors = QStringLiteral("select text,line,position  from sys.ALL_ERRORS e where e.name = ? and "
+                                          "e.owner = ? and e.type in (?, ?) order by e.type, e.sequence");
+    server.on(errors)
         .columns({QStringLiteral("TEXT"), QStringLiteral("LINE"), QStringLiteral("POSITION")})
         .row({QStringLiteral("PLS-00201"), 3, 7});
     server.clearEvents();
@@ -126,6 +128,11 @@ TEST_F(InvalidObjectsTest, RecompilingABodyCompilesTheWholePackageAndKeepsTheLis
     EXPECT_EQ(ui.shown()[0].text, QStringLiteral("Recompile PACKAGE  SCOTT.PKG?"));
     EXPECT_EQ(sent().value(0), QStringLiteral("ALTER PACKAGE  SCOTT.PKG  COMPILE"));
     EXPECT_TRUE(sent(QStringLiteral("INVALID")).isEmpty());
+    ASSERT_NE(server.lastMatching(QStringLiteral("ALL_ERRORS")), nullptr);
+    EXPECT_EQ(server.lastMatching(QStringLiteral("ALL_ERRORS"))->binds,
+              (QVariantList{QStringLiteral("PKG"), QStringLiteral("SCOTT"), QStringLiteral("PACKAGE"),
+                            QStringLiteral("PACKAGE BODY")}));
+    EXPECT_EQ(ui.shown()[1].text, QStringLiteral("Line 3  Column  7 Error:  PLS-00201\n"));
     EXPECT_EQ(grid()->textMatrix(1, 1), QStringLiteral("PKG"));
 
     // The header row names no object.

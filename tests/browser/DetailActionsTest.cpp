@@ -470,7 +470,8 @@ TEST_F(DetailActions, CompileAllListedCollectsEveryUnitsErrorsInTheViewer)
     Form1& window = openDetails();
     for (const char* name : {"P1", "P2"})
         select(ObjectType::Procedure, QLatin1String(name));
-    const QString errors = QStringLiteral("select text,line,position  from sys.ALL_ERRORS e where e.name = ? and e.owner = ?");
+    const QString errors = QStringLiteral("select text,line,position  from sys.ALL_ERRORS e where e.name = ? and "
+                                          "e.owner = ? and e.type in (?) order by e.type, e.sequence");
     server.on(errors).columns({QStringLiteral("TEXT"), QStringLiteral("LINE"), QStringLiteral("POSITION")}).times(1);
     server.on(errors)
         .columns({QStringLiteral("TEXT"), QStringLiteral("LINE"), QStringLiteral("POSITION")})

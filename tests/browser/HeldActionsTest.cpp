@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DetailFixture.h"
 
+#include "core/ToolDialog.h"
 #include "db/AsyncQuery.h"
 #include "support/EventLoop.h"
 #include "support/ServerWaitProbe.h"
@@ -24,14 +25,18 @@ struct HeldCase {
     const char* held; // what the server holds, as a pattern
 };
 
-// DDL the server holds (a lock on the table, a long rebuild) keeps the browser turning,
-// and Stop ends it with the server's cancel shown.
+// DDL the server holds (a lock on the table, a long rebuild, a compile waiting on a unit in use,
+// a queue stop waiting for its transactions) keeps the browser turning, and Stop ends it with
+// the server's cancel shown.
 TEST_F(HeldActions, HeldDdlFromTheToolbarsEndsWithStop)
 {
     const HeldCase cases[] = {
         {"tbrIdx", 3, ObjectType::Index, "IX1", "Alter index SCOTT\\.IX1 REBUILD"},
         {"tbarTable", 2, ObjectType::Table, "EMP", "Truncate table SCOTT\\.EMP"},
         {"tbrTbsp", 4, ObjectType::Tablespace, "USERS", "ALTER TABLESPACE USERS COALESCE"},
+        {"tbrProcedure", 5, ObjectType::Procedure, "P1", "ALTER PROCEDURE  SCOTT\\.P1  COMPILE"},
+        {"tbrQueue", 4, ObjectType::Queue, "Q1", "dbms_aqadm\\.stop_queue\\(queue_name => \\?, ENQUEUE => "
+                                                 "sys\\.diutil\\.int_to_bool\\(1\\)"},
     };
     Form1& window = openDetails();
     for (const HeldCase& c : cases) {
@@ -50,7 +55,30 @@ TEST_F(HeldActions, HeldDdlFromTheToolbarsEndsWithStop)
             << ui.messages().join(QLatin1Char('|')).toStdString();
         if (auto* view = window.objectListView(c.type))
             view->clearItems();
+        else
+            window.objectListBox(c.type)->clear();
     }
+}
+
+// Stop in one compile of Recompile All ends the whole run: the next unit is not compiled and
+// the viewer says where it stopped.
+TEST_F(HeldActions, StopInACompileOfTheListEndsTheRun)
+{
+    Form1& window = openDetails();
+    for (const char* name : {"P1", "P2"})
+        select(ObjectType::Procedure, QLatin1String(name));
+    server.onRegex(QStringLiteral("ALTER PROCEDURE  SCOTT\\.P1  COMPILE")).waitForCancel();
+    ui.clear();
+    QString shown;
+    ui.answerNextModal([&shown](QDialog& dialog) {
+        shown = static_cast<ToolDialog&>(dialog).boxText(QStringLiteral("txtError"));
+        return int(QDialog::Accepted);
+    });
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("tbrProcedure"));
+    QWidget* button = toolbar->widgetForAction(toolbar->actions().at(5));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(button, Qt::LeftButton); });
+    EXPECT_EQ(statementsLike(QStringLiteral("^ALTER PROCEDURE")), QStringList{"ALTER PROCEDURE  SCOTT.P1  COMPILE"});
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("SCOTT.P1:  ORA-01013"))) << shown.toStdString();
 }
 
 TEST_F(HeldActions, AListFillTheServerHoldsEndsWithStop)

@@ -162,7 +162,7 @@ TEST_F(SqlRoutinesTest, RecompileOnYesCompilesThenListsTheErrors)
     EXPECT_EQ(sent[0], "SELECT dbms_transaction.local_transaction_id FROM dual");
     EXPECT_EQ(sent[1], "ALTER PACKAGE  SCOTT.\"my pkg\"  COMPILE");
     const test::FakeEvent* errors = server.lastMatching("ALL_ERRORS");
-    EXPECT_EQ(errors->binds, QVariantList({"my pkg", "SCOTT"}));
+    EXPECT_EQ(errors->binds, QVariantList({"my pkg", "SCOTT", "PACKAGE", "PACKAGE BODY"}));
 }
 
 TEST_F(SqlRoutinesTest, RecompileAsksBeforeCommittingPendingWork)
@@ -190,7 +190,7 @@ TEST_F(SqlRoutinesTest, RecompileOnNoStillShowsTheCurrentErrors)
     const test::FakeEvent* errors = server.lastMatching("DBA_ERRORS");
     ASSERT_NE(errors, nullptr);
     EXPECT_FALSE(errors->sql.contains("P'Q"));
-    EXPECT_EQ(errors->binds, QVariantList({"P'Q", "SCOTT"}));
+    EXPECT_EQ(errors->binds, QVariantList({"P'Q", "SCOTT", "PROCEDURE"}));
     EXPECT_EQ(ui.messages().last(), "Line 1  Column  2 Error:  PLS-00103: oops\n");
 }
 

@@ -7,11 +7,13 @@
 
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -173,6 +175,26 @@ TEST_F(Diagram, AChildInAnotherSchemaKeepsItsOwnerInItsBoxAndItsDiagram)
     ASSERT_NE(relationQuery, nullptr);
     EXPECT_EQ(relationQuery->binds.value(1), "HR");
     EXPECT_EQ(window->centreTable(), "EMP");
+}
+
+// The relations of a diagram opened by a double click, held by the server: the window turns,
+// Stop ends the look-up with the cancel shown, and the new diagram still shows its table.
+TEST_F(Diagram, AHeldRelationLookupEndsWithStop)
+{
+    relations(0, 1);
+    server.onRegex(relationPattern).waitForCancel();
+    open(QStringLiteral("EMP"));
+    ASSERT_EQ(header(1), "C1");
+    ui.clear();
+    test::expectHeldUntilStop([&] { QTest::mouseDClick(box(1).viewport(), Qt::LeftButton); });
+    const QList<frmERD*> opened = window->findChildren<frmERD*>();
+    ASSERT_EQ(opened.size(), 1);
+    const std::unique_ptr<frmERD> next(opened.first());
+    EXPECT_EQ(server.statements().filter(QRegularExpression(relationPattern)).size(), 2);
+    ASSERT_FALSE(ui.messages().isEmpty());
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_EQ(next->centreTable(), "C1");
+    EXPECT_TRUE(next->isVisible());
 }
 
 TEST_F(Diagram, RendersTheCentreAndRelatedBoxesWithConnectors)

@@ -7,10 +7,12 @@
 #include "db/Recordset.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -289,6 +291,24 @@ TEST_F(LinkedTables, TheFilterAppliesToTheParentUntilAnotherTableIsChosen)
     ASSERT_TRUE(test::waitFor([this] { return window->gridCaption(0) == "EMP" && rowsAt(0) == 1; }));
     EXPECT_TRUE(window->parentFilter().isEmpty());
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+}
+
+// The child-key look-up of a click the server holds keeps the window turning; Stop ends it
+// with the cancel shown and no child level opened.
+TEST_F(LinkedTables, AHeldChildLookupEndsWithStop)
+{
+    showDept();
+    window->show();
+    server.onRegex(lookupPattern).waitForCancel();
+    ui.clear();
+    QTableView& parent = *window->dg[0];
+    const QPoint row = parent.visualRect(parent.model()->index(0, 0)).center();
+    test::expectHeldUntilStop([&] { QTest::mouseClick(parent.viewport(), Qt::LeftButton, {}, row); });
+    EXPECT_EQ(server.statements().filter(QRegularExpression(lookupPattern)).size(), 1);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_EQ(rowsAt(1), 0);
+    EXPECT_EQ(rowsAt(0), 2);
 }
 
 TEST_F(LinkedTables, RendersAParentWithOneChildLevel)

@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "-- audit\n/* v2 */ CREATE EDITIONABLE TRIGGER emp_bi after update on t for each row "
                    "begin :new.c := 1; end;",
                    {}},
+        MarkerCase{"JavaSourceIsNoSql",
+                   "create or replace and compile java source named \"Pick\" as\n"
+                   "public class Pick { static int p(int a, int b) { return a > b ? a:b; } }",
+                   "create or replace and compile java source named \"Pick\" as\n"
+                   "public class Pick { static int p(int a, int b) { return a > b ? a:b; } }",
+                   {}},
         MarkerCase{"QQuoteLiteral", "select q'[it's :x]' from dual where a = :a",
                    "select q'[it's :x]' from dual where a = ?", {"a"}},
         MarkerCase{"QQuoteDelimiters", "select nq'{:a}', Q'(:b)', q'<:c>', q'!:d'!', q'#x]':e#' from t where :f = 1",

@@ -3,9 +3,11 @@
 
 #include "ddl/CreateTableStatement.h"
 #include "ddl/frmCrTable.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 
 namespace test {
@@ -455,6 +457,30 @@ TEST_F(CreateTableDialog, TheForeignKeyDialogBuildsTheClauseAndASecondReplacesTh
     EXPECT_TRUE(lastStatement().contains(",CREATED  DATE, FOREIGN KEY (REGION_ID) REFERENCES HR.REGIONS(REGION_ID))"))
         << lastStatement().toStdString();
     EXPECT_EQ(lastStatement().count("FOREIGN KEY"), 1);
+}
+
+// The parent key look-up of the foreign-key dialog, held by the server: the dialog turns, and
+// Stop ends the look-up with the cancel shown and the dialog left open.
+TEST_F(CreateTableDialog, AHeldParentKeyLookupEndsWithStop)
+{
+    const auto dialog = openTable();
+    describeRegion(*dialog);
+    serveColumn("select username object_name from SYS.ALL_USERS order by 1", "OBJECT_NAME", {"HR"});
+    server.onRegex("ALL_OBJECTS").columns({"OBJECT_NAME"}).row({"REGIONS"});
+    server.onRegex("ALL_CONSTRAINTS").waitForCancel();
+    ui.answerNextModal([](QDialog& fk) {
+        fk.show();
+        DdlDialogFixture::choose(fk, "cmbFKTableSchema", "HR");
+        auto& table = DdlDialogFixture::child<QComboBox>(fk, "cmbFKTableName");
+        test::expectHeldUntilStop([&] { QTest::keyClick(&table, Qt::Key_Down); });
+        EXPECT_TRUE(fk.isVisible());
+        EXPECT_TRUE(DdlDialogFixture::listItems(fk, "lstFKPrimaryKey").isEmpty());
+        return int(QDialog::Rejected);
+    });
+    click(*dialog, "cmdAddFK");
+    EXPECT_EQ(server.statements().filter("ALL_CONSTRAINTS").size(), 1);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains("ORA-01013")) << ui.messages()[0].toStdString();
 }
 
 } // namespace

@@ -30,8 +30,8 @@ TEST_F(DescribeRoutines, RecompileListedCompilesEveryItemAndListsErrorsAndRefusa
 
     EXPECT_EQ(changesSince(from), (QStringList{"ALTER VIEW  SCOTT.V1  COMPILE", "ALTER VIEW  SCOTT.\"v2\"  COMPILE",
                                                "ALTER VIEW  SCOTT.V3  COMPILE", "ALTER VIEW  SCOTT.V4  COMPILE"}));
-    EXPECT_EQ(bindsSince(from, "ALL_ERRORS"), (QList<QVariantList>{{"V1", "SCOTT"}, {"v2", "SCOTT"}, {"V3", "SCOTT"},
-                                                                    {"V4", "SCOTT"}}));
+    EXPECT_EQ(bindsSince(from, "ALL_ERRORS"), (QList<QVariantList>{{"V1", "SCOTT", "VIEW"}, {"v2", "SCOTT", "VIEW"},
+                                                                    {"V3", "SCOTT", "VIEW"}, {"V4", "SCOTT", "VIEW"}}));
     ASSERT_EQ(ui.shown().size(), 1);
     const QStringList lines = ui.shown().first().text.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{"SCOTT.V1:  Line 1  Column  8 Error:  ORA-00904: \"X\": invalid identifier",

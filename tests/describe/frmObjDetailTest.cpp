@@ -480,6 +480,33 @@ TEST_F(DescribeWindow, AListFillTheServerHoldsKeepsTheWindowTurningAndStopEndsIt
     EXPECT_TRUE(ui.messages()[0].startsWith("ORA-01013")) << ui.messages()[0].toStdString();
 }
 
+// A compile that waits on a unit in use: the window turns, Stop ends it with the cancel shown.
+TEST_F(DescribeWindow, ARecompileTheServerHoldsKeepsTheWindowTurningAndStopEndsIt)
+{
+    serveList(scott.tableListSql, {"EMP"}, "PARTITIONED", {"NO"});
+    serveList(scott.procedureListSql, {"RAISE_SAL"}, "STATUS", {"INVALID"});
+    server.on("ALTER PROCEDURE  SCOTT.RAISE_SAL  COMPILE").waitForCancel();
+    frmObjDetail* window = open("SCOTT", "NOPE", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    QTest::mouseClick(window->findChild<widgets::TabRows*>("tbMain")->tabButton(9), Qt::LeftButton);
+    auto* procedures = window->findChild<widgets::ListView*>("lstProcedure");
+    ASSERT_EQ(procedures->itemCount(), 1);
+    QTest::mouseClick(procedures->viewport(), Qt::LeftButton, {},
+                      procedures->visualItemRect(procedures->item(0)).center());
+    test::drainEvents();
+    ui.clear();
+    ui.answerNext(platform::ui::Answer::Yes);
+    auto* bar = window->findChild<QToolBar*>("tbrProcedure");
+    ASSERT_NE(bar, nullptr);
+    test::expectHeldUntilStop([&] { test::clickButton(*bar, *bar->findChild<QAction*>("tbrProcedureButton5")); });
+    EXPECT_EQ(server.statements().filter("ALTER PROCEDURE").size(), 1);
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages()[0], "Recompile PROCEDURE  SCOTT.RAISE_SAL?");
+    EXPECT_TRUE(ui.messages()[1].startsWith("ORA-01013")) << ui.messages()[1].toStdString();
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(DescribeWindow, ADetailLoadTheServerHoldsKeepsTheWindowTurningAndStopEndsIt)
 {
     serveList(scott.tableListSql, {"EMP"}, "PARTITIONED", {"NO"});

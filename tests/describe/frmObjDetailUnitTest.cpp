@@ -21,7 +21,11 @@ namespace {
 using describe::frmObjDetail;
 using platform::ui::Answer;
 
-const QString errorsSql = "select text,line,position  from sys.ALL_ERRORS e where e.name = ? and e.owner = ?";
+// The errors of one unit type; a package's or type's specification and body have two.
+const QString errorsSql = "select text,line,position  from sys.ALL_ERRORS e where e.name = ? and e.owner = ? and "
+                          "e.type in (?) order by e.type, e.sequence";
+const QString specAndBodyErrorsSql = "select text,line,position  from sys.ALL_ERRORS e where e.name = ? and "
+                                     "e.owner = ? and e.type in (?, ?) order by e.type, e.sequence";
 
 // Adopts the editors the describe window hands to the main window, as the MDI area would.
 class EditorArea final : public MainWindowServices {
@@ -130,7 +134,8 @@ protected:
 
     void serveErrors(const QList<QVariantList>& rows)
     {
-        server.on(errorsSql).columns({"TEXT", "LINE", "POSITION"}).rows(rows);
+        for (const QString& sql : {errorsSql, specAndBodyErrorsSql})
+            server.on(sql).columns({"TEXT", "LINE", "POSITION"}).rows(rows);
     }
 
     EditorArea area;
@@ -151,7 +156,8 @@ TEST_F(DescribeUnits, RecompileAnsweredNoSendsNothingButStillListsTheErrors)
     window->recompileObject("PROCEDURE", "SCOTT", "RAISE_SAL");
 
     EXPECT_EQ(server.statements(), QStringList{errorsSql});
-    EXPECT_EQ(server.lastMatching("ALL_ERRORS")->binds, (QVariantList{"RAISE_SAL", "SCOTT"}));
+    // A trigger of the same name keeps its own errors.
+    EXPECT_EQ(server.lastMatching("ALL_ERRORS")->binds, (QVariantList{"RAISE_SAL", "SCOTT", "PROCEDURE"}));
     ASSERT_EQ(ui.shown().size(), 2);
     EXPECT_EQ(ui.shown()[0].text, "Recompile PROCEDURE  SCOTT.RAISE_SAL?");
     EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNo);
@@ -171,6 +177,7 @@ TEST_F(DescribeUnits, RecompilingAPackageCompilesItOnceAndListsSpecAndBodyErrors
     const QStringList sent = server.statements();
     EXPECT_TRUE(sent.contains("ALTER PACKAGE  SCOTT.EMP_PKG  COMPILE")) << sent.join('\n').toStdString();
     EXPECT_FALSE(sent.join('\n').contains("COMPILE BODY"));
+    EXPECT_EQ(server.lastMatching("ALL_ERRORS")->binds, (QVariantList{"EMP_PKG", "SCOTT", "PACKAGE", "PACKAGE BODY"}));
     ASSERT_EQ(ui.messages().size(), 2);
     EXPECT_EQ(ui.messages()[1], "Line 3  Column  1 Error:  PLS-00103: Encountered the symbol \"END\"\n"
                                 "Line 12  Column  13 Error:  PLS-00323: subprogram 'HIRE' is declared\n");
@@ -183,11 +190,12 @@ TEST_F(DescribeUnits, ACleanCompileIsSilentAndNamesAreQuotedWhereTheyMustBe)
         const char* owner;
         const char* name;
         const char* statement;
+        QVariantList errorTypes;
     };
     const Case cases[] = {
-        {"FUNCTION", "SCOTT", "GET_SAL", "ALTER FUNCTION  SCOTT.GET_SAL  COMPILE"},
-        {"TYPE", "SCOTT", "Addr_t", "ALTER TYPE  SCOTT.\"Addr_t\"  COMPILE"},
-        {"PROCEDURE", "app", "say\"hi", "ALTER PROCEDURE  \"app\".\"say\"\"hi\"  COMPILE"},
+        {"FUNCTION", "SCOTT", "GET_SAL", "ALTER FUNCTION  SCOTT.GET_SAL  COMPILE", {"FUNCTION"}},
+        {"TYPE", "SCOTT", "Addr_t", "ALTER TYPE  SCOTT.\"Addr_t\"  COMPILE", {"TYPE", "TYPE BODY"}},
+        {"PROCEDURE", "app", "say\"hi", "ALTER PROCEDURE  \"app\".\"say\"\"hi\"  COMPILE", {"PROCEDURE"}},
     };
     frmObjDetail* window = browserWindow();
     for (const Case& c : cases) {
@@ -196,7 +204,7 @@ TEST_F(DescribeUnits, ACleanCompileIsSilentAndNamesAreQuotedWhereTheyMustBe)
         ui.answerNext(Answer::Yes);
         window->recompileObject(c.typeWord, c.owner, c.name);
         EXPECT_TRUE(server.statements().contains(c.statement)) << c.statement;
-        EXPECT_EQ(server.lastMatching("ALL_ERRORS")->binds, (QVariantList{c.name, c.owner})) << c.name;
+        EXPECT_EQ(server.lastMatching("ALL_ERRORS")->binds, QVariantList({c.name, c.owner}) + c.errorTypes) << c.name;
         EXPECT_EQ(ui.messages().size(), 1) << c.name; // the question only
     }
 }

@@ -69,8 +69,9 @@ TEST_F(TabbedEditorTest, CompileWithErrorsSendsTheUnitAndShowsTheFirstErrorOnIts
     const test::FakeEvent* errors = server.lastMatching(QStringLiteral("sys\\.all_errors"));
     ASSERT_NE(errors, nullptr);
     EXPECT_EQ(errors->sql, QStringLiteral("SELECT text, line, position FROM sys.all_errors WHERE name = ? "
-                                          "AND owner = ? ORDER BY sequence"));
-    EXPECT_EQ(errors->binds, (QVariantList{QStringLiteral("RAISE_SAL"), QStringLiteral("SCOTT")}));
+                                          "AND owner = ? AND type = ? ORDER BY sequence"));
+    EXPECT_EQ(errors->binds,
+              (QVariantList{QStringLiteral("RAISE_SAL"), QStringLiteral("SCOTT"), QStringLiteral("PROCEDURE")}));
     const test::FakeEvent* status = server.lastMatching(QStringLiteral("sys\\.all_objects"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->binds,
@@ -203,8 +204,9 @@ TEST_F(TabbedEditorTest, OperatingSystemLoginCompilesInTheSessionsOwnSchema)
     // The session logs in with the slot's own login, not "/" and a password glued to it.
     EXPECT_EQ(server.lastTarget().user, QStringLiteral("/"));
     EXPECT_EQ(server.lastTarget().password, QString());
+    // A procedure of the same name keeps its own errors.
     EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_errors"))->binds,
-              (QVariantList{QStringLiteral("TRG"), QStringLiteral("OPS$TESTER")}));
+              (QVariantList{QStringLiteral("TRG"), QStringLiteral("OPS$TESTER"), QStringLiteral("TRIGGER")}));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("OPS$TESTER@ORCL - PL/SQL Editor: ")));
     EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("Trigger Compiled at ")));
 }

@@ -5,6 +5,7 @@
 #include "db/OdbcDriver.h"
 #include "plsql/frmSPHelper.h"
 #include "support/EventLoop.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -226,6 +227,34 @@ TEST_F(SPHelperTest, StopEndsARunningCall)
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("cancelled"))) << ui.messages().first().toStdString();
     EXPECT_EQ(panel(1), QString());
+}
+
+// A tree fill the server holds keeps the runner turning; one Stop ends the whole fill and the
+// runner goes on with the tree's roots.
+using SPHelperHeldTest = plsqltest::PlsqlTest;
+
+TEST_F(SPHelperHeldTest, AHeldTreeFillEndsWithOneStop)
+{
+    server.onRegex(QStringLiteral("from all_users")).columns({"USERNAME"}).rows({{"HR"}, {"SCOTT"}});
+    server.onRegex(QStringLiteral("object_type = 'PACKAGE'")).times(1).columns({"OBJECT_NAME"}).rows({{"BILLING"}});
+    server.onRegex(QStringLiteral("object_type = 'PACKAGE'")).waitForCancel();
+    frmSPHelper window;
+    window.setUserPwd(QStringLiteral("scott"), QStringLiteral("scott"), QStringLiteral("orcl"));
+    window.setDbc(conn);
+    window.setTag(QStringLiteral("1"));
+    window.show();
+    server.clearEvents();
+    ui.clear();
+    auto* schema = child<QComboBox>(window, "cmbSchema");
+    const Qt::Key move = schema->currentIndex() + 1 < schema->count() ? Qt::Key_Down : Qt::Key_Up;
+    test::expectHeldUntilStop([&] { QTest::keyClick(schema, move); });
+    EXPECT_EQ(server.statements().size(), 1) << server.statements().join('\n').toStdString();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    QTreeWidget* tree = child<QTreeWidget>(window, "tvProc");
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
+    EXPECT_TRUE(window.isVisible());
 }
 
 TEST_F(SPHelperTest, NothingChosenOrARootClickedRunsNothing)

@@ -173,6 +173,20 @@ TEST_F(QuilletWindow, AUnitCreatedWithErrorsSaysSoAndShowsThem)
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("FUNCTION F was created with compilation errors.\n\n"
                                                         "Line 2  Column  1 Error:  PLS-00103: Encountered the symbol "
                                                         "\"END\"\n")});
+
+    // A Java source is read under its type, by the short name the dictionary keeps for it.
+    ui.clear();
+    run(QStringLiteral("create or replace and compile java source named scott.\"Greeter\" as\n"
+                       "public class Greeter { public static String hi() { return 1; } }\n/"));
+    errors = server.lastMatching(QStringLiteral("FROM all_errors"));
+    ASSERT_NE(errors, nullptr);
+    EXPECT_EQ(errors->sql, QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = NVL(?, "
+                                          "SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')) AND name = DBMS_JAVA.SHORTNAME(?) "
+                                          "AND type = ? ORDER BY sequence"));
+    EXPECT_EQ(errors->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("Greeter"), QStringLiteral("JAVA SOURCE")}));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("JAVA SOURCE SCOTT.Greeter was created with compilation "
+                                                        "errors.\n\nLine 2  Column  1 Error:  PLS-00103: Encountered "
+                                                        "the symbol \"END\"\n")});
 }
 
 TEST_F(QuilletWindow, ARefusedQueryShowsTheServerMessageAndCountsNothing)
@@ -399,6 +413,16 @@ TEST_F(QuilletWindow, AScriptRunsEveryStatementAndCollectsTheFailures)
     window->execScript(errors);
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(errors.isEmpty());
+
+    // A unit the script creates with errors is named with them.
+    server.onRegex(QStringLiteral("FROM all_errors"))
+        .columns({QStringLiteral("LINE"), QStringLiteral("POSITION"), QStringLiteral("TEXT")})
+        .row({2, 1, QStringLiteral("PLS-00103: Encountered the symbol \"END\"")});
+    editor()->setText(QStringLiteral("create function f return number is\nbegin\nend;\n/\ninsert into t values (1);"));
+    window->execScript(errors);
+    EXPECT_EQ(errors, QStringLiteral(" FUNCTION F was created with compilation errors.\n\n"
+                                     "Line 2  Column  1 Error:  PLS-00103: Encountered the symbol \"END\"\n\n"));
+    EXPECT_EQ(sent().value(2), QStringLiteral("insert into t values (1)"));
 }
 
 TEST_F(QuilletWindow, TextButtonsReplaceTheSelection)

@@ -178,17 +178,29 @@ TEST(StatementPrep, CreatedUnitIsNamedAsTheDictionaryStoresIt)
         {"create type body geo . Shape as end;", "GEO", "SHAPE", "TYPE BODY"},
         {"create trigger \"Hr\".\"Emp Bi\" before insert on emp begin null; end;", "Hr", "Emp Bi", "TRIGGER"},
         {"create function body return number is begin return 1; end;", "", "BODY", "FUNCTION"},
+        {"create or replace and compile java source named \"Hello\" as public class Hello {}", "", "Hello",
+         "JAVA SOURCE"},
+        {"CREATE AND RESOLVE NOFORCE JAVA SOURCE NAMED app.\"com/acme/tools/reports/QuarterlyRevenueSummaryBuilder"
+         "WithRegionalBreakdownAndCurrencyConversionForTheFinanceDepartment\" AS class X {}",
+         "APP",
+         "com/acme/tools/reports/QuarterlyRevenueSummaryBuilderWithRegionalBreakdownAndCurrencyConversionForThe"
+         "FinanceDepartment",
+         "JAVA SOURCE"},
+        {"create java source named tools.Util as class Util {}", "TOOLS", "UTIL", "JAVA SOURCE"},
+        {"create or replace and resolve java class using bfile (java_dir, 'Agent.class')", "", "", "JAVA CLASS"},
+        {"create java class schema hr using bfile (java_dir, 'Agent.class')", "HR", "", "JAVA CLASS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
-        const std::optional<CreatedUnit> unit = createdPlsqlUnit(QString::fromLatin1(c.sql));
+        const std::optional<CreatedUnit> unit = createdCompiledUnit(QString::fromLatin1(c.sql));
         ASSERT_TRUE(unit.has_value());
         EXPECT_EQ(unit->owner, QString::fromLatin1(c.owner));
         EXPECT_EQ(unit->name, QString::fromLatin1(c.name));
         EXPECT_EQ(unit->type, QString::fromLatin1(c.type));
     }
-    for (const char* sql : {"create table t (x number)", "begin null; end;", "create or replace view v as select 1 x from dual"})
-        EXPECT_FALSE(createdPlsqlUnit(QString::fromLatin1(sql)).has_value()) << sql;
+    for (const char* sql : {"create table t (x number)", "begin null; end;", "create or replace view v as select 1 x from dual",
+                            "create java resource named \"app.properties\" using bfile (java_dir, 'app.properties')"})
+        EXPECT_FALSE(createdCompiledUnit(QString::fromLatin1(sql)).has_value()) << sql;
 }
 
 } // namespace

@@ -228,18 +228,54 @@ TEST_F(SqlWindow, BindVariablesAreSentAsBinds)
 
 TEST_F(SqlWindow, AUnitCreatedWithErrorsSaysSoAndShowsThem)
 {
-    server.onRegex(QStringLiteral("FROM all_errors"))
-        .columns({QStringLiteral("LINE"), QStringLiteral("POSITION"), QStringLiteral("TEXT")})
-        .rows({{3, 5, QStringLiteral("PLS-00201: identifier 'X' must be declared")}});
-    run(QStringLiteral("create or replace package body scott.pay as\nprocedure p is\nbegin x := 1; end;\nend pay;"));
-    const test::FakeEvent* errors = server.lastMatching(QStringLiteral("FROM all_errors"));
-    ASSERT_NE(errors, nullptr);
-    EXPECT_EQ(errors->sql, QString::fromLatin1(compileErrorsQuery));
-    EXPECT_EQ(errors->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("PAY"), QStringLiteral("PACKAGE BODY")}));
-    EXPECT_EQ(panel(2), QStringLiteral("Compiled with errors."));
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("PACKAGE BODY SCOTT.PAY was created with compilation errors.\n\n"
-                                                        "Line 3  Column  5 Error:  PLS-00201: identifier 'X' must be "
-                                                        "declared\n")});
+    const QString owner = QStringLiteral("NVL(?, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA'))");
+    const struct {
+        const char* sql;
+        QString errorsQuery;
+        QVariantList binds;
+        QVariantList row;
+        QString message;
+    } cases[] = {
+        {"create or replace package body scott.pay as\nprocedure p is\nbegin x := 1; end;\nend pay;",
+         QString::fromLatin1(compileErrorsQuery),
+         {QStringLiteral("SCOTT"), QStringLiteral("PAY"), QStringLiteral("PACKAGE BODY")},
+         {3, 5, QStringLiteral("PLS-00201: identifier 'X' must be declared")},
+         QStringLiteral("PACKAGE BODY SCOTT.PAY was created with compilation errors.\n\n"
+                        "Line 3  Column  5 Error:  PLS-00201: identifier 'X' must be declared\n")},
+        {"create or replace and compile java source named \"Hello\" as\n"
+         "public class Hello { static String hi() { return 1; } }",
+         QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = ") + owner
+             + QStringLiteral(" AND name = DBMS_JAVA.SHORTNAME(?) AND type = ? ORDER BY sequence"),
+         {QVariant(), QStringLiteral("Hello"), QStringLiteral("JAVA SOURCE")},
+         {0, 0, QStringLiteral("Hello:2: incompatible types")},
+         QStringLiteral("JAVA SOURCE Hello was created with compilation errors.\n\n"
+                        "Line 0  Column  0 Error:  Hello:2: incompatible types\n")},
+        {"create or replace and resolve java class schema hr using bfile (java_dir, 'Agent.class')",
+         QStringLiteral("SELECT line, position, text, DBMS_JAVA.LONGNAME(name) FROM all_errors WHERE owner = ") + owner
+             + QStringLiteral(" AND name = (SELECT MAX(object_name) KEEP (DENSE_RANK LAST ORDER BY last_ddl_time) "
+                              "FROM all_objects WHERE owner = ")
+             + owner + QStringLiteral(" AND object_type = ?) AND type = ? ORDER BY sequence"),
+         {QStringLiteral("HR"), QStringLiteral("HR"), QStringLiteral("JAVA CLASS"), QStringLiteral("JAVA CLASS")},
+         {0, 0, QStringLiteral("ORA-29521: referenced name Helper could not be found"), QStringLiteral("com/acme/Agent")},
+         QStringLiteral("JAVA CLASS HR.com/acme/Agent was created with compilation errors.\n\n"
+                        "Line 0  Column  0 Error:  ORA-29521: referenced name Helper could not be found\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        server.clearEvents();
+        ui.clear();
+        server.onRegex(QStringLiteral("FROM all_errors"))
+            .columns(QStringList{"LINE", "POSITION", "TEXT", "NAME"}.mid(0, c.row.size()))
+            .row(c.row)
+            .times(1);
+        run(QString::fromLatin1(c.sql));
+        const test::FakeEvent* errors = server.lastMatching(QStringLiteral("FROM all_errors"));
+        ASSERT_NE(errors, nullptr);
+        EXPECT_EQ(errors->sql, c.errorsQuery);
+        EXPECT_EQ(errors->binds, c.binds);
+        EXPECT_EQ(panel(2), QStringLiteral("Compiled with errors."));
+        EXPECT_EQ(ui.messages(), QStringList{c.message});
+    }
 }
 
 TEST_F(SqlWindow, DdlAfterALeadingCommentAsksFirstWhenWorkIsPending)
@@ -434,6 +470,28 @@ TEST_F(SqlWindow, ScriptRunsEveryStatementAndCollectsFailuresNumberedFromOne)
                                    "begin\n  null;\nend;", "select 1 from dual"}));
     EXPECT_EQ(errors, QStringLiteral("Sql Statement # 2: insert into a values ('x;y')\n\n"
                                      "ORA-00942: table or view does not exist\n"));
+}
+
+TEST_F(SqlWindow, AScriptSaysWhichUnitsItCreatedWithErrors)
+{
+    server.on(QStringLiteral("create or replace procedure bad is begin null; end;"))
+        .error(QStringLiteral("ORA-01031: insufficient privileges"));
+    server.onRegex(QStringLiteral("FROM all_errors"))
+        .columns({QStringLiteral("LINE"), QStringLiteral("POSITION"), QStringLiteral("TEXT")})
+        .row({3, 3, QStringLiteral("PLS-00201: identifier 'X' must be declared")})
+        .times(1);
+    editor()->setText(QStringLiteral("create or replace procedure p is\nbegin\n  x := 1;\nend;\n/\n"
+                                     "create or replace procedure bad is begin null; end;\n/\nselect 1 from dual"));
+    QString errors;
+    window->execScript(errors);
+    // A CREATE the server refused has no errors of its own to read.
+    EXPECT_EQ(sent(), (QStringList{"create or replace procedure p is\nbegin\n  x := 1;\nend;",
+                                   QString::fromLatin1(compileErrorsQuery),
+                                   "create or replace procedure bad is begin null; end;", "select 1 from dual"}));
+    EXPECT_EQ(errors, QStringLiteral("Sql Statement # 1: PROCEDURE P was created with compilation errors.\n\n"
+                                     "Line 3  Column  3 Error:  PLS-00201: identifier 'X' must be declared\n\n"
+                                     "Sql Statement # 2: create or replace procedure bad is begin null; end;\n\n"
+                                     "ORA-01031: insufficient privileges\n"));
 }
 
 TEST_F(SqlWindow, CommitAndRollbackEndTheTransactionAndAFailureIsShown)
