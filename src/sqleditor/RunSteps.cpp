@@ -44,24 +44,15 @@ std::deque<RunTask::Step> explainSteps(const db::ConnectionPtr& conn, const QStr
 namespace {
 
 // The errors of the unit by owner, name and type. A Java name longer than a dictionary name is
-// stored under its short name; a JAVA CLASS, whose name the statement does not give, is the
-// owner's class changed last.
+// stored under its short name.
 QString compileErrorsQuery(const CreatedUnit& unit)
 {
-    const QString owner = QStringLiteral("NVL(:owner, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA'))");
-    if (!unit.type.startsWith(QLatin1String("JAVA ")))
-        return QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = %1 AND name = :name "
-                              "AND type = :type ORDER BY sequence")
-            .arg(owner);
-    if (!unit.name.isEmpty())
-        return QStringLiteral("SELECT line, position, text FROM all_errors WHERE owner = %1 "
-                              "AND name = DBMS_JAVA.SHORTNAME(:name) AND type = :type ORDER BY sequence")
-            .arg(owner);
-    return QStringLiteral("SELECT line, position, text, DBMS_JAVA.LONGNAME(name) FROM all_errors WHERE owner = %1 "
-                          "AND name = (SELECT MAX(object_name) KEEP (DENSE_RANK LAST ORDER BY last_ddl_time) "
-                          "FROM all_objects WHERE owner = %1 AND object_type = :type) AND type = :type "
-                          "ORDER BY sequence")
-        .arg(owner);
+    const QString name = unit.type.startsWith(QLatin1String("JAVA ")) ? QStringLiteral("DBMS_JAVA.SHORTNAME(:name)")
+                                                                       : QStringLiteral(":name");
+    return QStringLiteral("SELECT line, position, text FROM all_errors "
+                          "WHERE owner = NVL(:owner, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA')) AND name = %1 "
+                          "AND type = :type ORDER BY sequence")
+        .arg(name);
 }
 
 // The step that reads the errors of `unit` into `found`.
@@ -73,8 +64,7 @@ RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit
     command->setCommandText(compileErrorsQuery(unit));
     command->addParameter(QStringLiteral("owner"), db::DataType::VarChar, db::Direction::Input, 0,
                           unit.owner.isEmpty() ? QVariant() : QVariant(unit.owner));
-    if (!unit.name.isEmpty())
-        command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit.name);
+    command->addParameter(QStringLiteral("name"), db::DataType::VarChar, db::Direction::Input, 0, unit.name);
     command->addParameter(QStringLiteral("type"), db::DataType::VarChar, db::Direction::Input, 0, unit.type);
     RunTask::Step step = commandStep(command);
     step.done = [found](db::AsyncQuery& query) {
@@ -84,8 +74,6 @@ RunTask::Step compileErrorsStep(const db::ConnectionPtr& conn, const CreatedUnit
         for (qsizetype row = 0; row < rs.rowCount(); ++row)
             found->errors.append(Module1::compileErrorLine(rs.value(row, 0).toString(), rs.value(row, 1).toString(),
                                                            rs.value(row, 2).toString()));
-        if (found->unit.name.isEmpty() && rs.rowCount() > 0)
-            found->unit.name = rs.value(0, 3).toString();
     };
     return step;
 }

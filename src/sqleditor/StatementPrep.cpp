@@ -133,22 +133,15 @@ bool readQualifiedName(const QString& sql, qsizetype at, CreatedUnit& unit)
     return !unit.name.isEmpty();
 }
 
-// JAVA SOURCE NAMED [schema.]name, or JAVA CLASS [SCHEMA schema], whose name only the class
-// file holds. A resource is never compiled.
+// JAVA SOURCE NAMED [schema.]name. A class's name is only in its class file, and a resource
+// is never compiled: neither has errors that could be told apart from another unit's.
 std::optional<CreatedUnit> createdJavaUnit(const QString& sql, qsizetype at)
 {
     const NameToken kind = readName(sql, at);
-    if (kind.quoted)
-        return std::nullopt;
-    CreatedUnit unit{{}, {}, QStringLiteral("JAVA ") + kind.text};
-    if (kind.text == u"CLASS") {
-        const NameToken schema = readName(sql, kind.end);
-        if (!schema.quoted && schema.text == u"SCHEMA")
-            unit.owner = readName(sql, schema.end).text;
-        return unit;
-    }
+    CreatedUnit unit{{}, {}, QStringLiteral("JAVA SOURCE")};
     const NameToken named = readName(sql, kind.end);
-    if (kind.text != u"SOURCE" || named.quoted || named.text != u"NAMED" || !readQualifiedName(sql, named.end, unit))
+    if (kind.quoted || kind.text != u"SOURCE" || named.quoted || named.text != u"NAMED"
+        || !readQualifiedName(sql, named.end, unit))
         return std::nullopt;
     return unit;
 }

@@ -54,9 +54,9 @@ bool isDdlStatement(const QString& sql);
 QString doubleQuotes(const QString& text);
 
 // The stored unit a CREATE statement makes and compiles, as the dictionary names it: owner
-// (empty for the current schema), name (a quoted name as written, any other in upper case;
-// empty for a JAVA CLASS, whose name only its class file holds) and type as ALL_ERRORS writes
-// it ("PACKAGE BODY", "JAVA SOURCE"). Nothing for any other statement.
+// (empty for the current schema), name (a quoted name as written, any other in upper case)
+// and type as ALL_ERRORS writes it ("PACKAGE BODY", "JAVA SOURCE"). Nothing for any other
+// statement.
 struct CreatedUnit {
     QString owner;
     QString name;

@@ -187,8 +187,6 @@ TEST(StatementPrep, CreatedUnitIsNamedAsTheDictionaryStoresIt)
          "FinanceDepartment",
          "JAVA SOURCE"},
         {"create java source named tools.Util as class Util {}", "TOOLS", "UTIL", "JAVA SOURCE"},
-        {"create or replace and resolve java class using bfile (java_dir, 'Agent.class')", "", "", "JAVA CLASS"},
-        {"create java class schema hr using bfile (java_dir, 'Agent.class')", "HR", "", "JAVA CLASS"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -199,7 +197,8 @@ TEST(StatementPrep, CreatedUnitIsNamedAsTheDictionaryStoresIt)
         EXPECT_EQ(unit->type, QString::fromLatin1(c.type));
     }
     for (const char* sql : {"create table t (x number)", "begin null; end;", "create or replace view v as select 1 x from dual",
-                            "create java resource named \"app.properties\" using bfile (java_dir, 'app.properties')"})
+                            "create java resource named \"app.properties\" using bfile (java_dir, 'app.properties')",
+                            "create or replace and resolve java class schema hr using bfile (java_dir, 'Agent.class')"})
         EXPECT_FALSE(createdCompiledUnit(QString::fromLatin1(sql)).has_value()) << sql;
 }
 

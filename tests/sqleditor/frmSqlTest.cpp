@@ -250,15 +250,6 @@ TEST_F(SqlWindow, AUnitCreatedWithErrorsSaysSoAndShowsThem)
          {0, 0, QStringLiteral("Hello:2: incompatible types")},
          QStringLiteral("JAVA SOURCE Hello was created with compilation errors.\n\n"
                         "Line 0  Column  0 Error:  Hello:2: incompatible types\n")},
-        {"create or replace and resolve java class schema hr using bfile (java_dir, 'Agent.class')",
-         QStringLiteral("SELECT line, position, text, DBMS_JAVA.LONGNAME(name) FROM all_errors WHERE owner = ") + owner
-             + QStringLiteral(" AND name = (SELECT MAX(object_name) KEEP (DENSE_RANK LAST ORDER BY last_ddl_time) "
-                              "FROM all_objects WHERE owner = ")
-             + owner + QStringLiteral(" AND object_type = ?) AND type = ? ORDER BY sequence"),
-         {QStringLiteral("HR"), QStringLiteral("HR"), QStringLiteral("JAVA CLASS"), QStringLiteral("JAVA CLASS")},
-         {0, 0, QStringLiteral("ORA-29521: referenced name Helper could not be found"), QStringLiteral("com/acme/Agent")},
-         QStringLiteral("JAVA CLASS HR.com/acme/Agent was created with compilation errors.\n\n"
-                        "Line 0  Column  0 Error:  ORA-29521: referenced name Helper could not be found\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
