@@ -7,7 +7,6 @@
 #include "core/FillRoutines.h"
 #include "core/MainWindowServices.h"
 #include "core/ObjectRoutines.h"
-#include "core/ObjectStatements.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
@@ -21,7 +20,6 @@
 
 using browser::ObjectType;
 
-namespace sql = objectactions::sql;
 
 void Form1::tbrView_ButtonClick(int index)
 {
@@ -135,16 +133,11 @@ void Form1::tbrIdx_ButtonClick(int index)
         const QString name = currentObjectName(ObjectType::Index);
         if (name.isEmpty())
             return;
-        const QString shown = schemaText() + QLatin1Char('.') + name;
         if (index == 2) {
             if (m_actions.dropIndex(name))
                 refillList(ObjectType::Index);
         } else if (index == 3) {
-            // A rebuild locks the table and can run long: asked first.
-            if (m_actions.ask(QStringLiteral("Do you want to rebuild the index ") + shown + QLatin1Char('?'),
-                              QStringLiteral("Rebuild index")))
-                m_actions.runDdl(QStringLiteral("the rebuild"),
-                                 sql::alter(QStringLiteral("INDEX"), schemaText(), name, QStringLiteral("REBUILD")));
+            m_actions.rebuildIndex(name);
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -201,9 +194,7 @@ void Form1::tbrTbsp_ButtonClick(int index)
             refillList(ObjectType::Tablespace);
             break;
         case 4:
-            if (m_actions.ask(QStringLiteral("Do you want to coalesce the tablespace ") + name + QLatin1Char('?'),
-                              QStringLiteral("Coalesce tablespace")))
-                m_actions.runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(name));
+            m_actions.coalesceTablespace(name);
             break;
         case 5:
             m_actions.showTablespaceObjects(name, Module1::settings.dba != 0);

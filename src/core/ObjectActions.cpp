@@ -9,6 +9,7 @@
 #include "core/SqlRoutines.h"
 #include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
+#include "widgets/ListView.h"
 #include "widgets/WaitCursor.h"
 
 #include <QDialog>
@@ -29,6 +30,13 @@ QString shownName(const QString& owner, const QString& name)
 }
 
 } // namespace
+
+ListedOwner listedOwner(const QTreeWidgetItem* item, int publicPicture)
+{
+    if (!item)
+        return ListedOwner::Unknown;
+    return widgets::ListView::itemSmallIcon(item) == publicPicture ? ListedOwner::Public : ListedOwner::Schema;
+}
 
 bool ObjectActions::ask(const QString& text, const QString& title, platform::ui::Buttons buttons)
 {
@@ -105,20 +113,42 @@ QString ObjectActions::sessionUser()
     return rows->rowCount() > 0 ? Module1::valueText(rows->value(0, 0)) : QString();
 }
 
+std::optional<ListedOwner> ObjectActions::linkOwner(const QString& name)
+{
+    const auto rows = Module1::openQuery(
+        QStringLiteral("SELECT owner FROM sys.all_db_links WHERE db_link = :name AND owner IN ('PUBLIC', :owner)"),
+        conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
+    bool isPublic = false;
+    bool isPrivate = false;
+    for (qsizetype r = 0; r < rows->rowCount(); ++r) {
+        if (Module1::valueText(rows->value(r, 0)) == QLatin1String("PUBLIC"))
+            isPublic = true;
+        else
+            isPrivate = true;
+    }
+    if (!isPublic || !isPrivate)
+        return isPublic ? ListedOwner::Public : ListedOwner::Schema;
+    // Either drop would be a guess: the user says which link is meant.
+    const auto answer = platform::ui::msgBox(
+        m_host.actionWidget(),
+        QStringLiteral("%1 is the name of a PUBLIC database link and of a database link of %2. Do you mean the "
+                       "PUBLIC one?\n\nYes: the PUBLIC link\nNo: the link of %2\nCancel: neither")
+            .arg(name, schema()),
+        platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question, QStringLiteral("Drop database link"));
+    if (answer == platform::ui::Answer::Yes)
+        return ListedOwner::Public;
+    if (answer == platform::ui::Answer::No)
+        return ListedOwner::Schema;
+    return std::nullopt;
+}
+
 bool ObjectActions::dropDatabaseLink(const QString& name, ListedOwner owner)
 {
     if (owner == ListedOwner::Unknown) {
-        // The list does not tell: the dictionary does, the schema's own link first.
-        const auto rows = Module1::openQuery(
-            QStringLiteral("SELECT owner FROM sys.all_db_links WHERE db_link = :name AND owner IN ('PUBLIC', :owner)"),
-            conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
-        owner = ListedOwner::Public;
-        for (qsizetype r = 0; r < rows->rowCount(); ++r) {
-            if (Module1::valueText(rows->value(r, 0)) != QLatin1String("PUBLIC"))
-                owner = ListedOwner::Schema;
-        }
-        if (rows->rowCount() == 0)
-            owner = ListedOwner::Schema;
+        const auto found = linkOwner(name);
+        if (!found)
+            return false;
+        owner = *found;
     }
     const bool isPublic = owner == ListedOwner::Public;
     if (!isPublic && schema() != sessionUser()) {
@@ -331,6 +361,26 @@ bool ObjectActions::dropIndex(const QString& name)
 {
     return ask(QStringLiteral("Do you want to drop the index ") + shownName(schema(), name), QStringLiteral("Drop index"))
         && runDdl(QStringLiteral("the drop"), sql::drop(QStringLiteral("INDEX"), schema(), name));
+}
+
+bool ObjectActions::rebuildIndex(const QString& name)
+{
+    return ask(QStringLiteral("Do you want to rebuild the index ") + shownName(schema(), name) + QLatin1Char('?'),
+               QStringLiteral("Rebuild index"))
+        && runDdl(QStringLiteral("the rebuild"), sql::alter(QStringLiteral("INDEX"), schema(), name, QStringLiteral("REBUILD")));
+}
+
+bool ObjectActions::coalesceTablespace(const QString& name)
+{
+    return ask(QStringLiteral("Do you want to coalesce the tablespace ") + name + QLatin1Char('?'),
+               QStringLiteral("Coalesce tablespace"))
+        && runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(name));
+}
+
+void ObjectActions::changeTrigger(const QString& name, bool enable)
+{
+    runDdl(QStringLiteral("the change"), sql::alter(QStringLiteral("TRIGGER"), schema(), name,
+                                                    enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")));
 }
 
 bool ObjectActions::deleteConsumerGroup(const QString& group)

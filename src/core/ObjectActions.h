@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
+class QTreeWidgetItem;
 class QWidget;
 
 // The object actions both schema windows offer on their type toolbars: the questions, the
@@ -29,6 +31,10 @@ public:
 
 // Whose a listed synonym or database link is, as far as the list tells.
 enum class ListedOwner { Unknown, Schema, Public };
+
+// Whose the listed synonym or link `item` is, from its picture: `publicPicture` is PUBLIC's.
+// Unknown without an item.
+ListedOwner listedOwner(const QTreeWidgetItem* item, int publicPicture);
 
 class ObjectActions {
 public:
@@ -57,7 +63,9 @@ public:
     // A PUBLIC synonym is dropped as one, any other as the schema's.
     bool dropSynonym(const QString& name, ListedOwner owner);
     // A link's name takes no schema: a PUBLIC link is dropped as one, a private link only
-    // when it is the session user's own; another schema's is refused with the reason.
+    // when it is the session user's own; another schema's is refused with the reason. When the
+    // list does not tell whose the link is and the schema and PUBLIC both have one of that
+    // name, the user is asked which one is meant.
     bool dropDatabaseLink(const QString& name, ListedOwner owner);
     // Asks about the schema's tables, naming them (their count when many), and drops them in
     // turn; the first refusal stops the drops and throws. False when declined.
@@ -94,6 +102,13 @@ public:
     void compileViews(const QStringList& names);
     // Asks "Do you want to drop the index owner.name" and drops it; true when dropped.
     bool dropIndex(const QString& name);
+    // Asks "Do you want to rebuild the index owner.name?" and rebuilds the schema's index: a
+    // rebuild locks the table and can run long. True when it ran.
+    bool rebuildIndex(const QString& name);
+    // Asks "Do you want to coalesce the tablespace <name>?" and coalesces it; true when it ran.
+    bool coalesceTablespace(const QString& name);
+    // Enables or disables the schema's trigger.
+    void changeTrigger(const QString& name, bool enable);
     // The Resource Manager: deletes a consumer group in a pending area of its own.
     // True when it was deleted.
     bool deleteConsumerGroup(const QString& group);
@@ -106,6 +121,9 @@ private:
     db::ConnectionPtr conn() const { return m_host.actionConnection(); }
     QString schema() const { return m_host.actionSchema(); }
     QString sessionUser();
+    // Whose the link of that name is, by the dictionary; asks when the schema and PUBLIC both
+    // have one. Nothing when the user cancels.
+    std::optional<ListedOwner> linkOwner(const QString& name);
     // Asks, then runs the drop; shows a refusal. True when dropped.
     bool dropAfter(const QString& question, const QString& title, const QString& statement);
     // Asks, then drops the schema's objects in turn; the first refusal stops and throws.

@@ -22,7 +22,7 @@ constexpr std::array<StripEntry, 16> firstStrip = {{
     {"Package", "tbPackage", "lstPackage", F::Status, &S::packageListSql},
     {"Java", "tbJavaClass", "lstJavaClass", F::Java, nullptr},
     {"Mat View", "tbMV", "lstMV", F::Counted, &S::mviewListSql},
-    {"Dblinks", "tbDblnk", "lstDbLink", F::Counted, &S::dbLinkListSql},
+    {"Dblinks", "tbDblnk", "lstDbLink", F::Status, &S::dbLinkListSql},
     {"Type", "tbType", "lstType", F::Status, &S::typeListSql},
     {"RB Seg", "tbRollBS", "lstRBS", F::Counted, &S::rollbackSegmentListSql},
 }};

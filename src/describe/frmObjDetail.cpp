@@ -282,7 +282,7 @@ widgets::TabRows* frmObjDetail::buildStrip(const char* name, bool second)
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             if (!second) {
                 box->setFont(courier);
-                box->setSortingEnabled(QLatin1String(entry.list) != QLatin1String("lstDbLink"));
+                box->setSortingEnabled(true);
             }
             list = box;
         }

@@ -8,7 +8,6 @@
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/ObjectRoutines.h"
-#include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/ToolDialog.h"
@@ -29,7 +28,6 @@
 
 namespace describe {
 
-namespace sql = objectactions::sql;
 
 namespace {
 
@@ -152,6 +150,12 @@ void frmObjDetail::refillList(const char* listName)
     }
 }
 
+objectactions::ListedOwner frmObjDetail::listedOwner(const char* listName) const
+{
+    const auto* view = qobject_cast<const widgets::ListView*>(list(listName));
+    return objectactions::listedOwner(view ? view->currentItem() : nullptr, describeStatusImage(QStringLiteral("PUBLIC")));
+}
+
 // --- first strip
 
 void frmObjDetail::tbarTable_ButtonClick(int index)
@@ -240,14 +244,8 @@ void frmObjDetail::tbrSyn_ButtonClick(int index)
             Module1::openToolDialog(QStringLiteral("frmCrSyn"), m_connection, this);
             break;
         case 2: {
-            const auto* synonyms = qobject_cast<widgets::ListView*>(list("lstSyn"));
             const QString name = selectedName("lstSyn");
-            if (name.isEmpty())
-                return;
-            // The list's picture is the synonym's owner: PUBLIC has its own.
-            const QTreeWidgetItem* item = synonyms->currentItem();
-            const bool isPublic = item && widgets::ListView::itemSmallIcon(item) == describeStatusImage(QStringLiteral("PUBLIC"));
-            if (m_actions.dropSynonym(name, isPublic ? objectactions::ListedOwner::Public : objectactions::ListedOwner::Schema))
+            if (!name.isEmpty() && m_actions.dropSynonym(name, listedOwner("lstSyn")))
                 refillList("lstSyn");
             break;
         }
@@ -296,8 +294,7 @@ void frmObjDetail::tbrIdx_ButtonClick(int index)
             m_actions.dropIndex(name);
             refillList("lstIdx");
         } else if (index == 3) {
-            m_actions.runDdl(QStringLiteral("the rebuild"),
-                             sql::alter(QStringLiteral("INDEX"), owner(), name, QStringLiteral("REBUILD")));
+            m_actions.rebuildIndex(name);
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -306,9 +303,6 @@ void frmObjDetail::tbrIdx_ButtonClick(int index)
 
 void frmObjDetail::tbrTrig_ButtonClick(int index)
 {
-    const auto alter = [this](const QString& trigger, const QString& action) {
-        m_actions.runDdl(QStringLiteral("the change"), sql::alter(QStringLiteral("TRIGGER"), owner(), trigger, action));
-    };
     try {
         if (index == 5 || index == 6) {
             m_actions.changeAllTriggers(objectNames("lstTrig", false), index == 5);
@@ -323,8 +317,8 @@ void frmObjDetail::tbrTrig_ButtonClick(int index)
             refillList("lstTrig");
             break;
         case 2: loadCodeInEditor(codePane("txtTrig"), QStringLiteral("Trigger - ") + trigger, trigger); break;
-        case 3: alter(trigger, QStringLiteral("ENABLE")); break;
-        case 4: alter(trigger, QStringLiteral("DISABLE")); break;
+        case 3: m_actions.changeTrigger(trigger, true); break;
+        case 4: m_actions.changeTrigger(trigger, false); break;
         default: break;
         }
     } catch (const std::exception& error) {
@@ -358,24 +352,23 @@ void frmObjDetail::tbrTbsp_ButtonClick(int index)
             platform::ui::msgBox(this, QStringLiteral("Create tablespace not implemeted yet"));
             return;
         }
-        const QString selected = selectedName("lstTblspace");
-        const QString name = selected.trimmed();
+        const QString name = selectedName("lstTblspace").trimmed();
         if (name.isEmpty())
             return;
         switch (index) {
         case 1:
-            if (m_actions.dropTablespace(selected))
+            if (m_actions.dropTablespace(name))
                 refillList("lstTblspace");
             break;
         case 3:
-            Module1::openToolDialog(QStringLiteral("frmRenameTbsp"), m_connection, this, presetStr(selected));
+            Module1::openToolDialog(QStringLiteral("frmRenameTbsp"), m_connection, this, presetStr(name));
             refillList("lstTblspace");
             break;
         case 4:
-            m_actions.runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(selected));
+            m_actions.coalesceTablespace(name);
             break;
         case 5:
-            m_actions.showTablespaceObjects(selected, false);
+            m_actions.showTablespaceObjects(name, false);
             break;
         default:
             break;
@@ -410,9 +403,8 @@ void frmObjDetail::tbrDbLink_ButtonClick(int index)
         const QString name = selectedName("lstDbLink");
         if (index != 2 || name.isEmpty())
             return;
-        // The list does not show whose the link is.
-        if (m_actions.dropDatabaseLink(name, objectactions::ListedOwner::Unknown))
-            RefreshObjects();
+        if (m_actions.dropDatabaseLink(name, listedOwner("lstDbLink")))
+            refillList("lstDbLink");
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }

@@ -2,6 +2,7 @@
 #include "BrowserWindowFixture.h"
 
 #include "browser/DetailPanes.h"
+#include "support/Toolbars.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -177,6 +179,64 @@ TEST_F(TreeMode, RightClickSelectsTheNodeUnderThePointerAndAsksForItsMenu)
     press(node(QStringLiteral("Index"), QStringLiteral("PK_EMP")), Qt::RightButton);
     EXPECT_EQ(window.tvMain->currentItem(), node(QStringLiteral("Index"), QStringLiteral("PK_EMP")));
     EXPECT_TRUE(mainWindow.menus.isEmpty());
+}
+
+// The tree shows one node for a link name whatever its owner: when the schema and PUBLIC both
+// have a link of that name, the drop asks which one is meant before its own question.
+TEST_F(TreeMode, ALinkNodeNamingTwoLinksAsksWhichOneToDrop)
+{
+    using platform::ui::Answer;
+    struct Case {
+        QStringList owners; // whose links the dictionary has of that name
+        QList<Answer> answers;
+        QStringList questions;
+        QStringList sent;
+    };
+    const QString choice = QStringLiteral(
+        "REMOTE is the name of a PUBLIC database link and of a database link of SCOTT. Do you mean the PUBLIC one?"
+        "\n\nYes: the PUBLIC link\nNo: the link of SCOTT\nCancel: neither");
+    const QString dropPublic = QStringLiteral("Drop PUBLIC DATABASE LINK  REMOTE?");
+    const QString dropOwn = QStringLiteral("Drop DATABASE LINK  REMOTE?");
+    const Case cases[] = {
+        {{"SCOTT", "PUBLIC"}, {Answer::Yes, Answer::Yes}, {choice, dropPublic}, {"DROP PUBLIC DATABASE LINK REMOTE"}},
+        {{"SCOTT", "PUBLIC"}, {Answer::No, Answer::Yes}, {choice, dropOwn}, {"DROP DATABASE LINK REMOTE"}},
+        {{"SCOTT", "PUBLIC"}, {Answer::Cancel}, {choice}, {}},
+        {{"SCOTT", "PUBLIC"}, {Answer::No, Answer::No}, {choice, dropOwn}, {}},
+        {{"PUBLIC"}, {Answer::Yes}, {dropPublic}, {"DROP PUBLIC DATABASE LINK REMOTE"}},
+        {{"SCOTT"}, {Answer::Yes}, {dropOwn}, {"DROP DATABASE LINK REMOTE"}},
+    };
+    Form1& window = openShown();
+    server.on(QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual"))
+        .columns({QStringLiteral("U")})
+        .row({QStringLiteral("SCOTT")});
+    QToolBar& links = *window.typeToolbar(QStringLiteral("tbrDbLink"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owners.join(QLatin1Char(',')).toStdString() + " " + c.questions.join(QLatin1Char('|')).toStdString());
+        auto& owners = server.on(QStringLiteral("SELECT owner FROM sys.all_db_links WHERE db_link = ? AND owner IN ('PUBLIC', ?)"))
+                           .columns({QStringLiteral("OWNER")})
+                           .times(1);
+        for (const QString& owner : c.owners)
+            owners.row({owner});
+        // A drop refills the tree.
+        press(node(QStringLiteral("Database Link"), QStringLiteral("REMOTE")), Qt::LeftButton);
+        server.clearEvents();
+        ui.clear();
+        for (Answer answer : c.answers)
+            ui.answerNext(answer);
+        test::bringForward(links);
+        test::clickButton(links, *links.actions().at(1));
+
+        EXPECT_EQ(ui.messages(), c.questions);
+        QStringList drops;
+        for (const QString& sql : server.statements()) {
+            if (sql.startsWith(QLatin1String("DROP")))
+                drops << sql;
+        }
+        EXPECT_EQ(drops, c.sent);
+        const test::FakeEvent* lookup = server.lastMatching(QStringLiteral("FROM sys.all_db_links WHERE db_link"));
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->binds, (QVariantList{QStringLiteral("REMOTE"), QStringLiteral("SCOTT")}));
+    }
 }
 
 TEST_F(TreeMode, ObjectMenusFollowTheTypeTable)
