@@ -9,14 +9,12 @@
 #include "core/ObjectRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
-#include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "core/WindowRegistry.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 
 #include <QComboBox>
-#include <QDialog>
 
 using browser::ObjectType;
 
@@ -156,11 +154,7 @@ void Form1::tbrSeq_ButtonClick(int index)
             return;
         }
         const QString name = currentObjectName(ObjectType::Sequence);
-        if (index != 2 || name.isEmpty())
-            return;
-        if (m_actions.dropOwned(QStringLiteral("SEQUENCE"), name,
-                                QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
-                                QStringLiteral("Drop sequence")))
+        if (index == 2 && !name.isEmpty() && m_actions.dropSequence(name))
             refillList(ObjectType::Sequence);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -170,38 +164,10 @@ void Form1::tbrSeq_ButtonClick(int index)
 void Form1::tbrTbsp_ButtonClick(int index)
 {
     try {
-        if (index == 2) {
-            platform::ui::msgBox(this, QStringLiteral("Create tablespace not implemeted yet"));
-            return;
-        }
-        if (index == 7) {
+        if (index == 7)
             filterList(ObjectType::Tablespace);
-            return;
-        }
-        const QString name = selectedObjectName(ObjectType::Tablespace).trimmed();
-        if (name.isEmpty())
-            return;
-        switch (index) {
-        case 1:
-            if (m_actions.dropTablespace(name))
-                refillList(ObjectType::Tablespace);
-            break;
-        case 3:
-            openDialog(QStringLiteral("frmRenameTbsp"), [&name](QDialog& dialog) {
-                if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
-                    tool->setStr(name);
-            });
+        else if (m_actions.pressTablespaceButton(index, selectedObjectName(ObjectType::Tablespace), Module1::settings.dba != 0))
             refillList(ObjectType::Tablespace);
-            break;
-        case 4:
-            m_actions.coalesceTablespace(name);
-            break;
-        case 5:
-            m_actions.showTablespaceObjects(name, Module1::settings.dba != 0);
-            break;
-        default:
-            break;
-        }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -222,24 +188,9 @@ void Form1::tbrRBS_ButtonClick(int index)
 void Form1::tbrCG_ButtonClick(int index)
 {
     try {
-        switch (index) {
-        case 1:
-            openDialog(QStringLiteral("frmCreateCG"));
+        if (m_actions.pressConsumerGroupButton(index, selectedObjectName(ObjectType::ConsumerGroup))) {
             clearStatusBar();
             refillList(ObjectType::ConsumerGroup);
-            break;
-        case 2:
-            if (const QString group = selectedObjectName(ObjectType::ConsumerGroup).trimmed();
-                !group.isEmpty() && m_actions.deleteConsumerGroup(group)) {
-                clearStatusBar();
-                refillList(ObjectType::ConsumerGroup);
-            }
-            break;
-        case 3:
-            m_actions.submitPendingArea();
-            break;
-        default:
-            break;
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);

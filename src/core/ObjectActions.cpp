@@ -7,6 +7,7 @@
 #include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
 #include "widgets/ListView.h"
@@ -27,6 +28,15 @@ constexpr qsizetype kNamedTables = 10;
 QString shownName(const QString& owner, const QString& name)
 {
     return owner + QLatin1Char('.') + name;
+}
+
+// A dialog preset that hands the dialog its text.
+std::function<void(QDialog&)> presetStr(const QString& text)
+{
+    return [text](QDialog& dialog) {
+        if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
+            tool->setStr(text);
+    };
 }
 
 } // namespace
@@ -198,6 +208,38 @@ void ObjectActions::truncateTable(const QString& name)
         runDdl(QStringLiteral("the truncate"), QStringLiteral("TRUNCATE TABLE ") + sql::qualified(schema(), name));
 }
 
+bool ObjectActions::openTableDialog(int button, const QString& table)
+{
+    const QString owner = schema().trimmed();
+    const QString ownerDotTable = owner + QLatin1Char('.') + table.trimmed();
+    const auto open = [this](const QString& dialog, const std::function<void(QDialog&)>& preset) {
+        Module1::openToolDialog(dialog, conn(), m_host.actionWidget(), preset);
+    };
+    switch (button) {
+    case 3: open(QStringLiteral("frmAnalyze"), Module1::presetBoxes({{QStringLiteral("analzFrmtxt"), ownerDotTable}})); break;
+    case 4:
+        open(QStringLiteral("frmConstrName"), Module1::presetBoxes({{QStringLiteral("txtTabName"), ownerDotTable}}, true));
+        break;
+    case 5: open(QStringLiteral("frmGrant"), Module1::presetBoxes({{QStringLiteral("txtTableName"), ownerDotTable}})); break;
+    case 6:
+        open(QStringLiteral("frmTabIndex"), Module1::presetBoxes({{QStringLiteral("txtSchema"), owner},
+                                                                  {QStringLiteral("txtTable"), table.trimmed()}}));
+        break;
+    case 8:
+        open(QStringLiteral("frmRename"), presetStr(ownerDotTable));
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+bool ObjectActions::dropSequence(const QString& name)
+{
+    return dropOwned(QStringLiteral("SEQUENCE"), name,
+                     QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
+                     QStringLiteral("Drop sequence"));
+}
+
 QString ObjectActions::constraintTable(const QString& owner, const QString& constraint)
 {
     if (constraint.trimmed().isEmpty())
@@ -318,6 +360,27 @@ void ObjectActions::pressRollbackSegmentButton(int button, const QString& select
     }
 }
 
+bool ObjectActions::pressTablespaceButton(int button, const QString& selected, bool dbaViews)
+{
+    if (button == 2) {
+        platform::ui::msgBox(m_host.actionWidget(), QStringLiteral("Create tablespace not implemeted yet"));
+        return false;
+    }
+    const QString name = selected.trimmed();
+    if (name.isEmpty())
+        return false;
+    switch (button) {
+    case 1: return dropTablespace(name);
+    case 3:
+        Module1::openToolDialog(QStringLiteral("frmRenameTbsp"), conn(), m_host.actionWidget(), presetStr(name));
+        return true;
+    case 4: coalesceTablespace(name); break;
+    case 5: showTablespaceObjects(name, dbaViews); break;
+    default: break;
+    }
+    return false;
+}
+
 bool ObjectActions::dropTablespace(const QString& name)
 {
     return ask(QStringLiteral("Do you want to drop the tablespace ") + name + QStringLiteral(" with all its contents?"),
@@ -381,6 +444,22 @@ void ObjectActions::changeTrigger(const QString& name, bool enable)
 {
     runDdl(QStringLiteral("the change"), sql::alter(QStringLiteral("TRIGGER"), schema(), name,
                                                     enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")));
+}
+
+bool ObjectActions::pressConsumerGroupButton(int button, const QString& selected)
+{
+    switch (button) {
+    case 1:
+        Module1::openToolDialog(QStringLiteral("frmCreateCG"), conn(), m_host.actionWidget());
+        return true;
+    case 2: {
+        const QString group = selected.trimmed();
+        return !group.isEmpty() && deleteConsumerGroup(group);
+    }
+    case 3: submitPendingArea(); break;
+    default: break;
+    }
+    return false;
 }
 
 bool ObjectActions::deleteConsumerGroup(const QString& group)

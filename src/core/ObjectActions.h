@@ -72,6 +72,13 @@ public:
     bool dropTables(const QStringList& names);
     // Asks "Are you sure about truncating <table>?" and truncates the schema's table.
     void truncateTable(const QString& name);
+    // The table toolbar's dialogs on the schema's table, each given owner.table: 3 analyze,
+    // 4 add a constraint (the table fixed), 5 grant, 6 create an index, 8 rename. False for
+    // any other button.
+    bool openTableDialog(int button, const QString& table);
+    // Asks "Do you want to drop the sequence <name>?" and drops the schema's sequence; true
+    // when dropped.
+    bool dropSequence(const QString& name);
 
     // The table of a constraint of `owner`; empty when the dictionary has none.
     QString constraintTable(const QString& owner, const QString& constraint);
@@ -90,6 +97,10 @@ public:
 
     // The rollback segment toolbar: 1 the create dialog, 2 drop (asked), 3 online, 4 offline.
     void pressRollbackSegmentButton(int button, const QString& selected);
+    // The tablespace toolbar: 1 drop (asked), 2 says create is not there, 3 the rename dialog,
+    // 4 coalesce (asked), 5 the objects stored in it, from the DBA_ views with `dbaViews`.
+    // True when the tablespace list is due a refill.
+    bool pressTablespaceButton(int button, const QString& selected, bool dbaViews);
     // Asks "Do you want to drop the tablespace <name> with all its contents?" and drops it.
     bool dropTablespace(const QString& name);
     // The tables, indexes and partitions stored in the tablespace, in their viewer; says so
@@ -109,6 +120,9 @@ public:
     bool coalesceTablespace(const QString& name);
     // Enables or disables the schema's trigger.
     void changeTrigger(const QString& name, bool enable);
+    // The consumer group toolbar: 1 the create dialog, 2 delete the selected group (asked),
+    // 3 validate and submit the pending area. True when the group list is due a refill.
+    bool pressConsumerGroupButton(int button, const QString& selected);
     // The Resource Manager: deletes a consumer group in a pending area of its own.
     // True when it was deleted.
     bool deleteConsumerGroup(const QString& group);

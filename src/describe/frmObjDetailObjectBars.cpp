@@ -10,7 +10,6 @@
 #include "core/ObjectRoutines.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
-#include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "platform/Ui.h"
 #include "widgets/ButtonBar.h"
@@ -81,14 +80,6 @@ const ObjectBar* objectBar(const QString& name)
             return &bar;
     }
     return nullptr;
-}
-
-std::function<void(QDialog&)> presetStr(const QString& text)
-{
-    return [text](QDialog& dialog) {
-        if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
-            tool->setStr(text);
-    };
 }
 
 } // namespace
@@ -174,7 +165,6 @@ void frmObjDetail::tbarTable_ButtonClick(int index)
         const QString table = selectedName("lstTab");
         if (table.isEmpty())
             return;
-        const QString ownerDotTable = owner().trimmed() + QLatin1Char('.') + table.trimmed();
         switch (index) {
         case 1:
             m_actions.dropTables(objectNames("lstTab", true));
@@ -183,28 +173,9 @@ void frmObjDetail::tbarTable_ButtonClick(int index)
         case 2:
             m_actions.truncateTable(table);
             break;
-        case 3:
-            Module1::openToolDialog(QStringLiteral("frmAnalyze"), m_connection, this,
-                                    Module1::presetBoxes({{QStringLiteral("analzFrmtxt"), ownerDotTable}}));
-            break;
-        case 4:
-            Module1::openToolDialog(QStringLiteral("frmConstrName"), m_connection, this,
-                                    Module1::presetBoxes({{QStringLiteral("txtTabName"), ownerDotTable}}, true));
-            break;
-        case 5:
-            Module1::openToolDialog(QStringLiteral("frmGrant"), m_connection, this,
-                                    Module1::presetBoxes({{QStringLiteral("txtTableName"), ownerDotTable}}));
-            break;
-        case 6:
-            Module1::openToolDialog(QStringLiteral("frmTabIndex"), m_connection, this,
-                                    Module1::presetBoxes({{QStringLiteral("txtSchema"), owner().trimmed()},
-                                                          {QStringLiteral("txtTable"), table.trimmed()}}));
-            break;
-        case 8:
-            Module1::openToolDialog(QStringLiteral("frmRename"), m_connection, this, presetStr(ownerDotTable));
-            refillList("lstTab");
-            break;
         default:
+            if (m_actions.openTableDialog(index, table) && index == 8)
+                refillList("lstTab");
             break;
         }
     } catch (const std::exception& error) {
@@ -336,9 +307,7 @@ void frmObjDetail::tbrSeq_ButtonClick(int index)
         const QString name = selectedName("lstSeq");
         if (index != 2 || name.isEmpty())
             return;
-        m_actions.dropOwned(QStringLiteral("SEQUENCE"), name,
-                            QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
-                            QStringLiteral("Drop sequence"));
+        m_actions.dropSequence(name);
         refillList("lstSeq");
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -348,31 +317,8 @@ void frmObjDetail::tbrSeq_ButtonClick(int index)
 void frmObjDetail::tbrTbsp_ButtonClick(int index)
 {
     try {
-        if (index == 2) {
-            platform::ui::msgBox(this, QStringLiteral("Create tablespace not implemeted yet"));
-            return;
-        }
-        const QString name = selectedName("lstTblspace").trimmed();
-        if (name.isEmpty())
-            return;
-        switch (index) {
-        case 1:
-            if (m_actions.dropTablespace(name))
-                refillList("lstTblspace");
-            break;
-        case 3:
-            Module1::openToolDialog(QStringLiteral("frmRenameTbsp"), m_connection, this, presetStr(name));
+        if (m_actions.pressTablespaceButton(index, selectedName("lstTblspace"), false))
             refillList("lstTblspace");
-            break;
-        case 4:
-            m_actions.coalesceTablespace(name);
-            break;
-        case 5:
-            m_actions.showTablespaceObjects(name, false);
-            break;
-        default:
-            break;
-        }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -404,7 +350,7 @@ void frmObjDetail::tbrDbLink_ButtonClick(int index)
         if (index != 2 || name.isEmpty())
             return;
         if (m_actions.dropDatabaseLink(name, listedOwner("lstDbLink")))
-            refillList("lstDbLink");
+            RefreshObjects();
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -500,24 +446,9 @@ void frmObjDetail::tbrConstraints_ButtonClick(int index)
 void frmObjDetail::tbrCG_ButtonClick(int index)
 {
     try {
-        switch (index) {
-        case 1:
-            Module1::openToolDialog(QStringLiteral("frmCreateCG"), m_connection, this);
+        if (m_actions.pressConsumerGroupButton(index, selectedName("lstConsumerGroup"))) {
             clearStatusBar();
             refillList("lstConsumerGroup");
-            break;
-        case 2:
-            if (const QString group = selectedName("lstConsumerGroup").trimmed();
-                !group.isEmpty() && m_actions.deleteConsumerGroup(group)) {
-                clearStatusBar();
-                refillList("lstConsumerGroup");
-            }
-            break;
-        case 3:
-            m_actions.submitPendingArea();
-            break;
-        default:
-            break;
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
