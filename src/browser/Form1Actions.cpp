@@ -182,7 +182,7 @@ QString Form1::qualifiedName(const QString& name) const
 objectactions::ListedOwner Form1::listedOwner(ObjectType type) const
 {
     const widgets::ListView* view = m_treeMode ? nullptr : objectListView(type);
-    return objectactions::listedOwner(view ? view->currentItem() : nullptr, browser::statusImage(QStringLiteral("PUBLIC")));
+    return objectactions::listedOwner(view ? view->currentItem() : nullptr, browser::ownerImage(QStringLiteral("PUBLIC")));
 }
 
 void Form1::refillList(ObjectType type)

@@ -255,6 +255,10 @@ void Form1::fillObjectList(ObjectType type, const QString& sql, const browser::L
     case ListKind::ListViewTable:
         browser::setupDBObjectLstViewTable(*objectListView(type), sql, connection(), panel, binds);
         break;
+    case ListKind::ListViewOwner:
+        browser::fillObjectListView(*objectListView(type), sql, connection(), panel, QStringLiteral("status"),
+                                    browser::ownerImage, binds);
+        break;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "describe/frmObjDetail.h"
 
 #include "browser/BrowserFill.h"
+#include "browser/ImageList4.h"
 #include "browser/frmFilterObject.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
@@ -144,7 +145,7 @@ void frmObjDetail::refillList(const char* listName)
 objectactions::ListedOwner frmObjDetail::listedOwner(const char* listName) const
 {
     const auto* view = qobject_cast<const widgets::ListView*>(list(listName));
-    return objectactions::listedOwner(view ? view->currentItem() : nullptr, describeStatusImage(QStringLiteral("PUBLIC")));
+    return objectactions::listedOwner(view ? view->currentItem() : nullptr, browser::ownerImage(QStringLiteral("PUBLIC")));
 }
 
 // --- first strip
@@ -248,7 +249,7 @@ void frmObjDetail::filterSynonyms()
         binds.append({QStringLiteral("pattern"), filter.pattern()});
     widgets::WaitCursor wait;
     browser::fillObjectListView(*qobject_cast<widgets::ListView*>(list("lstSyn")), sql, m_connection, m_panels.at(0),
-                                QStringLiteral("status"), describeStatusImage, binds);
+                                QStringLiteral("status"), browser::ownerImage, binds);
 }
 
 void frmObjDetail::tbrIdx_ButtonClick(int index)

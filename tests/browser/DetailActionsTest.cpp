@@ -350,6 +350,9 @@ TEST_F(DetailActions, ALinkNamedBothWaysIsDroppedAsTheOneChosenInTheList)
         {"SCOTT", 0, "Drop DATABASE LINK  REMOTE.WORLD?", {"DROP DATABASE LINK REMOTE.WORLD"}},
         {"HR", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
         {"HR", 0, nullptr, {}},
+        // A schema whose name reads as a status keeps its own links' picture.
+        {"PERMANENT", 0, nullptr, {}},
+        {"PERMANENT", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
     };
     Form1& window = openDetails();
     server.on(QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual"))
@@ -378,7 +381,8 @@ TEST_F(DetailActions, ALinkNamedBothWaysIsDroppedAsTheOneChosenInTheList)
             EXPECT_EQ(ui.shown().first().text, QLatin1String(c.question));
         } else {
             EXPECT_EQ(ui.shown().first().buttons, platform::ui::Buttons::Ok);
-            EXPECT_TRUE(ui.shown().first().text.startsWith(QLatin1String("The database link REMOTE.WORLD belongs to HR.")));
+            EXPECT_TRUE(ui.shown().first().text.startsWith(
+                QStringLiteral("The database link REMOTE.WORLD belongs to %1.").arg(QLatin1String(c.schema))));
         }
     }
 }

@@ -645,9 +645,13 @@ TEST_F(ObjectBars, ALinkNamedBothWaysIsDroppedAsTheOneChosenInTheList)
         {"SCOTT", 0, "Drop DATABASE LINK  REMOTE.WORLD?", {"DROP DATABASE LINK REMOTE.WORLD"}},
         {"HR", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
         {"HR", 0, nullptr, {}},
+        // A schema whose name reads as a status keeps its own links' picture.
+        {"PERMANENT", 0, nullptr, {}},
+        {"PERMANENT", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
     };
     // SCOTT's list is served so from the start.
-    serveList(catalogueFor("HR").dbLinkListSql, {"REMOTE.WORLD", "REMOTE.WORLD"}, "STATUS", {"HR", "PUBLIC"});
+    for (const char* schema : {"HR", "PERMANENT"})
+        serveList(catalogueFor(schema).dbLinkListSql, {"REMOTE.WORLD", "REMOTE.WORLD"}, "STATUS", {schema, "PUBLIC"});
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 row %2").arg(c.schema).arg(c.row).toStdString());
         describe::frmObjDetail* window = open(c.schema, "NO_SUCH_OBJECT", "TABLE");
@@ -667,7 +671,8 @@ TEST_F(ObjectBars, ALinkNamedBothWaysIsDroppedAsTheOneChosenInTheList)
             EXPECT_EQ(ui.shown().first().text, c.question);
         } else {
             EXPECT_EQ(ui.shown().first().buttons, platform::ui::Buttons::Ok);
-            EXPECT_TRUE(ui.shown().first().text.startsWith("The database link REMOTE.WORLD belongs to HR."));
+            EXPECT_TRUE(ui.shown().first().text.startsWith(
+                QStringLiteral("The database link REMOTE.WORLD belongs to %1.").arg(c.schema)));
         }
         windows.clear();
     }
