@@ -335,30 +335,14 @@ TEST_F(DetailActions, DropsNameTheOwnerOfTheListedObjectOrSayWhyNot)
 }
 
 // A PUBLIC link and the schema's own may share a name: the list shows each with its owner's
-// picture and the drop is the one chosen, asked with its kind.
-struct LinkCase {
-    const char* schema;
-    int row; // 0: the schema's link, 1: the PUBLIC one
-    const char* question; // nullptr: refused with a message naming the owner
-    QStringList sent;
-};
-
+// picture and the drop is the one chosen, asked with its kind, as in the describe window.
 TEST_F(DetailActions, ALinkNamedBothWaysIsDroppedAsTheOneChosenInTheList)
 {
-    const LinkCase cases[] = {
-        {"SCOTT", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
-        {"SCOTT", 0, "Drop DATABASE LINK  REMOTE.WORLD?", {"DROP DATABASE LINK REMOTE.WORLD"}},
-        {"HR", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
-        {"HR", 0, nullptr, {}},
-        // A schema whose name reads as a status keeps its own links' picture.
-        {"PERMANENT", 0, nullptr, {}},
-        {"PERMANENT", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
-    };
     Form1& window = openDetails();
     server.on(QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual"))
         .columns({QStringLiteral("U")})
         .row({QStringLiteral("SCOTT")});
-    for (const LinkCase& c : cases) {
+    for (const test::SharedLinkCase& c : test::sharedLinkCases()) {
         SCOPED_TRACE(QStringLiteral("%1 row %2").arg(QLatin1String(c.schema)).arg(c.row).toStdString());
         window.setSchemaComboText(QLatin1String(c.schema));
         server.on(rebuilt().dbLinkList)

@@ -631,28 +631,13 @@ TEST_F(ObjectBars, DropsOfAnotherSchemasObjectsNameItsOwnerOrSayWhyNot)
 }
 
 // A PUBLIC link and the schema's own may share a name: the list shows each with its owner's
-// picture and the drop is the one chosen, asked with its kind.
+// picture and the drop is the one chosen, asked with its kind, as in the browser.
 TEST_F(ObjectBars, ALinkNamedBothWaysIsDroppedAsTheOneChosenInTheList)
 {
-    struct LinkCase {
-        const char* schema;
-        int row; // 0: the schema's link, 1: the PUBLIC one
-        const char* question; // nullptr: refused with a message naming the owner
-        QStringList sent;
-    };
-    const LinkCase cases[] = {
-        {"SCOTT", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
-        {"SCOTT", 0, "Drop DATABASE LINK  REMOTE.WORLD?", {"DROP DATABASE LINK REMOTE.WORLD"}},
-        {"HR", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
-        {"HR", 0, nullptr, {}},
-        // A schema whose name reads as a status keeps its own links' picture.
-        {"PERMANENT", 0, nullptr, {}},
-        {"PERMANENT", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
-    };
     // SCOTT's list is served so from the start.
     for (const char* schema : {"HR", "PERMANENT"})
         serveList(catalogueFor(schema).dbLinkListSql, {"REMOTE.WORLD", "REMOTE.WORLD"}, "STATUS", {schema, "PUBLIC"});
-    for (const LinkCase& c : cases) {
+    for (const SharedLinkCase& c : sharedLinkCases()) {
         SCOPED_TRACE(QStringLiteral("%1 row %2").arg(c.schema).arg(c.row).toStdString());
         describe::frmObjDetail* window = open(c.schema, "NO_SUCH_OBJECT", "TABLE");
         showTab(*window, links.strip, links.tab);

@@ -66,4 +66,28 @@ inline std::span<const SharedActionCase> sharedActionCases()
     return cases;
 }
 
+// A PUBLIC link and a link of the schema named alike, both listed (the schema's first, as the
+// list's order by name leaves them): the drop of the row chosen, as the session user SCOTT
+// meets it.
+struct SharedLinkCase {
+    const char* schema;
+    int row;              // 0: the schema's link, 1: the PUBLIC one
+    const char* question; // nullptr: refused with a message naming the owner
+    QStringList sent;
+};
+
+inline std::span<const SharedLinkCase> sharedLinkCases()
+{
+    static const SharedLinkCase cases[] = {
+        {"SCOTT", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
+        {"SCOTT", 0, "Drop DATABASE LINK  REMOTE.WORLD?", {"DROP DATABASE LINK REMOTE.WORLD"}},
+        {"HR", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
+        {"HR", 0, nullptr, {}},
+        // A schema whose name reads as a status keeps its own links' picture.
+        {"PERMANENT", 0, nullptr, {}},
+        {"PERMANENT", 1, "Drop PUBLIC DATABASE LINK  REMOTE.WORLD?", {"DROP PUBLIC DATABASE LINK REMOTE.WORLD"}},
+    };
+    return cases;
+}
+
 } // namespace test
