@@ -81,16 +81,8 @@ void Form1::tbrView_ButtonClick(int index)
 void Form1::tbrMV_ButtonClick(int index)
 {
     try {
-        if (index == 1) {
-            platform::ui::msgBox(this, QStringLiteral("Not Implemented Yet"), platform::ui::Buttons::Ok,
-                                 platform::ui::Icon::Information, QStringLiteral("Create Materialized View"));
-            return;
-        }
-        const QString name = selectedObjectName(ObjectType::MaterializedView);
-        if (index != 2 || name.trimmed().isEmpty())
-            return;
-        m_actions.dropOwned(QStringLiteral("MATERIALIZED VIEW"), name);
-        refillList(ObjectType::MaterializedView);
+        if (m_actions.pressMaterializedViewButton(index, selectedObjectName(ObjectType::MaterializedView)))
+            refillList(ObjectType::MaterializedView);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }

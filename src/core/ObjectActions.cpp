@@ -94,6 +94,21 @@ bool ObjectActions::dropUnowned(const QString& typeWord, const QString& name)
                      QStringLiteral("DROP ") + typeWord + QStringLiteral("  ") + Module1::quoteIdentifier(name));
 }
 
+bool ObjectActions::pressMaterializedViewButton(int button, const QString& selected)
+{
+    if (button == 1) {
+        platform::ui::msgBox(m_host.actionWidget(), QStringLiteral("Not Implemented Yet"), platform::ui::Buttons::Ok,
+                             platform::ui::Icon::Information, QStringLiteral("Create Materialized View"));
+        return false;
+    }
+    const QString name = selected.trimmed();
+    if (button != 2 || name.isEmpty())
+        return false;
+    // The drop reports its own failure; the list is refilled either way.
+    dropOwned(QStringLiteral("MATERIALIZED VIEW"), name);
+    return true;
+}
+
 bool ObjectActions::dropAfter(const QString& question, const QString& title, const QString& statement)
 {
     if (!ask(question, title) || !mayRunDdl(QStringLiteral("the drop")))

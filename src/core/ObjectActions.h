@@ -60,6 +60,9 @@ public:
                    const QString& title = {});
     // The same for an object outside any schema (a directory): the bare name.
     bool dropUnowned(const QString& typeWord, const QString& name);
+    // The materialized view toolbar: 1 says create is not there, 2 drops the selected one
+    // (asked). True when the list is due a refill.
+    bool pressMaterializedViewButton(int button, const QString& selected);
     // A PUBLIC synonym is dropped as one, any other as the schema's.
     bool dropSynonym(const QString& name, ListedOwner owner);
     // A link's name takes no schema: a PUBLIC link is dropped as one, a private link only

@@ -327,17 +327,8 @@ void frmObjDetail::tbrTbsp_ButtonClick(int index)
 
 void frmObjDetail::tbrMV_ButtonClick(int index)
 {
-    if (index == 1) {
-        platform::ui::msgBox(this, QStringLiteral("Not Implemented Yet"), platform::ui::Buttons::Ok,
-                             platform::ui::Icon::Information, QStringLiteral("Create Materialized View"));
-        return;
-    }
-    const QString name = selectedName("lstMV").trimmed();
-    if (index != 2 || name.isEmpty())
-        return;
-    // The drop reports its own failure; the list is refilled either way.
-    m_actions.dropOwned(QStringLiteral("MATERIALIZED VIEW"), name);
-    refillList("lstMV");
+    if (m_actions.pressMaterializedViewButton(index, selectedName("lstMV")))
+        refillList("lstMV");
 }
 
 void frmObjDetail::tbrDbLink_ButtonClick(int index)
