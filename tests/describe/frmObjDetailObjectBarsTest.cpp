@@ -11,6 +11,7 @@
 #include "core/ObjectStatements.h"
 #include "plsql/frmProcedure.h"
 #include "support/ObjectActionCases.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,6 +285,27 @@ TEST_F(ObjectBars, SharedButtonsAskAndSendAsInTheBrowser)
         }
         if (c.pendingWork)
             EXPECT_TRUE(shown.last().text.startsWith(pendingWorkQuestion)) << shown.last().text.toStdString();
+        windows.clear();
+    }
+}
+
+// A rebuild or coalesce the server holds keeps the window turning, and Stop ends it with the
+// server's cancel shown, as in the browser.
+TEST_F(ObjectBars, HeldRebuildAndCoalesceEndWithStop)
+{
+    const std::tuple<const char*, int, const Place*, const char*, const char*> cases[] = {
+        {"tbrIdx", 3, &indexes, "PK_EMP", "ALTER INDEX SCOTT.PK_EMP REBUILD"},
+        {"tbrTbsp", 4, &tablespaces, "USERS", "ALTER TABLESPACE USERS COALESCE"},
+    };
+    for (const auto& [toolbar, button, place, name, held] : cases) {
+        SCOPED_TRACE(toolbar);
+        server.on(held).waitForCancel();
+        describe::frmObjDetail& window = showing(place->strip, place->tab, place->list, {name});
+        ui.answerNext(Answer::Yes);
+        const qsizetype from = mark();
+        expectHeldUntilStop([&] { click(window, toolbar, button); });
+        EXPECT_EQ(changesSince(from), QStringList{held});
+        EXPECT_TRUE(ui.messages().join('|').contains("ORA-01013")) << ui.messages().join('|').toStdString();
         windows.clear();
     }
 }
