@@ -18,7 +18,6 @@
 
 using browser::ObjectType;
 
-
 void Form1::tbrView_ButtonClick(int index)
 {
     try {

@@ -10,7 +10,6 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
 
-
 using browser::ObjectType;
 
 void Form1::tbarTable_ButtonClick(int index)

@@ -28,7 +28,6 @@
 
 namespace describe {
 
-
 namespace {
 
 using Handler = void (frmObjDetail::*)(int);
