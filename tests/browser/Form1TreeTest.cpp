@@ -2,7 +2,6 @@
 #include "BrowserWindowFixture.h"
 
 #include "browser/DetailPanes.h"
-#include "support/Toolbars.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -11,7 +10,6 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
-#include <QToolBar>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -182,7 +180,8 @@ TEST_F(TreeMode, RightClickSelectsTheNodeUnderThePointerAndAsksForItsMenu)
 }
 
 // The tree shows one node for a link name whatever its owner: when the schema and PUBLIC both
-// have a link of that name, the drop asks which one is meant before its own question.
+// have a link of that name, the drop asks which one is meant before its own question. In tree
+// mode the type toolbars stand hidden; the main menu's "Drop Database Link" presses the button.
 TEST_F(TreeMode, ALinkNodeNamingTwoLinksAsksWhichOneToDrop)
 {
     using platform::ui::Answer;
@@ -209,7 +208,6 @@ TEST_F(TreeMode, ALinkNodeNamingTwoLinksAsksWhichOneToDrop)
     server.on(QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual"))
         .columns({QStringLiteral("U")})
         .row({QStringLiteral("SCOTT")});
-    QToolBar& links = *window.typeToolbar(QStringLiteral("tbrDbLink"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.owners.join(QLatin1Char(',')).toStdString() + " " + c.questions.join(QLatin1Char('|')).toStdString());
         auto& owners = server.on(QStringLiteral("SELECT owner FROM sys.all_db_links WHERE db_link = ? AND owner IN ('PUBLIC', ?)"))
@@ -223,8 +221,7 @@ TEST_F(TreeMode, ALinkNodeNamingTwoLinksAsksWhichOneToDrop)
         ui.clear();
         for (Answer answer : c.answers)
             ui.answerNext(answer);
-        test::bringForward(links);
-        test::clickButton(links, *links.actions().at(1));
+        window.pressTypeToolbarButton(QStringLiteral("tbrDbLink"), 2);
 
         EXPECT_EQ(ui.messages(), c.questions);
         QStringList drops;
