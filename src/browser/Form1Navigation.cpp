@@ -353,11 +353,14 @@ int Form1::currentDetailTab(ObjectType type) const
 
 QString Form1::currentObjectName(ObjectType type) const
 {
-    if (m_treeMode) {
-        const QTreeWidgetItem* node = tvMain->currentItem();
-        return node ? node->text(0) : QString();
-    }
-    return selectedObjectName(type);
+    return m_treeMode ? treeObjectName(type) : selectedObjectName(type);
+}
+
+QString Form1::treeObjectName(ObjectType type) const
+{
+    const QTreeWidgetItem* node = tvMain->currentItem();
+    const QTreeWidgetItem* category = node ? node->parent() : nullptr;
+    return category && browser::objectTypeOfCategory(category->text(0)) == type ? node->text(0) : QString();
 }
 
 void Form1::detailTabClicked(ObjectType type, int tab)

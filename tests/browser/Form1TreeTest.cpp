@@ -236,6 +236,43 @@ TEST_F(TreeMode, ALinkNodeNamingTwoLinksAsksWhichOneToDrop)
     }
 }
 
+// A type's buttons (reached from the main menu in tree mode) act only on an object node of
+// that type: never on a category node or on an object of another type of the same name.
+TEST_F(TreeMode, ObjectButtonsActOnlyOnANodeOfTheirOwnType)
+{
+    using platform::ui::Answer;
+    struct Case {
+        const char* category;
+        const char* name; // nullptr: the category node itself
+        const char* toolbar;
+        int button;
+        const char* question; // nullptr: nothing asked, nothing sent
+    };
+    const Case cases[] = {
+        {"Index", "PK_EMP", "tbrIdx", 2, "Do you want to drop the index SCOTT.PK_EMP"},
+        {"Constraint", "PK_EMP", "tbrIdx", 2, nullptr},
+        {"Index", "PK_EMP", "tbarTable", 1, nullptr},
+        {"Index", nullptr, "tbrIdx", 2, nullptr},
+        {"Database Link", nullptr, "tbrDbLink", 2, nullptr},
+        {"Table", "EMP", "tbrDbLink", 2, nullptr},
+    };
+    Form1& window = openShown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.category), QLatin1String(c.name ? c.name : "-"),
+                                                   QLatin1String(c.toolbar)).toStdString());
+        const QString category = QLatin1String(c.category);
+        press(c.name ? node(category, QLatin1String(c.name)) : this->category(category), Qt::LeftButton);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::No);
+        window.pressTypeToolbarButton(QLatin1String(c.toolbar), c.button);
+        EXPECT_EQ(ui.messages(), c.question ? QStringList{QLatin1String(c.question)} : QStringList{});
+        for (const QString& sql : server.statements())
+            EXPECT_FALSE(sql.startsWith(QLatin1String("DROP"))) << sql.toStdString();
+        EXPECT_EQ(window.selectedTableName(), category == QLatin1String("Table") ? QLatin1String(c.name) : QString());
+    }
+}
+
 TEST_F(TreeMode, ObjectMenusFollowTheTypeTable)
 {
     struct Case {
