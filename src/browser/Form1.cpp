@@ -223,10 +223,8 @@ QString Form1::schemaText() const
 
 QString Form1::selectedTableName() const
 {
-    if (Module1::settings.tv != 0) {
-        const QTreeWidgetItem* node = tvMain->currentItem();
-        return node ? node->text(0) : QString();
-    }
+    if (Module1::settings.tv != 0)
+        return treeObjectName(browser::ObjectType::Table);
     return selectedObjectName(browser::ObjectType::Table);
 }
 

@@ -198,7 +198,8 @@ public:
     const browser::DdlGenerator* ddlGenerator() const { return m_ddl.get(); }
     // Reloads the shown tab of the type's pane for the current object (tree node or list item).
     void loadDetail(browser::ObjectType type);
-    // The selected object of a type: the tree's node in tree mode, else the list's item.
+    // The selected object of a type: the tree's node in tree mode (only an object node under
+    // the type's own category), else the list's item.
     QString currentObjectName(browser::ObjectType type) const;
     int currentDetailTab(browser::ObjectType type) const;
     const WindowRegistry* windowRegistry() const { return m_registry; }
@@ -289,6 +290,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The tree's selected object node when it stands under the category of `type`; empty for
+    // a category node or an object of another type.
+    QString treeObjectName(browser::ObjectType type) const;
+
     // Form1.cpp
     void buildUi();
     void buildStatusBar();

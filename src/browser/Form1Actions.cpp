@@ -182,13 +182,7 @@ QString Form1::qualifiedName(const QString& name) const
 objectactions::ListedOwner Form1::listedOwner(ObjectType type) const
 {
     const widgets::ListView* view = m_treeMode ? nullptr : objectListView(type);
-    const QTreeWidgetItem* item = view ? view->currentItem() : nullptr;
-    if (!item)
-        return objectactions::ListedOwner::Unknown;
-    // The lists show the owner as the item's picture: PUBLIC has its own.
-    return widgets::ListView::itemSmallIcon(item) == browser::statusImage(QStringLiteral("PUBLIC"))
-        ? objectactions::ListedOwner::Public
-        : objectactions::ListedOwner::Schema;
+    return objectactions::listedOwner(view ? view->currentItem() : nullptr, browser::ownerImage(QStringLiteral("PUBLIC")));
 }
 
 void Form1::refillList(ObjectType type)

@@ -255,6 +255,10 @@ void Form1::fillObjectList(ObjectType type, const QString& sql, const browser::L
     case ListKind::ListViewTable:
         browser::setupDBObjectLstViewTable(*objectListView(type), sql, connection(), panel, binds);
         break;
+    case ListKind::ListViewOwner:
+        browser::fillObjectListView(*objectListView(type), sql, connection(), panel, QStringLiteral("status"),
+                                    browser::ownerImage, binds);
+        break;
     }
 }
 
@@ -349,11 +353,14 @@ int Form1::currentDetailTab(ObjectType type) const
 
 QString Form1::currentObjectName(ObjectType type) const
 {
-    if (m_treeMode) {
-        const QTreeWidgetItem* node = tvMain->currentItem();
-        return node ? node->text(0) : QString();
-    }
-    return selectedObjectName(type);
+    return m_treeMode ? treeObjectName(type) : selectedObjectName(type);
+}
+
+QString Form1::treeObjectName(ObjectType type) const
+{
+    const QTreeWidgetItem* node = tvMain->currentItem();
+    const QTreeWidgetItem* category = node ? node->parent() : nullptr;
+    return category && browser::objectTypeOfCategory(category->text(0)) == type ? node->text(0) : QString();
 }
 
 void Form1::detailTabClicked(ObjectType type, int tab)

@@ -7,21 +7,16 @@
 #include "core/FillRoutines.h"
 #include "core/MainWindowServices.h"
 #include "core/ObjectRoutines.h"
-#include "core/ObjectStatements.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
-#include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "core/WindowRegistry.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 
 #include <QComboBox>
-#include <QDialog>
 
 using browser::ObjectType;
-
-namespace sql = objectactions::sql;
 
 void Form1::tbrView_ButtonClick(int index)
 {
@@ -85,16 +80,8 @@ void Form1::tbrView_ButtonClick(int index)
 void Form1::tbrMV_ButtonClick(int index)
 {
     try {
-        if (index == 1) {
-            platform::ui::msgBox(this, QStringLiteral("Not Implemented Yet"), platform::ui::Buttons::Ok,
-                                 platform::ui::Icon::Information, QStringLiteral("Create Materialized View"));
-            return;
-        }
-        const QString name = selectedObjectName(ObjectType::MaterializedView);
-        if (index != 2 || name.trimmed().isEmpty())
-            return;
-        m_actions.dropOwned(QStringLiteral("MATERIALIZED VIEW"), name);
-        refillList(ObjectType::MaterializedView);
+        if (m_actions.pressMaterializedViewButton(index, selectedObjectName(ObjectType::MaterializedView)))
+            refillList(ObjectType::MaterializedView);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -135,16 +122,11 @@ void Form1::tbrIdx_ButtonClick(int index)
         const QString name = currentObjectName(ObjectType::Index);
         if (name.isEmpty())
             return;
-        const QString shown = schemaText() + QLatin1Char('.') + name;
         if (index == 2) {
             if (m_actions.dropIndex(name))
                 refillList(ObjectType::Index);
         } else if (index == 3) {
-            // A rebuild locks the table and can run long: asked first.
-            if (m_actions.ask(QStringLiteral("Do you want to rebuild the index ") + shown + QLatin1Char('?'),
-                              QStringLiteral("Rebuild index")))
-                m_actions.runDdl(QStringLiteral("the rebuild"),
-                                 sql::alter(QStringLiteral("INDEX"), schemaText(), name, QStringLiteral("REBUILD")));
+            m_actions.rebuildIndex(name);
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -163,11 +145,7 @@ void Form1::tbrSeq_ButtonClick(int index)
             return;
         }
         const QString name = currentObjectName(ObjectType::Sequence);
-        if (index != 2 || name.isEmpty())
-            return;
-        if (m_actions.dropOwned(QStringLiteral("SEQUENCE"), name,
-                                QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
-                                QStringLiteral("Drop sequence")))
+        if (index == 2 && !name.isEmpty() && m_actions.dropSequence(name))
             refillList(ObjectType::Sequence);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -177,40 +155,10 @@ void Form1::tbrSeq_ButtonClick(int index)
 void Form1::tbrTbsp_ButtonClick(int index)
 {
     try {
-        if (index == 2) {
-            platform::ui::msgBox(this, QStringLiteral("Create tablespace not implemeted yet"));
-            return;
-        }
-        if (index == 7) {
+        if (index == 7)
             filterList(ObjectType::Tablespace);
-            return;
-        }
-        const QString name = selectedObjectName(ObjectType::Tablespace).trimmed();
-        if (name.isEmpty())
-            return;
-        switch (index) {
-        case 1:
-            if (m_actions.dropTablespace(name))
-                refillList(ObjectType::Tablespace);
-            break;
-        case 3:
-            openDialog(QStringLiteral("frmRenameTbsp"), [&name](QDialog& dialog) {
-                if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
-                    tool->setStr(name);
-            });
+        else if (m_actions.pressTablespaceButton(index, selectedObjectName(ObjectType::Tablespace), Module1::settings.dba != 0))
             refillList(ObjectType::Tablespace);
-            break;
-        case 4:
-            if (m_actions.ask(QStringLiteral("Do you want to coalesce the tablespace ") + name + QLatin1Char('?'),
-                              QStringLiteral("Coalesce tablespace")))
-                m_actions.runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(name));
-            break;
-        case 5:
-            m_actions.showTablespaceObjects(name, Module1::settings.dba != 0);
-            break;
-        default:
-            break;
-        }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -231,24 +179,9 @@ void Form1::tbrRBS_ButtonClick(int index)
 void Form1::tbrCG_ButtonClick(int index)
 {
     try {
-        switch (index) {
-        case 1:
-            openDialog(QStringLiteral("frmCreateCG"));
+        if (m_actions.pressConsumerGroupButton(index, selectedObjectName(ObjectType::ConsumerGroup))) {
             clearStatusBar();
             refillList(ObjectType::ConsumerGroup);
-            break;
-        case 2:
-            if (const QString group = selectedObjectName(ObjectType::ConsumerGroup).trimmed();
-                !group.isEmpty() && m_actions.deleteConsumerGroup(group)) {
-                clearStatusBar();
-                refillList(ObjectType::ConsumerGroup);
-            }
-            break;
-        case 3:
-            m_actions.submitPendingArea();
-            break;
-        default:
-            break;
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);

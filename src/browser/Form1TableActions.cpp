@@ -6,12 +6,9 @@
 #include "core/ErrorText.h"
 #include "core/ObjectRoutines.h"
 #include "core/SqlRoutines.h"
-#include "core/ToolDialog.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/WaitCursor.h"
-
-#include <QDialog>
 
 using browser::ObjectType;
 
@@ -27,7 +24,6 @@ void Form1::tbarTable_ButtonClick(int index)
             buildSqlCatalogueFor(table);
         else
             buildSqlCatalogue();
-        const QString schemaDotTable = cmbUser->currentText().trimmed() + QLatin1Char('.') + table.trimmed();
         switch (index) {
         case 1:
             m_actions.dropTables(selectedNames(ObjectType::Table));
@@ -36,31 +32,12 @@ void Form1::tbarTable_ButtonClick(int index)
         case 2:
             m_actions.truncateTable(table);
             break;
-        case 3:
-            openDialog(QStringLiteral("frmAnalyze"), Module1::presetBoxes({{QStringLiteral("analzFrmtxt"), schemaDotTable}}));
-            break;
-        case 4:
-            openDialog(QStringLiteral("frmConstrName"), Module1::presetBoxes({{QStringLiteral("txtTabName"), schemaDotTable}}, true));
-            break;
-        case 5:
-            openDialog(QStringLiteral("frmGrant"), Module1::presetBoxes({{QStringLiteral("txtTableName"), schemaDotTable}}));
-            break;
-        case 6:
-            openDialog(QStringLiteral("frmTabIndex"),
-                       Module1::presetBoxes({{QStringLiteral("txtSchema"), cmbUser->currentText().trimmed()},
-                                    {QStringLiteral("txtTable"), table.trimmed()}}));
-            break;
-        case 8:
-            openDialog(QStringLiteral("frmRename"), [&schemaDotTable](QDialog& dialog) {
-                if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
-                    tool->setStr(schemaDotTable);
-            });
-            refillList(ObjectType::Table);
-            break;
         case 9:
             filterList(ObjectType::Table);
             break;
         default:
+            if (m_actions.openTableDialog(index, table) && index == 8)
+                refillList(ObjectType::Table);
             break;
         }
     } catch (const std::exception& error) {

@@ -209,9 +209,7 @@ void Form1::tbrTrig_ButtonClick(int index)
             break;
         case 3:
         case 4:
-            m_actions.runDdl(QStringLiteral("the change"),
-                             objectactions::sql::alter(QStringLiteral("TRIGGER"), schemaText(), name,
-                                                       index == 3 ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")));
+            m_actions.changeTrigger(name, index == 3);
             break;
         default:
             break;

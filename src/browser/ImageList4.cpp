@@ -34,6 +34,11 @@ void ImageList4::installInto(widgets::ListView& listView) const
         listView.addSmallIcon(icon);
 }
 
+int ownerImage(const QString& owner)
+{
+    return owner == QLatin1String("PUBLIC") ? statusImage(owner) : 0;
+}
+
 int statusImage(const QString& status)
 {
     static const std::pair<const char*, int> exact[] = {

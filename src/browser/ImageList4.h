@@ -38,6 +38,9 @@ private:
 // The picture of an object list row from its status text; 0 for none. The comparisons are
 // exact, only the tablespace contents compare upper-cased.
 int statusImage(const QString& status);
+// The picture of a synonym or database link row from its owner: PUBLIC's own, none for any
+// schema (a schema may bear a name that reads as a status).
+int ownerImage(const QString& owner);
 // The picture of a table or index row: partitioned before index-organised; 0 for neither.
 // A null column reads as the empty text.
 int tableImage(const QString& partitioned, const QString& iotType);

@@ -67,6 +67,7 @@ constexpr ObjectType objectTypeAt(TypeStrip strip, int tab) {
 // How a type's object list is built and filled.
 enum class ListKind {
     ListView,      // status image from the status column (setupDBObjectLstView)
+    ListViewOwner, // owner image from the status column (PUBLIC's picture or none)
     ListViewTable, // partition/organisation image (setupDBObjectLstViewTable)
     ListBox,       // names only (setupDBObjectView)
 };
@@ -87,7 +88,7 @@ struct ObjectTypeInfo {
 inline constexpr std::array<ObjectTypeInfo, kObjectTypeCount> kObjectTypes{{
     {ObjectType::Table, "Table", "lstTab", ListKind::ListViewTable, true, false, &SqlCatalogue::tableList, true, "tbTable", ObjectList::Table},
     {ObjectType::View, "View", "lstView", ListKind::ListView, true, false, &SqlCatalogue::viewList, true, "tbView", ObjectList::View},
-    {ObjectType::Synonym, "Synonym", "lstSyn", ListKind::ListView, true, false, &SqlCatalogue::synonymList, true, "tbSyn", ObjectList::Synonym},
+    {ObjectType::Synonym, "Synonym", "lstSyn", ListKind::ListViewOwner, true, false, &SqlCatalogue::synonymList, true, "tbSyn", ObjectList::Synonym},
     {ObjectType::Function, "Function", "lstFunction", ListKind::ListView, true, false, &SqlCatalogue::functionList, true, "tbProc", ObjectList::Function},
     {ObjectType::Index, "Index", "lstIdx", ListKind::ListViewTable, true, false, &SqlCatalogue::indexList, true, "tbInd", ObjectList::Index},
     {ObjectType::Trigger, "Trigger", "lstTrig", ListKind::ListView, true, false, &SqlCatalogue::triggerList, true, "tbTrig", ObjectList::Trigger},
@@ -98,7 +99,7 @@ inline constexpr std::array<ObjectTypeInfo, kObjectTypeCount> kObjectTypes{{
     {ObjectType::Package, "Package", "lstPackage", ListKind::ListView, true, false, &SqlCatalogue::packageList, true, "tbPackage", ObjectList::Package},
     {ObjectType::Java, "Java", "lstJavaClass", ListKind::ListBox, false, true, nullptr, false, "tbJavaClass", ObjectList::JavaObject},
     {ObjectType::MaterializedView, "Mat View", "lstMV", ListKind::ListBox, false, true, &SqlCatalogue::mviewList, false, "tbMV", ObjectList::MaterializedView},
-    {ObjectType::DbLink, "Dblinks", "lstDbLink", ListKind::ListView, true, false, &SqlCatalogue::dbLinkList, true, "tbDblnk", ObjectList::DbLink},
+    {ObjectType::DbLink, "Dblinks", "lstDbLink", ListKind::ListViewOwner, true, false, &SqlCatalogue::dbLinkList, true, "tbDblnk", ObjectList::DbLink},
     {ObjectType::Type, "Type", "lstType", ListKind::ListView, true, false, &SqlCatalogue::typeList, true, "tbType", ObjectList::Type},
     {ObjectType::RollbackSegment, "RB Seg", "lstRBS", ListKind::ListView, true, false, &SqlCatalogue::rollbackSegmentList, true, "tbRollBS", ObjectList::RollbackSegment},
     {ObjectType::Directory, "Directory", "lstDir", ListKind::ListBox, false, false, &SqlCatalogue::directoryList, false, "tbDirectory", ObjectList::Directory},

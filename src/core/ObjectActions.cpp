@@ -7,8 +7,10 @@
 #include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
+#include "widgets/ListView.h"
 #include "widgets/WaitCursor.h"
 
 #include <QDialog>
@@ -28,7 +30,23 @@ QString shownName(const QString& owner, const QString& name)
     return owner + QLatin1Char('.') + name;
 }
 
+// A dialog preset that hands the dialog its text.
+std::function<void(QDialog&)> presetStr(const QString& text)
+{
+    return [text](QDialog& dialog) {
+        if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
+            tool->setStr(text);
+    };
+}
+
 } // namespace
+
+ListedOwner listedOwner(const QTreeWidgetItem* item, int publicPicture)
+{
+    if (!item)
+        return ListedOwner::Unknown;
+    return widgets::ListView::itemSmallIcon(item) == publicPicture ? ListedOwner::Public : ListedOwner::Schema;
+}
 
 bool ObjectActions::ask(const QString& text, const QString& title, platform::ui::Buttons buttons)
 {
@@ -76,6 +94,21 @@ bool ObjectActions::dropUnowned(const QString& typeWord, const QString& name)
                      QStringLiteral("DROP ") + typeWord + QStringLiteral("  ") + Module1::quoteIdentifier(name));
 }
 
+bool ObjectActions::pressMaterializedViewButton(int button, const QString& selected)
+{
+    if (button == 1) {
+        platform::ui::msgBox(m_host.actionWidget(), QStringLiteral("Not Implemented Yet"), platform::ui::Buttons::Ok,
+                             platform::ui::Icon::Information, QStringLiteral("Create Materialized View"));
+        return false;
+    }
+    const QString name = selected.trimmed();
+    if (button != 2 || name.isEmpty())
+        return false;
+    // The drop reports its own failure; the list is refilled either way.
+    dropOwned(QStringLiteral("MATERIALIZED VIEW"), name);
+    return true;
+}
+
 bool ObjectActions::dropAfter(const QString& question, const QString& title, const QString& statement)
 {
     if (!ask(question, title) || !mayRunDdl(QStringLiteral("the drop")))
@@ -105,20 +138,42 @@ QString ObjectActions::sessionUser()
     return rows->rowCount() > 0 ? Module1::valueText(rows->value(0, 0)) : QString();
 }
 
+std::optional<ListedOwner> ObjectActions::linkOwner(const QString& name)
+{
+    const auto rows = Module1::openQuery(
+        QStringLiteral("SELECT owner FROM sys.all_db_links WHERE db_link = :name AND owner IN ('PUBLIC', :owner)"),
+        conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
+    bool isPublic = false;
+    bool isPrivate = false;
+    for (qsizetype r = 0; r < rows->rowCount(); ++r) {
+        if (Module1::valueText(rows->value(r, 0)) == QLatin1String("PUBLIC"))
+            isPublic = true;
+        else
+            isPrivate = true;
+    }
+    if (!isPublic || !isPrivate)
+        return isPublic ? ListedOwner::Public : ListedOwner::Schema;
+    // Either drop would be a guess: the user says which link is meant.
+    const auto answer = platform::ui::msgBox(
+        m_host.actionWidget(),
+        QStringLiteral("%1 is the name of a PUBLIC database link and of a database link of %2. Do you mean the "
+                       "PUBLIC one?\n\nYes: the PUBLIC link\nNo: the link of %2\nCancel: neither")
+            .arg(name, schema()),
+        platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question, QStringLiteral("Drop database link"));
+    if (answer == platform::ui::Answer::Yes)
+        return ListedOwner::Public;
+    if (answer == platform::ui::Answer::No)
+        return ListedOwner::Schema;
+    return std::nullopt;
+}
+
 bool ObjectActions::dropDatabaseLink(const QString& name, ListedOwner owner)
 {
     if (owner == ListedOwner::Unknown) {
-        // The list does not tell: the dictionary does, the schema's own link first.
-        const auto rows = Module1::openQuery(
-            QStringLiteral("SELECT owner FROM sys.all_db_links WHERE db_link = :name AND owner IN ('PUBLIC', :owner)"),
-            conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
-        owner = ListedOwner::Public;
-        for (qsizetype r = 0; r < rows->rowCount(); ++r) {
-            if (Module1::valueText(rows->value(r, 0)) != QLatin1String("PUBLIC"))
-                owner = ListedOwner::Schema;
-        }
-        if (rows->rowCount() == 0)
-            owner = ListedOwner::Schema;
+        const auto found = linkOwner(name);
+        if (!found)
+            return false;
+        owner = *found;
     }
     const bool isPublic = owner == ListedOwner::Public;
     if (!isPublic && schema() != sessionUser()) {
@@ -166,6 +221,38 @@ void ObjectActions::truncateTable(const QString& name)
 {
     if (ask(QStringLiteral("Are you sure about truncating ") + name + QLatin1Char('?'), QStringLiteral("Drop Table")))
         runDdl(QStringLiteral("the truncate"), QStringLiteral("TRUNCATE TABLE ") + sql::qualified(schema(), name));
+}
+
+bool ObjectActions::openTableDialog(int button, const QString& table)
+{
+    const QString owner = schema().trimmed();
+    const QString ownerDotTable = owner + QLatin1Char('.') + table.trimmed();
+    const auto open = [this](const QString& dialog, const std::function<void(QDialog&)>& preset) {
+        Module1::openToolDialog(dialog, conn(), m_host.actionWidget(), preset);
+    };
+    switch (button) {
+    case 3: open(QStringLiteral("frmAnalyze"), Module1::presetBoxes({{QStringLiteral("analzFrmtxt"), ownerDotTable}})); break;
+    case 4:
+        open(QStringLiteral("frmConstrName"), Module1::presetBoxes({{QStringLiteral("txtTabName"), ownerDotTable}}, true));
+        break;
+    case 5: open(QStringLiteral("frmGrant"), Module1::presetBoxes({{QStringLiteral("txtTableName"), ownerDotTable}})); break;
+    case 6:
+        open(QStringLiteral("frmTabIndex"), Module1::presetBoxes({{QStringLiteral("txtSchema"), owner},
+                                                                  {QStringLiteral("txtTable"), table.trimmed()}}));
+        break;
+    case 8:
+        open(QStringLiteral("frmRename"), presetStr(ownerDotTable));
+        break;
+    default: return false;
+    }
+    return true;
+}
+
+bool ObjectActions::dropSequence(const QString& name)
+{
+    return dropOwned(QStringLiteral("SEQUENCE"), name,
+                     QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
+                     QStringLiteral("Drop sequence"));
 }
 
 QString ObjectActions::constraintTable(const QString& owner, const QString& constraint)
@@ -288,6 +375,27 @@ void ObjectActions::pressRollbackSegmentButton(int button, const QString& select
     }
 }
 
+bool ObjectActions::pressTablespaceButton(int button, const QString& selected, bool dbaViews)
+{
+    if (button == 2) {
+        platform::ui::msgBox(m_host.actionWidget(), QStringLiteral("Create tablespace not implemeted yet"));
+        return false;
+    }
+    const QString name = selected.trimmed();
+    if (name.isEmpty())
+        return false;
+    switch (button) {
+    case 1: return dropTablespace(name);
+    case 3:
+        Module1::openToolDialog(QStringLiteral("frmRenameTbsp"), conn(), m_host.actionWidget(), presetStr(name));
+        return true;
+    case 4: coalesceTablespace(name); break;
+    case 5: showTablespaceObjects(name, dbaViews); break;
+    default: break;
+    }
+    return false;
+}
+
 bool ObjectActions::dropTablespace(const QString& name)
 {
     return ask(QStringLiteral("Do you want to drop the tablespace ") + name + QStringLiteral(" with all its contents?"),
@@ -331,6 +439,42 @@ bool ObjectActions::dropIndex(const QString& name)
 {
     return ask(QStringLiteral("Do you want to drop the index ") + shownName(schema(), name), QStringLiteral("Drop index"))
         && runDdl(QStringLiteral("the drop"), sql::drop(QStringLiteral("INDEX"), schema(), name));
+}
+
+bool ObjectActions::rebuildIndex(const QString& name)
+{
+    return ask(QStringLiteral("Do you want to rebuild the index ") + shownName(schema(), name) + QLatin1Char('?'),
+               QStringLiteral("Rebuild index"))
+        && runDdl(QStringLiteral("the rebuild"), sql::alter(QStringLiteral("INDEX"), schema(), name, QStringLiteral("REBUILD")));
+}
+
+bool ObjectActions::coalesceTablespace(const QString& name)
+{
+    return ask(QStringLiteral("Do you want to coalesce the tablespace ") + name + QLatin1Char('?'),
+               QStringLiteral("Coalesce tablespace"))
+        && runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(name));
+}
+
+void ObjectActions::changeTrigger(const QString& name, bool enable)
+{
+    runDdl(QStringLiteral("the change"), sql::alter(QStringLiteral("TRIGGER"), schema(), name,
+                                                    enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")));
+}
+
+bool ObjectActions::pressConsumerGroupButton(int button, const QString& selected)
+{
+    switch (button) {
+    case 1:
+        Module1::openToolDialog(QStringLiteral("frmCreateCG"), conn(), m_host.actionWidget());
+        return true;
+    case 2: {
+        const QString group = selected.trimmed();
+        return !group.isEmpty() && deleteConsumerGroup(group);
+    }
+    case 3: submitPendingArea(); break;
+    default: break;
+    }
+    return false;
 }
 
 bool ObjectActions::deleteConsumerGroup(const QString& group)

@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
+class QTreeWidgetItem;
 class QWidget;
 
 // The object actions both schema windows offer on their type toolbars: the questions, the
@@ -29,6 +31,10 @@ public:
 
 // Whose a listed synonym or database link is, as far as the list tells.
 enum class ListedOwner { Unknown, Schema, Public };
+
+// Whose the listed synonym or link `item` is, from its picture: `publicPicture` is PUBLIC's.
+// Unknown without an item.
+ListedOwner listedOwner(const QTreeWidgetItem* item, int publicPicture);
 
 class ObjectActions {
 public:
@@ -54,16 +60,28 @@ public:
                    const QString& title = {});
     // The same for an object outside any schema (a directory): the bare name.
     bool dropUnowned(const QString& typeWord, const QString& name);
+    // The materialized view toolbar: 1 says create is not there, 2 drops the selected one
+    // (asked). True when the list is due a refill.
+    bool pressMaterializedViewButton(int button, const QString& selected);
     // A PUBLIC synonym is dropped as one, any other as the schema's.
     bool dropSynonym(const QString& name, ListedOwner owner);
     // A link's name takes no schema: a PUBLIC link is dropped as one, a private link only
-    // when it is the session user's own; another schema's is refused with the reason.
+    // when it is the session user's own; another schema's is refused with the reason. When the
+    // list does not tell whose the link is and the schema and PUBLIC both have one of that
+    // name, the user is asked which one is meant.
     bool dropDatabaseLink(const QString& name, ListedOwner owner);
     // Asks about the schema's tables, naming them (their count when many), and drops them in
     // turn; the first refusal stops the drops and throws. False when declined.
     bool dropTables(const QStringList& names);
     // Asks "Are you sure about truncating <table>?" and truncates the schema's table.
     void truncateTable(const QString& name);
+    // The table toolbar's dialogs on the schema's table, each given owner.table: 3 analyze,
+    // 4 add a constraint (the table fixed), 5 grant, 6 create an index, 8 rename. False for
+    // any other button.
+    bool openTableDialog(int button, const QString& table);
+    // Asks "Do you want to drop the sequence <name>?" and drops the schema's sequence; true
+    // when dropped.
+    bool dropSequence(const QString& name);
 
     // The table of a constraint of `owner`; empty when the dictionary has none.
     QString constraintTable(const QString& owner, const QString& constraint);
@@ -82,6 +100,10 @@ public:
 
     // The rollback segment toolbar: 1 the create dialog, 2 drop (asked), 3 online, 4 offline.
     void pressRollbackSegmentButton(int button, const QString& selected);
+    // The tablespace toolbar: 1 drop (asked), 2 says create is not there, 3 the rename dialog,
+    // 4 coalesce (asked), 5 the objects stored in it, from the DBA_ views with `dbaViews`.
+    // True when the tablespace list is due a refill.
+    bool pressTablespaceButton(int button, const QString& selected, bool dbaViews);
     // Asks "Do you want to drop the tablespace <name> with all its contents?" and drops it.
     bool dropTablespace(const QString& name);
     // The tables, indexes and partitions stored in the tablespace, in their viewer; says so
@@ -94,6 +116,16 @@ public:
     void compileViews(const QStringList& names);
     // Asks "Do you want to drop the index owner.name" and drops it; true when dropped.
     bool dropIndex(const QString& name);
+    // Asks "Do you want to rebuild the index owner.name?" and rebuilds the schema's index: a
+    // rebuild locks the table and can run long. True when it ran.
+    bool rebuildIndex(const QString& name);
+    // Asks "Do you want to coalesce the tablespace <name>?" and coalesces it; true when it ran.
+    bool coalesceTablespace(const QString& name);
+    // Enables or disables the schema's trigger.
+    void changeTrigger(const QString& name, bool enable);
+    // The consumer group toolbar: 1 the create dialog, 2 delete the selected group (asked),
+    // 3 validate and submit the pending area. True when the group list is due a refill.
+    bool pressConsumerGroupButton(int button, const QString& selected);
     // The Resource Manager: deletes a consumer group in a pending area of its own.
     // True when it was deleted.
     bool deleteConsumerGroup(const QString& group);
@@ -106,6 +138,9 @@ private:
     db::ConnectionPtr conn() const { return m_host.actionConnection(); }
     QString schema() const { return m_host.actionSchema(); }
     QString sessionUser();
+    // Whose the link of that name is, by the dictionary; asks when the schema and PUBLIC both
+    // have one. Nothing when the user cancels.
+    std::optional<ListedOwner> linkOwner(const QString& name);
     // Asks, then runs the drop; shows a refusal. True when dropped.
     bool dropAfter(const QString& question, const QString& title, const QString& statement);
     // Asks, then drops the schema's objects in turn; the first refusal stops and throws.

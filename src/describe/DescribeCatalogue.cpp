@@ -184,7 +184,8 @@ const Entry listEntries[] = {
      }},
     {&SqlCatalogue::dbLinkListSql, nullptr,
      [](const Values& v) {
-         return "SELECT db_link object_name from sys.all_db_links where owner IN ('PUBLIC','" + v.owner
+         // The owner's picture tells a PUBLIC link from the schema's own of the same name.
+         return "SELECT db_link object_name, owner status from sys.all_db_links where owner IN ('PUBLIC','" + v.owner
                 + "') order by 1 asc";
      }},
     {&SqlCatalogue::typeListSql, nullptr,

@@ -11,7 +11,7 @@ using F = Filler;
 constexpr std::array<StripEntry, 16> firstStrip = {{
     {"Table", "tbTable", "lstTab", F::Table, &S::tableListSql},
     {"View", "tbView", "lstView", F::Status, &S::viewListSql},
-    {"Synonym", "tbSyn", "lstSyn", F::Status, &S::synonymListSql},
+    {"Synonym", "tbSyn", "lstSyn", F::Owner, &S::synonymListSql},
     {"Function", "tbProc", "lstFunction", F::Status, &S::functionListSql},
     {"Index", "tbInd", "lstIdx", F::Table, &S::indexListSql},
     {"Trigger", "tbTrig", "lstTrig", F::Counted, &S::triggerListSql},
@@ -22,7 +22,7 @@ constexpr std::array<StripEntry, 16> firstStrip = {{
     {"Package", "tbPackage", "lstPackage", F::Status, &S::packageListSql},
     {"Java", "tbJavaClass", "lstJavaClass", F::Java, nullptr},
     {"Mat View", "tbMV", "lstMV", F::Counted, &S::mviewListSql},
-    {"Dblinks", "tbDblnk", "lstDbLink", F::Counted, &S::dbLinkListSql},
+    {"Dblinks", "tbDblnk", "lstDbLink", F::Owner, &S::dbLinkListSql},
     {"Type", "tbType", "lstType", F::Status, &S::typeListSql},
     {"RB Seg", "tbRollBS", "lstRBS", F::Counted, &S::rollbackSegmentListSql},
 }};

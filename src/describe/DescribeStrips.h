@@ -14,6 +14,7 @@ namespace describe {
 enum class Filler {
     Table,   // list view, partitioned picture
     Status,  // list view, status picture
+    Owner,   // list view, the owner's picture (PUBLIC's or none)
     Counted, // list box of names
     Java,    // list box of the chosen Java kind
     None,

@@ -269,7 +269,7 @@ widgets::TabRows* frmObjDetail::buildStrip(const char* name, bool second)
             layout->addWidget(cmbJavaType);
         }
         QWidget* list = nullptr;
-        if (entry.filler == Filler::Table || entry.filler == Filler::Status) {
+        if (entry.filler == Filler::Table || entry.filler == Filler::Status || entry.filler == Filler::Owner) {
             auto* view = new widgets::ListView(tabPage);
             view->setHeaderHidden(true);
             view->setRootIsDecorated(false);
@@ -282,7 +282,7 @@ widgets::TabRows* frmObjDetail::buildStrip(const char* name, bool second)
             box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             if (!second) {
                 box->setFont(courier);
-                box->setSortingEnabled(QLatin1String(entry.list) != QLatin1String("lstDbLink"));
+                box->setSortingEnabled(true);
             }
             list = box;
         }

@@ -224,6 +224,8 @@ private:
     QStringList objectNames(const char* listName, bool selectedOnly) const;
     // Refills a list from the catalogue's list query of its type.
     void refillList(const char* listName);
+    // Whose the selected synonym or link of a list is, by its picture.
+    objectactions::ListedOwner listedOwner(const char* listName) const;
     void filterSynonyms();
     db::ConnectionPtr actionConnection() const override { return m_connection; }
     QWidget* actionWidget() override { return this; }

@@ -2,6 +2,7 @@
 #include "describe/frmObjDetail.h"
 
 #include "browser/BrowserFill.h"
+#include "browser/ImageList4.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/MainWindowServices.h"
@@ -259,6 +260,10 @@ void frmObjDetail::fillStripList(const StripEntry& entry)
         break;
     case Filler::Status:
         setupDBObjectLstView(*qobject_cast<widgets::ListView*>(target), m_catalogue.*entry.listSql);
+        break;
+    case Filler::Owner:
+        browser::fillObjectListView(*qobject_cast<widgets::ListView*>(target), m_catalogue.*entry.listSql, m_connection,
+                                    m_panels.at(0), QStringLiteral("status"), browser::ownerImage);
         break;
     case Filler::Counted: setupDBObjectView(*qobject_cast<QListWidget*>(target), m_catalogue.*entry.listSql); break;
     case Filler::Java: cmbJavaType_Click(); break;

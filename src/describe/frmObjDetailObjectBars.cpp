@@ -4,14 +4,13 @@
 #include "describe/frmObjDetail.h"
 
 #include "browser/BrowserFill.h"
+#include "browser/ImageList4.h"
 #include "browser/frmFilterObject.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/ObjectRoutines.h"
-#include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
-#include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "platform/Ui.h"
 #include "widgets/ButtonBar.h"
@@ -28,8 +27,6 @@
 #include <stdexcept>
 
 namespace describe {
-
-namespace sql = objectactions::sql;
 
 namespace {
 
@@ -83,14 +80,6 @@ const ObjectBar* objectBar(const QString& name)
             return &bar;
     }
     return nullptr;
-}
-
-std::function<void(QDialog&)> presetStr(const QString& text)
-{
-    return [text](QDialog& dialog) {
-        if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
-            tool->setStr(text);
-    };
 }
 
 } // namespace
@@ -152,6 +141,12 @@ void frmObjDetail::refillList(const char* listName)
     }
 }
 
+objectactions::ListedOwner frmObjDetail::listedOwner(const char* listName) const
+{
+    const auto* view = qobject_cast<const widgets::ListView*>(list(listName));
+    return objectactions::listedOwner(view ? view->currentItem() : nullptr, browser::ownerImage(QStringLiteral("PUBLIC")));
+}
+
 // --- first strip
 
 void frmObjDetail::tbarTable_ButtonClick(int index)
@@ -170,7 +165,6 @@ void frmObjDetail::tbarTable_ButtonClick(int index)
         const QString table = selectedName("lstTab");
         if (table.isEmpty())
             return;
-        const QString ownerDotTable = owner().trimmed() + QLatin1Char('.') + table.trimmed();
         switch (index) {
         case 1:
             m_actions.dropTables(objectNames("lstTab", true));
@@ -179,28 +173,9 @@ void frmObjDetail::tbarTable_ButtonClick(int index)
         case 2:
             m_actions.truncateTable(table);
             break;
-        case 3:
-            Module1::openToolDialog(QStringLiteral("frmAnalyze"), m_connection, this,
-                                    Module1::presetBoxes({{QStringLiteral("analzFrmtxt"), ownerDotTable}}));
-            break;
-        case 4:
-            Module1::openToolDialog(QStringLiteral("frmConstrName"), m_connection, this,
-                                    Module1::presetBoxes({{QStringLiteral("txtTabName"), ownerDotTable}}, true));
-            break;
-        case 5:
-            Module1::openToolDialog(QStringLiteral("frmGrant"), m_connection, this,
-                                    Module1::presetBoxes({{QStringLiteral("txtTableName"), ownerDotTable}}));
-            break;
-        case 6:
-            Module1::openToolDialog(QStringLiteral("frmTabIndex"), m_connection, this,
-                                    Module1::presetBoxes({{QStringLiteral("txtSchema"), owner().trimmed()},
-                                                          {QStringLiteral("txtTable"), table.trimmed()}}));
-            break;
-        case 8:
-            Module1::openToolDialog(QStringLiteral("frmRename"), m_connection, this, presetStr(ownerDotTable));
-            refillList("lstTab");
-            break;
         default:
+            if (m_actions.openTableDialog(index, table) && index == 8)
+                refillList("lstTab");
             break;
         }
     } catch (const std::exception& error) {
@@ -240,14 +215,8 @@ void frmObjDetail::tbrSyn_ButtonClick(int index)
             Module1::openToolDialog(QStringLiteral("frmCrSyn"), m_connection, this);
             break;
         case 2: {
-            const auto* synonyms = qobject_cast<widgets::ListView*>(list("lstSyn"));
             const QString name = selectedName("lstSyn");
-            if (name.isEmpty())
-                return;
-            // The list's picture is the synonym's owner: PUBLIC has its own.
-            const QTreeWidgetItem* item = synonyms->currentItem();
-            const bool isPublic = item && widgets::ListView::itemSmallIcon(item) == describeStatusImage(QStringLiteral("PUBLIC"));
-            if (m_actions.dropSynonym(name, isPublic ? objectactions::ListedOwner::Public : objectactions::ListedOwner::Schema))
+            if (!name.isEmpty() && m_actions.dropSynonym(name, listedOwner("lstSyn")))
                 refillList("lstSyn");
             break;
         }
@@ -279,7 +248,7 @@ void frmObjDetail::filterSynonyms()
         binds.append({QStringLiteral("pattern"), filter.pattern()});
     widgets::WaitCursor wait;
     browser::fillObjectListView(*qobject_cast<widgets::ListView*>(list("lstSyn")), sql, m_connection, m_panels.at(0),
-                                QStringLiteral("status"), describeStatusImage, binds);
+                                QStringLiteral("status"), browser::ownerImage, binds);
 }
 
 void frmObjDetail::tbrIdx_ButtonClick(int index)
@@ -296,8 +265,7 @@ void frmObjDetail::tbrIdx_ButtonClick(int index)
             m_actions.dropIndex(name);
             refillList("lstIdx");
         } else if (index == 3) {
-            m_actions.runDdl(QStringLiteral("the rebuild"),
-                             sql::alter(QStringLiteral("INDEX"), owner(), name, QStringLiteral("REBUILD")));
+            m_actions.rebuildIndex(name);
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -306,9 +274,6 @@ void frmObjDetail::tbrIdx_ButtonClick(int index)
 
 void frmObjDetail::tbrTrig_ButtonClick(int index)
 {
-    const auto alter = [this](const QString& trigger, const QString& action) {
-        m_actions.runDdl(QStringLiteral("the change"), sql::alter(QStringLiteral("TRIGGER"), owner(), trigger, action));
-    };
     try {
         if (index == 5 || index == 6) {
             m_actions.changeAllTriggers(objectNames("lstTrig", false), index == 5);
@@ -323,8 +288,8 @@ void frmObjDetail::tbrTrig_ButtonClick(int index)
             refillList("lstTrig");
             break;
         case 2: loadCodeInEditor(codePane("txtTrig"), QStringLiteral("Trigger - ") + trigger, trigger); break;
-        case 3: alter(trigger, QStringLiteral("ENABLE")); break;
-        case 4: alter(trigger, QStringLiteral("DISABLE")); break;
+        case 3: m_actions.changeTrigger(trigger, true); break;
+        case 4: m_actions.changeTrigger(trigger, false); break;
         default: break;
         }
     } catch (const std::exception& error) {
@@ -342,9 +307,7 @@ void frmObjDetail::tbrSeq_ButtonClick(int index)
         const QString name = selectedName("lstSeq");
         if (index != 2 || name.isEmpty())
             return;
-        m_actions.dropOwned(QStringLiteral("SEQUENCE"), name,
-                            QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
-                            QStringLiteral("Drop sequence"));
+        m_actions.dropSequence(name);
         refillList("lstSeq");
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -354,32 +317,8 @@ void frmObjDetail::tbrSeq_ButtonClick(int index)
 void frmObjDetail::tbrTbsp_ButtonClick(int index)
 {
     try {
-        if (index == 2) {
-            platform::ui::msgBox(this, QStringLiteral("Create tablespace not implemeted yet"));
-            return;
-        }
-        const QString selected = selectedName("lstTblspace");
-        const QString name = selected.trimmed();
-        if (name.isEmpty())
-            return;
-        switch (index) {
-        case 1:
-            if (m_actions.dropTablespace(selected))
-                refillList("lstTblspace");
-            break;
-        case 3:
-            Module1::openToolDialog(QStringLiteral("frmRenameTbsp"), m_connection, this, presetStr(selected));
+        if (m_actions.pressTablespaceButton(index, selectedName("lstTblspace"), false))
             refillList("lstTblspace");
-            break;
-        case 4:
-            m_actions.runDdl(QStringLiteral("the coalesce"), sql::coalesceTablespace(selected));
-            break;
-        case 5:
-            m_actions.showTablespaceObjects(selected, false);
-            break;
-        default:
-            break;
-        }
     } catch (const std::exception& error) {
         Module1::showError(this, error);
     }
@@ -387,17 +326,8 @@ void frmObjDetail::tbrTbsp_ButtonClick(int index)
 
 void frmObjDetail::tbrMV_ButtonClick(int index)
 {
-    if (index == 1) {
-        platform::ui::msgBox(this, QStringLiteral("Not Implemented Yet"), platform::ui::Buttons::Ok,
-                             platform::ui::Icon::Information, QStringLiteral("Create Materialized View"));
-        return;
-    }
-    const QString name = selectedName("lstMV").trimmed();
-    if (index != 2 || name.isEmpty())
-        return;
-    // The drop reports its own failure; the list is refilled either way.
-    m_actions.dropOwned(QStringLiteral("MATERIALIZED VIEW"), name);
-    refillList("lstMV");
+    if (m_actions.pressMaterializedViewButton(index, selectedName("lstMV")))
+        refillList("lstMV");
 }
 
 void frmObjDetail::tbrDbLink_ButtonClick(int index)
@@ -410,8 +340,7 @@ void frmObjDetail::tbrDbLink_ButtonClick(int index)
         const QString name = selectedName("lstDbLink");
         if (index != 2 || name.isEmpty())
             return;
-        // The list does not show whose the link is.
-        if (m_actions.dropDatabaseLink(name, objectactions::ListedOwner::Unknown))
+        if (m_actions.dropDatabaseLink(name, listedOwner("lstDbLink")))
             RefreshObjects();
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -508,24 +437,9 @@ void frmObjDetail::tbrConstraints_ButtonClick(int index)
 void frmObjDetail::tbrCG_ButtonClick(int index)
 {
     try {
-        switch (index) {
-        case 1:
-            Module1::openToolDialog(QStringLiteral("frmCreateCG"), m_connection, this);
+        if (m_actions.pressConsumerGroupButton(index, selectedName("lstConsumerGroup"))) {
             clearStatusBar();
             refillList("lstConsumerGroup");
-            break;
-        case 2:
-            if (const QString group = selectedName("lstConsumerGroup").trimmed();
-                !group.isEmpty() && m_actions.deleteConsumerGroup(group)) {
-                clearStatusBar();
-                refillList("lstConsumerGroup");
-            }
-            break;
-        case 3:
-            m_actions.submitPendingArea();
-            break;
-        default:
-            break;
         }
     } catch (const std::exception& error) {
         Module1::showError(this, error);

@@ -7,6 +7,7 @@
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
 #include "platform/CodeEditor.h"
+#include "support/ObjectActionCases.h"
 #include "support/Toolbars.h"
 
 #include <QComboBox>
@@ -57,12 +58,8 @@ TEST_F(DetailActions, ToolbarButtonsSendTheirStatementOnTheQuotedNameAfterAsking
         {"tbrView", 1, ObjectType::View, "V1", Answer::Ok, {"DROP VIEW SCOTT.V1"}},
         {"tbrSyn", 2, ObjectType::Synonym, "SY", Answer::Yes, {"DROP SYNONYM SCOTT.SY"}},
         {"tbrIdx", 2, ObjectType::Index, "IX1", Answer::Yes, {"DROP INDEX SCOTT.IX1"}},
-        {"tbrIdx", 3, ObjectType::Index, "IX1", Answer::No, {}},
-        {"tbrIdx", 3, ObjectType::Index, "IX1", Answer::Yes, {"ALTER INDEX SCOTT.IX1 REBUILD"}},
         {"tbrSeq", 2, ObjectType::Sequence, "S1", Answer::Yes, {"DROP SEQUENCE  SCOTT.S1"}},
         {"tbrTbsp", 1, ObjectType::Tablespace, "USERS", Answer::Yes, {"DROP TABLESPACE USERS INCLUDING CONTENTS"}},
-        {"tbrTbsp", 4, ObjectType::Tablespace, "USERS", Answer::No, {}},
-        {"tbrTbsp", 4, ObjectType::Tablespace, "USERS", Answer::Yes, {"ALTER TABLESPACE USERS COALESCE"}},
         {"tbrRBS", 2, ObjectType::RollbackSegment, "rbs1", Answer::Yes, {"DROP ROLLBACK SEGMENT \"rbs1\""}},
         {"tbrMV", 2, ObjectType::MaterializedView, "MV1", Answer::Yes, {"DROP MATERIALIZED VIEW  SCOTT.MV1"}},
         {"tbrCluster", 2, ObjectType::Cluster, "C1", Answer::Yes, {"DROP CLUSTER  SCOTT.C1"}},
@@ -98,6 +95,59 @@ TEST_F(DetailActions, ToolbarButtonsSendTheirStatementOnTheQuotedNameAfterAsking
         // Leave only the tested object selected for the next case.
         if (auto* view = window.objectListView(c.type))
             view->clearItems();
+    }
+}
+
+// The buttons the describe window carries at the same place ask and send as it does.
+TEST_F(DetailActions, SharedButtonsAskAndSendAsInTheDescribeWindow)
+{
+    const auto typeOf = [](test::SharedList list) {
+        switch (list) {
+        case test::SharedList::Index: return ObjectType::Index;
+        case test::SharedList::Tablespace: return ObjectType::Tablespace;
+        case test::SharedList::Trigger: return ObjectType::Trigger;
+        case test::SharedList::Sequence: return ObjectType::Sequence;
+        }
+        return ObjectType::Index;
+    };
+    Form1& window = openDetails();
+    for (const test::SharedActionCase& c : test::sharedActionCases()) {
+        SCOPED_TRACE(QStringLiteral("%1 button %2 %3%4").arg(QLatin1String(c.toolbar)).arg(c.button)
+                         .arg(QLatin1String(c.name), QLatin1String(c.pendingWork ? " pending" : "")).toStdString());
+        const ObjectType type = typeOf(c.list);
+        select(type, QLatin1String(c.name));
+        server.clearEvents();
+        ui.clear();
+        if (c.pendingWork)
+            server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+                .columns({QStringLiteral("ID")})
+                .row({QStringLiteral("5.12.3")})
+                .times(1);
+        if (c.answer)
+            ui.answerNext(*c.answer);
+        if (c.pendingWork)
+            ui.answerNext(Answer::No);
+        click(c.toolbar, c.button);
+
+        EXPECT_EQ(changes(), c.sent);
+        EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join(QLatin1Char('|')).toStdString();
+        const auto shown = ui.shown();
+        ASSERT_EQ(shown.size(), (c.answer ? 1 : 0) + (c.pendingWork ? 1 : 0))
+            << ui.messages().join(QLatin1Char('|')).toStdString();
+        if (c.answer) {
+            EXPECT_EQ(shown.first().text, QLatin1String(c.question));
+            EXPECT_EQ(shown.first().icon, platform::ui::Icon::Question);
+            if (c.title) {
+                EXPECT_EQ(shown.first().title, QLatin1String(c.title));
+            }
+        }
+        if (c.pendingWork)
+            EXPECT_TRUE(shown.last().text.startsWith(QLatin1String(test::pendingWorkQuestion)))
+                << shown.last().text.toStdString();
+        if (auto* view = window.objectListView(type))
+            view->clearItems();
+        else
+            window.objectListBox(type)->clear();
     }
 }
 
@@ -281,6 +331,43 @@ TEST_F(DetailActions, DropsNameTheOwnerOfTheListedObjectOrSayWhyNot)
             view->clearItems();
         else
             window.objectListBox(c.type)->clear();
+    }
+}
+
+// A PUBLIC link and the schema's own may share a name: the list shows each with its owner's
+// picture and the drop is the one chosen, asked with its kind, as in the describe window.
+TEST_F(DetailActions, ALinkNamedBothWaysIsDroppedAsTheOneChosenInTheList)
+{
+    Form1& window = openDetails();
+    server.on(QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual"))
+        .columns({QStringLiteral("U")})
+        .row({QStringLiteral("SCOTT")});
+    for (const test::SharedLinkCase& c : test::sharedLinkCases()) {
+        SCOPED_TRACE(QStringLiteral("%1 row %2").arg(QLatin1String(c.schema)).arg(c.row).toStdString());
+        window.setSchemaComboText(QLatin1String(c.schema));
+        server.on(rebuilt().dbLinkList)
+            .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("STATUS")})
+            .rows({{QStringLiteral("REMOTE.WORLD"), QLatin1String(c.schema)},
+                   {QStringLiteral("REMOTE.WORLD"), QStringLiteral("PUBLIC")}});
+        window.selectObjectTypeTab(ObjectType::DbLink);
+        widgets::ListView& links = *window.objectListView(ObjectType::DbLink);
+        ASSERT_EQ(links.itemCount(), 2);
+        EXPECT_NE(widgets::ListView::itemSmallIcon(links.item(0)), widgets::ListView::itemSmallIcon(links.item(1)));
+        links.setCurrentItem(links.item(c.row));
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        click("tbrDbLink", 2);
+        EXPECT_EQ(changes(), c.sent);
+        EXPECT_TRUE(statementsLike(QStringLiteral("SELECT owner FROM sys.all_db_links")).isEmpty());
+        ASSERT_EQ(ui.shown().size(), 1);
+        if (c.question) {
+            EXPECT_EQ(ui.shown().first().text, QLatin1String(c.question));
+        } else {
+            EXPECT_EQ(ui.shown().first().buttons, platform::ui::Buttons::Ok);
+            EXPECT_TRUE(ui.shown().first().text.startsWith(
+                QStringLiteral("The database link REMOTE.WORLD belongs to %1.").arg(QLatin1String(c.schema))));
+        }
     }
 }
 

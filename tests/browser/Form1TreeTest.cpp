@@ -179,6 +179,100 @@ TEST_F(TreeMode, RightClickSelectsTheNodeUnderThePointerAndAsksForItsMenu)
     EXPECT_TRUE(mainWindow.menus.isEmpty());
 }
 
+// The tree shows one node for a link name whatever its owner: when the schema and PUBLIC both
+// have a link of that name, the drop asks which one is meant before its own question. In tree
+// mode the type toolbars stand hidden; the main menu's "Drop Database Link" presses the button.
+TEST_F(TreeMode, ALinkNodeNamingTwoLinksAsksWhichOneToDrop)
+{
+    using platform::ui::Answer;
+    struct Case {
+        QStringList owners; // whose links the dictionary has of that name
+        QList<Answer> answers;
+        QStringList questions;
+        QStringList sent;
+    };
+    const QString choice = QStringLiteral(
+        "REMOTE is the name of a PUBLIC database link and of a database link of SCOTT. Do you mean the PUBLIC one?"
+        "\n\nYes: the PUBLIC link\nNo: the link of SCOTT\nCancel: neither");
+    const QString dropPublic = QStringLiteral("Drop PUBLIC DATABASE LINK  REMOTE?");
+    const QString dropOwn = QStringLiteral("Drop DATABASE LINK  REMOTE?");
+    const Case cases[] = {
+        {{"SCOTT", "PUBLIC"}, {Answer::Yes, Answer::Yes}, {choice, dropPublic}, {"DROP PUBLIC DATABASE LINK REMOTE"}},
+        {{"SCOTT", "PUBLIC"}, {Answer::No, Answer::Yes}, {choice, dropOwn}, {"DROP DATABASE LINK REMOTE"}},
+        {{"SCOTT", "PUBLIC"}, {Answer::Cancel}, {choice}, {}},
+        {{"SCOTT", "PUBLIC"}, {Answer::No, Answer::No}, {choice, dropOwn}, {}},
+        {{"PUBLIC"}, {Answer::Yes}, {dropPublic}, {"DROP PUBLIC DATABASE LINK REMOTE"}},
+        {{"SCOTT"}, {Answer::Yes}, {dropOwn}, {"DROP DATABASE LINK REMOTE"}},
+    };
+    Form1& window = openShown();
+    server.on(QStringLiteral("SELECT sys_context('USERENV', 'SESSION_USER') FROM dual"))
+        .columns({QStringLiteral("U")})
+        .row({QStringLiteral("SCOTT")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owners.join(QLatin1Char(',')).toStdString() + " " + c.questions.join(QLatin1Char('|')).toStdString());
+        auto& owners = server.on(QStringLiteral("SELECT owner FROM sys.all_db_links WHERE db_link = ? AND owner IN ('PUBLIC', ?)"))
+                           .columns({QStringLiteral("OWNER")})
+                           .times(1);
+        for (const QString& owner : c.owners)
+            owners.row({owner});
+        // A drop refills the tree.
+        press(node(QStringLiteral("Database Link"), QStringLiteral("REMOTE")), Qt::LeftButton);
+        server.clearEvents();
+        ui.clear();
+        for (Answer answer : c.answers)
+            ui.answerNext(answer);
+        window.pressTypeToolbarButton(QStringLiteral("tbrDbLink"), 2);
+
+        EXPECT_EQ(ui.messages(), c.questions);
+        QStringList drops;
+        for (const QString& sql : server.statements()) {
+            if (sql.startsWith(QLatin1String("DROP")))
+                drops << sql;
+        }
+        EXPECT_EQ(drops, c.sent);
+        const test::FakeEvent* lookup = server.lastMatching(QStringLiteral("FROM sys.all_db_links WHERE db_link"));
+        ASSERT_NE(lookup, nullptr);
+        EXPECT_EQ(lookup->binds, (QVariantList{QStringLiteral("REMOTE"), QStringLiteral("SCOTT")}));
+    }
+}
+
+// A type's buttons (reached from the main menu in tree mode) act only on an object node of
+// that type: never on a category node or on an object of another type of the same name.
+TEST_F(TreeMode, ObjectButtonsActOnlyOnANodeOfTheirOwnType)
+{
+    using platform::ui::Answer;
+    struct Case {
+        const char* category;
+        const char* name; // nullptr: the category node itself
+        const char* toolbar;
+        int button;
+        const char* question; // nullptr: nothing asked, nothing sent
+    };
+    const Case cases[] = {
+        {"Index", "PK_EMP", "tbrIdx", 2, "Do you want to drop the index SCOTT.PK_EMP"},
+        {"Constraint", "PK_EMP", "tbrIdx", 2, nullptr},
+        {"Index", "PK_EMP", "tbarTable", 1, nullptr},
+        {"Index", nullptr, "tbrIdx", 2, nullptr},
+        {"Database Link", nullptr, "tbrDbLink", 2, nullptr},
+        {"Table", "EMP", "tbrDbLink", 2, nullptr},
+    };
+    Form1& window = openShown();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(c.category), QLatin1String(c.name ? c.name : "-"),
+                                                   QLatin1String(c.toolbar)).toStdString());
+        const QString category = QLatin1String(c.category);
+        press(c.name ? node(category, QLatin1String(c.name)) : this->category(category), Qt::LeftButton);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::No);
+        window.pressTypeToolbarButton(QLatin1String(c.toolbar), c.button);
+        EXPECT_EQ(ui.messages(), c.question ? QStringList{QLatin1String(c.question)} : QStringList{});
+        for (const QString& sql : server.statements())
+            EXPECT_FALSE(sql.startsWith(QLatin1String("DROP"))) << sql.toStdString();
+        EXPECT_EQ(window.selectedTableName(), category == QLatin1String("Table") ? QLatin1String(c.name) : QString());
+    }
+}
+
 TEST_F(TreeMode, ObjectMenusFollowTheTypeTable)
 {
     struct Case {

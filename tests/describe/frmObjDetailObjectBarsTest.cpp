@@ -10,6 +10,8 @@
 #include "core/ObjectActions.h"
 #include "core/ObjectStatements.h"
 #include "plsql/frmProcedure.h"
+#include "support/ObjectActionCases.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,12 +61,12 @@ protected:
         serveList(scott.tableListSql, {"EMP", "dept", "Mixed\"Q"}, "PARTITIONED", {"NO", "NO", "NO"});
         serveList(scott.viewListSql, {"EMP_V", "v2"}, "STATUS", {"VALID", "INVALID"});
         serveList(scott.synonymListSql, {"EMP_SYN", "PUB_SYN"}, "STATUS", {"SCOTT", "PUBLIC"});
-        serveList(scott.indexListSql, {"PK_EMP"}, "PARTITIONED", {"NO"});
+        serveList(scott.indexListSql, {"PK_EMP", "ix_emp"}, "PARTITIONED", {"NO", "NO"});
         serveList(scott.triggerListSql, {"AUD_TRG", "emp_trg"});
         serveList(scott.sequenceListSql, {"EMP_SEQ"});
         serveList(scott.tablespaceListSql, {"USERS"}, "STATUS", {"PERMANENT"});
         serveList(scott.mviewListSql, {"emp_mv"});
-        serveList(scott.dbLinkListSql, {"REMOTE.WORLD"});
+        serveList(scott.dbLinkListSql, {"REMOTE.WORLD", "REMOTE.WORLD"}, "STATUS", {"SCOTT", "PUBLIC"});
         serveList(scott.rollbackSegmentListSql, {"RBS01"});
         serveList(scott.directoryListSql, {"DATA_DIR"});
         serveList(scott.libraryListSql, {"MATHLIB"});
@@ -168,7 +170,6 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
          {"DROP INDEX SCOTT.PK_EMP"}, true},
         {"tbrIdx", 2, &indexes, {"PK_EMP"}, Answer::No, "Do you want to drop the index SCOTT.PK_EMP", "Drop index", {},
          true},
-        {"tbrIdx", 3, &indexes, {"PK_EMP"}, std::nullopt, nullptr, nullptr, {"ALTER INDEX SCOTT.PK_EMP REBUILD"}, false},
         {"tbrTrig", 1, &triggers, {"emp_trg"}, Answer::Yes, "Drop TRIGGER  SCOTT.emp_trg?", nullptr,
          {"DROP TRIGGER  SCOTT.\"emp_trg\""}, true},
         {"tbrTrig", 1, &triggers, {"emp_trg"}, Answer::No, "Drop TRIGGER  SCOTT.emp_trg?", nullptr, {}, true},
@@ -190,7 +191,6 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
          "Drop Tablespace", {"DROP TABLESPACE USERS INCLUDING CONTENTS"}, true},
         {"tbrTbsp", 1, &tablespaces, {"USERS"}, Answer::No, "Do you want to drop the tablespace USERS with all its contents?",
          "Drop Tablespace", {}, false},
-        {"tbrTbsp", 4, &tablespaces, {"USERS"}, std::nullopt, nullptr, nullptr, {"ALTER TABLESPACE USERS COALESCE"}, false},
         {"tbrMV", 2, &mviews, {"emp_mv"}, Answer::Yes, "Drop MATERIALIZED VIEW  SCOTT.emp_mv?", nullptr,
          {"DROP MATERIALIZED VIEW  SCOTT.\"emp_mv\""}, true},
         {"tbrMV", 2, &mviews, {"emp_mv"}, Answer::No, "Drop MATERIALIZED VIEW  SCOTT.emp_mv?", nullptr, {}, true},
@@ -242,6 +242,70 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
         } else {
             EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
         }
+        windows.clear();
+    }
+}
+
+// The buttons the browser carries at the same place ask and send as it does.
+TEST_F(ObjectBars, SharedButtonsAskAndSendAsInTheBrowser)
+{
+    const auto placeOf = [](SharedList list) {
+        switch (list) {
+        case SharedList::Index: return &indexes;
+        case SharedList::Tablespace: return &tablespaces;
+        case SharedList::Trigger: return &triggers;
+        case SharedList::Sequence: return &sequences;
+        }
+        return &indexes;
+    };
+    for (const SharedActionCase& c : sharedActionCases()) {
+        SCOPED_TRACE(QStringLiteral("%1 button %2 %3%4").arg(c.toolbar).arg(c.button).arg(c.name)
+                         .arg(c.pendingWork ? " pending" : "").toStdString());
+        const Place& place = *placeOf(c.list);
+        describe::frmObjDetail& window = showing(place.strip, place.tab, place.list, {c.name});
+        if (c.pendingWork)
+            server.on("SELECT dbms_transaction.local_transaction_id FROM dual").columns({"ID"}).row({"5.12.3"}).times(1);
+        if (c.answer)
+            ui.answerNext(*c.answer);
+        if (c.pendingWork)
+            ui.answerNext(Answer::No);
+        const qsizetype from = mark();
+        click(window, c.toolbar, c.button);
+
+        EXPECT_EQ(changesSince(from), c.sent);
+        EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join('|').toStdString();
+        const auto shown = ui.shown();
+        ASSERT_EQ(shown.size(), (c.answer ? 1 : 0) + (c.pendingWork ? 1 : 0)) << ui.messages().join('|').toStdString();
+        if (c.answer) {
+            EXPECT_EQ(shown.first().text, c.question);
+            EXPECT_EQ(shown.first().icon, platform::ui::Icon::Question);
+            if (c.title) {
+                EXPECT_EQ(shown.first().title, c.title);
+            }
+        }
+        if (c.pendingWork)
+            EXPECT_TRUE(shown.last().text.startsWith(pendingWorkQuestion)) << shown.last().text.toStdString();
+        windows.clear();
+    }
+}
+
+// A rebuild or coalesce the server holds keeps the window turning, and Stop ends it with the
+// server's cancel shown, as in the browser.
+TEST_F(ObjectBars, HeldRebuildAndCoalesceEndWithStop)
+{
+    const std::tuple<const char*, int, const Place*, const char*, const char*> cases[] = {
+        {"tbrIdx", 3, &indexes, "PK_EMP", "ALTER INDEX SCOTT.PK_EMP REBUILD"},
+        {"tbrTbsp", 4, &tablespaces, "USERS", "ALTER TABLESPACE USERS COALESCE"},
+    };
+    for (const auto& [toolbar, button, place, name, held] : cases) {
+        SCOPED_TRACE(toolbar);
+        server.on(held).waitForCancel();
+        describe::frmObjDetail& window = showing(place->strip, place->tab, place->list, {name});
+        ui.answerNext(Answer::Yes);
+        const qsizetype from = mark();
+        expectHeldUntilStop([&] { click(window, toolbar, button); });
+        EXPECT_EQ(changesSince(from), QStringList{held});
+        EXPECT_TRUE(ui.messages().join('|').contains("ORA-01013")) << ui.messages().join('|').toStdString();
         windows.clear();
     }
 }
@@ -551,13 +615,10 @@ TEST_F(ObjectBars, DropsOfAnotherSchemasObjectsNameItsOwnerOrSayWhyNot)
     const describe::SqlCatalogue hr = catalogueFor("HR");
     serveList(hr.libraryListSql, {"MATHLIB"});
     serveList(hr.synonymListSql, {"EMP_SYN", "pub_syn"}, "STATUS", {"HR", "PUBLIC"});
-    serveList(hr.dbLinkListSql, {"HR_LINK", "SHARED.WORLD"});
+    serveList(hr.dbLinkListSql, {"HR_LINK", "SHARED.WORLD"}, "STATUS", {"HR", "PUBLIC"});
     serveList(hr.clusterListSql, {"EMP_CLU"});
     serveList(hr.triggerListSql, {"AUD_TRG"});
     serveList(hr.directoryListSql, {"DATA_DIR"});
-    const char* linkOwner = "SELECT owner FROM sys.all_db_links WHERE db_link = ? AND owner IN ('PUBLIC', ?)";
-    server.on(linkOwner).columns({"OWNER"}).row({"HR"}).times(1);
-    server.on(linkOwner).columns({"OWNER"}).row({"PUBLIC"}).times(1);
     const OwnerCase cases[] = {
         {"tbrLibrary", 2, &libraries, "MATHLIB", "Drop LIBRARY  HR.MATHLIB?", {"DROP LIBRARY  HR.MATHLIB"}},
         {"tbrSyn", 2, &synonyms, "EMP_SYN", "Do you want to drop the synonym HR.EMP_SYN?", {"DROP SYNONYM HR.EMP_SYN"}},
@@ -586,6 +647,39 @@ TEST_F(ObjectBars, DropsOfAnotherSchemasObjectsNameItsOwnerOrSayWhyNot)
         } else {
             EXPECT_EQ(ui.shown().first().buttons, platform::ui::Buttons::Ok);
             EXPECT_TRUE(ui.shown().first().text.startsWith("The database link HR_LINK belongs to HR."));
+        }
+        windows.clear();
+    }
+}
+
+// A PUBLIC link and the schema's own may share a name: the list shows each with its owner's
+// picture and the drop is the one chosen, asked with its kind, as in the browser.
+TEST_F(ObjectBars, ALinkNamedBothWaysIsDroppedAsTheOneChosenInTheList)
+{
+    // SCOTT's list is served so from the start.
+    for (const char* schema : {"HR", "PERMANENT"})
+        serveList(catalogueFor(schema).dbLinkListSql, {"REMOTE.WORLD", "REMOTE.WORLD"}, "STATUS", {schema, "PUBLIC"});
+    for (const SharedLinkCase& c : sharedLinkCases()) {
+        SCOPED_TRACE(QStringLiteral("%1 row %2").arg(c.schema).arg(c.row).toStdString());
+        describe::frmObjDetail* window = open(c.schema, "NO_SUCH_OBJECT", "TABLE");
+        showTab(*window, links.strip, links.tab);
+        auto& list = *window->findChild<widgets::ListView*>(links.list);
+        ASSERT_EQ(list.itemCount(), 2);
+        EXPECT_NE(widgets::ListView::itemSmallIcon(list.item(0)), widgets::ListView::itemSmallIcon(list.item(1)));
+        list.setCurrentItem(list.item(c.row));
+        ui.clear();
+        ui.answerNext(Answer::Yes);
+        const qsizetype from = mark();
+        click(*window, "tbrDbLink", 2);
+        EXPECT_EQ(changesSince(from), c.sent);
+        EXPECT_TRUE(bindsSince(from, "SELECT owner FROM sys.all_db_links").isEmpty());
+        ASSERT_EQ(ui.shown().size(), 1);
+        if (c.question) {
+            EXPECT_EQ(ui.shown().first().text, c.question);
+        } else {
+            EXPECT_EQ(ui.shown().first().buttons, platform::ui::Buttons::Ok);
+            EXPECT_TRUE(ui.shown().first().text.startsWith(
+                QStringLiteral("The database link REMOTE.WORLD belongs to %1.").arg(c.schema)));
         }
         windows.clear();
     }

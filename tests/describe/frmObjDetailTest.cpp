@@ -93,7 +93,7 @@ TEST_F(DescribeWindow, OpeningFindsTheObjectAndDescribesItAcrossTheWindow)
     serveList(scott.viewListSql, {"EMP_V"}, "STATUS", {"VALID"});
     serveList(scott.sequenceListSql, {"AAA_SEQ", "B_SEQ"});
     serveList(scott.userListSql, {"ALLEN", "SCOTT"});
-    serveList(scott.dbLinkListSql, {"AAA.WORLD", "B.WORLD"});
+    serveList(scott.dbLinkListSql, {"AAA.WORLD", "B.WORLD"}, "STATUS", {"SCOTT", "PUBLIC"});
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(std::string(c.typeWord) + " " + c.name);
         const qsizetype from = server.events().size();
