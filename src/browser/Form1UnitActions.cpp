@@ -10,14 +10,12 @@
 #include "core/ChildWindows.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
-#include "core/ObjectRoutines.h"
 #include "core/ObjectStatements.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "platform/CodeEditor.h"
-#include "platform/Ui.h"
 #include "widgets/ListView.h"
 #include "widgets/WaitCursor.h"
 
@@ -335,32 +333,17 @@ void Form1::loadTypeInEditor(const QString& spec, const QString& body, const QSt
 
 // --- recompilation
 
+// The browser compiles a package's body after its specification and reads the dictionary
+// views the dba setting names.
 void Form1::recompileObject(const QString& objectType, const QString& name)
 {
-    const QString owner = schemaText();
-    if (!m_actions.ask(QStringLiteral("Recompile ") + objectType + QStringLiteral("  ") + owner + QLatin1Char('.') + name
-                 + QLatin1Char('?')))
-        return;
-    if (!m_actions.mayRunDdl(QStringLiteral("the compile")))
-        return;
-    Module1::CompileResult result;
-    {
-        widgets::WaitCursor wait;
-        result = Module1::compileUnit(connection(), objectType, owner, name, QString(),
-                                      objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);
-    }
-    if (!result.errors.isEmpty())
-        platform::ui::msgBox(this, result.errors);
-    else if (!result.failure.isEmpty())
-        platform::ui::msgBox(this, result.failure);
+    m_actions.recompileUnit(objectType, name, objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);
 }
 
 void Form1::recompileListed(const QString& objectType, const QStringList& names)
 {
-    if (names.isEmpty() || !m_actions.mayRunDdl(QStringLiteral("the compile")))
-        return;
-    const QString text = Module1::compileEach(connection(), this, objectType, schemaText(), names,
-                                              objectType == QLatin1String("PACKAGE"), Module1::settings.dba != 0);
+    const QString text = m_actions.recompileEach(objectType, names, objectType == QLatin1String("PACKAGE"),
+                                                 Module1::settings.dba != 0);
     if (!text.trimmed().isEmpty())
         showCompileErrors(text);
 }

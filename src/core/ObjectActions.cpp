@@ -435,6 +435,37 @@ void ObjectActions::compileViews(const QStringList& names)
     });
 }
 
+void ObjectActions::recompileUnit(const QString& keyword, const QString& name, bool withBody, bool dbaViews)
+{
+    QWidget* parent = m_host.actionWidget();
+    try {
+        QString report;
+        if (ask(QStringLiteral("Recompile ") + keyword + QStringLiteral("  ") + shownName(schema(), name)
+                + QLatin1Char('?'))) {
+            if (!mayRunDdl(QStringLiteral("the compile")))
+                return;
+            widgets::WaitCursor wait;
+            const Module1::CompileResult result =
+                Module1::compileUnit(conn(), keyword, schema(), name, QString(), withBody, dbaViews);
+            report = result.errors.isEmpty() ? result.failure : result.errors;
+        } else {
+            // Declined, the unit's current errors still show.
+            report = Module1::unitErrorLines(conn(), schema(), name, keyword, QString(), dbaViews);
+        }
+        if (!report.isEmpty())
+            platform::ui::msgBox(parent, report);
+    } catch (const std::exception& error) {
+        Module1::showError(parent, error);
+    }
+}
+
+QString ObjectActions::recompileEach(const QString& keyword, const QStringList& names, bool withBody, bool dbaViews)
+{
+    if (names.isEmpty() || !mayRunDdl(QStringLiteral("the compile")))
+        return {};
+    return Module1::compileEach(conn(), m_host.actionWidget(), keyword, schema(), names, withBody, dbaViews);
+}
+
 bool ObjectActions::dropIndex(const QString& name)
 {
     return ask(QStringLiteral("Do you want to drop the index ") + shownName(schema(), name), QStringLiteral("Drop index"))

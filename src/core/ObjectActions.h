@@ -112,6 +112,15 @@ public:
     // Asks `question` (OK and Cancel) and drops the schema's views in turn; the first refusal
     // stops the drops and throws. False when declined.
     bool dropViews(const QStringList& names, const QString& question);
+    // Asks "Recompile <keyword>  owner.name?" about the schema's unit. Yes compiles it (and a
+    // package's body after it with `withBody`) unless pending work is not to be committed, then
+    // shows its error lines, or the server's refusal when there are none; No shows the unit's
+    // current error lines. Error lines come from DBA_ERRORS with `dbaViews`, else ALL_ERRORS.
+    void recompileUnit(const QString& keyword, const QString& name, bool withBody, bool dbaViews);
+    // Compiles the schema's listed objects in turn unless pending work is not to be committed,
+    // without asking; the error lines and refusals of all of them, empty when there are none or
+    // nothing ran. Stop in the wait box ends the whole run. Each window shows the text its own way.
+    QString recompileEach(const QString& keyword, const QStringList& names, bool withBody, bool dbaViews);
     // Compiles the schema's views in turn; refusals show at the end.
     void compileViews(const QStringList& names);
     // Asks "Do you want to drop the index owner.name" and drops it; true when dropped.

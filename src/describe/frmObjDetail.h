@@ -178,7 +178,7 @@ public:
 
     // --- action routines (frmObjDetailUnitRoutines.cpp)
     // Asks, compiles the owner's unit on Yes, and lists the unit's current errors after Yes and No.
-    void recompileObject(const QString& typeWord, const QString& owner, const QString& name);
+    void recompileObject(const QString& typeWord, const QString& name);
     // A new PL/SQL editor on the window's login holding the pane's text, its CREATE line naming
     // the owner's unit `unitName`; its caption gains `title`.
     void loadCodeInEditor(const QTextEdit& pane, const QString& title, const QString& unitName);

@@ -4,8 +4,6 @@
 #include "describe/frmObjDetail.h"
 
 #include "core/ErrorText.h"
-#include "core/ObjectRoutines.h"
-#include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/TextFile.h"
 #include "platform/Ui.h"
@@ -20,9 +18,7 @@ void frmObjDetail::recompileListed(const QString& typeWord, const widgets::ListV
     QStringList names;
     for (int i = 0; i < list.itemCount(); ++i)
         names << list.item(i)->text(0);
-    if (names.isEmpty() || !Module1::confirmPendingWork(m_connection, QStringLiteral("the compile"), this))
-        return;
-    const QString text = Module1::compileEach(m_connection, this, typeWord, owner(), names, false, false);
+    const QString text = m_actions.recompileEach(typeWord, names, false, false);
     if (!text.trimmed().isEmpty())
         platform::ui::msgBox(this, text);
 }

@@ -87,7 +87,7 @@ void frmObjDetail::tbrFunc_ButtonClick(int index)
         refillUnitList("lstFunction");
         break;
     case 3: loadFunctionSource(function); break;
-    case 4: recompileObject(QStringLiteral("FUNCTION"), owner(), function); break;
+    case 4: recompileObject(QStringLiteral("FUNCTION"), function); break;
     default: break;
     }
 }
@@ -106,7 +106,7 @@ void frmObjDetail::tbrProcedure_ButtonClick(int index)
         break;
     case 3: executeUnit(keyword, procedure); break;
     case 4: loadCodeInEditor(codePane("txtProcedureCode"), QStringLiteral("Procedure - ") + procedure, procedure); break;
-    case 5: recompileObject(keyword, owner(), procedure); break;
+    case 5: recompileObject(keyword, procedure); break;
     case 6: recompileListed(keyword, *qobject_cast<widgets::ListView*>(list("lstProcedure"))); break;
     default: break;
     }
@@ -129,7 +129,7 @@ void frmObjDetail::tbrPackage_ButtonClick(int index)
         loadSpecAndBody(package, "txtPackage", QStringLiteral("Package Spec -  ") + package, "txtPackageBody",
                         QStringLiteral("Package Body - ") + package);
         break;
-    case 5: recompileObject(keyword, owner(), package); break;
+    case 5: recompileObject(keyword, package); break;
     case 6: recompileListed(keyword, *qobject_cast<widgets::ListView*>(list("lstPackage"))); break;
     default: break;
     }
@@ -151,7 +151,7 @@ void frmObjDetail::tbrType_ButtonClick(int index)
         loadSpecAndBody(type, "txtTypeSpec", QStringLiteral("Type Spec - ") + type, "txtTypeBody",
                         QStringLiteral("Type Body - ") + type);
         break;
-    case 4: recompileObject(keyword, owner(), type); break;
+    case 4: recompileObject(keyword, type); break;
     default: break;
     }
 }

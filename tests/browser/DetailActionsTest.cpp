@@ -118,36 +118,56 @@ TEST_F(DetailActions, SharedButtonsAskAndSendAsInTheDescribeWindow)
         select(type, QLatin1String(c.name));
         server.clearEvents();
         ui.clear();
-        if (c.pendingWork)
-            server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
-                .columns({QStringLiteral("ID")})
-                .row({QStringLiteral("5.12.3")})
-                .times(1);
-        if (c.answer)
-            ui.answerNext(*c.answer);
-        if (c.pendingWork)
-            ui.answerNext(Answer::No);
+        const test::AskedPress press{c.answer, c.question, c.title, c.pendingWork};
+        test::scriptPress(server, ui, press);
         click(c.toolbar, c.button);
 
         EXPECT_EQ(changes(), c.sent);
-        EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join(QLatin1Char('|')).toStdString();
-        const auto shown = ui.shown();
-        ASSERT_EQ(shown.size(), (c.answer ? 1 : 0) + (c.pendingWork ? 1 : 0))
-            << ui.messages().join(QLatin1Char('|')).toStdString();
-        if (c.answer) {
-            EXPECT_EQ(shown.first().text, QLatin1String(c.question));
-            EXPECT_EQ(shown.first().icon, platform::ui::Icon::Question);
-            if (c.title) {
-                EXPECT_EQ(shown.first().title, QLatin1String(c.title));
-            }
-        }
-        if (c.pendingWork)
-            EXPECT_TRUE(shown.last().text.startsWith(QLatin1String(test::pendingWorkQuestion)))
-                << shown.last().text.toStdString();
+        test::expectAsked(ui, press);
         if (auto* view = window.objectListView(type))
             view->clearItems();
         else
             window.objectListBox(type)->clear();
+    }
+}
+
+// The unit toolbars drop and recompile as the describe window's do, asking first and leaving
+// pending work alone when the user declines to commit it.
+TEST_F(DetailActions, UnitButtonsAskAndSendAsInTheDescribeWindow)
+{
+    const auto typeOf = [](test::UnitList list) {
+        switch (list) {
+        case test::UnitList::Function: return ObjectType::Function;
+        case test::UnitList::Procedure: return ObjectType::Procedure;
+        case test::UnitList::Package: return ObjectType::Package;
+        case test::UnitList::Type: return ObjectType::Type;
+        }
+        return ObjectType::Function;
+    };
+    Form1& window = openDetails();
+    server.onRegex(QStringLiteral("ALL_ERRORS"))
+        .columns({QStringLiteral("TEXT"), QStringLiteral("LINE"), QStringLiteral("POSITION")});
+    for (const test::UnitActionCase& c : test::unitActionCases()) {
+        SCOPED_TRACE(QStringLiteral("%1 button %2 %3%4").arg(QLatin1String(c.toolbar)).arg(c.button)
+                         .arg(c.listed.first(), QLatin1String(c.pendingWork ? " pending" : "")).toStdString());
+        const ObjectType type = typeOf(c.list);
+        for (const QString& name : c.listed)
+            select(type, name);
+        // The first listed unit is the one chosen.
+        widgets::ListView& view = *window.objectListView(type);
+        view.clearSelection();
+        view.setCurrentItem(view.item(0));
+        view.item(0)->setSelected(true);
+        server.clearEvents();
+        ui.clear();
+        const test::AskedPress press{c.answer, c.browserQuestion ? c.browserQuestion : c.question, nullptr,
+                                     c.pendingWork};
+        test::scriptPress(server, ui, press);
+        click(c.toolbar, c.button);
+
+        EXPECT_EQ(changes(), c.browserSent.value_or(c.sent));
+        test::expectAsked(ui, press);
+        view.clearItems();
     }
 }
 
@@ -550,6 +570,21 @@ TEST_F(DetailActions, RecompileShowsTheErrorsOfACompileThatFailed)
     ASSERT_EQ(ui.messages().size(), 2);
     EXPECT_EQ(ui.messages().at(0), QStringLiteral("Recompile PACKAGE  SCOTT.PK1?"));
     EXPECT_EQ(ui.messages().at(1), QStringLiteral("Line 3  Column  5 Error:  PLS-00103: Encountered the symbol END\n"));
+}
+
+TEST_F(DetailActions, RecompileAnsweredNoSendsNothingButStillShowsTheErrors)
+{
+    openDetails();
+    select(ObjectType::Function, QStringLiteral("F1"));
+    server.onRegex(QStringLiteral("^select text,line,position  from sys\\.ALL_ERRORS"))
+        .columns({QStringLiteral("TEXT"), QStringLiteral("LINE"), QStringLiteral("POSITION")})
+        .row({QStringLiteral("PLS-00201: identifier 'BONUS' must be declared"), 4, 7});
+    ui.answerNext(Answer::No);
+    click("tbrFunc", 4);
+    EXPECT_TRUE(changes().isEmpty()) << changes().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_EQ(ui.messages().at(0), QStringLiteral("Recompile FUNCTION  SCOTT.F1?"));
+    EXPECT_EQ(ui.messages().at(1), QStringLiteral("Line 4  Column  7 Error:  PLS-00201: identifier 'BONUS' must be declared\n"));
 }
 
 TEST_F(DetailActions, CompileAllListedCollectsEveryUnitsErrorsInTheViewer)

@@ -263,28 +263,13 @@ TEST_F(ObjectBars, SharedButtonsAskAndSendAsInTheBrowser)
                          .arg(c.pendingWork ? " pending" : "").toStdString());
         const Place& place = *placeOf(c.list);
         describe::frmObjDetail& window = showing(place.strip, place.tab, place.list, {c.name});
-        if (c.pendingWork)
-            server.on("SELECT dbms_transaction.local_transaction_id FROM dual").columns({"ID"}).row({"5.12.3"}).times(1);
-        if (c.answer)
-            ui.answerNext(*c.answer);
-        if (c.pendingWork)
-            ui.answerNext(Answer::No);
+        const AskedPress press{c.answer, c.question, c.title, c.pendingWork};
+        scriptPress(server, ui, press);
         const qsizetype from = mark();
         click(window, c.toolbar, c.button);
 
         EXPECT_EQ(changesSince(from), c.sent);
-        EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join('|').toStdString();
-        const auto shown = ui.shown();
-        ASSERT_EQ(shown.size(), (c.answer ? 1 : 0) + (c.pendingWork ? 1 : 0)) << ui.messages().join('|').toStdString();
-        if (c.answer) {
-            EXPECT_EQ(shown.first().text, c.question);
-            EXPECT_EQ(shown.first().icon, platform::ui::Icon::Question);
-            if (c.title) {
-                EXPECT_EQ(shown.first().title, c.title);
-            }
-        }
-        if (c.pendingWork)
-            EXPECT_TRUE(shown.last().text.startsWith(pendingWorkQuestion)) << shown.last().text.toStdString();
+        expectAsked(ui, press);
         windows.clear();
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ObjectActionsFixture.h"
+#include "support/ObjectActionCases.h"
 
 #include "core/ConnTable.h"
 #include "core/DialogRegistry.h"
@@ -153,7 +154,7 @@ TEST_F(DescribeUnits, RecompileAnsweredNoSendsNothingButStillListsTheErrors)
     serveErrors({{"PLS-00201: identifier 'BONUS' must be declared", 4, 7}});
     ui.answerNext(Answer::No);
 
-    window->recompileObject("PROCEDURE", "SCOTT", "RAISE_SAL");
+    window->recompileObject("PROCEDURE", "RAISE_SAL");
 
     EXPECT_EQ(server.statements(), QStringList{errorsSql});
     // A trigger of the same name keeps its own errors.
@@ -172,7 +173,7 @@ TEST_F(DescribeUnits, RecompilingAPackageCompilesItOnceAndListsSpecAndBodyErrors
     serveErrors({{"PLS-00103: Encountered the symbol \"END\"", 3, 1}, {"PLS-00323: subprogram 'HIRE' is declared", 12, 13}});
     ui.answerNext(Answer::Yes);
 
-    window->recompileObject("PACKAGE", "SCOTT", "EMP_PKG");
+    window->recompileObject("PACKAGE", "EMP_PKG");
 
     const QStringList sent = server.statements();
     EXPECT_TRUE(sent.contains("ALTER PACKAGE  SCOTT.EMP_PKG  COMPILE")) << sent.join('\n').toStdString();
@@ -195,14 +196,14 @@ TEST_F(DescribeUnits, ACleanCompileIsSilentAndNamesAreQuotedWhereTheyMustBe)
     const Case cases[] = {
         {"FUNCTION", "SCOTT", "GET_SAL", "ALTER FUNCTION  SCOTT.GET_SAL  COMPILE", {"FUNCTION"}},
         {"TYPE", "SCOTT", "Addr_t", "ALTER TYPE  SCOTT.\"Addr_t\"  COMPILE", {"TYPE", "TYPE BODY"}},
-        {"PROCEDURE", "app", "say\"hi", "ALTER PROCEDURE  \"app\".\"say\"\"hi\"  COMPILE", {"PROCEDURE"}},
+        {"PROCEDURE", "SCOTT", "say\"hi", "ALTER PROCEDURE  SCOTT.\"say\"\"hi\"  COMPILE", {"PROCEDURE"}},
     };
     frmObjDetail* window = browserWindow();
     for (const Case& c : cases) {
         server.clearEvents();
         ui.clear();
         ui.answerNext(Answer::Yes);
-        window->recompileObject(c.typeWord, c.owner, c.name);
+        window->recompileObject(c.typeWord, c.name);
         EXPECT_TRUE(server.statements().contains(c.statement)) << c.statement;
         EXPECT_EQ(server.lastMatching("ALL_ERRORS")->binds, QVariantList({c.name, c.owner}) + c.errorTypes) << c.name;
         EXPECT_EQ(ui.messages().size(), 1) << c.name; // the question only
@@ -215,7 +216,7 @@ TEST_F(DescribeUnits, ARefusedCompileIsReported)
     server.on("ALTER PROCEDURE  SCOTT.RAISE_SAL  COMPILE").error("ORA-01031: insufficient privileges");
     ui.answerNext(Answer::Yes);
 
-    window->recompileObject("PROCEDURE", "SCOTT", "RAISE_SAL");
+    window->recompileObject("PROCEDURE", "RAISE_SAL");
 
     ASSERT_EQ(ui.messages().size(), 2);
     EXPECT_TRUE(ui.messages()[1].contains("ORA-01031")) << ui.messages()[1].toStdString();
@@ -478,6 +479,39 @@ TEST_F(DescribeUnits, DropAndRecompileButtonsAskAboutTheSelectedUnit)
         ASSERT_FALSE(ui.shown().isEmpty());
         EXPECT_EQ(ui.shown().first().text, c.question);
         EXPECT_EQ(server.statements().contains(c.listSql), !c.listSql.isEmpty());
+    }
+}
+
+// The unit toolbars drop and recompile as the browser's do, asking first and leaving pending
+// work alone when the user declines to commit it.
+TEST_F(DescribeUnits, UnitButtonsAskAndSendAsInTheBrowser)
+{
+    const auto listOf = [](UnitList list) {
+        switch (list) {
+        case UnitList::Function: return "lstFunction";
+        case UnitList::Procedure: return "lstProcedure";
+        case UnitList::Package: return "lstPackage";
+        case UnitList::Type: return "lstType";
+        }
+        return "lstFunction";
+    };
+    for (const UnitActionCase& c : unitActionCases()) {
+        SCOPED_TRACE(QStringLiteral("%1 button %2 %3%4").arg(c.toolbar).arg(c.button).arg(c.listed.first())
+                         .arg(c.pendingWork ? " pending" : "").toStdString());
+        frmObjDetail* window = unitsWindow(listOf(c.list), qPrintable(c.listed.first()));
+        auto* list = window->findChild<widgets::ListView*>(listOf(c.list));
+        QStringList listed;
+        for (int i = 0; i < list->itemCount(); ++i)
+            listed << list->item(i)->text(0);
+        ASSERT_EQ(listed, c.listed);
+        server.onRegex("ALL_ERRORS").columns({"TEXT", "LINE", "POSITION"});
+        const AskedPress press{c.answer, c.question, nullptr, c.pendingWork};
+        scriptPress(server, ui, press);
+        click(*window, c.toolbar, c.button);
+
+        EXPECT_EQ(changesSince(0), c.sent);
+        expectAsked(ui, press);
+        windows.clear();
     }
 }
 
