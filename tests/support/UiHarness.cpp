@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/UiHarness.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace test {
 namespace {
@@ -52,10 +55,15 @@ class UiHarness::Recorder final : public platform::ui::Handler {
 public:
     explicit Recorder(UiHarness& harness) : m_harness(harness) {}
 
-    Answer msgBox(const platform::ui::MessageRequest& request) override { return m_harness.answerMessage(request); }
+    Answer msgBox(const platform::ui::MessageRequest& request) override
+    {
+        m_harness.turnNestedLoop();
+        return m_harness.answerMessage(request);
+    }
 
     std::optional<QString> inputBox(const platform::ui::InputRequest& request) override
     {
+        m_harness.turnNestedLoop();
         return m_harness.answerInput(request);
     }
 
@@ -76,24 +84,28 @@ public:
 
     std::optional<QColor> getColor(const platform::ui::ColorRequest& request) override
     {
+        m_harness.turnNestedLoop();
         m_harness.m_shown.append({Kind::Color, {}, request.title, Buttons::Ok, {}, request.initial.name(), {}});
         return takeNext(m_harness.m_colors);
     }
 
     std::optional<QFont> getFont(const platform::ui::FontRequest& request) override
     {
+        m_harness.turnNestedLoop();
         m_harness.m_shown.append({Kind::Font, {}, request.title, Buttons::Ok, {}, request.initial.toString(), {}});
         return takeNext(m_harness.m_fonts);
     }
 
     bool printDialog(const platform::ui::PrintRequest&) override
     {
+        m_harness.turnNestedLoop();
         m_harness.m_shown.append({Kind::Print, {}, {}, Buttons::Ok, {}, {}, {}});
         return takeNext(m_harness.m_prints).value_or(false);
     }
 
     int showModal(QDialog& dialog) override
     {
+        m_harness.turnNestedLoop();
         m_harness.m_shown.append({Kind::Modal, dialog.objectName(), dialog.windowTitle(), Buttons::Ok, {}, {}, {}});
         if (m_harness.m_modals.empty())
             return QDialog::Rejected;
@@ -204,8 +216,23 @@ std::optional<QString> UiHarness::answerInput(const platform::ui::InputRequest& 
     return takeNext(m_inputs);
 }
 
+void UiHarness::turnNestedLoop() const
+{
+    if (!m_nestedLoop)
+        return;
+    QEventLoop loop;
+    const auto letDeletesGo = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    QTimer::singleShot(0, &loop, letDeletesGo);
+    QTimer::singleShot(20, &loop, [&] {
+        letDeletesGo();
+        loop.quit();
+    });
+    loop.exec();
+}
+
 std::optional<QString> UiHarness::answerFile(Kind kind, const platform::ui::FileRequest& request)
 {
+    turnNestedLoop();
     m_shown.append({kind, {}, request.caption, Buttons::Ok, {}, request.dir, request.filter});
     return takeNext(m_files);
 }

@@ -54,6 +54,10 @@ public:
     // its window title) and handed to the next scripted function, which may fill it in and
     // returns the result code; unscripted, it is rejected without being shown.
     void answerNextModal(std::function<int(QDialog&)> answer);
+    // Every box and dialog is answered from inside a real nested event loop that also lets
+    // deferred deletes go, as a person's answer comes while the program's loop turns: a window
+    // deleted under its own handler, loop or box shows up.
+    void answerInNestedLoop(bool on = true) { m_nestedLoop = on; }
 
     const QList<Shown>& shown() const { return m_shown; }
     QStringList messages() const;
@@ -67,6 +71,8 @@ private:
     platform::ui::Answer answerMessage(const platform::ui::MessageRequest& request);
     std::optional<QString> answerInput(const platform::ui::InputRequest& request);
     std::optional<QString> answerFile(Kind kind, const platform::ui::FileRequest& request);
+    // In nested-loop mode, turns a real event loop for a moment before an answer is given.
+    void turnNestedLoop() const;
 
     QList<Shown> m_shown;
     QStringList m_unscripted;
@@ -78,6 +84,7 @@ private:
     std::deque<std::optional<bool>> m_prints;
     std::deque<std::function<int(QDialog&)>> m_modals;
     std::unique_ptr<platform::ui::Handler> m_previous;
+    bool m_nestedLoop = false;
 };
 
 } // namespace test
