@@ -10,6 +10,7 @@
 #include "db/ConnectionWorker.h"
 
 #include "widgets/Application.h"
+#include "widgets/ServerWait.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
 {
     db::shareOneAllocatorArena();
     widgets::Application app(argc, argv);
+    widgets::setOneWindowProgram(true);
     QApplication::setApplicationName(QStringLiteral("quillet"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quillet"));
     QApplication::setApplicationVersion(QStringLiteral(TAVIK_VERSION));

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
@@ -71,22 +72,35 @@ struct AsyncQuery::Channel {
         if (!receiver)
             return;
         QMetaObject::invokeMethod(
-            receiver, [query = receiver, result = std::move(result)] { result(*query); }, Qt::QueuedConnection);
+            receiver, [query = receiver, result = std::move(result)]() mutable { query->receive(std::move(result)); },
+            Qt::QueuedConnection);
     }
 };
 
 // Rows the worker fetched, waiting for the window thread to take them into the recordset
 // in order. The recordset reads through it; when nothing waits here it reads the cursor
-// itself (a synchronous fetch). The cursor is only touched under the connection's use
-// lock, the waiting rows under this cursor's own mutex, always in that order.
+// itself (a synchronous fetch, which from the window thread runs on the worker behind the
+// query's own jobs while the window waits). The cursor is only touched under the
+// connection's use lock, the waiting rows under this cursor's own mutex, always in that order.
 class AsyncQuery::PrefetchCursor final : public Cursor {
 public:
-    PrefetchCursor(std::unique_ptr<Cursor> cursor, std::shared_ptr<std::recursive_mutex> use)
+    using Poster = std::function<void(std::function<void()>)>;
+
+    PrefetchCursor(std::unique_ptr<Cursor> cursor, std::shared_ptr<std::recursive_mutex> use, Poster post,
+                   std::weak_ptr<Connection> connection)
         : m_use(std::move(use))
+        , m_post(std::move(post))
+        , m_connection(std::move(connection))
         , m_cursor(std::move(cursor))
         , m_fields(m_cursor->fields())
     {
     }
+
+    // True while the window thread waits for a read of its own: what the query's jobs deliver
+    // meanwhile must wait too, or it would reach the recordset in the middle of that read.
+    bool isWindowReading() const { return m_windowReading; }
+    // Called on the window thread when such a read has ended.
+    void setWindowReadEnded(std::function<void()> ended) { m_windowReadEnded = std::move(ended); }
     // The guarded cursor below lets itself go under the use lock.
     ~PrefetchCursor() override = default;
     PrefetchCursor(const PrefetchCursor&) = delete;
@@ -168,41 +182,63 @@ public:
     {
         if (const qsizetype taken = takeWaiting(maxRows, out); taken != 0)
             return taken;
-        // This thread holds the use lock here, so the call must not wait for the worker.
-        const detail::SessionCallsHere here;
-        const std::lock_guard use(*m_use);
-        const std::lock_guard lock(m_mutex);
-        // The worker may have added rows while the use lock was awaited.
-        if (m_next < m_waiting.size() || m_failure || m_ended)
-            return takeWaitingLocked(maxRows, out);
-        const qsizetype got = m_cursor->fetch(maxRows, out);
-        m_ended = got == 0;
+        qsizetype got = 0;
+        onCursor([&] {
+            const std::lock_guard lock(m_mutex);
+            // The worker may have added rows while this call waited for its turn.
+            if (m_next < m_waiting.size() || m_failure || m_ended) {
+                got = takeWaitingLocked(maxRows, out);
+                return;
+            }
+            got = m_cursor->fetch(maxRows, out);
+            m_ended = got == 0;
+        });
         return got;
     }
 
     bool nextResult() override
     {
-        const detail::SessionCallsHere here;
-        const std::lock_guard use(*m_use);
-        const std::lock_guard lock(m_mutex);
-        m_waiting.clear();
-        m_next = 0;
-        m_handedOver = 0;
-        m_ended = false;
-        m_failure.reset();
-        const bool more = m_cursor->nextResult();
-        m_fields = m_cursor->fields();
+        bool more = false;
+        onCursor([&] {
+            const std::lock_guard lock(m_mutex);
+            m_waiting.clear();
+            m_next = 0;
+            m_handedOver = 0;
+            m_ended = false;
+            m_failure.reset();
+            more = m_cursor->nextResult();
+            m_fields = m_cursor->fields();
+        });
         return more;
     }
     qint64 rowsAffected() const override { return m_cursor->rowsAffected(); }
     QList<QVariant> outputValues() override
     {
-        const detail::SessionCallsHere here;
-        const std::lock_guard use(*m_use);
-        return m_cursor->outputValues();
+        QList<QVariant> values;
+        onCursor([&] { values = m_cursor->outputValues(); });
+        return values;
     }
 
 private:
+    // Runs a call on the cursor under the use lock: from the window thread on the worker.
+    void onCursor(const std::function<void()>& call)
+    {
+        const bool windowRead = detail::routesFromHere() && !m_windowReading;
+        if (windowRead)
+            m_windowReading = true;
+        const auto ended = qScopeGuard([&] {
+            if (!windowRead)
+                return;
+            m_windowReading = false;
+            if (m_windowReadEnded)
+                m_windowReadEnded();
+        });
+        detail::runForCaller(m_post, m_connection, [&] {
+            const std::lock_guard use(*m_use);
+            call();
+        });
+    }
+
     qsizetype waitingRowsLocked() const
     {
         return m_fields.isEmpty() ? 0 : qsizetype(m_waiting.size() - m_next) / m_fields.size();
@@ -234,6 +270,10 @@ private:
     }
 
     std::shared_ptr<std::recursive_mutex> m_use;
+    bool m_windowReading = false;   // window thread only
+    std::function<void()> m_windowReadEnded;
+    Poster m_post;
+    std::weak_ptr<Connection> m_connection;
     std::unique_ptr<Cursor> m_cursor;
     QList<FieldInfo> m_fields;
     mutable std::mutex m_mutex;
@@ -286,22 +326,15 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
         if (!job->state.compare_exchange_strong(queued, Job::Running))
             return;   // cancelled before its turn; the query was told then
         const auto done = qScopeGuard([&job] { job->state = Job::Done; });
+        // The use lock stays held through the delivery and the read-ahead after it.
         const std::lock_guard use(*connection->m_useMutex);
-        {
-            const std::lock_guard running(connection->m_runningJobMutex);
-            connection->m_runningJob = job.get();
-        }
         Result result;
         try {
-            result = work();
+            connection->runJob(job.get(), [&] { result = work(); });
         } catch (const Error& error) {
             fail(error);
         } catch (const std::exception& error) {
             fail(Error(QString::fromUtf8(error.what())));
-        }
-        {
-            const std::lock_guard running(connection->m_runningJobMutex);
-            connection->m_runningJob = nullptr;
         }
         if (result) {
             channel->deliver(std::move(result));
@@ -309,6 +342,21 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
                 afterDelivery();
         }
     });
+}
+
+void AsyncQuery::receive(Result result)
+{
+    if (m_prefetch && m_prefetch->isWindowReading()) {
+        m_deferred.push_back(std::move(result));
+        return;
+    }
+    result(*this);
+}
+
+void AsyncQuery::receiveDeferred()
+{
+    for (std::vector<Result> waiting = std::exchange(m_deferred, {}); Result& result : waiting)
+        receive(std::move(result));
 }
 
 void AsyncQuery::endJob()
@@ -331,7 +379,8 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vecto
     const qsizetype first = options.maxRecords > 0 ? std::min(options.initialFetch, options.maxRecords)
                                                    : options.initialFetch;
     post(job, [job, connection = m_connection, sql, binds = std::move(binds), options, first]() -> Result {
-        auto cursor = std::make_shared<PrefetchCursor>(connection->session().execute(sql, binds), connection->m_useMutex);
+        auto cursor = std::make_shared<PrefetchCursor>(connection->session().execute(sql, binds), connection->m_useMutex,
+                                                       connection->poster(), connection);
         if (job->cancelled)
             throw cancelledError();
         if (first > 0)
@@ -339,6 +388,10 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vecto
         return [cursor, options](AsyncQuery& query) {
             query.endJob();
             query.m_prefetch = cursor;
+            cursor->setWindowReadEnded([target = QPointer<AsyncQuery>(&query)] {
+                if (target)
+                    QMetaObject::invokeMethod(target, &AsyncQuery::receiveDeferred, Qt::QueuedConnection);
+            });
             query.m_rowsAffected = cursor->rowsAffected();
             query.m_recordset = std::make_unique<Recordset>(query.m_connection, cursor, options.maxRecords);
             if (query.takeFetchedRows(cursor->rowsToTake()))
@@ -437,9 +490,12 @@ void AsyncQuery::cancel()
     if (int queued = Job::Queued; m_job->state.compare_exchange_strong(queued, Job::Done)) {
         // Never started: it ends now, told from the event loop as every result is.
         QMetaObject::invokeMethod(
-            this, [this, job = m_job] {
-                if (m_job == job)
-                    deliverFailure(cancelledError());
+            this,
+            [this, job = m_job] {
+                receive([job](AsyncQuery& query) {
+                    if (query.m_job == job)
+                        query.deliverFailure(cancelledError());
+                });
             },
             Qt::QueuedConnection);
         return;
@@ -450,9 +506,7 @@ void AsyncQuery::cancel()
 
 void AsyncQuery::cancelRunning(Connection& connection, const Job* job)
 {
-    const std::lock_guard running(connection.m_runningJobMutex);
-    if (connection.m_runningJob == job)
-        connection.cancel();
+    connection.cancelJob(job);
 }
 
 } // namespace db

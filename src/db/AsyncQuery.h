@@ -84,6 +84,9 @@ private:
     using Result = std::function<void(AsyncQuery&)>;
 
     std::shared_ptr<Job> start();
+    // A result from the worker; held back while the window reads this query's rows itself.
+    void receive(Result result);
+    void receiveDeferred();
     // Queues work on the connection's worker; what it returns runs here afterwards. Then,
     // still on the worker and holding the connection, afterDelivery runs when work succeeded.
     void post(const std::shared_ptr<Job>& job, std::function<Result()> work,
@@ -101,6 +104,7 @@ private:
     RecordsetPtr m_recordset;
     std::vector<RecordsetPtr> m_results;
     qint64 m_rowsAffected = -1;
+    std::vector<Result> m_deferred;
 };
 
 } // namespace db

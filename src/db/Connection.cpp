@@ -6,9 +6,9 @@
 #include "Recordset.h"
 #include "WindowWait.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 namespace db {
@@ -36,6 +36,7 @@ Connection::Connection(std::shared_ptr<Driver> driver)
 Connection::~Connection()
 {
     m_worker.reset();
+    m_retiring.clear();
     m_session.reset();
 }
 
@@ -104,22 +105,63 @@ std::unique_ptr<GuardedSession> Connection::openSession(const ConnectionString& 
     return session;
 }
 
-std::unique_ptr<GuardedSession> Connection::replaceSession(std::unique_ptr<GuardedSession> session)
+void Connection::replaceSession(std::unique_ptr<GuardedSession> session)
 {
-    // A statement still running on the worker is stopped, so the swap waits only briefly. The
-    // cancel is repeated: one sent just before the driver began its call reaches nothing.
-    std::unique_lock use(*m_useMutex, std::try_to_lock);
-    while (!use.owns_lock()) {
-        {
-            const std::lock_guard lock(m_sessionMutex);
-            if (m_session)
-                m_session->cancel();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        use.try_lock();
+    std::unique_ptr<GuardedSession> old;
+    {
+        const std::lock_guard lock(m_sessionMutex);
+        old = std::exchange(m_session, std::move(session));
     }
+    if (!old)
+        return;
+    old->cancel();
+    // Jobs already queued or running may still hold the old session: it goes after them, and
+    // until then a cancel reaches it too. The job holds the connection, so the worker outlives it.
+    std::shared_ptr<GuardedSession> retiring(std::move(old));
+    {
+        const std::lock_guard lock(m_sessionMutex);
+        m_retiring.push_back(retiring);
+    }
+    worker().post([connection = shared_from_this(), retiring]() mutable {
+        {
+            const std::lock_guard lock(connection->m_sessionMutex);
+            std::erase(connection->m_retiring, retiring);
+        }
+        retiring.reset();
+    });
+}
+
+GuardedSession* Connection::currentSession() const
+{
     const std::lock_guard lock(m_sessionMutex);
-    return std::exchange(m_session, std::move(session));
+    return m_session.get();
+}
+
+void Connection::runJob(const void* job, const std::function<void()>& work)
+{
+    const std::lock_guard use(*m_useMutex);
+    {
+        const std::lock_guard running(m_runningJobMutex);
+        m_runningJob = job;
+    }
+    const auto done = qScopeGuard([this] {
+        const std::lock_guard running(m_runningJobMutex);
+        m_runningJob = nullptr;
+    });
+    work();
+}
+
+void Connection::cancelJob(const void* job) noexcept
+{
+    const std::lock_guard running(m_runningJobMutex);
+    if (job && m_runningJob == job)
+        cancel();
+}
+
+const void* Connection::runningJob() const
+{
+    const std::lock_guard running(m_runningJobMutex);
+    return m_runningJob;
 }
 
 void Connection::sessionBroke()
@@ -137,7 +179,8 @@ void Connection::setBrokenHandler(std::function<void()> handler)
 
 bool Connection::isBroken() const
 {
-    return m_session && m_session->isBroken();
+    const GuardedSession* current = currentSession();
+    return current && current->isBroken();
 }
 
 void Connection::fail(const Error& error) const
@@ -153,11 +196,12 @@ void Connection::failClosed() const
 
 Session& Connection::session()
 {
-    if (!m_session)
+    GuardedSession* current = currentSession();
+    if (!current)
         failClosed();
-    if (m_session->isBroken())
+    if (current->isBroken())
         fail(connectionLostError());
-    return *m_session;
+    return *current;
 }
 
 void Connection::open(const QString& connectionString)
@@ -174,7 +218,7 @@ void Connection::open(const QString& connectionString)
 
 void Connection::close()
 {
-    if (!m_session)
+    if (!currentSession())
         failClosed();
     // Work not committed is the session's to end; the callers ask the user first.
     replaceSession(nullptr);
@@ -183,7 +227,8 @@ void Connection::close()
 
 bool Connection::isOpen() const
 {
-    return m_session && !m_session->isBroken();
+    const GuardedSession* current = currentSession();
+    return current && !current->isBroken();
 }
 
 void Connection::reopen()
@@ -250,18 +295,19 @@ std::unique_ptr<Recordset> Connection::openRecordset(const QString& sql, const O
 
 QVariant Connection::property(const QString& name) const
 {
-    if (!m_session)
+    GuardedSession* current = currentSession();
+    if (!current)
         failClosed();
-    if (m_session->isBroken())
+    if (current->isBroken())
         fail(connectionLostError());
     const auto is = [&name](const char* key) {
         return name.compare(QLatin1StringView(key), Qt::CaseInsensitive) == 0;
     };
     try {
         if (is("DBMS VERSION"))
-            return m_session->dbmsVersion();
+            return current->dbmsVersion();
         if (is("DBMS Name"))
-            return m_session->dbmsName();
+            return current->dbmsName();
     } catch (const Error& error) {
         fail(error);
     }
@@ -295,13 +341,17 @@ void Connection::cancel() noexcept
         m_cancelPending = true;
         return;
     }
-    if (m_session) {
+    const auto cancelOn = [](GuardedSession& session) {
         try {
-            m_session->cancel();
+            session.cancel();
         } catch (...) {
             // A session that cannot be reached has nothing running to stop.
         }
-    }
+    };
+    if (m_session)
+        cancelOn(*m_session);
+    for (const auto& retiring : m_retiring)
+        cancelOn(*retiring);
 }
 
 } // namespace db

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace db {
 
@@ -42,7 +43,8 @@ public:
     // it up: it throws the cancelled error and no session stays.
     void open(const QString& connectionString);
     // Ends the session; work not committed is rolled back by the driver. A statement still
-    // running on the worker is cancelled first.
+    // running on the worker is cancelled, and the session is let go on the worker once that has
+    // ended: close returns at once, and from then on the connection is closed.
     void close();
     // False when closed and when broken.
     bool isOpen() const;
@@ -86,6 +88,14 @@ public:
     // calls are serialised with the jobs of the connection's worker thread.
     Session& session();
 
+    // For the data layer's worker jobs: runs `work` under the use lock as the connection's
+    // running job, so that a Stop meant for `job` reaches its statement and no other.
+    void runJob(const void* job, const std::function<void()>& work);
+    // Cancels the statement on this connection if `job` is the one running now.
+    void cancelJob(const void* job) noexcept;
+    // The job running now, or nullptr.
+    const void* runningJob() const;
+
 private:
     friend class Recordset;
     friend class Command;
@@ -101,8 +111,10 @@ private:
     std::unique_ptr<GuardedSession> openSession(const ConnectionString& target);
     // Queues work on the worker, keeping this connection alive until it has run.
     std::function<void(std::function<void()>)> poster();
-    // Swaps the session under the use lock, cancelling what runs first; returns the old one.
-    std::unique_ptr<GuardedSession> replaceSession(std::unique_ptr<GuardedSession> session);
+    // Puts `session` in place of the current one, which is cancelled and let go on the worker
+    // after what runs there now: the caller never waits for a statement to end.
+    void replaceSession(std::unique_ptr<GuardedSession> session);
+    GuardedSession* currentSession() const;
     void sessionBroke();
     // The thread that runs this connection's asynchronous jobs, one at a time.
     ConnectionWorker& worker();
@@ -112,6 +124,9 @@ private:
     // Held by every call into the session and by each worker job for its whole run.
     std::shared_ptr<std::recursive_mutex> m_useMutex;
     std::unique_ptr<GuardedSession> m_session;
+    // Sessions replaced while the worker may still run a statement on them; a cancel reaches
+    // them until the worker lets them go.
+    std::vector<std::shared_ptr<GuardedSession>> m_retiring;
     // Guards swapping m_session, and the open state below, against cancel() from another thread.
     mutable std::mutex m_sessionMutex;
     bool m_opening = false;
@@ -120,8 +135,8 @@ private:
     std::mutex m_brokenHandlerMutex;
     std::function<void()> m_brokenHandler;
     std::unique_ptr<ConnectionWorker> m_worker;
-    // The AsyncQuery job inside the use lock, so a Stop never reaches another job's statement.
-    std::mutex m_runningJobMutex;
+    // The worker job inside the use lock, so a Stop never reaches another job's statement.
+    mutable std::mutex m_runningJobMutex;
     const void* m_runningJob = nullptr;
     QString m_connectionString;
     ConnectionString m_target;

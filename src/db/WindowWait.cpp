@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 
 namespace db {
@@ -17,6 +19,12 @@ struct WaitingCall::State {
     std::condition_variable ended;
     bool finished = false;            // under mutex
     std::atomic<bool> started = false;
+    // What the user's last Stop was meant for.
+    enum Target { Nothing, OwnCall, Blocker };
+    std::atomic<int> stopTarget = Nothing;
+    std::atomic<const void*> blocker = nullptr;   // the job this call waited behind at that Stop
+    // The caller gave up before the call's turn (the application quits): it is not sent.
+    std::atomic<bool> dropped = false;
     std::exception_ptr error;
     WaitingCall* receiver = nullptr;  // under mutex; cleared when the caller stops waiting
 
@@ -52,7 +60,14 @@ namespace {
 
 std::mutex waiterMutex;
 WindowWaiter installedWaiter;
-thread_local int callsHere = 0;
+// Events being delivered on this thread, one inside another, and the depth of the one whose
+// handler's call the user stopped (0: none).
+thread_local int eventDepth = 0;
+thread_local int stoppedAtDepth = 0;
+thread_local int restoring = 0;
+// How long a quitting application keeps cancelling a call that does not end.
+constexpr auto quitCancelRepeat = std::chrono::milliseconds(50);
+constexpr auto quitGiveUp = std::chrono::seconds(3);
 
 WindowWaiter currentWaiter()
 {
@@ -70,8 +85,9 @@ bool onWindowThread()
 // ends the wait.
 class CallJob {
 public:
-    CallJob(std::shared_ptr<WaitingCall::State> state, std::function<void()> call)
+    CallJob(std::shared_ptr<WaitingCall::State> state, std::weak_ptr<Connection> connection, std::function<void()> call)
         : m_state(std::move(state))
+        , m_connection(std::move(connection))
         , m_call(std::move(call))
     {
     }
@@ -81,10 +97,12 @@ public:
 
     void run()
     {
-        m_state->begin();
         std::exception_ptr failure;
         try {
-            m_call();
+            if (const auto connection = m_connection.lock())
+                connection->runJob(m_state.get(), [this] { runCall(); });
+            else
+                runCall();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -92,7 +110,16 @@ public:
     }
 
 private:
+    void runCall()
+    {
+        if (m_state->dropped)
+            throw cancelledError();
+        m_state->begin();
+        m_call();
+    }
+
     std::shared_ptr<WaitingCall::State> m_state;
+    std::weak_ptr<Connection> m_connection;
     std::function<void()> m_call;
 };
 
@@ -125,8 +152,49 @@ bool WaitingCall::hasStarted() const
 
 void WaitingCall::stop()
 {
-    if (const auto connection = m_connection.lock())
-        connection->cancel();
+    const auto connection = m_connection.lock();
+    if (!connection || isFinished())
+        return;
+    if (hasStarted()) {
+        m_state->stopTarget = State::OwnCall;
+        connection->cancelJob(m_state.get());
+        return;
+    }
+    m_state->blocker = connection->runningJob();
+    m_state->stopTarget = State::Blocker;
+    connection->cancelJob(m_state->blocker);
+}
+
+void WaitingCall::repeatStop()
+{
+    const auto connection = m_connection.lock();
+    if (!connection || isFinished())
+        return;
+    switch (m_state->stopTarget) {
+    case State::OwnCall: connection->cancelJob(m_state.get()); break;
+    case State::Blocker: connection->cancelJob(m_state->blocker); break;
+    default: break;
+    }
+}
+
+bool WaitingCall::isStopping() const
+{
+    return m_state->stopTarget == State::OwnCall;
+}
+
+bool actionStopped()
+{
+    return stoppedAtDepth > 0 && stoppedAtDepth == eventDepth && onWindowThread();
+}
+
+SessionRestore::SessionRestore()
+{
+    ++restoring;
+}
+
+SessionRestore::~SessionRestore()
+{
+    --restoring;
 }
 
 void setWindowWaiter(WindowWaiter waiter)
@@ -139,40 +207,86 @@ namespace detail {
 
 bool routesFromHere()
 {
-    return callsHere == 0 && onWindowThread() && currentWaiter();
+    return onWindowThread() && currentWaiter();
 }
+
+namespace {
+
+// The application quits while the call waits: the call is not sent if it has not started,
+// and what runs is cancelled again and again. A server that never lets go does not keep the
+// program: it ends without waiting further, as the user asked.
+void endForQuit(WaitingCall::State& state, const std::weak_ptr<Connection>& connection)
+{
+    state.dropped = true;
+    const auto giveUp = std::chrono::steady_clock::now() + quitGiveUp;
+    std::unique_lock lock(state.mutex);
+    while (!state.finished) {
+        lock.unlock();
+        if (const auto target = connection.lock())
+            target->cancel();
+        lock.lock();
+        if (std::chrono::steady_clock::now() > giveUp)
+            std::_Exit(EXIT_SUCCESS);
+        state.ended.wait_for(lock, quitCancelRepeat, [&] { return state.finished; });
+    }
+}
+
+// The error a call stopped by the user ends with: the driver's own words for its cancel are
+// no failure of the statement and are not shown.
+std::exception_ptr stoppedError(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& failure) {
+        if (failure.isCancelled())
+            return std::make_exception_ptr(cancelledError());
+    } catch (...) {
+    }
+    return error;
+}
+
+} // namespace
 
 void runForCaller(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
                   const std::function<void()>& call)
 {
     const WindowWaiter waiter = currentWaiter();
-    if (!post || callsHere != 0 || !waiter || !onWindowThread()) {
+    if (!post || !waiter || !onWindowThread()) {
         call();
         return;
     }
+    if (actionStopped() && restoring == 0)
+        throw cancelledError();
     const auto state = std::make_shared<WaitingCall::State>();
+    bool quitting = false;
     {
         WaitingCall waiting(state, connection);
         // `call` refers to the caller's stack, which stays put until the job has ended.
-        post([job = std::make_shared<CallJob>(state, call)] { job->run(); });
+        post([job = std::make_shared<CallJob>(state, connection, call)] { job->run(); });
         waiter(waiting);
-        if (!waiting.isFinished())
-            waiting.stop();   // the application is quitting: end the call rather than wait long
+        quitting = !waiting.isFinished();
     }
+    if (quitting)
+        endForQuit(*state, connection);
     std::unique_lock lock(state->mutex);
     state->ended.wait(lock, [&] { return state->finished; });
+    const bool stoppedByUser = state->stopTarget == WaitingCall::State::OwnCall;
+    if (stoppedByUser && eventDepth > 0)
+        stoppedAtDepth = eventDepth;
     if (state->error)
-        std::rethrow_exception(state->error);
+        std::rethrow_exception(stoppedByUser ? stoppedError(state->error) : state->error);
 }
 
-SessionCallsHere::SessionCallsHere()
+EventScope::EventScope()
 {
-    ++callsHere;
+    ++eventDepth;
 }
 
-SessionCallsHere::~SessionCallsHere()
+EventScope::~EventScope()
 {
-    --callsHere;
+    if (stoppedAtDepth == eventDepth)
+        stoppedAtDepth = 0;
+    --eventDepth;
 }
 
 } // namespace detail

@@ -25,9 +25,15 @@ public:
     bool isFinished() const;
     // False while the call waits behind another statement on the same connection.
     bool hasStarted() const;
-    // Stops what runs on the connection now: this call, or the statement it waits behind
-    // (which may be another window's).
+    // The user's Stop. A call that has started is cancelled, and the user's action it belongs
+    // to ends with it (see actionStopped). A call still waiting behind another statement (which
+    // may be another window's) stops that statement instead, and then runs.
     void stop();
+    // Sends the last Stop's cancel again while what it was meant for still runs: a cancel that
+    // reaches the driver just before its call began is lost. Never reaches another statement.
+    void repeatStop();
+    // The user's last Stop was meant for this call itself.
+    bool isStopping() const;
 
 signals:
     void started();
@@ -36,6 +42,21 @@ signals:
 private:
     std::shared_ptr<State> m_state;
     std::weak_ptr<Connection> m_connection;
+};
+
+// True on the window thread once the user stopped a call of the action being handled now:
+// until the event handler that made that call returns, every further session call it makes
+// throws the cancelled error without reaching the server, so one Stop ends the whole action.
+bool actionStopped();
+
+// While it lives, the calls of this thread go through even when the action was stopped: for
+// the few that put the shared session back as the action found it (a trace switched off).
+class SessionRestore {
+public:
+    SessionRestore();
+    ~SessionRestore();
+    SessionRestore(const SessionRestore&) = delete;
+    SessionRestore& operator=(const SessionRestore&) = delete;
 };
 
 // Shows a waiting call to the user and returns once it has finished (or the application
@@ -50,17 +71,17 @@ namespace detail {
 // is installed; otherwise runs it here. Exceptions come back to the caller.
 void runForCaller(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
                   const std::function<void()>& call);
-// True on the window thread while a waiter is installed and no SessionCallsHere is active.
+// True on the window thread while a waiter is installed.
 bool routesFromHere();
 
-// While it lives, session calls of this thread run here even on the window thread: for code
-// that already holds the connection's use lock.
-class SessionCallsHere {
+// Marks the delivery of one event on the window thread (the application's notify): the action
+// a handler started ends when its event has been handled.
+class EventScope {
 public:
-    SessionCallsHere();
-    ~SessionCallsHere();
-    SessionCallsHere(const SessionCallsHere&) = delete;
-    SessionCallsHere& operator=(const SessionCallsHere&) = delete;
+    EventScope();
+    ~EventScope();
+    EventScope(const EventScope&) = delete;
+    EventScope& operator=(const EventScope&) = delete;
 };
 
 } // namespace detail

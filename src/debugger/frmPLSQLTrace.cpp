@@ -2,6 +2,7 @@
 #include "debugger/frmPLSQLTrace.h"
 
 #include "core/FillRoutines.h"
+#include "db/WindowWait.h"
 #include "debugger/DebugBlocks.h"
 #include "platform/Ui.h"
 #include "widgets/ListView.h"
@@ -117,6 +118,8 @@ void frmPLSQLTrace::startTrace()
         connection()->execute(debugger::wrappedTestBlock(txtSql->toPlainText()));
     } catch (...) {
         try {
+            // Also after a Stop: the setting must not stay on the shared session.
+            const db::SessionRestore restore;
             connection()->execute(traceOff);
         } catch (const std::exception&) {
             // The block's own failure is the one to report.

@@ -24,6 +24,7 @@ Application::~Application()
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
+    const db::detail::EventScope scope;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

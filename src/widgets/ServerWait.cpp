@@ -19,14 +19,24 @@ constexpr int quietMs = 500;
 // A cancel sent just before the driver began its call reaches nothing: it is sent again.
 constexpr int stopRepeatMs = 200;
 
+bool oneWindowProgram = false;
+
 QString waitText(const db::WaitingCall& call)
 {
-    return call.hasStarted() ? QStringLiteral("Waiting for the server...")
-                             : QStringLiteral("Another window's statement is running on this connection.\n"
-                                              "Stop ends it; this one then runs.");
+    if (call.hasStarted())
+        return QStringLiteral("Waiting for the server...");
+    return oneWindowProgram ? QStringLiteral("The statement that is running must end first.\n"
+                                             "Stop ends it; this one then runs.")
+                            : QStringLiteral("Another window's statement is running on this connection.\n"
+                                             "Stop ends it; this one then runs.");
 }
 
 } // namespace
+
+void setOneWindowProgram(bool oneWindow)
+{
+    oneWindowProgram = oneWindow;
+}
 
 void waitForServer(db::WaitingCall& call)
 {
@@ -54,12 +64,11 @@ void waitForServer(db::WaitingCall& call)
 
     QTimer stopRepeat;
     stopRepeat.setInterval(stopRepeatMs);
-    QObject::connect(&stopRepeat, &QTimer::timeout, &call, &db::WaitingCall::stop);
+    QObject::connect(&stopRepeat, &QTimer::timeout, &call, &db::WaitingCall::repeatStop);
     const auto stop = [&] {
         text->setText(QStringLiteral("Stopping..."));
         call.stop();
-        if (call.hasStarted())
-            stopRepeat.start();
+        stopRepeat.start();
     };
     QObject::connect(cmdStop, &QPushButton::clicked, &box, stop);
     // Esc asks for Stop too; the box stays until the call has ended.
@@ -67,9 +76,13 @@ void waitForServer(db::WaitingCall& call)
         stop();
         box.show();
     });
+    // Once the statement it waited behind has ended, the call runs: a Stop meant for that
+    // statement is over, and the next Stop is this call's.
     QObject::connect(&call, &db::WaitingCall::started, &box, [&] {
-        if (!stopRepeat.isActive())
+        if (!call.isStopping()) {
+            stopRepeat.stop();
             text->setText(waitText(call));
+        }
     });
     box.show();
     while (!call.isFinished()) {

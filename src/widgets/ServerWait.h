@@ -11,4 +11,8 @@ namespace widgets {
 // first half second, then an application-modal box with Stop shows what is awaited.
 void waitForServer(db::WaitingCall& call);
 
+// A program with one window (quillet) speaks of the statement that runs, not of another
+// window's, when a call waits behind it.
+void setOneWindowProgram(bool oneWindow);
+
 } // namespace widgets

@@ -51,7 +51,7 @@ TEST_F(HeldActions, HeldDdlFromTheToolbarsEndsWithStop)
         QWidget* button = toolbar->widgetForAction(toolbar->actions().at(c.button - 1));
         test::expectHeldUntilStop([&] { QTest::mouseClick(button, Qt::LeftButton); });
         EXPECT_TRUE(statementsLike(QLatin1String(c.held)).size() == 1);
-        EXPECT_TRUE(ui.messages().join(QLatin1Char('|')).contains(QStringLiteral("ORA-01013")))
+        EXPECT_TRUE(ui.messages().join(QLatin1Char('|')).contains(QStringLiteral("The statement was cancelled.")))
             << ui.messages().join(QLatin1Char('|')).toStdString();
         if (auto* view = window.objectListView(c.type))
             view->clearItems();
@@ -78,7 +78,7 @@ TEST_F(HeldActions, StopInACompileOfTheListEndsTheRun)
     QWidget* button = toolbar->widgetForAction(toolbar->actions().at(5));
     test::expectHeldUntilStop([&] { QTest::mouseClick(button, Qt::LeftButton); });
     EXPECT_EQ(statementsLike(QStringLiteral("^ALTER PROCEDURE")), QStringList{"ALTER PROCEDURE  SCOTT.P1  COMPILE"});
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("SCOTT.P1:  ORA-01013"))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("SCOTT.P1:  The statement was cancelled."))) << shown.toStdString();
 }
 
 TEST_F(HeldActions, AListFillTheServerHoldsEndsWithStop)
@@ -92,7 +92,7 @@ TEST_F(HeldActions, AListFillTheServerHoldsEndsWithStop)
     test::expectHeldUntilStop([&] { QTest::mouseClick(bar, Qt::LeftButton, {}, at); });
     EXPECT_EQ(window.objectListView(ObjectType::View)->itemCount(), 0);
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
 }
 
 // Another window's statement holds the shared connection: the browser's DDL waits for it with

@@ -428,7 +428,7 @@ TEST_F(LoginDialog, FailureAfterTheOpenClosesTheSessionAndLeavesNoSlot)
     EXPECT_EQ(Module1::connCount, 0);
     EXPECT_FALSE(Module1::connTable[1].conn);
     EXPECT_TRUE(Module1::connTable[1].userName.isEmpty());
-    EXPECT_EQ(server.count(test::FakeEvent::Kind::Disconnect), 1);
+    EXPECT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Disconnect) == 1; }));
     EXPECT_EQ(Module1::windowBarCount, 0);
     EXPECT_TRUE(mainWindow.calls.isEmpty());
     EXPECT_TRUE(historyText().isEmpty());

@@ -192,7 +192,7 @@ TEST_F(Diagram, AHeldRelationLookupEndsWithStop)
     const std::unique_ptr<frmERD> next(opened.first());
     EXPECT_EQ(server.statements().filter(QRegularExpression(relationPattern)).size(), 2);
     ASSERT_FALSE(ui.messages().isEmpty());
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
     EXPECT_EQ(next->centreTable(), "C1");
     EXPECT_TRUE(next->isVisible());
 }

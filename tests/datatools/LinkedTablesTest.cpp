@@ -306,7 +306,7 @@ TEST_F(LinkedTables, AHeldChildLookupEndsWithStop)
     test::expectHeldUntilStop([&] { QTest::mouseClick(parent.viewport(), Qt::LeftButton, {}, row); });
     EXPECT_EQ(server.statements().filter(QRegularExpression(lookupPattern)).size(), 1);
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
     EXPECT_EQ(rowsAt(1), 0);
     EXPECT_EQ(rowsAt(0), 2);
 }

@@ -517,7 +517,7 @@ TEST_F(RecordDialogs, SingleRecordEditorSaveWaitingOnARowLockEndsWithStopAndDoes
     test::expectHeldUntilStop([&] { QTest::mouseClick(save, Qt::LeftButton); });
     EXPECT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?"});
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
     EXPECT_EQ(dialog.txt(2)->text(), QStringLiteral("SMYTHE"));
 }

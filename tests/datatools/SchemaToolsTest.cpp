@@ -471,7 +471,7 @@ TEST_F(OnServer, AHeldSearchOrStatisticEndsWithStop)
         c.dialog->show();
         test::expectHeldUntilStop([&] { QTest::mouseClick(c.button, Qt::LeftButton); });
         ASSERT_EQ(ui.messages().size(), 1);
-        EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+        EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
         EXPECT_TRUE(c.dialog->isVisible());
         // One Stop ends the whole action: nothing more is sent after it.
         EXPECT_EQ(server.statements().filter(QRegularExpression(c.held)).size(), 1);

@@ -2,6 +2,7 @@
 #include "DbTestSupport.h"
 #include "db/Command.h"
 #include "db/Recordset.h"
+#include "support/EventLoop.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -42,8 +43,10 @@ TEST_F(ConnectionTest, OpensInManualCommitModeAndEndsTransactions)
     connection->rollbackTrans();
     connection->close();
 
-    EXPECT_EQ(kinds(), (QList<Kind>{Kind::Connect, Kind::Statement, Kind::Commit, Kind::Rollback, Kind::Disconnect}));
     EXPECT_FALSE(connection->isOpen());
+    // The session itself is let go on the connection's worker.
+    EXPECT_TRUE(test::waitFor([&] { return fake.count(Kind::Disconnect) == 1; }));
+    EXPECT_EQ(kinds(), (QList<Kind>{Kind::Connect, Kind::Statement, Kind::Commit, Kind::Rollback, Kind::Disconnect}));
 }
 
 TEST_F(ConnectionTest, ReopenKeepsTheObjectAndMovesEveryHolderToANewSession)
@@ -56,7 +59,7 @@ TEST_F(ConnectionTest, ReopenKeepsTheObjectAndMovesEveryHolderToANewSession)
     EXPECT_EQ(otherWindow.get(), connection.get());
     command.execute();
     EXPECT_EQ(fake.lastMatching("select 1")->session, 2);
-    EXPECT_EQ(fake.count(Kind::Disconnect), 1);
+    EXPECT_TRUE(test::waitFor([&] { return fake.count(Kind::Disconnect) == 1; }));
 
     // A closed connection reopens from its last string.
     otherWindow->close();

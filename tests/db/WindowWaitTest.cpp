@@ -3,10 +3,14 @@
 #include "db/AsyncQuery.h"
 #include "db/Command.h"
 #include "db/Recordset.h"
+#include "db/WindowWait.h"
 #include "support/EventLoop.h"
 #include "support/ServerWaitProbe.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <thread>
 
@@ -81,6 +85,131 @@ TEST_F(WindowWaitTest, ACallBehindAnotherWindowsStatementWaitsAndStopEndsThatSta
     EXPECT_EQ(fake.events().last().kind, Kind::Commit);
     ASSERT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
     EXPECT_FALSE(otherFailure.isEmpty());
+}
+
+// An action a person started: a handler run from the event loop, as a click runs it.
+void runAsHandler(const std::function<void()>& handler)
+{
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        handler();
+        done = true;
+    });
+    ASSERT_TRUE(test::waitFor([&] { return done; }, 30000));
+}
+
+TEST_F(WindowWaitTest, OneStopEndsEveryFurtherCallOfTheStoppedAction)
+{
+    fake.on("begin step_1; end;").waitForCancel();
+    QStringList outcomes;
+    bool stoppedSeen = false;
+    runAsHandler([&] {
+        test::ServerWaitProbe probe;
+        for (const char* step : {"begin step_1; end;", "begin step_2; end;", "begin step_3; end;"}) {
+            try {
+                connection->execute(QString::fromLatin1(step));
+                outcomes += QStringLiteral("ran");
+            } catch (const db::Error& error) {
+                outcomes += error.isCancelled() ? QStringLiteral("cancelled") : error.description();
+            }
+        }
+        stoppedSeen = db::actionStopped();
+        EXPECT_TRUE(probe.stopPressed());
+    });
+    EXPECT_EQ(outcomes, (QStringList{"cancelled", "cancelled", "cancelled"}));
+    EXPECT_TRUE(stoppedSeen);
+    EXPECT_EQ(fake.statements(), QStringList{"begin step_1; end;"});
+
+    // The next action the user starts runs as usual.
+    runAsHandler([&] { EXPECT_NO_THROW(connection->execute("begin step_2; end;")); });
+    EXPECT_FALSE(db::actionStopped());
+    EXPECT_EQ(fake.statements().last(), "begin step_2; end;");
+}
+
+TEST_F(WindowWaitTest, AStoppedCallShowsNoDriverWordsForItsCancel)
+{
+    fake.on("begin long_job; end;").waitForCancel();
+    runAsHandler([&] {
+        test::ServerWaitProbe probe;
+        try {
+            connection->execute("begin long_job; end;");
+        } catch (const db::Error& error) {
+            EXPECT_TRUE(error.isCancelled());
+            EXPECT_FALSE(error.description().contains("ORA-01013")) << error.description().toStdString();
+        }
+    });
+}
+
+TEST_F(WindowWaitTest, StopCancelsOnlyTheCallItWasPressedFor)
+{
+    fake.on("begin stopped_job; end;").waitForCancel();
+    fake.on("begin next_window_job; end;").waitForCancel();
+    db::AsyncQuery nextWindow(connection);
+    bool nextFailed = false;
+    QObject::connect(&nextWindow, &db::AsyncQuery::failed, [&] { nextFailed = true; });
+
+    // The other window's statement is queued behind the held call and starts as it ends.
+    QTimer::singleShot(100, [&] { nextWindow.execute("begin next_window_job; end;"); });
+    test::ServerWaitProbe probe;
+    EXPECT_THROW(connection->execute("begin stopped_job; end;"), db::Error);
+    EXPECT_TRUE(probe.stopPressed());
+
+    ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("next_window_job") != nullptr; }));
+    // Well past the box's repeats of its cancel: the next statement still runs.
+    QTest::qWait(600);
+    EXPECT_TRUE(nextWindow.isBusy());
+    EXPECT_FALSE(nextFailed);
+    nextWindow.cancel();
+    EXPECT_TRUE(test::waitFor([&] { return !nextWindow.isBusy(); }));
+}
+
+TEST_F(WindowWaitTest, StopBehindAnotherStatementRepeatsItsLostCancel)
+{
+    fake.on("begin other_window_job; end;").waitForCancel(/*lostCancels=*/2);
+    db::AsyncQuery other(connection);
+    other.execute("begin other_window_job; end;");
+    ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("other_window_job") != nullptr; }));
+
+    test::ServerWaitProbe probe;
+    connection->commitTrans();
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_EQ(fake.events().last().kind, Kind::Commit);
+    EXPECT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
+}
+
+TEST_F(WindowWaitTest, ASynchronousFetchBehindTheQuerysOwnReadWaitsWithStop)
+{
+    fake.on("select n from numbers").columns({"N"}).rows({{1}, {2}, {3}}).failFetchAfter(2).waitForCancel();
+    db::AsyncQuery query(connection);
+    bool opened = false;
+    QObject::connect(&query, &db::AsyncQuery::opened, [&] { opened = true; });
+    query.open("select n from numbers");
+    ASSERT_TRUE(test::waitFor([&] { return opened; }));
+    // The next block is on its way, held by the server; an export reads the rows itself.
+    ASSERT_TRUE(query.fetchMore(10));
+    test::ServerWaitProbe probe;
+    EXPECT_THROW(query.recordset()->fetchMore(10), db::Error);
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
+}
+
+TEST_F(WindowWaitTest, ClosingWhileAStatementRunsReturnsAtOnce)
+{
+    fake.on("begin long_job; end;").waitForCancel(/*lostCancels=*/3);
+    db::AsyncQuery query(connection);
+    query.execute("begin long_job; end;");
+    ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("long_job") != nullptr; }));
+
+    const test::LoopWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    connection->close();
+    EXPECT_LT(clock.elapsed(), test::maxLoopGapMs);
+    EXPECT_FALSE(connection->isOpen());
+    // The session goes on the worker once its statement has let go.
+    query.cancel();
+    EXPECT_TRUE(test::waitFor([&] { return fake.count(Kind::Disconnect) == 1; }));
+    EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
 }
 
 TEST_F(WindowWaitTest, ShortCallsAnswerAtOnce)

@@ -480,7 +480,7 @@ TEST_F(CreateTableDialog, AHeldParentKeyLookupEndsWithStop)
     click(*dialog, "cmdAddFK");
     EXPECT_EQ(server.statements().filter("ALL_CONSTRAINTS").size(), 1);
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].contains("ORA-01013")) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains("The statement was cancelled.")) << ui.messages()[0].toStdString();
 }
 
 } // namespace

@@ -141,7 +141,7 @@ TEST_F(ProfilerTest, ARunKeepsTheProfilerDataAndUndoesTheBlocksChanges)
             expected << QStringLiteral("<rollback>");
         expected << stopSql << QStringLiteral("<commit>");
         EXPECT_EQ(sessionEvents(server, runSession[0]), expected);
-        EXPECT_TRUE(disconnected(runSession[0]));
+        EXPECT_TRUE(test::waitFor([&] { return disconnected(runSession[0]); }));
         EXPECT_EQ(child<widgets::ListView>("lstRuns")->itemCount(), 1);
         EXPECT_FALSE(stopEnabled());
     }
@@ -208,7 +208,7 @@ TEST_F(ProfilerTest, StopAndFailureStillStopTheProfilerAndCloseItsSession)
         EXPECT_EQ(sessionsOf(QStringLiteral("start_profiler")).size(), 1);
         EXPECT_EQ(sessionsOf(QStringLiteral("stop_profiler")), sessionsOf(QStringLiteral("start_profiler")));
         EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
-        EXPECT_TRUE(disconnected(sessionsOf(QStringLiteral("start_profiler")).value(0)));
+        EXPECT_TRUE(test::waitFor([&] { return disconnected(sessionsOf(QStringLiteral("start_profiler")).value(0)); }));
         EXPECT_FALSE(stopEnabled());
     }
 }
@@ -402,7 +402,7 @@ TEST_F(TraceTest, ABlockTheServerHoldsKeepsTheWindowTurningAndStopClearsTheTrace
     ASSERT_EQ(statements.size(), 3);
     EXPECT_EQ(statements[2], QStringLiteral("begin dbms_trace.clear_plsql_trace; end;"));
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
 }
 
 } // namespace

@@ -680,7 +680,7 @@ TEST_F(DebuggerTest, AStepTheTargetNeverFinishesKeepsTheWindowTurningAndStopEnds
     test::expectHeldUntilStop([&] { QTest::mouseClick(stepInto, Qt::LeftButton); });
     EXPECT_EQ(status(), QStringLiteral("Error..."));
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013")));
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled.")));
     EXPECT_TRUE(window->isRunning());
 }
 
@@ -694,7 +694,7 @@ TEST_F(DebuggerTest, AnAttachTheServerHoldsKeepsTheWindowTurningAndStopEndsTheSt
     QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
     ASSERT_TRUE(test::waitFor([&] { return probe.stopPressed() && !ui.messages().isEmpty(); }, 5000));
     EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
     EXPECT_FALSE(window->isRunning());
     EXPECT_TRUE(buttonEnabled(1));
 }

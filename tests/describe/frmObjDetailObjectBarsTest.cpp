@@ -290,7 +290,7 @@ TEST_F(ObjectBars, HeldRebuildAndCoalesceEndWithStop)
         const qsizetype from = mark();
         expectHeldUntilStop([&] { click(window, toolbar, button); });
         EXPECT_EQ(changesSince(from), QStringList{held});
-        EXPECT_TRUE(ui.messages().join('|').contains("ORA-01013")) << ui.messages().join('|').toStdString();
+        EXPECT_TRUE(ui.messages().join('|').contains("The statement was cancelled.")) << ui.messages().join('|').toStdString();
         windows.clear();
     }
 }

@@ -477,7 +477,7 @@ TEST_F(DescribeWindow, AListFillTheServerHoldsKeepsTheWindowTurningAndStopEndsIt
     test::expectHeldUntilStop([&] { QTest::mouseClick(tabs->tabButton(5), Qt::LeftButton); });
     EXPECT_EQ(window->findChild<widgets::ListView*>("lstConstraint")->itemCount(), 0);
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].startsWith("ORA-01013")) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].startsWith("The statement was cancelled.")) << ui.messages()[0].toStdString();
 }
 
 // A compile that waits on a unit in use: the window turns, Stop ends it with the cancel shown.
@@ -503,7 +503,7 @@ TEST_F(DescribeWindow, ARecompileTheServerHoldsKeepsTheWindowTurningAndStopEndsI
     EXPECT_EQ(server.statements().filter("ALTER PROCEDURE").size(), 1);
     ASSERT_EQ(ui.messages().size(), 2);
     EXPECT_EQ(ui.messages()[0], "Recompile PROCEDURE  SCOTT.RAISE_SAL?");
-    EXPECT_TRUE(ui.messages()[1].startsWith("ORA-01013")) << ui.messages()[1].toStdString();
+    EXPECT_TRUE(ui.messages()[1].startsWith("The statement was cancelled.")) << ui.messages()[1].toStdString();
     EXPECT_TRUE(window->isVisible());
 }
 
@@ -519,7 +519,7 @@ TEST_F(DescribeWindow, ADetailLoadTheServerHoldsKeepsTheWindowTurningAndStopEnds
     const QRect emp = tables->visualItemRect(tables->item(0));
     test::expectHeldUntilStop([&] { QTest::mouseClick(tables->viewport(), Qt::LeftButton, {}, emp.center()); });
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].startsWith("ORA-01013")) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].startsWith("The statement was cancelled.")) << ui.messages()[0].toStdString();
 }
 
 } // namespace test

@@ -141,7 +141,7 @@ TEST_F(ExecProcTest, ARunTheServerHoldsKeepsTheDialogTurningAndStopKeepsItOpen)
     test::expectHeldUntilStop([&] { QTest::mouseClick(child<QPushButton>(*dialog, "cmdExec"), Qt::LeftButton); });
 
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("ORA-01013")));
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("The statement was cancelled.")));
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(box(*dialog), text);
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);

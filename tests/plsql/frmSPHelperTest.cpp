@@ -250,7 +250,7 @@ TEST_F(SPHelperHeldTest, AHeldTreeFillEndsWithOneStop)
     test::expectHeldUntilStop([&] { QTest::keyClick(schema, move); });
     EXPECT_EQ(server.statements().size(), 1) << server.statements().join('\n').toStdString();
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ORA-01013"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
     QTreeWidget* tree = child<QTreeWidget>(window, "tvProc");
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);

@@ -92,6 +92,7 @@ TEST_F(BackgroundWindow, RunsOnItsOwnSessionAndCommitsThere)
     EXPECT_TRUE(enabled(4));
 
     window->tbrBkgSQL_ButtonClick(4);
+    EXPECT_TRUE(test::waitFor([this] { return ownSessionEvents().contains(Kind::Disconnect); }));
     EXPECT_EQ(ownSessionEvents(), (QList<Kind>{Kind::Connect, Kind::Statement, Kind::Commit, Kind::Disconnect}));
     for (int button = 1; button <= 4; ++button)
         EXPECT_FALSE(enabled(button)) << button;

@@ -74,9 +74,14 @@ private:
     qint64 m_longest = 0;
 };
 
+// The longest time from a click on Stop until the stopped call has ended: a Stop that
+// reaches nothing leaves the statement running until the server gives up on its own.
+constexpr qint64 maxStopToIdleMs = 1000;
+
 // Watches the window thread while a call the server holds is awaited: the longest gap
 // between turns of the event loop, and a person's click on the wait box's Stop once
-// stopAfterMs have passed and the box shows (what the box said is kept).
+// stopAfterMs have passed and the box shows (what the box said is kept). The box must go
+// within maxStopToIdleMs of the click.
 class ServerWaitProbe {
 public:
     explicit ServerWaitProbe(int stopAfterMs = 700)
@@ -85,10 +90,20 @@ public:
         QObject::connect(&m_stop, &QTimer::timeout, [this] { pressStop(); });
         m_stop.start(stopAfterMs);
     }
+    ~ServerWaitProbe()
+    {
+        if (m_stopPressed) {
+            EXPECT_LT(stopToIdleMs(), maxStopToIdleMs) << "the stopped call went on after Stop";
+        }
+    }
+    ServerWaitProbe(const ServerWaitProbe&) = delete;
+    ServerWaitProbe& operator=(const ServerWaitProbe&) = delete;
 
     qint64 longestGapMs() const { return m_watch.longestGap(); }
     bool stopPressed() const { return m_stopPressed; }
     const QString& boxText() const { return m_boxText; }
+    // From the click on Stop until the box went (until now while it shows).
+    qint64 stopToIdleMs() const { return (m_boxGoneAt >= 0 ? m_boxGoneAt : m_clock.elapsed()) - m_stopAt; }
 
 private:
     void pressStop()
@@ -98,6 +113,8 @@ private:
                 continue;
             if (const auto* text = window->findChild<QLabel*>())
                 m_boxText = text->text();
+            QObject::connect(window, &QObject::destroyed, &m_stop, [this] { m_boxGoneAt = m_clock.elapsed(); });
+            m_stopAt = m_clock.elapsed();
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
             m_stopPressed = true;
             return;
@@ -108,8 +125,18 @@ private:
 
     LoopWatch m_watch;
     QTimer m_stop;
+    QElapsedTimer m_clock = started();
     bool m_stopPressed = false;
+    qint64 m_stopAt = 0;
+    qint64 m_boxGoneAt = -1;
     QString m_boxText;
+
+    static QElapsedTimer started()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }
 };
 
 // The logins the server holds answer after `delay`, from another thread: a slow login that

@@ -189,6 +189,6 @@ TEST_F(frmRBSManagerTest, AKillTheServerHoldsKeepsTheWindowTurningAndStopEndsIt)
     ui.answerNext(Answer::Yes);
     test::expectHeldUntilStop([&] { QTest::mouseClick(kill, Qt::LeftButton); });
     ASSERT_EQ(ui.messages().size(), 2);
-    EXPECT_TRUE(ui.messages()[1].contains("ORA-01013")) << ui.messages()[1].toStdString();
+    EXPECT_TRUE(ui.messages()[1].contains("The statement was cancelled.")) << ui.messages()[1].toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
