@@ -6,6 +6,7 @@
 #include "db/WindowWait.h"
 #include "support/EventLoop.h"
 #include "support/ServerWaitProbe.h"
+#include "widgets/ServerWait.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -67,24 +68,40 @@ TEST_F(WindowWaitTest, EveryKindOfSessionCallRunsOffTheWindowThread)
     }
 }
 
-TEST_F(WindowWaitTest, ACallBehindAnotherWindowsStatementWaitsAndStopEndsThatStatement)
+TEST_F(WindowWaitTest, ACallBehindAnotherStatementWaitsAndStopEndsThatStatement)
 {
-    fake.on("begin other_window_job; end;").waitForCancel();
-    db::AsyncQuery other(connection);
-    QString otherFailure;
-    QObject::connect(&other, &db::AsyncQuery::failed, [&](const db::Error& error) { otherFailure = error.description(); });
-    other.execute("begin other_window_job; end;");
-    ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("other_window_job") != nullptr; }));
+    struct Case {
+        bool oneWindow;
+        const char* boxText;
+    };
+    const Case cases[] = {
+        {false, "Another window's statement is running on this connection."},
+        // quillet has one window: the statement is its own.
+        {true, "The statement that is running must end first."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boxText);
+        fake.clearEvents();
+        widgets::setOneWindowProgram(c.oneWindow);
+        fake.on("begin other_job; end;").times(1).waitForCancel();
+        db::AsyncQuery other(connection);
+        QString otherFailure;
+        QObject::connect(&other, &db::AsyncQuery::failed,
+                         [&](const db::Error& error) { otherFailure = error.description(); });
+        other.execute("begin other_job; end;");
+        ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("other_job") != nullptr; }));
 
-    test::ServerWaitProbe probe;
-    connection->commitTrans();
+        test::ServerWaitProbe probe;
+        connection->commitTrans();
 
-    EXPECT_TRUE(probe.stopPressed());
-    EXPECT_TRUE(probe.boxText().startsWith("Another window's statement is running on this connection."));
-    EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
-    EXPECT_EQ(fake.events().last().kind, Kind::Commit);
-    ASSERT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
-    EXPECT_FALSE(otherFailure.isEmpty());
+        EXPECT_TRUE(probe.stopPressed());
+        EXPECT_TRUE(probe.boxText().startsWith(QLatin1String(c.boxText))) << probe.boxText().toStdString();
+        EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
+        EXPECT_EQ(fake.events().last().kind, Kind::Commit);
+        ASSERT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
+        EXPECT_FALSE(otherFailure.isEmpty());
+    }
+    widgets::setOneWindowProgram(false);
 }
 
 // An action a person started: a handler run from the event loop, as a click runs it.
@@ -195,7 +212,8 @@ TEST_F(WindowWaitTest, ASynchronousFetchBehindTheQuerysOwnReadWaitsWithStop)
 
 TEST_F(WindowWaitTest, ClosingWhileAStatementRunsReturnsAtOnce)
 {
-    fake.on("begin long_job; end;").waitForCancel(/*lostCancels=*/3);
+    // Cancels the server is slow to honour: the close must not wait for them.
+    fake.on("begin long_job; end;").waitForCancel(/*lostCancels=*/15);
     db::AsyncQuery query(connection);
     query.execute("begin long_job; end;");
     ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("long_job") != nullptr; }));
@@ -208,7 +226,7 @@ TEST_F(WindowWaitTest, ClosingWhileAStatementRunsReturnsAtOnce)
     EXPECT_FALSE(connection->isOpen());
     // The session goes on the worker once its statement has let go.
     query.cancel();
-    EXPECT_TRUE(test::waitFor([&] { return fake.count(Kind::Disconnect) == 1; }));
+    EXPECT_TRUE(test::waitFor([&] { return fake.count(Kind::Disconnect) == 1; }, 10000));
     EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
 }
 
