@@ -134,7 +134,8 @@ void createObject::crViewStr(const QString& tabschema, const QString& tabName, Q
                                  binds);
     if (view->rowCount() == 0)
         return;
-    str = viewHead(tabName, *view, *cols) + QStringLiteral("AS ") + crlf + text(*view, 0, QStringLiteral("text")) + u';';
+    str = viewHead(tabName, *view, *cols) + QStringLiteral("AS ") + crlf + text(*view, 0, QStringLiteral("text"))
+          + u';';
 }
 
 void createObject::crFunctionStr(const QString& tabschema, const QString& tabName, QString& str,

@@ -202,7 +202,8 @@ TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
         {"create user u identified by values 'S:ABC'", "create user u identified by values ********"},
         {"select replace(a, 'x') from t", "select replace(a, 'x') from t"},
         // A comment or a closing quote ends the new password; the old one still follows.
-        {"alter user u identified by NewPw1/**/replace OldPw2", "alter user u identified by ********/**/replace ********"},
+        {"alter user u identified by NewPw1/**/replace OldPw2",
+         "alter user u identified by ********/**/replace ********"},
         {"alter user u identified by \"NewPw1\"replace OldPw2", "alter user u identified by ********replace ********"},
         {"alter user u identified by NewPw1-- new\nreplace OldPw2;",
          "alter user u identified by ********-- new\nreplace ********;"},

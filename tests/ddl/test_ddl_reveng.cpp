@@ -334,7 +334,8 @@ void scriptFixtureSchema(test::FakeServer& server)
               "ORDER_LINES_BI\nbefore insert on \"Order Lines\"\nfor each row\n"});
     server.onRegex("ALL_VIEWS")
         .columns({"TEXT", "OID_TEXT", "VIEW_TYPE_OWNER", "VIEW_TYPE"})
-        .row({"select empno -- the key;\n     , ename \"Full Name\"\n\n  from emp", QVariant(), QVariant(), QVariant()});
+        .row({"select empno -- the key;\n     , ename \"Full Name\"\n\n  from emp", QVariant(), QVariant(),
+              QVariant()});
     server.onRegex("get_ddl")
         .columns({"DDL"})
         .row({"\n  CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS SELECT *\n\n  FROM \"SCOTT\".\"ALL_TYPES\""});

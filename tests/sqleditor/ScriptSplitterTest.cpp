@@ -94,7 +94,8 @@ TEST(ScriptSplitter, SkipsSqlPlusSetLinesAndEndsNothingAtBlankLinesOrCommentSemi
         {"SET TRANSACTION READ ONLY;\nset role all;\nSET CONSTRAINTS ALL DEFERRED;",
          {"SET TRANSACTION READ ONLY", "set role all", "SET CONSTRAINTS ALL DEFERRED"}},
         {"update t\nset a = 1;", {"update t\nset a = 1"}},
-        {"comment on table t is 'a\n\nb';\nbegin\n  null;\n\nend;\n/", {"comment on table t is 'a\n\nb'", "begin\n  null;\n\nend;"}},
+        {"comment on table t is 'a\n\nb';\nbegin\n  null;\n\nend;\n/",
+         {"comment on table t is 'a\n\nb'", "begin\n  null;\n\nend;"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
