@@ -208,9 +208,12 @@ QString maskPasswords(const QString& sql)
     const QString gap = QStringLiteral("(?:\\s+|/\\*.*?\\*/|--[^\\r\\n]*)+");
     // A quoted password may follow its keyword without a blank.
     const QString afterKeyword = QStringLiteral("(?:%1|(?=[\"']))").arg(gap);
-    const QString password = QStringLiteral("(\"[^\"]*\"?|'[^']*'?|[^\\s;\"'/-][^\\s;]*)");
+    // An unquoted password ends where a comment starts, as the server reads it.
+    const QString plainChar = QStringLiteral("(?:[^\\s;/-]|/(?!\\*)|-(?!-))");
+    const QString password = QStringLiteral("(\"[^\"]*\"?|'[^']*'?|(?![\"'])%1+)").arg(plainChar);
+    // A closing quote ends the password too: REPLACE may follow it at once.
     static const QRegularExpression identifiedBy(
-        QStringLiteral("\\bIDENTIFIED%1BY%2(?:VALUES%1)?%3(?:%1REPLACE%2%3)?")
+        QStringLiteral("\\bIDENTIFIED%1BY%2(?:VALUES%1)?%3(?:(?:%1)?REPLACE%2%3)?")
             .arg(gap, afterKeyword, password),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     QString masked;

@@ -139,14 +139,10 @@ QString memberName(const QString& candidate)
 
 // --- helpers for stripTrailingSemicolon
 
-// A PL/SQL block or stored unit whose text ends with END or END name.
-bool endsPlsqlBlock(const QString& statement)
+// A PL/SQL block or stored unit. Its final ";" belongs to it, whether the unit ends with END
+// or, as a call spec or an AGGREGATE / PIPELINED USING function, with another clause.
+bool isPlsqlUnit(const QString& statement)
 {
-    static const QRegularExpression endWord(
-        QStringLiteral("(^|[^A-Za-z0-9_$#\"])END(\\s+(\"[^\"]*\"|[A-Za-z][A-Za-z0-9_$#]*))?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (!endWord.match(statement).hasMatch())
-        return false;
     // A labelled block starts with its label.
     if (statement.trimmed().startsWith(QStringLiteral("<<")))
         return true;
@@ -300,7 +296,7 @@ QString stripTrailingSemicolon(const QString& sql)
     if (!end.terminated)
         return sql;
     const QString statement = sql.left(end.end);
-    return endsPlsqlBlock(statement) ? statement + QLatin1Char(';') : statement;
+    return isPlsqlUnit(statement) ? statement + QLatin1Char(';') : statement;
 }
 
 void popPackageOutline(const QString& unitName, const QString& owner, const db::ConnectionPtr& conn,

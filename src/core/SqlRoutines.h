@@ -38,7 +38,8 @@ void recompileObject(const QString& objectType, const QString& objectName, const
 QString stripLineComments(const QString& sql);
 
 // The statement without its final ";" or SQL*Plus "/" line and the blanks and comments around
-// them, for running it alone. The ";" that ends a PL/SQL block (END; or END name;) stays.
+// them, for running it alone. The ";" that ends a PL/SQL block or stored unit stays, whatever
+// its last word (END, a call spec's NAME '...', an AGGREGATE USING type).
 // A statement with neither is returned as it is.
 QString stripTrailingSemicolon(const QString& sql);
 

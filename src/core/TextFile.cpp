@@ -86,11 +86,19 @@ void ensureFile(const QString& path)
 
 void ensurePrivateFile(const QString& path)
 {
-    if (QFile::exists(path))
-        return;
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
+            fail(QStringLiteral("Cannot create"), path, file.errorString());
+    }
+    restrictToOwner(path);
+}
+
+void restrictToOwner(const QString& path)
+{
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
-        fail(QStringLiteral("Cannot create"), path, file.errorString());
+    if (!file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        fail(QStringLiteral("Cannot protect"), path, file.errorString());
 }
 
 bool makePrivateFolder(const QString& path)

@@ -22,9 +22,11 @@ QStringList splitLines(const QString& text);
 void copyFile(const QString& source, const QString& target);
 // Creates an empty file unless one exists.
 void ensureFile(const QString& path);
-// Creates an empty file, readable and writable by its owner only, unless one exists. For files
-// that hold what the user ran.
+// Creates an empty file unless one exists and leaves the file readable and writable by its
+// owner only, whatever mode it had. For files that hold what the user ran.
 void ensurePrivateFile(const QString& path);
+// Makes the file readable and writable by its owner only.
+void restrictToOwner(const QString& path);
 // Makes the folder, for its owner only, with any folders above it that are missing; true when
 // it exists afterwards. A folder that exists is left as it is.
 bool makePrivateFolder(const QString& path);

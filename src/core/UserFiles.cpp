@@ -25,6 +25,7 @@ const QString directoryNotFound = QStringLiteral(": Default directory for config
 struct UserFile {
     QString stem;
     QString extension;
+    bool ownerOnly = false;  // holds what the user ran: never readable by others
 
     QString templateName() const { return stem + extension; }
     QString userName() const { return stem + winUserName + extension; }
@@ -34,7 +35,7 @@ struct UserFile {
 const std::array<UserFile, 4> userFiles{{
     {QStringLiteral("tavik"), QStringLiteral(".ini")},
     {QStringLiteral("tavikFavorites"), QStringLiteral(".txt")},
-    {QStringLiteral("TavikSqlHistory"), QStringLiteral(".txt")},
+    {QStringLiteral("TavikSqlHistory"), QStringLiteral(".txt"), true},
     {QStringLiteral("tavikStartup"), QStringLiteral(".txt")},
 }};
 
@@ -46,6 +47,14 @@ QString inDirectory(const QString& directory, const QString& name)
 QString templatePath(const UserFile& file)
 {
     return inDirectory(programFolder(), file.templateName());
+}
+
+// Puts the file's template in place; a file of the user's statements becomes the owner's only.
+void copyTemplate(const UserFile& file, const QString& target)
+{
+    core::textfile::copyFile(templatePath(file), target);
+    if (file.ownerOnly)
+        core::textfile::restrictToOwner(target);
 }
 
 void showError(const QString& text)
@@ -244,7 +253,7 @@ void ensureUserFiles()
         for (const UserFile& file : userFiles) {
             const QString target = inDirectory(userDirectory, file.userName());
             if (!QFile::exists(target))
-                core::textfile::copyFile(templatePath(file), target);
+                copyTemplate(file, target);
         }
         if (QFileInfo(favoritesFolder()).isDir())
             return;
@@ -279,8 +288,10 @@ void moveUserFiles(const QString& oldDirectory, const QString& newDirectory)
                 if (!moving.rename(target))
                     failures.append(QStringLiteral("Cannot move \"%1\" to \"%2\": %3")
                                         .arg(source, target, moving.errorString()));
+                else if (file.ownerOnly)
+                    core::textfile::restrictToOwner(target);
             } else if (!QFile::exists(target)) {
-                core::textfile::copyFile(templatePath(file), target);
+                copyTemplate(file, target);
             }
         } catch (const std::exception& e) {
             failures.append(QString::fromStdString(e.what()));

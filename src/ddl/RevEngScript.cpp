@@ -4,6 +4,7 @@
 #include "core/FillRoutines.h"
 #include "createObject.h"
 #include "db/Recordset.h"
+#include "db/ScriptUnits.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -88,14 +89,81 @@ QString textOf(const QVariant& value)
     return value.isNull() ? QString() : value.toString();
 }
 
-// SQL*Plus ends a SQL statement at a blank line unless told otherwise; a view's stored query
-// may hold one (even inside a literal), so such a statement runs with blank lines allowed.
-QString runnableWhole(const QString& statement)
+// A blank line inside the text; blank lines before or after it do not count.
+bool hasBlankLine(QStringView text)
 {
     static const QRegularExpression blankLine(QStringLiteral("\n[ \t\r]*\n"));
-    if (!statement.contains(blankLine))
-        return statement;
-    return QStringLiteral("SET SQLBLANKLINES ON") + crlf + statement + crlf + QStringLiteral("SET SQLBLANKLINES OFF");
+    return text.trimmed().contains(blankLine);
+}
+
+// SQL*Plus ends a SQL statement at a line whose last character is ";", even inside a comment or
+// a literal (a view's "-- the key;" line).
+bool hasLineEndingInSemicolon(QStringView text)
+{
+    for (const QStringView line : text.trimmed().split(u'\n')) {
+        if (line.trimmed().endsWith(u';'))
+            return true;
+    }
+    return false;
+}
+
+// The text between a SET line that changes the setting and one that sets it back.
+QString wrapped(const QString& text, QLatin1String setting, QLatin1String during, QLatin1String after)
+{
+    return QStringLiteral("SET %1 %2").arg(setting, during) + crlf + text + crlf
+           + QStringLiteral("SET %1 %2").arg(setting, after);
+}
+
+// Where the line of the unit's first character starts, within the unit: the SET line that
+// goes before the statement stands on a line of its own.
+qsizetype firstLineStart(const QString& piece, const db::ScriptUnit& unit)
+{
+    qsizetype at = unit.start;
+    while (at < unit.end && piece.at(at).isSpace())
+        ++at;
+    while (at > unit.start && piece.at(at - 1) != u'\n')
+        --at;
+    return at;
+}
+
+QString trimmedEnd(QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    return text;
+}
+
+// The generator's text as SQL*Plus runs it, and so does Tavik's own script run, which skips the
+// SET lines. A SQL statement that SQL*Plus would end early at an inner line's ";" is ended by a
+// "/" line with no ";" recognised; blank lines inside a statement and "&" (which SQL*Plus reads
+// as a substitution variable, even in a literal) are made plain text around the piece.
+QString runnableWhole(const QString& piece)
+{
+    QString text;
+    qsizetype copied = 0;
+    bool blankLines = false;
+    for (const db::ScriptUnit& unit : db::scriptUnits(piece)) {
+        if (unit.kind != db::ScriptUnit::Kind::Sql)
+            continue;
+        const QStringView statement = unit.text(piece);
+        blankLines = blankLines || hasBlankLine(statement);
+        if (!hasLineEndingInSemicolon(statement))
+            continue;
+        const qsizetype lineStart = firstLineStart(piece, unit);
+        text += QStringView(piece).sliced(copied, lineStart - copied);
+        if (lineStart > 0 && piece.at(lineStart - 1) != u'\n')
+            text += crlf;
+        const QString body = QStringView(piece).sliced(lineStart, unit.end - lineStart).toString();
+        text += wrapped(trimmedEnd(body) + crlf + u'/', QLatin1String("SQLTERMINATOR"), QLatin1String("OFF"),
+                        QLatin1String("ON"));
+        copied = unit.ended ? unit.end + 1 : unit.end;
+    }
+    text += QStringView(piece).sliced(copied);
+    if (blankLines)
+        text = wrapped(text, QLatin1String("SQLBLANKLINES"), QLatin1String("ON"), QLatin1String("OFF"));
+    if (text.contains(u'&'))
+        text = wrapped(text, QLatin1String("DEFINE"), QLatin1String("OFF"), QLatin1String("ON"));
+    return text;
 }
 
 } // namespace
@@ -132,7 +200,7 @@ void appendPiece(QString& script, const QString& piece)
 {
     script += crlf;
     script += crlf;
-    script += piece;
+    script += runnableWhole(piece);
 }
 
 ScriptBuilder::ScriptBuilder(const createObject& generator, db::ConnectionPtr connection, Options options)
@@ -186,9 +254,6 @@ void ScriptBuilder::appendObject(const ObjectType& type, const Object& object, Q
         break;
     case ServerWithOwner:
         m_generator.crMDObjectSchema(QLatin1String(type.serverType), object.owner, object.name, piece, m_connection);
-        // A materialized view's query is stored as written, blank lines and all.
-        if (type.recipe == ServerWithOwner && QLatin1String(type.serverType) == QLatin1String("MATERIALIZED_VIEW"))
-            piece = runnableWhole(piece);
         break;
     case ServerNoOwner:
         m_generator.crMDObjectNoSchema(QLatin1String(type.serverType), object.owner, object.name, piece,
@@ -244,7 +309,7 @@ void ScriptBuilder::appendView(const Object& view, QString& script) const
 {
     QString piece;
     m_generator.crViewStr(view.owner, view.name, piece, m_connection);
-    appendPiece(script, runnableWhole(piece));
+    appendPiece(script, piece);
     if (m_options.comments)
         appendComments(view, script);
     if (m_options.grants) {

@@ -77,7 +77,9 @@ private:
     Options m_options;
 };
 
-// Adds one piece to the script.
+// Adds one piece to the script, in the form SQL*Plus and Tavik's script run both take whole:
+// SET lines around a piece whose SQL holds a blank line or an "&", and a SQL statement with an
+// inner line ending in ";" ended by a "/" line with SQLTERMINATOR OFF.
 void appendPiece(QString& script, const QString& piece);
 
 // Writes the script and a final CR LF as UTF-8 through a temporary file, so a failed write

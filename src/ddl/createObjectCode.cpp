@@ -43,18 +43,24 @@ void storedCode(const QString& tabschema, const QString& tabName, QString& str, 
         str = sourceText(*lines);
 }
 
-QString viewHead(const QString& tabName, const db::Recordset& view)
+// The view's name and its column list; an object view's columns are its type's attributes,
+// so it names the type and takes no column list.
+QString viewHead(const QString& tabName, const db::Recordset& view, const db::Recordset& cols)
 {
     const auto orBlank = [&view](const QString& field) {
         return isNull(view, 0, field) ? QStringLiteral(" ") : text(view, 0, field);
     };
     QString head = QStringLiteral("CREATE OR REPLACE VIEW  ") + sqlName(tabName);
     const QString viewType = orBlank(QStringLiteral("view_type"));
-    if (trimBlanks(viewType).isEmpty())
-        return head + crlf + QStringLiteral("(") + crlf;
-    return head + QStringLiteral(" OF ") + sqlName(orBlank(QStringLiteral("view_type_owner"))) + u'.' + sqlName(viewType)
-           + QStringLiteral(" WITH OBJECT IDENTIFIER (") + orBlank(QStringLiteral("oid_text")) + u')' + crlf
-           + QStringLiteral("  (") + crlf;
+    if (!trimBlanks(viewType).isEmpty())
+        return head + QStringLiteral(" OF ") + sqlName(orBlank(QStringLiteral("view_type_owner"))) + u'.'
+               + sqlName(viewType) + QStringLiteral(" WITH OBJECT IDENTIFIER (") + orBlank(QStringLiteral("oid_text"))
+               + u')' + crlf;
+    QStringList lines;
+    for (qsizetype row = 0; row < cols.rowCount(); ++row)
+        lines.append(QStringLiteral("   ") + sqlName(text(cols, row, QStringLiteral("column_name"))));
+    // No blank line before AS: SQL*Plus would end the statement there.
+    return head + crlf + u'(' + crlf + lines.join(u',' + crlf) + crlf + u')' + crlf;
 }
 
 // The sequence as its dictionary row describes it, restarting at the next number it would give.
@@ -128,15 +134,8 @@ void createObject::crViewStr(const QString& tabschema, const QString& tabName, Q
                                  binds);
     if (view->rowCount() == 0)
         return;
-    QString out = viewHead(tabName, *view);
-    QStringList lines;
-    for (qsizetype row = 0; row < cols->rowCount(); ++row)
-        lines.append(QStringLiteral("   ") + sqlName(text(*cols, row, QStringLiteral("column_name"))));
-    out += lines.join(u',' + crlf);
-    // No blank line before AS: SQL*Plus would end the statement there.
-    out += crlf + u')' + crlf + QStringLiteral("AS ") + crlf;
-    out += text(*view, 0, QStringLiteral("text")) + u';';
-    str = out;
+    str = viewHead(tabName, *view, *cols) + QStringLiteral("AS ") + crlf + text(*view, 0, QStringLiteral("text"))
+          + u';';
 }
 
 void createObject::crFunctionStr(const QString& tabschema, const QString& tabName, QString& str,

@@ -324,7 +324,7 @@ void startMDIForm::start(const StartupOptions& options)
             core::textfile::copyFile(QDir(Module1::programFolder()).filePath(QStringLiteral("TavikSqlHistory.txt")),
                                      history);
             // It holds what the user ran: the owner's only.
-            QFile::setPermissions(history, QFile::ReadOwner | QFile::WriteOwner);
+            core::textfile::restrictToOwner(history);
         }
     } catch (const std::exception& error) {
         showError(error);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 // A user "dbuser" with fresh config, data and user directories in a temporary folder; the
@@ -73,3 +75,21 @@ protected:
     test::UiHarness ui;
     QByteArray savedResourceDir;
 };
+
+// The umask most desktops start programs with; files made under it are readable by all.
+class CommonUmask {
+public:
+    CommonUmask() : m_saved(::umask(022)) {}
+    ~CommonUmask() { ::umask(m_saved); }
+    CommonUmask(const CommonUmask&) = delete;
+    CommonUmask& operator=(const CommonUmask&) = delete;
+
+private:
+    mode_t m_saved;
+};
+
+// Whether anyone but the owner may read or write the file.
+inline bool othersMayRead(const QString& file)
+{
+    return QFile::permissions(file) & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+}

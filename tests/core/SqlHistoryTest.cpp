@@ -178,6 +178,17 @@ TEST_F(FilesFixture, AppendedRecordsReadBackWithPasswordsMasked)
                  & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
 }
 
+TEST_F(FilesFixture, AppendingMakesAHistoryReadableByOthersTheOwnersOnly)
+{
+    const CommonUmask umask;
+    for (const QString& file : {Module1::sqlHistoryFile(), path(QStringLiteral("data/quillet.txt"))}) {
+        write(file, "select 1\nSQLTIME\n2024-03-01 10:00:00\nSQLEND\n");
+        ASSERT_TRUE(othersMayRead(file));
+        Module1::appendSqlHistory(file, QStringLiteral("select 2"), at("2024-03-02 10:00:00"));
+        EXPECT_FALSE(othersMayRead(file)) << file.toStdString();
+    }
+}
+
 TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
 {
     const struct {
@@ -190,6 +201,13 @@ TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
          "create user u identified /* pw */ by -- next\n  ******** quota 1m on users"},
         {"create user u identified by values 'S:ABC'", "create user u identified by values ********"},
         {"select replace(a, 'x') from t", "select replace(a, 'x') from t"},
+        // A comment or a closing quote ends the new password; the old one still follows.
+        {"alter user u identified by NewPw1/**/replace OldPw2",
+         "alter user u identified by ********/**/replace ********"},
+        {"alter user u identified by \"NewPw1\"replace OldPw2", "alter user u identified by ********replace ********"},
+        {"alter user u identified by NewPw1-- new\nreplace OldPw2;",
+         "alter user u identified by ********-- new\nreplace ********;"},
+        {"alter user u identified by a/b-c replace 'x'", "alter user u identified by ******** replace ********"},
     };
     const QString file = Module1::sqlHistoryFile();
     for (const auto& c : cases) {

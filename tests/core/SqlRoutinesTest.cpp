@@ -68,7 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                                "create /* v2 */ or replace\n\n procedure p is begin null; end p;"},
                       TextCase{"select * from t\n/", "select * from t"},
                       TextCase{"select 10\n/ 2 from dual", "select 10\n/ 2 from dual"},
-                      TextCase{"select 10 /", "select 10 /"}));
+                      TextCase{"select 10 /", "select 10 /"},
+                      TextCase{"CREATE FUNCTION jf RETURN NUMBER AS LANGUAGE JAVA NAME 'Hello.f() return int';",
+                               "CREATE FUNCTION jf RETURN NUMBER AS LANGUAGE JAVA NAME 'Hello.f() return int';"},
+                      TextCase{"create procedure cp (x binary_integer) as language c name \"c_p\" library mylib;\n/\n",
+                               "create procedure cp (x binary_integer) as language c name \"c_p\" library mylib;"},
+                      TextCase{"create function agg (x number) return number aggregate using agg_t ;",
+                               "create function agg (x number) return number aggregate using agg_t;"},
+                      TextCase{"CREATE FUNCTION pf RETURN num_tab PIPELINED USING pf_t; -- rows",
+                               "CREATE FUNCTION pf RETURN num_tab PIPELINED USING pf_t;"},
+                      TextCase{"create type tt as table of number;", "create type tt as table of number;"},
+                      TextCase{"create library mylib as '/lib/x.so';", "create library mylib as '/lib/x.so'"}));
 
 class StripLineComments : public ::testing::TestWithParam<TextCase> {};
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
 #include <optional>
 
 using Module1::userDirectory;
@@ -275,6 +276,53 @@ TEST_F(MoveUserFiles, ChangeUserDirectoryRewritesTheMapAndCarriesTheFiles)
         EXPECT_EQ(userDirectory, newDir);
         EXPECT_EQ(read(in(newDir, "tavikdbuser.ini")), "A,B\n");
     }
+}
+
+TEST_F(MoveUserFiles, TheSqlHistoryIsTheOwnersOnlyWhereverItIsPutInPlace)
+{
+    const CommonUmask umask;
+    useProgramFolder(QStringLiteral("program"));
+    for (const char* name : {"tavik.ini", "tavikFavorites.txt", "TavikSqlHistory.txt", "tavikStartup.txt"})
+        write(path(QStringLiteral("program/") + QLatin1String(name)), "");
+    const QString oldHistory = in(oldDir, "TavikSqlHistorydbuser.txt");
+    const QString newHistory = in(newDir, "TavikSqlHistorydbuser.txt");
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        QString history;
+    } cases[] = {
+        {"first start copies the template",
+         [&] {
+             userDirectory = oldDir;
+             Module1::ensureUserFiles();
+         },
+         oldHistory},
+        {"a new folder without a history gets the template",
+         [&] { Module1::moveUserFiles(oldDir, newDir); }, newHistory},
+        {"a history readable by others is moved",
+         [&] {
+             write(oldHistory, "select 1\nSQLTIME\n2024-03-01 10:00:00\nSQLEND\n");
+             Module1::moveUserFiles(oldDir, newDir);
+         },
+         newHistory},
+        {"a folder chosen through the directory map",
+         [&] {
+             write(Module1::directoryMapFile(), "default,/d\n");
+             userDirectory = oldDir;
+             Module1::changeUserDirectory(newDir);
+         },
+         newHistory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(oldHistory);
+        QFile::remove(newHistory);
+        c.act();
+        ASSERT_TRUE(QFileInfo::exists(c.history));
+        EXPECT_FALSE(othersMayRead(c.history));
+    }
+    EXPECT_TRUE(othersMayRead(in(newDir, "tavikStartupdbuser.txt"))) << "settings stay as the umask makes them";
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 }
 
 TEST_F(MoveUserFiles, UnreadableMapSwitchesNothing)

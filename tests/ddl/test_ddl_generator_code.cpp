@@ -25,15 +25,16 @@ TEST_F(DdlGeneratorTest, ViewsGetAPlainOrAnObjectHead)
     EXPECT_EQ(bindsOf(viewPattern), (QVariantList{"EMP_V", "SCOTT"}));
 
     test::FakeServer objectView;
-    objectView.onRegex(viewColumnsPattern).columns({"COLUMN_NAME"}).row({"ID"});
+    objectView.onRegex(viewColumnsPattern).columns({"COLUMN_NAME"}).row({"EMPNO"});
     objectView.onRegex(viewPattern)
         .columns({"TEXT", "OID_TEXT", "VIEW_TYPE_OWNER", "VIEW_TYPE"})
-        .row({"select id from t", "ID", "SCOTT", "T_OBJ"});
+        .row({"select empno from t", "EMPNO", "SCOTT", "T_OBJ"});
     auto objectConn = db::Connection::create();
     objectConn->open("DSN=TEST;Uid=scott;Pwd=tiger");
     gen.crViewStr("SCOTT", "OV", str, objectConn);
-    EXPECT_EQ(str, "CREATE OR REPLACE VIEW  OV OF SCOTT.T_OBJ WITH OBJECT IDENTIFIER (ID)\r\n  (\r\n   ID\r\n)\r\n"
-                   "AS \r\nselect id from t;");
+    // An object view's columns come from its type: Oracle takes no column list after the OID clause.
+    EXPECT_EQ(str, "CREATE OR REPLACE VIEW  OV OF SCOTT.T_OBJ WITH OBJECT IDENTIFIER (EMPNO)\r\nAS \r\n"
+                   "select empno from t;");
 }
 
 TEST_F(DdlGeneratorTest, MissingObjectsKeepTheCallersText)

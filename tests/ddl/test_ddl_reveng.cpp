@@ -5,6 +5,7 @@
 #include "core/ToolDialog.h"
 #include "core/WindowRegistry.h"
 #include "ddl/RegisterDdl.h"
+#include "ddl/RevEngScript.h"
 #include "ddl/frmrevEngDetail.h"
 #include "platform/CodeEditor.h"
 
@@ -209,7 +210,9 @@ TEST_F(RevEngTest, CheckingARootChecksItsObjectsButCheckingObjectsLeavesTheRoot)
 
 // SCOTT's schema of every kind the script must recreate: a table with a column of every type,
 // a mixed-case table with a function-based DESC index and a foreign key to another schema, a
-// view with a comment, a package with a body, a trigger and a materialized view.
+// view with a comment, a package with a body, a trigger and a materialized view. Comments, a
+// CHECK condition and the queries hold blank lines, a view line ends in "-- ...;" and a comment
+// holds an "&", as SQL*Plus must take them.
 void scriptFixtureSchema(test::FakeServer& server)
 {
     server.onRegex(treePattern)
@@ -267,15 +270,23 @@ void scriptFixtureSchema(test::FakeServer& server)
     server.onRegex("ALL_EXTERNAL_TABLES").columns({"COUNT(*)"}).row({0});
     server.onRegex(checksPattern)
         .columns({"CONSTRAINT_NAME", "SEARCH_CONDITION"})
-        .rows({{"ALL_TYPES_QTY_CK", "qty > 0"}, {"SYS_C0042", "\"ID\" IS NOT NULL"}})
+        .rows({{"ALL_TYPES_QTY_CK", "qty > 0"},
+               {"SYS_C0042", "\"ID\" IS NOT NULL"},
+               {"ALL_TYPES_CODE_CK", "code in ('XX',\n\n'YY')"}})
         .times(1);
     server.onRegex(checksPattern)
         .columns({"CONSTRAINT_NAME", "SEARCH_CONDITION"})
         .rows({{"SYS_C0043", "\"ORDER_ID\" IS NOT NULL"}, {"SYS_C0044", "\"Date\" IS NOT NULL"}});
-    server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({"All types", "TABLE"}).times(1);
+    server.onRegex("all_tab_comments")
+        .columns({"COMMENTS", "TABLE_TYPE"})
+        .row({"All types.\n\nOne column of each.", "TABLE"})
+        .times(1);
     server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({QVariant(), "TABLE"}).times(1);
-    server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({"Staff's view", "VIEW"});
-    server.onRegex("all_col_comments").columns({"COMMENTS", "COLUMN_NAME"}).row({"it's the key", "ID"}).times(1);
+    server.onRegex("all_tab_comments").columns({"COMMENTS", "TABLE_TYPE"}).row({"Staff & contractors", "VIEW"});
+    server.onRegex("all_col_comments")
+        .columns({"COMMENTS", "COLUMN_NAME"})
+        .row({"it's the key.\n\nNever reused.", "ID"})
+        .times(1);
     server.onRegex("all_col_comments").columns({"COMMENTS", "COLUMN_NAME"});
     server.onRegex("SELECT distinct index_name").columns({"INDEX_NAME"}).row({"ALL_TYPES_PK"}).times(1);
     server.onRegex("SELECT distinct index_name").columns({"INDEX_NAME"}).row({"Order_Lines_IX"});
@@ -323,15 +334,18 @@ void scriptFixtureSchema(test::FakeServer& server)
               "ORDER_LINES_BI\nbefore insert on \"Order Lines\"\nfor each row\n"});
     server.onRegex("ALL_VIEWS")
         .columns({"TEXT", "OID_TEXT", "VIEW_TYPE_OWNER", "VIEW_TYPE"})
-        .row({"select empno, ename \"Full Name\"\n\n  from emp", QVariant(), QVariant(), QVariant()});
+        .row({"select empno -- the key;\n     , ename \"Full Name\"\n\n  from emp", QVariant(), QVariant(),
+              QVariant()});
     server.onRegex("get_ddl")
         .columns({"DDL"})
         .row({"\n  CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS SELECT *\n\n  FROM \"SCOTT\".\"ALL_TYPES\""});
 }
 
-// The script split as SQL*Plus splits it: a SQL statement ends at a line ending in ";", a
-// PL/SQL unit at a line holding only "/". A blank line inside a SQL statement would end it
-// unrun, so it fails the split, unless SET SQLBLANKLINES ON is in force.
+// The script split as SQL*Plus splits it: a SQL statement ends at a line ending in ";" (even
+// in a comment; not with SET SQLTERMINATOR OFF), a PL/SQL unit at a line holding only "/",
+// which also ends a SQL statement. A blank line inside a SQL statement would end it unrun, so
+// it fails the split, unless SET SQLBLANKLINES ON is in force; so does an "&" while SET DEFINE
+// is on, which makes SQL*Plus ask for a value.
 QStringList sqlPlusStatements(const QString& script)
 {
     static const QRegularExpression plsql(
@@ -341,25 +355,36 @@ QStringList sqlPlusStatements(const QString& script)
     QString current;
     bool inPlsql = false;
     bool blankLinesAllowed = false;
+    bool semicolonEnds = true;
+    bool substitutes = true;
+    const auto end = [&] {
+        statements.append(substitutes && current.contains('&') ? "<asks for a value> " + current : current);
+        current.clear();
+    };
     for (QString line : script.split('\n')) {
         line.remove('\r');
         if (current.isEmpty()) {
             if (line.trimmed().isEmpty())
                 continue;
-            if (line.startsWith("SET SQLBLANKLINES ")) {
-                blankLinesAllowed = line.endsWith(" ON");
+            if (line.startsWith("SET ")) {
+                const bool on = line.endsWith(" ON");
+                if (line.startsWith("SET SQLBLANKLINES "))
+                    blankLinesAllowed = on;
+                else if (line.startsWith("SET SQLTERMINATOR "))
+                    semicolonEnds = on;
+                else if (line.startsWith("SET DEFINE "))
+                    substitutes = on;
                 statements.append(line);
                 continue;
             }
             inPlsql = plsql.match(line).hasMatch();
         }
+        if (line.trimmed() == "/") {
+            end();
+            continue;
+        }
         if (inPlsql) {
-            if (line.trimmed() == "/") {
-                statements.append(current);
-                current.clear();
-            } else {
-                current += line + '\n';
-            }
+            current += line + '\n';
             continue;
         }
         if (line.trimmed().isEmpty() && !blankLinesAllowed) {
@@ -368,10 +393,8 @@ QStringList sqlPlusStatements(const QString& script)
             continue;
         }
         current += line + '\n';
-        if (line.trimmed().endsWith(';')) {
-            statements.append(current);
-            current.clear();
-        }
+        if (semicolonEnds && line.trimmed().endsWith(';'))
+            end();
     }
     if (!current.trimmed().isEmpty())
         statements.append("<not ended> " + current);
@@ -403,9 +426,15 @@ TEST_F(RevEngTest, AFixtureSchemaGivesTheHandWrittenScriptOneStatementPerPiece)
     QStringList heads;
     for (const QString& statement : sqlPlusStatements(window->ddlText()))
         heads.append(statement.section('\n', 0, 0).trimmed().left(40));
-    EXPECT_EQ(heads, (QStringList{"CREATE TABLE ALL_TYPES",
+    EXPECT_EQ(heads, (QStringList{"SET SQLBLANKLINES ON",
+                                  "CREATE TABLE ALL_TYPES",
+                                  "SET SQLBLANKLINES OFF",
+                                  "SET SQLBLANKLINES ON",
                                   "Comment on TABLE  ALL_TYPES is 'All type",
+                                  "SET SQLBLANKLINES OFF",
+                                  "SET SQLBLANKLINES ON",
                                   "Comment on Column ALL_TYPES.ID is 'it''s",
+                                  "SET SQLBLANKLINES OFF",
                                   "CREATE UNIQUE INDEX ALL_TYPES_PK",
                                   "ALTER TABLE ALL_TYPES ADD CONSTRAINT ALL",
                                   "CREATE TABLE \"Order Lines\"",
@@ -416,9 +445,13 @@ TEST_F(RevEngTest, AFixtureSchemaGivesTheHandWrittenScriptOneStatementPerPiece)
                                   "CREATE OR REPLACE package body pkg is",
                                   "CREATE OR REPLACE TRIGGER",
                                   "SET SQLBLANKLINES ON",
+                                  "SET SQLTERMINATOR OFF",
                                   "CREATE OR REPLACE VIEW  EMP_V",
+                                  "SET SQLTERMINATOR ON",
                                   "SET SQLBLANKLINES OFF",
-                                  "Comment on TABLE  SCOTT.EMP_V is 'Staff'",
+                                  "SET DEFINE OFF",
+                                  "Comment on TABLE  SCOTT.EMP_V is 'Staff ",
+                                  "SET DEFINE ON",
                                   "SET SQLBLANKLINES ON",
                                   "CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS",
                                   "SET SQLBLANKLINES OFF"}));
@@ -557,6 +590,40 @@ TEST_F(RevEngTest, RefreshScreenRefillsTheUsersAndKeepsTheTree)
     EXPECT_EQ(combo()->count(), 2);
     EXPECT_EQ(childTexts("Table"), QStringList{"DEPT"});
     EXPECT_TRUE(window->hasRefreshScreen());
+}
+
+TEST(RevEngScriptPieces, EveryPieceTakesTheFormSqlPlusRunsWhole)
+{
+    struct Case {
+        const char* piece;
+        const char* added;  // after the two line breaks before every piece
+    };
+    const Case cases[] = {
+        {"", ""},
+        {" ", " "},
+        {"CREATE INDEX I ON T (A)\r\n;", "CREATE INDEX I ON T (A)\r\n;"},
+        // A PL/SQL unit runs to its "/" line: blank lines and ";" inside it end nothing.
+        {"CREATE OR REPLACE procedure p is\r\nbegin\r\n\r\n  null;\r\nend;\r\n/",
+         "CREATE OR REPLACE procedure p is\r\nbegin\r\n\r\n  null;\r\nend;\r\n/"},
+        {"\nComment on Column T.A is 'a\n\nb';\nComment on Column T.B is 'c';",
+         "SET SQLBLANKLINES ON\r\n\nComment on Column T.A is 'a\n\nb';\nComment on Column T.B is 'c';\r\n"
+         "SET SQLBLANKLINES OFF"},
+        {"CREATE TABLE T\r\n(\r\n   S\tCHAR  (1) ,\r\n   CONSTRAINT T_CK CHECK (s in ('A',\n\n'B'))\r\n)\r\n;",
+         "SET SQLBLANKLINES ON\r\nCREATE TABLE T\r\n(\r\n   S\tCHAR  (1) ,\r\n"
+         "   CONSTRAINT T_CK CHECK (s in ('A',\n\n'B'))\r\n)\r\n;\r\nSET SQLBLANKLINES OFF"},
+        {"CREATE OR REPLACE VIEW  V\r\n(\r\n   A\r\n)\r\nAS \r\nselect a -- the key;\n  from t;",
+         "SET SQLTERMINATOR OFF\r\nCREATE OR REPLACE VIEW  V\r\n(\r\n   A\r\n)\r\nAS \r\n"
+         "select a -- the key;\n  from t\r\n/\r\nSET SQLTERMINATOR ON"},
+        {"\nComment on Column T.A is 'one;\ntwo';\nComment on Column T.B is 'R&D';",
+         "SET DEFINE OFF\r\n\nSET SQLTERMINATOR OFF\r\nComment on Column T.A is 'one;\ntwo'\r\n/\r\n"
+         "SET SQLTERMINATOR ON\nComment on Column T.B is 'R&D';\r\nSET DEFINE ON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        QString script = "head";
+        ddl::reveng::appendPiece(script, QString::fromLatin1(c.piece));
+        EXPECT_EQ(script, "head\r\n\r\n" + QString::fromLatin1(c.added));
+    }
 }
 
 TEST(RevEngRegistration, TheLaunchersWindowNameCreatesTheReverseEngineeringWindow)

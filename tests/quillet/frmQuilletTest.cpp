@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTableView>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QTextEdit>
@@ -423,6 +424,38 @@ TEST_F(QuilletWindow, AScriptRunsEveryStatementAndCollectsTheFailures)
     EXPECT_EQ(errors, QStringLiteral(" FUNCTION F was created with compilation errors.\n\n"
                                      "Line 2  Column  1 Error:  PLS-00103: Encountered the symbol \"END\"\n\n"));
     EXPECT_EQ(sent().value(2), QStringLiteral("insert into t values (1)"));
+}
+
+TEST_F(QuilletWindow, AScriptWrittenForSqlPlusRunsWithoutItsSetLines)
+{
+    editor()->setText(QStringLiteral("SET SQLBLANKLINES ON\nSET SQLTERMINATOR OFF\n"
+                                     "CREATE OR REPLACE VIEW  V\n(\n   A\n)\nAS \nselect a -- the key;\n\n  from t\n/\n"
+                                     "SET SQLTERMINATOR ON\nSET SQLBLANKLINES OFF\n\n"
+                                     "SET DEFINE OFF\nComment on TABLE  V is 'R&D';\nSET DEFINE ON\n"));
+    click(2);
+    EXPECT_EQ(sent(), (QStringList{"CREATE OR REPLACE VIEW  V\n(\n   A\n)\nAS \nselect a -- the key;\n\n  from t",
+                                   "Comment on TABLE  V is 'R&D'"}));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(QuilletWindow, ACallSpecRunAloneKeepsItsSemicolon)
+{
+    const char* const units[] = {
+        "create or replace function jf return number as language java name 'Hello.f() return int';",
+        "create function agg (x number) return number aggregate using agg_t;",
+    };
+    for (const char* unit : units) {
+        SCOPED_TRACE(unit);
+        server.clearEvents();
+        focusEditor();
+        editor()->clear();
+        QTest::keyClicks(editor(), QString::fromLatin1(unit));
+        click(1);
+        waitIdle();
+        const QStringList creates =
+            sent().filter(QRegularExpression(QStringLiteral("^create"), QRegularExpression::CaseInsensitiveOption));
+        EXPECT_EQ(creates, QStringList{QString::fromLatin1(unit)});
+    }
 }
 
 TEST_F(QuilletWindow, TextButtonsReplaceTheSelection)

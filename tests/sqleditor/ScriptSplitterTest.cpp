@@ -78,6 +78,31 @@ TEST(ScriptSplitter, KeepsUnitsWholeWhateverStandsBeforeTheirKeywords)
     }
 }
 
+TEST(ScriptSplitter, SkipsSqlPlusSetLinesAndEndsNothingAtBlankLinesOrCommentSemicolons)
+{
+    struct Case {
+        const char* script;
+        QStringList statements;
+    };
+    const Case cases[] = {
+        {"SET SQLBLANKLINES ON\r\nCREATE VIEW v AS\r\nselect 1 x\n\n  from dual;\r\nSET SQLBLANKLINES OFF\r\n",
+         {"CREATE VIEW v AS\r\nselect 1 x\n\n  from dual"}},
+        {"set sqlterminator off\ncreate view v as\nselect a -- the key;\n  from t\n/\nset sqlterminator on\n",
+         {"create view v as\nselect a -- the key;\n  from t"}},
+        {"SET DEFINE OFF\nComment on TABLE t is 'R&D';\nSET DEFINE ON", {"Comment on TABLE t is 'R&D'"}},
+        {"  set echo on -- show it\nselect 1 from dual;", {"select 1 from dual"}},
+        {"SET TRANSACTION READ ONLY;\nset role all;\nSET CONSTRAINTS ALL DEFERRED;",
+         {"SET TRANSACTION READ ONLY", "set role all", "SET CONSTRAINTS ALL DEFERRED"}},
+        {"update t\nset a = 1;", {"update t\nset a = 1"}},
+        {"comment on table t is 'a\n\nb';\nbegin\n  null;\n\nend;\n/",
+         {"comment on table t is 'a\n\nb'", "begin\n  null;\n\nend;"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        EXPECT_EQ(texts(splitScript(QString::fromLatin1(c.script))), c.statements);
+    }
+}
+
 TEST(ScriptSplitter, NumbersStatementsFromOne)
 {
     const auto statements = splitScript("-- only a comment;\nselect 1 from dual; ; select 2 from dual;");

@@ -463,6 +463,76 @@ TEST_F(SqlWindow, ScriptRunsEveryStatementAndCollectsFailuresNumberedFromOne)
                                      "ORA-00942: table or view does not exist\n"));
 }
 
+TEST_F(SqlWindow, AReverseEngineeredScriptSendsEveryStatementWholeAndNoSetLine)
+{
+    // The script the reverse-engineering window writes for SQL*Plus, opened in the editor.
+    editor()->loadFile(QStringLiteral(TAVIK_TEST_DATA_DIR "/../ddl/data/reveng_schema.sql"));
+
+    click(3);
+    waitIdle();
+
+    QStringList statements = sent();
+    statements.removeIf([](const QString& sql) { return sql.contains(QStringLiteral("FROM all_errors")); });
+    EXPECT_EQ(statements,
+              (QStringList{
+                  "CREATE TABLE ALL_TYPES\n(\n"
+                  "   ID\tNUMBER  (10, 0) NOT NULL,\n   QTY\tNUMBER  (*, 0) ,\n   AMOUNT\tNUMBER ,\n"
+                  "   RATIO\tFLOAT  (126) ,\n   CODE\tCHAR  (2 BYTE) DEFAULT 'XX' NOT NULL,\n"
+                  "   NAME\tVARCHAR2  (40 CHAR) ,\n   NNAME\tNVARCHAR2  (20) ,\n   NCODE\tNCHAR  (1) ,\n"
+                  "   BORN\tDATE ,\n   STAMP\tTIMESTAMP(6)  ,\n   STAMP_TZ\tTIMESTAMP(6) WITH TIME ZONE  ,\n"
+                  "   STAMP_LTZ\tTIMESTAMP(6) WITH LOCAL TIME ZONE  ,\n   SPAN_YM\tINTERVAL YEAR(2) TO MONTH ,\n"
+                  "   SPAN_DS\tINTERVAL DAY(2) TO SECOND(6) ,\n   BYTES\tRAW  (16) ,\n   DOC\tCLOB ,\n"
+                  "   NDOC\tNCLOB ,\n   PIC\tBLOB ,\n   EXT_FILE\tBFILE ,\n   OLD_TEXT\tLONG ,\n   RID\tROWID ,\n"
+                  "   URID\tUROWID  (4000) ,\n   BF\tBINARY_FLOAT ,\n   BD\tBINARY_DOUBLE ,\n   XML\tXMLTYPE ,\n"
+                  "   ADDR\tHR.ADDRESS_T ,\n   \"Date\"\tDATE DEFAULT SYSDATE,\n"
+                  "   CONSTRAINT ALL_TYPES_QTY_CK CHECK (qty > 0),\n"
+                  "   CONSTRAINT ALL_TYPES_CODE_CK CHECK (code in ('XX',\n\n'YY'))\n)",
+                  "Comment on TABLE  ALL_TYPES is 'All types.\n\nOne column of each.'",
+                  "Comment on Column ALL_TYPES.ID is 'it''s the key.\n\nNever reused.'",
+                  "CREATE UNIQUE INDEX ALL_TYPES_PK\n ON ALL_TYPES (\n   ID\n)",
+                  "ALTER TABLE ALL_TYPES ADD CONSTRAINT ALL_TYPES_PK PRIMARY KEY (ID)",
+                  "CREATE TABLE \"Order Lines\"\n(\n   ORDER_ID\tNUMBER  (10, 0) NOT NULL,\n"
+                  "   \"Line No\"\tNUMBER  (4, 0) ,\n   \"Date\"\tDATE DEFAULT SYSDATE NOT NULL,\n"
+                  "   PRODUCT\tVARCHAR2  (30 BYTE) \n)",
+                  "Comment on TABLE  \"Order Lines\" is ''",
+                  "CREATE INDEX \"Order_Lines_IX\"\n ON \"Order Lines\" (\n   UPPER(\"PRODUCT\"),\n   \"Date\" DESC\n)",
+                  "ALTER TABLE \"Order Lines\" ADD CONSTRAINT \"Order_Lines_FK\" FOREIGN KEY (ORDER_ID) "
+                  "REFERENCES HR.ORDERS( ORDER_ID) ON DELETE CASCADE",
+                  "CREATE OR REPLACE package pkg is\n  procedure run;\nend pkg;",
+                  "CREATE OR REPLACE package body pkg is\n  procedure run is\n  begin\n    null;\n  end;\nend pkg;",
+                  "CREATE OR REPLACE TRIGGER \n ORDER_LINES_BI\nbefore insert on \"Order Lines\"\nfor each row\n"
+                  "  begin\n  :new.\"Date\" := sysdate;\nend;",
+                  "CREATE OR REPLACE VIEW  EMP_V\n(\n   EMPNO,\n   \"Full Name\"\n)\nAS \n"
+                  "select empno -- the key;\n     , ename \"Full Name\"\n\n  from emp",
+                  "Comment on TABLE  SCOTT.EMP_V is 'Staff & contractors'",
+                  "CREATE MATERIALIZED VIEW \"SCOTT\".\"MV\" AS SELECT *\n\n  FROM \"SCOTT\".\"ALL_TYPES\"",
+              }));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
+TEST_F(SqlWindow, CallSpecsAndUsingFunctionsRunAloneKeepTheirSemicolon)
+{
+    const char* const units[] = {
+        "CREATE OR REPLACE FUNCTION jf RETURN NUMBER AS LANGUAGE JAVA NAME 'Hello.f() return int';",
+        "create or replace procedure cp (x binary_integer) as language c name \"c_p\" library mylib;",
+        "create function agg (x number) return number aggregate using agg_t;",
+        "CREATE FUNCTION pf RETURN num_tab PIPELINED USING pf_t;",
+    };
+    for (const char* unit : units) {
+        SCOPED_TRACE(unit);
+        server.clearEvents();
+        focusEditor();
+        editor()->clear();
+        QTest::keyClicks(editor(), QString::fromLatin1(unit));
+        click(1);
+        waitIdle();
+        // Typing the dot asks the dictionary for names to offer; the run sends the CREATE.
+        const QStringList creates =
+            sent().filter(QRegularExpression(QStringLiteral("^create"), QRegularExpression::CaseInsensitiveOption));
+        EXPECT_EQ(creates, QStringList{QString::fromLatin1(unit)});
+    }
+}
+
 TEST_F(SqlWindow, AScriptSaysWhichUnitsItCreatedWithErrors)
 {
     server.on(QStringLiteral("create or replace procedure bad is begin null; end;"))

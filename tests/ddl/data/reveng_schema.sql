@@ -1,5 +1,6 @@
 
 
+SET SQLBLANKLINES ON
 CREATE TABLE ALL_TYPES
 (
    ID	NUMBER  (10, 0) NOT NULL,
@@ -29,14 +30,26 @@ CREATE TABLE ALL_TYPES
    XML	XMLTYPE ,
    ADDR	HR.ADDRESS_T ,
    "Date"	DATE DEFAULT SYSDATE,
-   CONSTRAINT ALL_TYPES_QTY_CK CHECK (qty > 0)
+   CONSTRAINT ALL_TYPES_QTY_CK CHECK (qty > 0),
+   CONSTRAINT ALL_TYPES_CODE_CK CHECK (code in ('XX',
+
+'YY'))
 )
 ;
+SET SQLBLANKLINES OFF
 
-Comment on TABLE  ALL_TYPES is 'All types';
+SET SQLBLANKLINES ON
+Comment on TABLE  ALL_TYPES is 'All types.
 
+One column of each.';
+SET SQLBLANKLINES OFF
 
-Comment on Column ALL_TYPES.ID is 'it''s the key';
+SET SQLBLANKLINES ON
+
+Comment on Column ALL_TYPES.ID is 'it''s the key.
+
+Never reused.';
+SET SQLBLANKLINES OFF
 
 CREATE UNIQUE INDEX ALL_TYPES_PK
  ON ALL_TYPES (
@@ -101,18 +114,24 @@ end;
 /
 
 SET SQLBLANKLINES ON
+SET SQLTERMINATOR OFF
 CREATE OR REPLACE VIEW  EMP_V
 (
    EMPNO,
    "Full Name"
 )
 AS 
-select empno, ename "Full Name"
+select empno -- the key;
+     , ename "Full Name"
 
-  from emp;
+  from emp
+/
+SET SQLTERMINATOR ON
 SET SQLBLANKLINES OFF
 
-Comment on TABLE  SCOTT.EMP_V is 'Staff''s view';
+SET DEFINE OFF
+Comment on TABLE  SCOTT.EMP_V is 'Staff & contractors';
+SET DEFINE ON
 
  
 
