@@ -71,14 +71,6 @@ bool isPackageOnlyKind(const QString& dataType)
     return dataType == QLatin1String("PL/SQL RECORD") || dataType == QLatin1String("PL/SQL TABLE");
 }
 
-// Kinds that have no PL/SQL spelling of their own: a variable needs the argument's named type.
-bool isNamedKind(const QString& dataType)
-{
-    static const QStringList kinds{QStringLiteral("OBJECT"), QStringLiteral("TABLE"), QStringLiteral("VARRAY"),
-                                   QStringLiteral("REF"), QStringLiteral("UNDEFINED")};
-    return isPackageOnlyKind(dataType) || kinds.contains(dataType);
-}
-
 // The dictionary spells some of PL/SQL's own types with words a declaration does not take.
 QString plsqlSpelling(const QString& dataType)
 {
@@ -113,7 +105,7 @@ QString declaredType(const execClass::Argument& arg)
         && (!isPackageOnlyKind(arg.dataType) || !arg.typeSubname.isEmpty());
     if (named)
         return namedType(arg);
-    if (isNamedKind(arg.dataType)) {
+    if (execClass::isComposite(arg.dataType)) {
         const QString what = arg.isResult ? QStringLiteral("the return value") : QStringLiteral("the argument ") + arg.name;
         throw execClass::Undeclarable(QStringLiteral("No variable can be declared for %1: the dictionary gives no type "
                                                      "name for its %2.")
@@ -194,6 +186,13 @@ QString layoutBlock(const QString& callName, const QList<execClass::Argument>& a
 }
 
 } // namespace
+
+bool execClass::isComposite(const QString& dataType)
+{
+    static const QStringList kinds{QStringLiteral("OBJECT"), QStringLiteral("TABLE"), QStringLiteral("VARRAY"),
+                                   QStringLiteral("REF"), QStringLiteral("UNDEFINED")};
+    return isPackageOnlyKind(dataType) || kinds.contains(dataType);
+}
 
 QString execClass::packageBlock(const QString& pkgOwner, const QString& pkgName, const QString& procName,
                                 const QString& objectType, const QList<Argument>& args)
