@@ -494,6 +494,16 @@ int MonitorWindow::serverMajorVersion() const
     }
 }
 
+QVersionNumber MonitorWindow::serverVersion() const
+{
+    try {
+        return connection() ? QVersionNumber::fromString(connection()->property(QStringLiteral("DBMS VERSION")).toString())
+                            : QVersionNumber();
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
 void MonitorWindow::showErrorBox(const std::exception& error)
 {
     Module1::showError(this, error);
