@@ -96,23 +96,20 @@ QString namedType(const execClass::Argument& arg)
     return arg.dataType == QLatin1String("REF") ? QStringLiteral("REF ") + name : name;
 }
 
-// The type of the argument's variable: its named type where the dictionary gives one (a weak
-// cursor stands for any REF CURSOR), else PL/SQL's word for the data type. Throws when the
-// argument needs a named type and the dictionary gives none.
+// The type of the argument's variable: for an object, collection, record or REF its named type
+// (throws when the dictionary gives none), else PL/SQL's word for the data type; a weak cursor
+// takes any REF CURSOR.
 QString declaredType(const execClass::Argument& arg)
 {
-    const bool named = arg.dataType != refCursor && !arg.typeName.isEmpty()
-        && (!isPackageOnlyKind(arg.dataType) || !arg.typeSubname.isEmpty());
-    if (named)
+    if (!execClass::isComposite(arg.dataType))
+        return plsqlSpelling(arg.dataType);
+    if (!arg.typeName.isEmpty() && (!isPackageOnlyKind(arg.dataType) || !arg.typeSubname.isEmpty()))
         return namedType(arg);
-    if (execClass::isComposite(arg.dataType)) {
-        const QString what = arg.isResult ? QStringLiteral("the return value") : QStringLiteral("the argument ") + arg.name;
-        throw execClass::Undeclarable(QStringLiteral("No variable can be declared for %1: the dictionary gives no type "
-                                                     "name for its %2.")
-                                          .arg(what, arg.dataType)
-                                          .toStdString());
-    }
-    return plsqlSpelling(arg.dataType);
+    const QString what = arg.isResult ? QStringLiteral("the return value") : QStringLiteral("the argument ") + arg.name;
+    throw execClass::Undeclarable(
+        QStringLiteral("No variable can be declared for %1: the dictionary gives no type name for its %2.")
+            .arg(what, arg.dataType)
+            .toStdString());
 }
 
 // A cursor variable, a record and an index-by table cannot be set to NULL; they start empty.
