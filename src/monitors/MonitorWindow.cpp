@@ -497,8 +497,9 @@ int MonitorWindow::serverMajorVersion() const
 QVersionNumber MonitorWindow::serverVersion() const
 {
     try {
-        return connection() ? QVersionNumber::fromString(connection()->property(QStringLiteral("DBMS VERSION")).toString())
-                            : QVersionNumber();
+        if (!connection())
+            return {};
+        return QVersionNumber::fromString(connection()->property(QStringLiteral("DBMS VERSION")).toString());
     } catch (const db::Error&) {
         return {};
     }

@@ -45,7 +45,8 @@ QString frmLockManager::allLocksSql()
     return QStringLiteral("SELECT ses.sid, ses.serial#, ses.process, dl.lock_type, dl.mode_held, dl.mode_requested,"
                           " dl.blocking_others, ses.program, ses.osuser, ses.username, ses.schemaname, o.object_name"
                           " locked_object, ses.terminal, ses.machine from dba_lock dl, sys.v_$session ses, dba_objects o"
-                          " where dl.session_id = ses.sid and o.object_id (+) = DECODE(dl.lock_type, 'DML', dl.lock_id1)");
+                          " where dl.session_id = ses.sid"
+                          " and o.object_id (+) = DECODE(dl.lock_type, 'DML', dl.lock_id1)");
 }
 
 QString frmLockManager::dmlLocksSql()

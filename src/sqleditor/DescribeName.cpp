@@ -37,7 +37,8 @@ int meantRank(const QString& type)
                                                          "PROCEDURE", "FUNCTION", "PACKAGE", "TYPE"};
     if (type == QLatin1String("MATERIALIZED VIEW"))
         return 0;
-    if (std::any_of(ownNamespace.begin(), ownNamespace.end(), [&type](const char* own) { return type == QLatin1String(own); }))
+    const auto isOwn = [&type](const char* own) { return type == QLatin1String(own); };
+    if (std::any_of(ownNamespace.begin(), ownNamespace.end(), isOwn))
         return 1;
     if (type == QLatin1String("TABLESPACE"))
         return 3;

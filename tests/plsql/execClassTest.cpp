@@ -262,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n"
                    "SALES.ORDERS_PKG.ADD_ORDER(P_COUNT,P_LIMIT);\n"
                    "END;\n"},
-        LayoutCase{"function returning a cursor", true, "SALES", Args{result("REF CURSOR"), arg("P_ID", "NUMBER", "22")},
+        LayoutCase{"function returning a cursor", true, "SALES",
+                   Args{result("REF CURSOR"), arg("P_ID", "NUMBER", "22")},
                    "DECLARE \n"
                    "RETURN_VALUE   SYS_REFCURSOR ;\n"
                    "P_ID   NUMBER ;\n"

@@ -225,7 +225,8 @@ TEST_F(SPHelperTest, ArgumentWithoutAPlainValueIsNamedAndNothingIsCalled)
     execute();
 
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("P_ADDR (OBJECT)"))) << ui.messages().first().toStdString();
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("P_ADDR (OBJECT)")))
+        << ui.messages().first().toStdString();
     EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
     EXPECT_FALSE(window->isRunning());
     EXPECT_EQ(panel(1), QString());

@@ -200,7 +200,8 @@ TEST(CalculatorEngine, ValueReadingFollowsTheDisplayRule)
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CalculatorEngine::valueOf(QString::fromLatin1(c.text)), c.value) << c.text;
     for (const char* huge : {"1E400", "0.5e400", ".0001e400", "00.0009E+312", "-0.5e400"})
-        EXPECT_EQ(std::abs(CalculatorEngine::valueOf(QString::fromLatin1(huge))), std::numeric_limits<double>::infinity())
+        EXPECT_EQ(std::abs(CalculatorEngine::valueOf(QString::fromLatin1(huge))),
+                  std::numeric_limits<double>::infinity())
             << huge;
 }
 
