@@ -21,7 +21,7 @@ QString escapedForLike(const QString& text)
 {
     QString escaped;
     for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('_'))
+        if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('%'))
             escaped += QLatin1Char('\\');
         escaped += c;
     }

@@ -25,7 +25,7 @@ struct NameFilter {
 // time; empty for None.
 QString nameCondition(const NameFilter& filter);
 // The value bound to :pattern for the filter's LIKE, escaped with '\': the typed text in upper
-// case with its '_' and '\' taken literally (a '%' the user types stays a wildcard), wrapped
+// case with its '%', '_' and '\' taken literally (names such as EMP_2024 are common), wrapped
 // in the option's wildcards.
 QString namePattern(const NameFilter& filter);
 // The option and text a condition was made from, for presetting the dialog.

@@ -418,7 +418,10 @@ void frmObjDetail::buildStatusBar()
         auto* panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
         panel->setFrameShape(QFrame::StyledPanel);
-        panel->setMinimumWidth(widgets::twipsToPixels(widths[i]) / 3);
+        // Panel 5 holds the object's two dates and is never narrower than its text; the others
+        // give way to it.
+        if (i != 4)
+            panel->setMinimumWidth(widgets::twipsToPixels(widths[i]) / 3);
         StatusBar1->addPermanentWidget(panel, i == 4 ? 3 : 1);
         m_panels.at(std::size_t(i)) = panel;
     }

@@ -494,6 +494,17 @@ int MonitorWindow::serverMajorVersion() const
     }
 }
 
+QVersionNumber MonitorWindow::serverVersion() const
+{
+    try {
+        if (!connection())
+            return {};
+        return QVersionNumber::fromString(connection()->property(QStringLiteral("DBMS VERSION")).toString());
+    } catch (const db::Error&) {
+        return {};
+    }
+}
+
 void MonitorWindow::showErrorBox(const std::exception& error)
 {
     Module1::showError(this, error);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QStringList>
+#include <QVersionNumber>
 
 #include <deque>
 #include <functional>
@@ -142,6 +143,8 @@ protected:
 
     // The server's major version; 0 when it cannot be read.
     int serverMajorVersion() const;
+    // The server's release ("10.02.0010" is 10.2.10); null when it cannot be read.
+    QVersionNumber serverVersion() const;
 
     // The error box for commands the user gives (kill, explain).
     void showErrorBox(const std::exception& error);

@@ -37,12 +37,16 @@ frmLockManager::frmLockManager(QWidget* parent)
     buildControls();
 }
 
+// Only a DML (TM) lock's first id is an object number; a transaction (TX) lock's names an undo
+// segment and slot. So only DML locks are joined to their object, and the rest keep their row
+// with an empty object: a row-lock wait is exactly what the tabs are opened for.
 QString frmLockManager::allLocksSql()
 {
     return QStringLiteral("SELECT ses.sid, ses.serial#, ses.process, dl.lock_type, dl.mode_held, dl.mode_requested,"
                           " dl.blocking_others, ses.program, ses.osuser, ses.username, ses.schemaname, o.object_name"
                           " locked_object, ses.terminal, ses.machine from dba_lock dl, sys.v_$session ses, dba_objects o"
-                          " where dl.session_id = ses.sid and dl.lock_id1 = o.object_id");
+                          " where dl.session_id = ses.sid"
+                          " and o.object_id (+) = DECODE(dl.lock_type, 'DML', dl.lock_id1)");
 }
 
 QString frmLockManager::dmlLocksSql()
@@ -68,7 +72,8 @@ QString frmLockManager::waitersSql()
         " waiting_serial#, sw.program waiting_program, sw.osuser waiting_osuser, sw.schemaname waiting_schema,"
         " sw.machine waiting_machine, dw.lock_type, dw.mode_held, dw.mode_requested, dw.lock_id1, o.object_name"
         " blocked_object,  dw.lock_id2 from dba_waiters dw, sys.v_$session sh, sys.v_$session sw, sys.dba_objects o"
-        " where dw.holding_session = sh.sid and dw.waiting_session = sw.sid and dw.lock_id1 = o.object_id");
+        " where dw.holding_session = sh.sid and dw.waiting_session = sw.sid"
+        " and o.object_id (+) = DECODE(dw.lock_type, 'DML', dw.lock_id1)");
 }
 
 QString frmLockManager::sessionSqlSql(monitors::SessionKey key)

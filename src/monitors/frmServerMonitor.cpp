@@ -117,12 +117,12 @@ QString frmServerMonitor::undoWaitSql(const QString& blockClass)
         .arg(blockClass, monitors::statisticNameList({"Block_gets", "Consistent_gets"}));
 }
 
-QString frmServerMonitor::memoryParametersSql(int majorVersion)
+QString frmServerMonitor::memoryParametersSql(const QVersionNumber& version)
 {
     return QStringLiteral("select name, %1 from v$parameter where name in ('db_cache_size','db_keep_cache_size',"
                           "'db_recycle_cache_size','large_pool_size','log_buffer','shared_pool_size','sort_area_size',"
                           "'hash_area_size','pga_aggregate_target','sga_max_size') order by name asc")
-        .arg(majorVersion < 10 ? QStringLiteral("value") : QStringLiteral("display_value value"));
+        .arg(version < QVersionNumber(10, 2) ? QStringLiteral("value") : QStringLiteral("display_value value"));
 }
 
 QString frmServerMonitor::workareaTotalsSql()
@@ -443,8 +443,8 @@ void frmServerMonitor::loadMemoryStats()
     fillListView(lvSGADetail, QStringLiteral("v$sgastat"),
                  QStringLiteral("SELECT pool, name, round(bytes/1024/1024,2) MB from v$sgastat order by pool desc, name"),
                  {}, {2000, 1500});
-    const int version = serverMajorVersion();
-    if (version > 0) {
+    const QVersionNumber version = serverVersion();
+    if (version.majorVersion() > 0) {
         fillListView(lvSGAParameter, QStringLiteral("v$parameter"), memoryParametersSql(version), {}, {3000, 1500});
     } else {
         lvSGAParameter->clearItems();

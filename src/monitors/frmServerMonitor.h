@@ -31,8 +31,9 @@ public:
     static QString redoSql();
     static QString dataCacheHitSql();
     static QString undoWaitSql(const QString& blockClass);
-    // The memory parameters, by value before server version 10, by display value from it on.
-    static QString memoryParametersSql(int majorVersion);
+    // The memory parameters, by value before release 10.2, by display value (which V$PARAMETER
+    // has from 10.2 on) from it on.
+    static QString memoryParametersSql(const QVersionNumber& version);
     static QString workareaTotalsSql();
     static QString workareaChartSql();
 

@@ -12,13 +12,15 @@ namespace {
 // composite arguments and a second overload's arguments would make a call no overload takes.
 const QString packageArgumentsQuery = QStringLiteral(
     "SELECT /*+ index(aa) index(ao) */ ao.object_type, aa.argument_name, aa.data_type, aa.data_length, "
-    "aa.position, aa.overload FROM SYS.ALL_ARGUMENTS aa, SYS.ALL_OBJECTS ao "
+    "aa.position, aa.overload, aa.type_owner, aa.type_name, aa.type_subname "
+    "FROM SYS.ALL_ARGUMENTS aa, SYS.ALL_OBJECTS ao "
     "WHERE aa.object_id = ao.object_id AND aa.owner = ao.owner AND aa.package_name = :pkgName "
     "AND aa.object_name = :procName AND aa.owner = :pkgOwner AND aa.data_level = 0 "
     "ORDER BY aa.overload, aa.position");
 const QString procedureArgumentsQuery = QStringLiteral(
     "SELECT /*+ index(aa) index(ao) */ ao.object_type, aa.argument_name, aa.data_type, aa.data_length, "
-    "aa.position, aa.overload FROM SYS.ALL_ARGUMENTS aa, SYS.ALL_OBJECTS ao "
+    "aa.position, aa.overload, aa.type_owner, aa.type_name, aa.type_subname "
+    "FROM SYS.ALL_ARGUMENTS aa, SYS.ALL_OBJECTS ao "
     "WHERE aa.object_id = ao.object_id AND aa.owner = ao.owner AND aa.package_name IS NULL "
     "AND aa.object_name = :procName AND aa.owner = :procOwner AND aa.data_level = 0 "
     "ORDER BY aa.overload, aa.position");
@@ -37,24 +39,83 @@ ArgumentRows readArguments(const QString& sql, const db::ConnectionPtr& conn, co
     ArgumentRows rows;
     if (rs->rowCount() == 0)
         return rows;
-    rows.objectType = Module1::valueText(rs->value(0, 0));
-    const QVariant firstOverload = rs->value(0, 5);
+    const auto text = [&rs](qsizetype row, const char* column) {
+        return Module1::valueText(rs->value(row, QLatin1String(column)));
+    };
+    rows.objectType = text(0, "OBJECT_TYPE");
+    const QString firstOverload = text(0, "OVERLOAD");
     for (qsizetype row = 0; row < rs->rowCount(); ++row) {
-        if (Module1::valueText(rs->value(row, 5)) != Module1::valueText(firstOverload))
+        if (text(row, "OVERLOAD") != firstOverload)
             break;
-        const QString name = Module1::valueText(rs->value(row, 1));
-        const bool isResult = name.isEmpty() && Module1::valueText(rs->value(row, 4)) == QLatin1String("0");
-        rows.args.append({name, Module1::valueText(rs->value(row, 2)), Module1::valueText(rs->value(row, 3)), isResult});
+        execClass::Argument arg;
+        arg.name = text(row, "ARGUMENT_NAME");
+        arg.dataType = text(row, "DATA_TYPE");
+        arg.dataLength = text(row, "DATA_LENGTH");
+        arg.isResult = arg.name.isEmpty() && text(row, "POSITION") == QLatin1String("0");
+        arg.typeOwner = text(row, "TYPE_OWNER");
+        arg.typeName = text(row, "TYPE_NAME");
+        arg.typeSubname = text(row, "TYPE_SUBNAME");
+        rows.args.append(arg);
     }
     return rows;
 }
 
 using Declare = QString (*)(const execClass::Argument&);
 
-// The dictionary spells PL/SQL's own BOOLEAN as "PL/SQL BOOLEAN".
+const QString refCursor = QStringLiteral("REF CURSOR");
+
+// Records and index-by tables exist only as types declared in a package, so they are named by
+// package and type (TYPE_NAME and TYPE_SUBNAME).
+bool isPackageOnlyKind(const QString& dataType)
+{
+    return dataType == QLatin1String("PL/SQL RECORD") || dataType == QLatin1String("PL/SQL TABLE");
+}
+
+// The dictionary spells some of PL/SQL's own types with words a declaration does not take.
+QString plsqlSpelling(const QString& dataType)
+{
+    if (dataType == refCursor)
+        return QStringLiteral("SYS_REFCURSOR");
+    if (dataType == QLatin1String("PL/SQL BOOLEAN"))
+        return QStringLiteral("BOOLEAN");
+    if (dataType == QLatin1String("PL/SQL PLS INTEGER"))
+        return QStringLiteral("PLS_INTEGER");
+    if (dataType == QLatin1String("PL/SQL BINARY INTEGER"))
+        return QStringLiteral("BINARY_INTEGER");
+    return dataType;
+}
+
+QString namedType(const execClass::Argument& arg)
+{
+    QStringList parts;
+    for (const QString* part : {&arg.typeOwner, &arg.typeName, &arg.typeSubname}) {
+        if (!part->isEmpty())
+            parts << Module1::quoteIdentifier(*part);
+    }
+    const QString name = parts.join(QLatin1Char('.'));
+    return arg.dataType == QLatin1String("REF") ? QStringLiteral("REF ") + name : name;
+}
+
+// The type of the argument's variable: for an object, collection, record or REF its named type
+// (throws when the dictionary gives none), else PL/SQL's word for the data type; a weak cursor
+// takes any REF CURSOR.
 QString declaredType(const execClass::Argument& arg)
 {
-    return arg.dataType == QLatin1String("PL/SQL BOOLEAN") ? QStringLiteral("BOOLEAN") : arg.dataType;
+    if (!execClass::isComposite(arg.dataType))
+        return plsqlSpelling(arg.dataType);
+    if (!arg.typeName.isEmpty() && (!isPackageOnlyKind(arg.dataType) || !arg.typeSubname.isEmpty()))
+        return namedType(arg);
+    const QString what = arg.isResult ? QStringLiteral("the return value") : QStringLiteral("the argument ") + arg.name;
+    throw execClass::Undeclarable(
+        QStringLiteral("No variable can be declared for %1: the dictionary gives no type name for its %2.")
+            .arg(what, arg.dataType)
+            .toStdString());
+}
+
+// A cursor variable, a record and an index-by table cannot be set to NULL; they start empty.
+bool takesNull(const execClass::Argument& arg)
+{
+    return arg.dataType != refCursor && !isPackageOnlyKind(arg.dataType);
 }
 
 // Types a PL/SQL variable cannot be declared without a length.
@@ -114,7 +175,7 @@ QString layoutBlock(const QString& callName, const QList<execClass::Argument>& a
         block += (arg.isResult ? resultName : arg.name) + QStringLiteral("   ") + declare(arg) + QLatin1Char('\n');
     block += QStringLiteral("\nBEGIN\n");
     for (const auto& arg : args) {
-        if (!arg.isResult)
+        if (!arg.isResult && takesNull(arg))
             block += arg.name + QStringLiteral(" :=  NULL ;\n");
     }
     block += QLatin1Char('\n') + call + QStringLiteral("\nEND;\n");
@@ -122,6 +183,13 @@ QString layoutBlock(const QString& callName, const QList<execClass::Argument>& a
 }
 
 } // namespace
+
+bool execClass::isComposite(const QString& dataType)
+{
+    static const QStringList kinds{QStringLiteral("OBJECT"), QStringLiteral("TABLE"), QStringLiteral("VARRAY"),
+                                   QStringLiteral("REF"), QStringLiteral("UNDEFINED")};
+    return isPackageOnlyKind(dataType) || kinds.contains(dataType);
+}
 
 QString execClass::packageBlock(const QString& pkgOwner, const QString& pkgName, const QString& procName,
                                 const QString& objectType, const QList<Argument>& args)

@@ -12,6 +12,7 @@
 #include "plsql/UnitSource.h"
 #include "platform/Ui.h"
 #include "shell/EditorTextTransforms.h"
+#include "sqleditor/DescribeName.h"
 #include "sqleditor/NameCompletion.h"
 #include "widgets/Named.h"
 #include "widgets/Twips.h"
@@ -535,7 +536,7 @@ void frmProcedure::getObjType(QString& word)
         auto rs = Module1::openQuery(objectTypeQuery, connection(),
                                      {{QStringLiteral("name"), request.name}, {QStringLiteral("owner"), request.owner}});
         if (rs->rowCount() > 0) {
-            request.typeWord = Module1::valueText(rs->value(0, 0));
+            request.typeWord = sqleditor::describedType(*rs);
         } else {
             rs = Module1::openQuery(publicSynonymQuery, connection(), {{QStringLiteral("name"), request.name}});
             if (rs->rowCount() == 0) {

@@ -7,6 +7,7 @@
 #include "core/StartupSettings.h"
 #include "db/AsyncQuery.h"
 #include "db/Command.h"
+#include "plsql/execClass.h"
 #include "widgets/Named.h"
 #include "widgets/RecordsetModel.h"
 #include "widgets/Twips.h"
@@ -26,6 +27,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include <stdexcept>
 
 using widgets::named;
 
@@ -78,6 +81,18 @@ QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& text, NodeKind 
     node->setData(0, nameRole, name);
     node->setData(0, overloadRole, overload);
     return node;
+}
+
+// Objects, collections and records have no scalar bind; the call is not sent with them.
+void requirePassable(const QString& name, const QString& dataType)
+{
+    if (!execClass::isComposite(dataType))
+        return;
+    const QString what = name.isEmpty() ? QStringLiteral("The return value") : QStringLiteral("The argument ") + name;
+    throw std::runtime_error(
+        (what + QStringLiteral(" (%1) cannot be passed by this window: only plain values and REF CURSOR results can."))
+            .arg(dataType)
+            .toStdString());
 }
 
 NodeKind kindOf(const QTreeWidgetItem* node)
@@ -394,14 +409,15 @@ void frmSPHelper::runStoredProcedure()
             const QString dataType = m_paramRs->item(row, ColDataType)->text();
             if (dataType == refCursor)
                 continue; // comes back as a result set
+            const QString name = m_paramRs->item(row, ColArgumentName)->text();
+            requirePassable(name, dataType);
             const auto type = db::DataType(adoTypeOf(dataType));
             const bool isResult = m_paramRs->item(row, ColPosition)->text() == QLatin1String("0");
             const auto direction = isResult ? db::Direction::ReturnValue
                                             : db::Direction(adoDirectionOf(m_paramRs->item(row, ColInOut)->text()));
             const QStandardItem* valueIn = m_paramRs->item(row, ColValueIn);
             const QVariant value = valueIn->data(Qt::EditRole).isValid() ? QVariant(valueIn->text()) : QVariant();
-            command->addParameter(m_paramRs->item(row, ColArgumentName)->text(), type, direction,
-                                  type == db::DataType::BSTR ? 4000 : 0, value);
+            command->addParameter(name, type, direction, type == db::DataType::BSTR ? 4000 : 0, value);
             rowOfParameter.push_back(row);
         }
         command->setCommandText(m_chosenProcName);

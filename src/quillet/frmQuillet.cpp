@@ -17,6 +17,7 @@
 #include "sqleditor/frmSQLHistory.h"
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
+#include "widgets/SplitLimits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,7 +133,6 @@ frmQuillet::frmQuillet(QWidget* parent)
 
     m_splitter = new QSplitter(Qt::Vertical, this);
     m_splitter->setObjectName(QStringLiteral("splitter"));
-    m_splitter->setChildrenCollapsible(false);
     txtSQL = new platform::CodeEditor(m_splitter);
     txtSQL->setObjectName(QStringLiteral("txtSQL"));
     m_splitter->addWidget(txtSQL);
@@ -152,7 +152,7 @@ frmQuillet::frmQuillet(QWidget* parent)
     // The editor keeps Esc for itself, before any shortcut of the window sees it.
     txtSQL->installEventFilter(this);
     connect(txtSQL, &QsciScintilla::cursorPositionChanged, this, &frmQuillet::on_txtSQL_cursorPositionChanged);
-    connect(m_splitter, &QSplitter::splitterMoved, this, &frmQuillet::on_splitter_splitterMoved);
+    widgets::limitSplit(*m_splitter, minimumSplit, maximumSplit, [this](float share) { m_splitRatio = share; });
     auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stop->setContext(Qt::WidgetWithChildrenShortcut);
     connect(stop, &QShortcut::activated, this, &frmQuillet::stopRun);
@@ -282,21 +282,6 @@ bool frmQuillet::eventFilter(QObject* watched, QEvent* event)
 void frmQuillet::on_txtSQL_cursorPositionChanged(int line, int index)
 {
     setPanel(1, QStringLiteral(" Line: %1 Col: %2").arg(line + 1).arg(index + 1));
-}
-
-void frmQuillet::on_splitter_splitterMoved()
-{
-    const QList<int> sizes = m_splitter->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (total <= 0)
-        return;
-    m_splitRatio = float(sizes.value(0)) / float(total);
-    const float clamped = std::clamp(m_splitRatio, minimumSplit, maximumSplit);
-    if (clamped != m_splitRatio) {
-        m_splitRatio = clamped;
-        const int editor = int(float(total) * clamped);
-        m_splitter->setSizes({editor, total - editor});
-    }
 }
 
 void frmQuillet::stopRun()

@@ -93,7 +93,6 @@ private:
     void buildStatusBar();
     void setPanel(int panel, const QString& text);
     void on_txtSQL_cursorPositionChanged(int line, int index);
-    void on_splitter_splitterMoved();
 
     // --- runs (frmQuilletRun.cpp)
     void runStatement();

@@ -30,6 +30,23 @@ const std::array<const char*, 14> describedTypes{
     "USER",      "TABLESPACE", "PROCEDURE", "PACKAGE", "MATERIALIZED VIEW", "DATABASE LINK", "TYPE",
 };
 
+// Lower is meant first; see describedType.
+int meantRank(const QString& type)
+{
+    static const std::array<const char*, 8> ownNamespace{"TABLE",     "VIEW",     "SYNONYM", "SEQUENCE",
+                                                         "PROCEDURE", "FUNCTION", "PACKAGE", "TYPE"};
+    if (type == QLatin1String("MATERIALIZED VIEW"))
+        return 0;
+    const auto isOwn = [&type](const char* own) { return type == QLatin1String(own); };
+    if (std::any_of(ownNamespace.begin(), ownNamespace.end(), isOwn))
+        return 1;
+    if (type == QLatin1String("TABLESPACE"))
+        return 3;
+    if (type == QLatin1String("USER"))
+        return 4;
+    return 2;
+}
+
 void unableToIdentify(QWidget* parent)
 {
     platform::ui::msgBox(parent, QStringLiteral("Unable to identify the object"), platform::ui::Buttons::Ok,
@@ -37,6 +54,17 @@ void unableToIdentify(QWidget* parent)
 }
 
 } // namespace
+
+QString describedType(const db::Recordset& types)
+{
+    QString meant;
+    for (qsizetype row = 0; row < types.rowCount(); ++row) {
+        const QString type = Module1::valueText(types.value(row, 0));
+        if (meant.isEmpty() || meantRank(type) < meantRank(meant))
+            meant = type;
+    }
+    return meant;
+}
 
 bool hasDescribeTab(const QString& objectType)
 {
@@ -65,7 +93,7 @@ void describeName(const QString& word, const DescribeSource& source, QWidget* pa
         const auto types = Module1::openQuery(kObjectType, source.connection,
                                               {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}});
         if (types->rowCount() > 0) {
-            request.typeWord = Module1::valueText(types->value(0, 0));
+            request.typeWord = describedType(*types);
             request.user = ownerAsTaken;
         } else {
             // The owner typed before a dot plays no part here.

@@ -17,6 +17,7 @@
 #include "widgets/Named.h"
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
+#include "widgets/SplitLimits.h"
 
 #include <Qsci/qscilexer.h>
 
@@ -153,6 +154,8 @@ void frmSql::buildControls()
     m_splitter->addWidget(tbSql);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 1);
+    // The editor keeps between 5 % and 80 % of the height, so a drag never hides it or the results.
+    widgets::limitSplit(*m_splitter, 0.05F, 0.8F);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <limits>
 #include <numbers>
 
@@ -31,6 +32,32 @@ bool fitsInt32(double value)
 double roundEven(double value)
 {
     return std::nearbyint(value);
+}
+
+// Whether a decimal text out of a double's range ("0.5e400", "12e-400": digits, a point, an
+// exponent) is too large rather than too small: the power of ten of its first significant digit,
+// its place in the digits plus the exponent, is positive.
+bool isTooLarge(const std::string& number)
+{
+    const std::size_t e = number.find('e');
+    const std::string_view mantissa = std::string_view(number).substr(0, e);
+    const std::size_t first = mantissa.find_first_not_of("0.");
+    if (first == std::string_view::npos)
+        return false;
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const auto places = [](std::size_t count) { return static_cast<long long>(count); };
+    long long power = first < point ? places(point - first) - 1 : -places(first - point);
+    if (e != std::string::npos) {
+        // Capped: an exponent of any length only has to outweigh the digits' own places.
+        const std::string_view written = std::string_view(number).substr(e + 1);
+        const bool negative = written.starts_with('-');
+        const bool hasSign = negative || written.starts_with('+');
+        long long exponent = 0;
+        for (const char digit : written.substr(hasSign ? 1 : 0))
+            exponent = std::min(exponent * 10 + (digit - '0'), 1'000'000'000LL);
+        power += negative ? -exponent : exponent;
+    }
+    return power > 0;
 }
 
 } // namespace
@@ -72,12 +99,10 @@ double CalculatorEngine::valueOf(const QString& text)
     }
     if (!digits)
         return 0;
-    bool negativeExponent = false;
     if (i < n && QStringLiteral("eEdD").contains(compact[i])) {
         std::string exponent = "e";
         qsizetype j = i + 1;
         if (j < n && (compact[j] == u'+' || compact[j] == u'-')) {
-            negativeExponent = compact[j] == u'-';
             exponent += char(compact[j++].unicode());
         }
         bool exponentDigits = false;
@@ -93,8 +118,7 @@ double CalculatorEngine::valueOf(const QString& text)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error == std::errc::result_out_of_range) {
         // Too large reads as infinity, which every key shows as an overflow; too small as 0.
-        const bool tiny = negativeExponent || number.front() == '.' || number.starts_with("0.");
-        value = tiny ? 0 : std::numeric_limits<double>::infinity();
+        value = isTooLarge(number) ? std::numeric_limits<double>::infinity() : 0;
     } else if (error != std::errc()) {
         value = 0;
     }

@@ -22,7 +22,9 @@ TEST(NameFilters, ConditionPatternAndRecoveryByOption)
         {{NameFilter::StartsWith, "emp"}, " LIKE 'EMP%'", "EMP%"},
         {{NameFilter::Includes, "emp_"}, " LIKE '%EMP_%'", "%EMP\\_%"},
         {{NameFilter::EndsWith, "o'k"}, " LIKE '%O''K'", "%O'K"},
-        {{NameFilter::StartsWith, "a%b"}, " LIKE 'A%B%'", "A%B%"},
+        {{NameFilter::StartsWith, "a%b"}, " LIKE 'A%B%'", "A\\%B%"},
+        {{NameFilter::EndsWith, "_100%"}, " LIKE '%_100%'", "%\\_100\\%"},
+        {{NameFilter::Includes, "x\\y"}, " LIKE '%X\\Y%'", "%X\\\\Y%"},
         {{NameFilter::None, "ignored"}, "", ""},
     };
     for (const Case& c : cases) {

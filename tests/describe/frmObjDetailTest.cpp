@@ -120,6 +120,12 @@ TEST_F(DescribeWindow, ATableFoundShowsItsDatesAndOnlyItsColumnsTab)
     frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(panel(*window, 5), "Created: 2004-01-05 10:00:00    Last DDL: 2004-02-01 11:30:00");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto* dateLabel = window->findChild<QLabel*>("StatusBar1Panel5");
+    ASSERT_NE(dateLabel, nullptr);
+    EXPECT_GE(dateLabel->contentsRect().width(), dateLabel->fontMetrics().horizontalAdvance(dateLabel->text()))
+        << "both dates are readable in full";
     const FakeEvent* dates = server.lastMatching("all_objects WHERE object_name");
     ASSERT_NE(dates, nullptr);
     EXPECT_EQ(dates->binds, (QVariantList{"EMP", "SCOTT"}));

@@ -218,3 +218,44 @@ TEST_F(frmLockManagerTest, ARefusedTabShowsTheServersTextInItsGrid)
     EXPECT_EQ(monitors::MonitorWindow::paneMessage(&find<widgets::FlexGrid>(*window, "msfgAllLocks")), "");
     EXPECT_TRUE(ui.shown().isEmpty());
 }
+
+// A row-lock (TX) wait names an undo segment and slot in lock_id1, not an object: only DML (TM)
+// locks are joined to their object, so a TX holder and waiter stay listed.
+TEST_F(frmLockManagerTest, LockQueriesKeepTransactionLocksAndJoinOnlyDmlLocksToObjects)
+{
+    EXPECT_EQ(frmLockManager::allLocksSql(),
+              "SELECT ses.sid, ses.serial#, ses.process, dl.lock_type, dl.mode_held, dl.mode_requested,"
+              " dl.blocking_others, ses.program, ses.osuser, ses.username, ses.schemaname, o.object_name locked_object,"
+              " ses.terminal, ses.machine from dba_lock dl, sys.v_$session ses, dba_objects o"
+              " where dl.session_id = ses.sid and o.object_id (+) = DECODE(dl.lock_type, 'DML', dl.lock_id1)");
+    EXPECT_EQ(frmLockManager::waitersSql(),
+              "SELECT  sh.sid Holding_session, sh.serial# holding_serial#, sh.program holding_program, sh.osuser"
+              " holding_osuser, sh.schemaname holding_schema, sh.machine holding_machine, sw.sid waiting_session,"
+              "sw.serial# waiting_serial#, sw.program waiting_program, sw.osuser waiting_osuser, sw.schemaname"
+              " waiting_schema, sw.machine waiting_machine, dw.lock_type, dw.mode_held, dw.mode_requested, dw.lock_id1,"
+              " o.object_name blocked_object,  dw.lock_id2 from dba_waiters dw, sys.v_$session sh, sys.v_$session sw,"
+              " sys.dba_objects o where dw.holding_session = sh.sid and dw.waiting_session = sw.sid"
+              " and o.object_id (+) = DECODE(dw.lock_type, 'DML', dw.lock_id1)");
+}
+
+TEST_F(frmLockManagerTest, WaitersTabShowsARowLockWaitBesideATableLockWait)
+{
+    QStringList columns = waiterColumns;
+    columns << "LOCK_TYPE" << "LOCK_ID1" << "BLOCKED_OBJECT";
+    server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"});
+    server.on(frmLockManager::waitersSql())
+        .columns(columns)
+        .rows({{42, 7, "a", "b", "c", "d", 51, 1203, "Transaction", "589836", QVariant()},
+               {42, 7, "a", "b", "c", "d", 60, 17, "DML", "73181", "EMP"}});
+    auto window = open<frmLockManager>(conn);
+    window->show();
+    monitortest::clickTab(find<QTabWidget>(*window, "tbLock"), frmLockManager::TabWaiters);
+    settle(*window);
+
+    const auto& grid = find<widgets::FlexGrid>(*window, "msfgWaiter");
+    ASSERT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.textMatrix(1, 6), "51");
+    EXPECT_EQ(grid.textMatrix(1, 8), "Transaction");
+    EXPECT_EQ(grid.textMatrix(2, 6), "60");
+    EXPECT_EQ(grid.textMatrix(2, 10), "EMP");
+}

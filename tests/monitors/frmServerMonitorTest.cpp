@@ -125,7 +125,9 @@ TEST_F(frmServerMonitorTest, RatiosCountStatisticsByName)
 TEST_F(frmServerMonitorTest, MemoryParametersFollowTheServerVersion)
 {
     const std::pair<const char*, const char*> versions[] = {{"09.02.0000", "select name, value from"},
-                                                            {"10.02.0010", "select name, display_value value from"}};
+                                                            {"10.01.0004", "select name, value from"},
+                                                            {"10.02.0010", "select name, display_value value from"},
+                                                            {"11.01.0007", "select name, display_value value from"}};
     for (const auto& [version, start] : versions) {
         server.setVersion(QString::fromLatin1(version));
         server.clearEvents();

@@ -3,13 +3,37 @@
 
 #include "plsql/execClass.h"
 
+#include <gmock/gmock.h>
+
 using Args = QList<execClass::Argument>;
 
 namespace {
 
 execClass::Argument arg(const char* name, const char* type, const char* length = "")
 {
-    return {QLatin1String(name), QLatin1String(type), QLatin1String(length), false};
+    execClass::Argument a;
+    a.name = QLatin1String(name);
+    a.dataType = QLatin1String(type);
+    a.dataLength = QLatin1String(length);
+    return a;
+}
+
+execClass::Argument typed(const char* name, const char* kind, const char* owner, const char* type,
+                          const char* subname = "")
+{
+    execClass::Argument a = arg(name, kind);
+    a.typeOwner = QLatin1String(owner);
+    a.typeName = QLatin1String(type);
+    a.typeSubname = QLatin1String(subname);
+    return a;
+}
+
+// A function's return value.
+execClass::Argument result(const char* kind, const char* length = "")
+{
+    execClass::Argument a = arg("", kind, length);
+    a.isResult = true;
+    return a;
 }
 
 struct LayoutCase {
@@ -89,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "SALES.ORDERS_PKG.ADD_ORDER;\n"
                    "END;\n"},
         LayoutCase{"package function: the result goes to a variable", true, "SALES",
-                   Args{{QString(), QStringLiteral("NUMBER"), QStringLiteral("22"), true}, arg("P_ID", "NUMBER", "22")},
+                   Args{result("NUMBER", "22"), arg("P_ID", "NUMBER", "22")},
                    "DECLARE \n"
                    "RETURN_VALUE   NUMBER ;\n"
                    "P_ID   NUMBER ;\n"
@@ -139,12 +163,182 @@ TEST(CallBlockLayout, MemberOfAnotherObjectTypeIsCalledWithoutThePackageName)
               QStringLiteral("BEGIN\nCLOSE_DAY;\nEND;\n"));
 }
 
+// Each kind of argument the dictionary reports, declared as PL/SQL takes it: a cursor variable
+// for any REF CURSOR, the named type of objects, collections and records, PL/SQL's own words
+// for its integers. Cursors, records and index-by tables are not set to NULL.
+class ArgumentKindDeclaration : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ArgumentKindDeclaration, DeclaresATypeTheServerCompiles)
+{
+    const LayoutCase& c = GetParam();
+    const QString block = c.package
+        ? execClass::packageBlock(QLatin1String(c.owner), QStringLiteral("ORDERS_PKG"), QStringLiteral("ADD_ORDER"),
+                                  QStringLiteral("PACKAGE"), c.args)
+        : execClass::procedureBlock(QLatin1String(c.owner), QStringLiteral("RECALC"), c.args);
+    EXPECT_EQ(block.toStdString(), std::string(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ArgumentKindDeclaration,
+    ::testing::Values(
+        LayoutCase{"REF CURSOR OUT argument beside a number", true, "SALES",
+                   Args{arg("P_DEPT", "NUMBER", "22"), typed("P_CUR", "REF CURSOR", "", "")},
+                   "DECLARE \n"
+                   "P_DEPT   NUMBER ;\n"
+                   "P_CUR   SYS_REFCURSOR ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_DEPT :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_DEPT,P_CUR);\n"
+                   "END;\n"},
+        LayoutCase{"strongly typed cursor of the package", true, "SALES",
+                   Args{typed("P_CUR", "REF CURSOR", "SALES", "ORDERS_PKG", "ORDER_CUR")},
+                   "DECLARE \n"
+                   "P_CUR   SYS_REFCURSOR ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_CUR);\n"
+                   "END;\n"},
+        LayoutCase{"object type of the schema", true, "SALES", Args{typed("P_ADDR", "OBJECT", "SALES", "ADDRESS_T")},
+                   "DECLARE \n"
+                   "P_ADDR   SALES.ADDRESS_T ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_ADDR :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_ADDR);\n"
+                   "END;\n"},
+        LayoutCase{"nested table of another, mixed-case schema", true, "SALES",
+                   Args{typed("P_IDS", "TABLE", "hr", "Id_List")},
+                   "DECLARE \n"
+                   "P_IDS   \"hr\".\"Id_List\" ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_IDS :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_IDS);\n"
+                   "END;\n"},
+        LayoutCase{"varray declared in the package", true, "SALES",
+                   Args{typed("P_CODES", "VARRAY", "SALES", "ORDERS_PKG", "CODE_LIST")},
+                   "DECLARE \n"
+                   "P_CODES   SALES.ORDERS_PKG.CODE_LIST ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_CODES :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_CODES);\n"
+                   "END;\n"},
+        LayoutCase{"record and index-by table of the package", true, "SALES",
+                   Args{typed("P_REC", "PL/SQL RECORD", "SALES", "ORDERS_PKG", "ORDER_REC"),
+                        typed("P_AMOUNTS", "PL/SQL TABLE", "SALES", "ORDERS_PKG", "AMOUNT_MAP")},
+                   "DECLARE \n"
+                   "P_REC   SALES.ORDERS_PKG.ORDER_REC ;\n"
+                   "P_AMOUNTS   SALES.ORDERS_PKG.AMOUNT_MAP ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_REC,P_AMOUNTS);\n"
+                   "END;\n"},
+        LayoutCase{"reference to an object", true, "SALES", Args{typed("P_REF", "REF", "SALES", "ADDRESS_T")},
+                   "DECLARE \n"
+                   "P_REF   REF SALES.ADDRESS_T ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_REF :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_REF);\n"
+                   "END;\n"},
+        LayoutCase{"PL/SQL's integers", true, "SALES",
+                   Args{arg("P_COUNT", "PL/SQL PLS INTEGER"), arg("P_LIMIT", "PL/SQL BINARY INTEGER")},
+                   "DECLARE \n"
+                   "P_COUNT   PLS_INTEGER ;\n"
+                   "P_LIMIT   BINARY_INTEGER ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_COUNT :=  NULL ;\n"
+                   "P_LIMIT :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_COUNT,P_LIMIT);\n"
+                   "END;\n"},
+        LayoutCase{"function returning a cursor", true, "SALES",
+                   Args{result("REF CURSOR"), arg("P_ID", "NUMBER", "22")},
+                   "DECLARE \n"
+                   "RETURN_VALUE   SYS_REFCURSOR ;\n"
+                   "P_ID   NUMBER ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_ID :=  NULL ;\n"
+                   "\n"
+                   "RETURN_VALUE := SALES.ORDERS_PKG.ADD_ORDER(P_ID);\n"
+                   "END;\n"},
+        LayoutCase{"stand-alone procedure with a cursor, an object and a PLS_INTEGER", false, "SCOTT",
+                   Args{typed("P_EMPS", "REF CURSOR", "", ""), typed("P_ADDR", "OBJECT", "SCOTT", "ADDRESS_T"),
+                        arg("P_MAX", "PL/SQL PLS INTEGER")},
+                   "DECLARE \n"
+                   "P_EMPS   SYS_REFCURSOR;\n"
+                   "P_ADDR   SCOTT.ADDRESS_T;\n"
+                   "P_MAX   PLS_INTEGER;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_ADDR :=  NULL ;\n"
+                   "P_MAX :=  NULL ;\n"
+                   "\n"
+                   "SCOTT.RECALC(P_EMPS,P_ADDR,P_MAX);\n"
+                   "END;\n"}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return "case" + std::to_string(info.index); });
+
+struct UndeclarableCase {
+    const char* what;
+    execClass::Argument argument;
+    const char* named; // how the message names the argument
+};
+
+void PrintTo(const UndeclarableCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class UndeclarableArgument : public ::testing::TestWithParam<UndeclarableCase> {};
+
+TEST_P(UndeclarableArgument, IsNamedInsteadOfWritingABlock)
+{
+    const UndeclarableCase& c = GetParam();
+    const Args args{arg("P_ID", "NUMBER", "22"), c.argument};
+    for (const bool package : {true, false}) {
+        try {
+            const QString block = package
+                ? execClass::packageBlock(QStringLiteral("SALES"), QStringLiteral("ORDERS_PKG"),
+                                          QStringLiteral("ADD_ORDER"), QStringLiteral("PACKAGE"), args)
+                : execClass::procedureBlock(QStringLiteral("SALES"), QStringLiteral("RECALC"), args);
+            ADD_FAILURE() << "a block was written: " << block.toStdString();
+        } catch (const execClass::Undeclarable& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(c.named));
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(c.argument.dataType.toStdString()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UndeclarableArgument,
+    ::testing::Values(UndeclarableCase{"record without a type name", arg("P_REC", "PL/SQL RECORD"), "P_REC"},
+                      UndeclarableCase{"table row record (no type in a package)",
+                                       typed("P_ROW", "PL/SQL RECORD", "SALES", "ORDERS"), "P_ROW"},
+                      UndeclarableCase{"index-by table without a type name", arg("P_MAP", "PL/SQL TABLE"), "P_MAP"},
+                      UndeclarableCase{"object without a type name", arg("P_ADDR", "OBJECT"), "P_ADDR"},
+                      UndeclarableCase{"collection without a type name", arg("P_IDS", "TABLE"), "P_IDS"},
+                      UndeclarableCase{"function result of an unnamed record", result("PL/SQL RECORD"),
+                                       "the return value"}),
+    [](const ::testing::TestParamInfo<UndeclarableCase>& info) { return "case" + std::to_string(info.index); });
+
 class ArgumentQueryTest : public plsqltest::PlsqlTest {};
 
 TEST_F(ArgumentQueryTest, PackageMemberReadsTheFirstOverloadWithBoundNames)
 {
     server.onRegex(QStringLiteral("aa\\.package_name = \\?"))
-        .columns({"OBJECT_TYPE", "ARGUMENT_NAME", "DATA_TYPE", "DATA_LENGTH", "POSITION", "OVERLOAD"})
+        .columns({"OBJECT_TYPE", "ARGUMENT_NAME", "DATA_TYPE", "DATA_LENGTH", "POSITION", "OVERLOAD", "TYPE_OWNER",
+                  "TYPE_NAME", "TYPE_SUBNAME"})
         .rows({{"PACKAGE", "P_ID", "NUMBER", 22, 1, 1},
                {"PACKAGE", "P_NOTE", "VARCHAR2", QVariant(), 2, 1},
                {"PACKAGE", "P_ID", "VARCHAR2", QVariant(), 1, 2}});

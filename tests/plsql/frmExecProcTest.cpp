@@ -12,7 +12,8 @@
 
 namespace {
 
-const QStringList argumentColumns{"OBJECT_TYPE", "ARGUMENT_NAME", "DATA_TYPE", "DATA_LENGTH", "POSITION", "OVERLOAD"};
+const QStringList argumentColumns{"OBJECT_TYPE", "ARGUMENT_NAME", "DATA_TYPE", "DATA_LENGTH", "POSITION",
+                                  "OVERLOAD", "TYPE_OWNER", "TYPE_NAME", "TYPE_SUBNAME"};
 
 class ExecProcTest : public plsqltest::PlsqlTest {
 protected:
@@ -129,6 +130,52 @@ TEST_F(ExecProcTest, FailingArgumentQueryShowsTheErrorAndLeavesTheBoxEmpty)
     click(*dialog, 0);
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
     EXPECT_EQ(box(*dialog), "");
+}
+
+TEST_F(ExecProcTest, ProcedureWithACursorAndAnObjectRunsTheBlockItShows)
+{
+    server.onRegex(QStringLiteral("ALL_ARGUMENTS aa"))
+        .columns(argumentColumns)
+        .rows({{"PROCEDURE", "P_EMPS", "REF CURSOR", QVariant(), 1, QVariant()},
+               {"PROCEDURE", "P_ADDR", "OBJECT", QVariant(), 2, QVariant(), "SCOTT", "ADDRESS_T"}});
+    auto dialog = open(QStringLiteral("PROCEDURE"), QStringLiteral("LIST_EMPS"));
+    click(*dialog, 0);
+    const QString expected = QStringLiteral("DECLARE \n"
+                                            "P_EMPS   SYS_REFCURSOR;\n"
+                                            "P_ADDR   SCOTT.ADDRESS_T;\n"
+                                            "\n"
+                                            "BEGIN\n"
+                                            "P_ADDR :=  NULL ;\n"
+                                            "\n"
+                                            "SCOTT.LIST_EMPS(P_EMPS,P_ADDR);\n"
+                                            "END;\n");
+    ASSERT_EQ(box(*dialog), expected.toStdString());
+    server.clearEvents();
+
+    QTest::mouseClick(child<QPushButton>(*dialog, "cmdExec"), Qt::LeftButton);
+
+    EXPECT_EQ(server.statements(), QStringList{expected});
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+TEST_F(ExecProcTest, MemberWithAnArgumentNoVariableCanHoldSaysSoAndSendsNothing)
+{
+    server.onRegex(QStringLiteral("SELECT DISTINCT object_name FROM SYS.ALL_ARGUMENTS"))
+        .columns({"OBJECT_NAME"})
+        .rows({{"LOAD_ROW"}});
+    server.onRegex(QStringLiteral("aa\\.package_name = \\?"))
+        .columns(argumentColumns)
+        .rows({{"PACKAGE", "P_ID", "NUMBER", 22, 1, QVariant()},
+               {"PACKAGE", "P_ROW", "PL/SQL RECORD", QVariant(), 2, QVariant()}});
+    auto dialog = open(QStringLiteral("PACKAGE"), QStringLiteral("ORDERS_PKG"));
+
+    click(*dialog, 0);
+
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("P_ROW"))) << ui.messages().first().toStdString();
+    EXPECT_EQ(box(*dialog), "");
+    EXPECT_EQ(server.lastMatching(QStringLiteral("^(DECLARE|BEGIN)")), nullptr);
 }
 
 TEST_F(ExecProcTest, ARunTheServerHoldsKeepsTheDialogTurningAndStopKeepsItOpen)

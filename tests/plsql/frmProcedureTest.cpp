@@ -2,6 +2,7 @@
 #include "PlsqlFixture.h"
 
 #include "core/ConnTable.h"
+#include "core/DescribeOpener.h"
 #include "plsql/LineNumberGutter.h"
 #include "plsql/frmProcedure.h"
 #include "support/EventLoop.h"
@@ -278,6 +279,25 @@ TEST_F(RichTextEditorTest, ADotBehindAnAliasOffersTheColumnsOfItsTable)
     const test::FakeEvent* counted = server.lastMatching(QStringLiteral("object_type in"));
     ASSERT_NE(counted, nullptr);
     EXPECT_EQ(counted->binds, (QVariantList{QStringLiteral("HR"), QStringLiteral("EMP")}));
+}
+
+TEST_F(RichTextEditorTest, DescribingANameOfAnIndexAndATableOpensTheTable)
+{
+    std::vector<DescribeRequest> requests;
+    Module1::setDescribeOpener([&requests](const DescribeRequest& request, QWidget*) { requests.push_back(request); });
+    server.onRegex(QStringLiteral("SELECT object_type FROM sys.all_objects WHERE object_name = \\?"))
+        .columns({QStringLiteral("OBJECT_TYPE")})
+        .rows({{QStringLiteral("INDEX")}, {QStringLiteral("TABLE")}});
+    box().setPlainText(QStringLiteral("SELECT * FROM orders"));
+    select(16, 16);
+
+    QString word = window->GetCurrentWord2();
+    window->getObjType(word);
+    Module1::setDescribeOpener(nullptr);
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().name, QStringLiteral("ORDERS"));
+    EXPECT_EQ(requests.front().typeWord, QStringLiteral("TABLE"));
 }
 
 TEST_F(RichTextEditorTest, StatusBarShowsLineAndColumn)

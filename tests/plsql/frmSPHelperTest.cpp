@@ -213,6 +213,25 @@ TEST_F(SPHelperTest, FailedCallShowsTheErrorAndNotExecuted)
     EXPECT_EQ(param(0, frmSPHelper::ColValueOut), QString());
 }
 
+TEST_F(SPHelperTest, ArgumentWithoutAPlainValueIsNamedAndNothingIsCalled)
+{
+    child<QComboBox>(*window, "cmbSchema")->setEditText(QStringLiteral("SCOTT"));
+    server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position"))
+        .columns(argumentColumns)
+        .rows({{1, "P_DEPT", "IN", "NUMBER"}, {2, "P_EMPS", "OUT", "REF CURSOR"}, {3, "P_ADDR", "IN", "OBJECT"}});
+    choose({"Procedure", "RECALC"});
+    server.clearEvents();
+
+    execute();
+
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("P_ADDR (OBJECT)")))
+        << ui.messages().first().toStdString();
+    EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
+    EXPECT_FALSE(window->isRunning());
+    EXPECT_EQ(panel(1), QString());
+}
+
 TEST_F(SPHelperTest, StopEndsARunningCall)
 {
     server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position")).columns(argumentColumns);

@@ -85,6 +85,37 @@ TEST_F(Describe, NamesSplitAtTheFirstDotAndDefaultToTheLoginUser)
     EXPECT_EQ(requests.size(), 2u);
 }
 
+// One name can be an index, a trigger or a body beside a table, view or unit, or a tablespace or
+// user beside an object; the server lists them in no particular order.
+TEST_F(Describe, ANameOfSeveralKindsOpensTheKindAPersonMeans)
+{
+    struct Case {
+        QStringList listed;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {{"INDEX", "TABLE"}, "TABLE"},
+        {{"TRIGGER", "VIEW"}, "VIEW"},
+        {{"PACKAGE BODY", "PACKAGE"}, "PACKAGE"},
+        {{"TABLE", "MATERIALIZED VIEW", "INDEX"}, "MATERIALIZED VIEW"},
+        {{"USER", "TABLESPACE", "SEQUENCE"}, "SEQUENCE"},
+        {{"USER", "TABLESPACE"}, "TABLESPACE"},
+        {{"INDEX"}, "INDEX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed.join(',').toStdString());
+        QList<QVariantList> rows;
+        for (const QString& type : c.listed)
+            rows.append({type});
+        server.onRegex(typeQuery).times(1).columns({QStringLiteral("OBJECT_TYPE")}).rows(rows);
+        requests.clear();
+        describeAt(QStringLiteral("orders"));
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests.front().typeWord, QLatin1String(c.opened));
+    }
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
 TEST_F(Describe, ANameOnlyAPublicSynonymResolvesOpensItsTarget)
 {
     server.onRegex(typeQuery).columns({QStringLiteral("OBJECT_TYPE")});

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTest>
@@ -58,6 +59,36 @@ protected:
     test::FakeServer server;
     db::ConnectionPtr conn;
 };
+
+TEST_F(SqlWindow, DraggingTheSplitterPastAnEdgeKeepsTheEditorAndTheResultsInSight)
+{
+    // Tall enough that the panes' own minimum heights do not hold the splitter back.
+    window->resize(900, 3000);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    auto* splitter = window->findChild<QSplitter*>(QStringLiteral("splitter"));
+    ASSERT_NE(splitter, nullptr);
+    QSplitterHandle* handle = splitter->handle(1);
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+
+    struct Drag {
+        const char* edge;
+        int toSplitterY; // where the pointer is let go, in the splitter's coordinates
+        double editorShare;
+    };
+    const Drag drags[] = {{"top", -100, 0.05}, {"bottom", splitter->height() + 100, 0.8}};
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.edge);
+        const QPoint grip = handle->rect().center();
+        const QPoint target(grip.x(), handle->mapFrom(splitter, QPoint(0, drag.toSplitterY)).y());
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, target);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, target);
+        const QList<int> sizes = splitter->sizes();
+        EXPECT_NEAR(sizes.value(0), total * drag.editorShare, 2);
+        EXPECT_GT(sizes.value(1), total / 10);
+    }
+}
 
 TEST_F(SqlWindow, TheShownTabAndTheStatementKindChooseTheWay)
 {

@@ -195,11 +195,14 @@ TEST(CalculatorEngine, ValueReadingFollowsTheDisplayRule)
     } cases[] = {
         {"", 0}, {" 1 2 ", 12}, {"-.5", -0.5}, {"+3", 3}, {"1.5E3x", 1500}, {"2.5d-1", 0.25},
         {"1e", 1}, {"1.2.3", 1.2}, {"FF", 0}, {"Division By Zero", 0}, {"0 .05", 0.05}, {"-", 0},
-        {"1E-400", 0},
+        {"1E-400", 0}, {"0.5e-400", 0}, {"12345e-330", 0}, {".000001D-320", 0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(CalculatorEngine::valueOf(QString::fromLatin1(c.text)), c.value) << c.text;
-    EXPECT_EQ(CalculatorEngine::valueOf(QStringLiteral("1E400")), std::numeric_limits<double>::infinity());
+    for (const char* huge : {"1E400", "0.5e400", ".0001e400", "00.0009E+312", "-0.5e400"})
+        EXPECT_EQ(std::abs(CalculatorEngine::valueOf(QString::fromLatin1(huge))),
+                  std::numeric_limits<double>::infinity())
+            << huge;
 }
 
 TEST(CalculatorEngine, NumberFormIsLocaleFree)

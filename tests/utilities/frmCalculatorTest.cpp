@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,24 @@ TEST_F(CalculatorWindow, TypedTextIsAnOperand)
     window.findChild<QLineEdit*>(QStringLiteral("txtDisplay"))->setText(QStringLiteral("12"));
     click("cmdMul ButtonNum(2) Equal");
     EXPECT_EQ(display(), QStringLiteral(" 36"));
+}
+
+TEST_F(CalculatorWindow, ATypedNumberTooLargeForTheCalculatorIsAnOverflow)
+{
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"0.5e400", "Overflow"}, {"-.001e400", "Overflow"}, {"0.5e-400", " 1"}, {"25e-330", " 1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* box = window.findChild<QLineEdit*>(QStringLiteral("txtDisplay"));
+        box->clear();
+        box->setFocus();
+        QTest::keyClicks(box, QLatin1String(c.typed));
+        click("cmdPlus ButtonNum(0) Equal");
+        EXPECT_EQ(display(), QLatin1String(c.shown));
+        click("Clear");
+    }
 }
 
 TEST_F(CalculatorWindow, DegreeOptionScalesAngles)
