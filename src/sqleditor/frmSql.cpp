@@ -419,6 +419,9 @@ void frmSql::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A handler still on the stack (a script's wait, a box) returns first.
+    if (m_closing.holdClose(event))
+        return;
     ToolWindow::closeEvent(event);
 }
 
@@ -458,6 +461,7 @@ void frmSql::getObjType(QString& word)
 
 void frmSql::tbrSqlW_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     // The pickers query the connection a running statement holds.
     const bool refusedWhileBusy = index <= 4 || index == 6 || index == 7 || index == 16 || index == 17 || index == 23;
     if (index == stopButton) {
@@ -479,7 +483,7 @@ void frmSql::tbrSqlW_ButtonClick(int index)
             QString errors;
             execScript(errors);
             // A window closed during the script shows no viewer.
-            if (!errors.trimmed().isEmpty() && !m_closePending) {
+            if (!errors.trimmed().isEmpty() && !closeRequested()) {
                 if (auto viewer = Module1::dialogRegistry().create(QStringLiteral("frmCaptureError"), this)) {
                     if (auto* dialog = qobject_cast<ToolDialog*>(viewer.get()))
                         dialog->setBoxText(QStringLiteral("txtError"), errors);
