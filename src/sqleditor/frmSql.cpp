@@ -379,6 +379,8 @@ bool frmSql::editorKeyPress(const QKeyEvent& event)
 
 void frmSql::onEditorKeyPress(int charCode)
 {
+    // Completion looks names up and may show a popup or a box.
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     try {
         switch (charCode) {
         case '.':
@@ -454,6 +456,7 @@ void frmSql::getObjType(QString& word)
 {
     // The editor's own word at the caret decides, whatever the caller found.
     word = txtSql->currentWord();
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     sqleditor::describeName(word, {connection(), userName(), alias(), slot().value_or(-1)}, this);
 }
 
