@@ -336,8 +336,8 @@ protected:
 // once, and the session it gave up ends by itself without the statement.
 TEST_F(RichTextCompileTest, ClosedWhileTheCompileSessionLogsInTheWindowGoesAtOnce)
 {
-    for (const std::string way : {"close", "delete"}) {
-        SCOPED_TRACE(way);
+    for (const bool byClose : {true, false}) {
+        SCOPED_TRACE(byClose ? "close" : "delete");
         if (!window)
             window = open(QStringLiteral("scott"));
         window->show();
@@ -351,7 +351,7 @@ TEST_F(RichTextCompileTest, ClosedWhileTheCompileSessionLogsInTheWindowGoesAtOnc
         {
             test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
             const QPointer<frmProcedure> closing = window.get();
-            if (way == "close")
+            if (byClose)
                 window.release()->close();
             else
                 window.reset();

@@ -322,13 +322,14 @@ TEST_F(QuilletFrame, ExitDuringAScriptClosesOnceTheScriptHasReturned)
         test::ServerWaitProbe probe;
         auto* toolbar = frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("tbrSqlW"));
         QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
-        test::settle();
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return editorFrame.isNull() && !frame->isVisible();
+        }));
         EXPECT_TRUE(probe.stopPressed());
         EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
         EXPECT_EQ(ui.messages(), QStringList{commitQuestion});
         EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
-        EXPECT_TRUE(editorFrame.isNull());
-        EXPECT_FALSE(frame->isVisible());
         EXPECT_EQ(Module1::editorConn, nullptr);
         ui.answerInNestedLoop(false);
     }

@@ -197,8 +197,8 @@ TEST_F(FtpWindow, ClosingWhileTheServerKeepsAnUploadWaitingDoesNotWaitForIt)
 {
     const QString upload = server.local() + QStringLiteral("/big.bin");
     FtpTestServer::writeFile(upload, QByteArray(64 * 1024 * 1024, 'u'));
-    for (const std::string way : {"close", "delete"}) {
-        SCOPED_TRACE(way);
+    for (const bool byClose : {true, false}) {
+        SCOPED_TRACE(byClose ? "close" : "delete");
         open(QString::fromLatin1(FtpTestServer::password));
         control("cmdConnect")->click();
         ui.answerNextFile(upload);
@@ -214,7 +214,7 @@ TEST_F(FtpWindow, ClosingWhileTheServerKeepsAnUploadWaitingDoesNotWaitForIt)
                 answering = true;
             });
             const QPointer<frmFTP> closing = window.get();
-            if (way == "close")
+            if (byClose)
                 window.release()->close();
             else
                 window.reset();
