@@ -79,11 +79,16 @@ bool frmSaveText::saveText()
     try {
         if (!m_rs || !m_loaded)
             throw std::runtime_error("There is no record to save the text into.");
-        if (!m_loaded->locate(*m_rs))
-            throw std::runtime_error(datatools::RecordKey::goneMessage().toStdString());
         const db::ConnectionPtr conn = m_rs->connection();
         if (conn && !Module1::confirmPendingWork(conn, QStringLiteral("Save and Commit"), this))
             return false;
+        // The check lets the window's events go on: the grid may have written an open cell
+        // (moving the current record), lost rows or gone. The record is found by its key
+        // right before the write.
+        if (!m_rs || !m_loaded)
+            throw std::runtime_error("There is no record to save the text into.");
+        if (!m_loaded->locate(*m_rs))
+            throw std::runtime_error(datatools::RecordKey::goneMessage().toStdString());
         const QString text = rtbSaveText->toPlainText();
         m_rs->setValue(m_field, text.isEmpty() ? QVariant() : QVariant(text));
         try {

@@ -200,11 +200,14 @@ bool frmSingleRecordView::updateRecord()
 {
     const db::ConnectionPtr& conn = connection();
     try {
-        if (m_shown && !m_shown->locate(*m_rs))
-            throw std::runtime_error(datatools::RecordKey::goneMessage().toStdString());
         // Asked before this record's write, so only work done elsewhere makes it ask.
         if (conn && !Module1::confirmPendingWork(conn, QStringLiteral("Update record"), this))
             return false;
+        // The check lets the window's events go on: the grid may have written an open cell
+        // (moving the current record) or lost rows. The record is found by its key right
+        // before the write.
+        if (m_shown && !m_shown->locate(*m_rs))
+            throw std::runtime_error(datatools::RecordKey::goneMessage().toStdString());
         if (m_shown) {
             for (int i = 0; i < m_boxes.size(); ++i) {
                 if (m_boxes[i]->text() != m_shownTexts[i])

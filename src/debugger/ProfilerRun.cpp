@@ -4,8 +4,6 @@
 #include "core/ErrorText.h"
 #include "db/Command.h"
 
-#include <QMetaObject>
-
 namespace debugger {
 namespace {
 
@@ -18,105 +16,101 @@ const QString undoBlock = QStringLiteral("ROLLBACK TO SAVEPOINT profiled_block")
 
 ProfilerRun::ProfilerRun(QString connectionString, QString runName, QString block, QObject* parent)
     : QObject(parent)
-    , m_connectionString(std::move(connectionString))
-    , m_runName(std::move(runName))
-    , m_block(std::move(block))
-    , m_connection(db::Connection::create())
+    , m_session(std::make_shared<Session>())
 {
+    m_session->connectionString = std::move(connectionString);
+    m_session->runName = std::move(runName);
+    m_session->block = std::move(block);
+    m_session->connection = db::Connection::create();
 }
 
 ProfilerRun::~ProfilerRun()
 {
-    if (m_thread) {
+    if (m_running)
         cancel();
-        m_thread->wait();
-    }
 }
 
 void ProfilerRun::start()
 {
-    m_thread = QThread::create([this] {
-        const Outcome outcome = run();
-        // Back to the window's thread; dropped when the run object is gone.
-        QMetaObject::invokeMethod(this, [this, outcome] { emit finished(outcome); }, Qt::QueuedConnection);
-    });
-    m_thread->setParent(this);
-    m_thread->start();
+    m_running = true;
+    m_work.start([session = m_session] { return run(*session); },
+                 [this](const Outcome& outcome) {
+                     m_running = false;
+                     emit finished(outcome);
+                 });
 }
 
 void ProfilerRun::cancel()
 {
-    m_cancelled = true;
-    try {
-        m_connection->cancel();
-    } catch (const std::exception&) {
-        // No session, or it is closing: there is nothing left to stop.
-    }
+    m_session->cancelled = true;
+    m_session->connection->cancel();
 }
 
 bool ProfilerRun::isRunning() const
 {
-    return m_thread && m_thread->isRunning();
+    return m_running;
 }
 
-ProfilerRun::Outcome ProfilerRun::run()
+ProfilerRun::Outcome ProfilerRun::run(Session& session)
 {
+    db::Connection& connection = *session.connection;
     Outcome outcome;
     try {
-        m_connection->open(m_connectionString);
-        m_connection->beginTrans();
-        db::Command start(m_connection);
+        connection.open(session.connectionString);
+        connection.beginTrans();
+        db::Command start(session.connection);
         start.setCommandText(startProfiler);
-        start.addParameter(QStringLiteral("p_runname"), db::DataType::VarChar, db::Direction::Input, 4000, m_runName);
+        start.addParameter(QStringLiteral("p_runname"), db::DataType::VarChar, db::Direction::Input, 4000,
+                           session.runName);
         start.execute();
-        m_connection->execute(markBlock);
+        connection.execute(markBlock);
     } catch (const std::exception& error) {
         // A Stop while the session logs in gives the login up: that is a cancel, not a failure.
-        outcome.cancelled = m_cancelled;
-        if (!m_cancelled)
+        outcome.cancelled = session.cancelled;
+        if (!session.cancelled)
             outcome.error = Module1::errorText(error);
-        closeSession();
+        closeSession(connection);
         return outcome;
     }
     try {
-        if (!m_cancelled)
-            m_connection->execute(m_block);
+        if (!session.cancelled)
+            connection.execute(session.block);
     } catch (const std::exception& error) {
-        if (!m_cancelled)
+        if (!session.cancelled)
             outcome.error = Module1::errorText(error);
     }
-    outcome.cancelled = m_cancelled;
+    outcome.cancelled = session.cancelled;
     // The commit below is for the profiler's data: what was profiled until the block ended,
     // failed or was stopped is kept. The block's own changes are a trial run and go.
     try {
-        undoBlockChanges();
-        m_connection->openRecordset(stopProfiler);
-        m_connection->commitTrans();
+        undoBlockChanges(connection);
+        connection.openRecordset(stopProfiler);
+        connection.commitTrans();
     } catch (const std::exception& error) {
         if (outcome.error.isEmpty())
             outcome.error = Module1::errorText(error);
     }
-    closeSession();
+    closeSession(connection);
     return outcome;
 }
 
-void ProfilerRun::undoBlockChanges()
+void ProfilerRun::undoBlockChanges(db::Connection& connection)
 {
     try {
-        m_connection->execute(undoBlock);
+        connection.execute(undoBlock);
     } catch (const std::exception&) {
         // The block ended the transaction itself (its savepoint is gone), so whatever is still
         // open came after that and is the block's too.
-        m_connection->rollbackTrans();
-        m_connection->beginTrans();
+        connection.rollbackTrans();
+        connection.beginTrans();
     }
 }
 
-void ProfilerRun::closeSession()
+void ProfilerRun::closeSession(db::Connection& connection)
 {
     try {
-        if (m_connection->isOpen())
-            m_connection->close();
+        if (connection.isOpen())
+            connection.close();
     } catch (const std::exception&) {
         // The session is ending anyway.
     }

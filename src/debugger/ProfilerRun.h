@@ -1,20 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/DetachedWork.h"
 #include "db/Connection.h"
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <atomic>
+#include <memory>
 
 namespace debugger {
 
 // One profiler run in a session of its own on a worker thread: start the profiler with the
 // run's name, run the block, undo the block's changes, then stop the profiler and commit its
-// data, whether the block ended, failed or was cancelled, and close the session. The window's thread hears of the end
-// through finished(); cancel() may be called from it at any time.
+// data, whether the block ended, failed or was cancelled, and close the session. The window's
+// thread hears of the end through finished(); cancel() may be called from it at any time. The
+// thread is never waited for: it finishes the run by itself, also after this object has gone.
 class ProfilerRun : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +26,7 @@ public:
     };
 
     ProfilerRun(QString connectionString, QString runName, QString block, QObject* parent = nullptr);
-    // Cancels a run still under way and waits for its thread.
+    // Cancels a run still under way; its thread ends the session by itself.
     ~ProfilerRun() override;
 
     void start();
@@ -35,16 +37,21 @@ signals:
     void finished(const debugger::ProfilerRun::Outcome& outcome);
 
 private:
-    Outcome run();
-    void undoBlockChanges();
-    void closeSession();
+    // What the run's thread works on; it outlives this object when the run does.
+    struct Session {
+        QString connectionString;
+        QString runName;
+        QString block;
+        db::ConnectionPtr connection;
+        std::atomic_bool cancelled = false;
+    };
+    static Outcome run(Session& session);
+    static void undoBlockChanges(db::Connection& connection);
+    static void closeSession(db::Connection& connection);
 
-    const QString m_connectionString;
-    const QString m_runName;
-    const QString m_block;
-    db::ConnectionPtr m_connection;
-    std::atomic_bool m_cancelled = false;
-    QThread* m_thread = nullptr;
+    std::shared_ptr<Session> m_session;
+    bool m_running = false;
+    Module1::DetachedWork m_work{this};
 };
 
 } // namespace debugger

@@ -116,7 +116,10 @@ RunWindowBase::RunWindowBase(const char* name, const QString& title, const QStri
 
     connect(splitter, &QSplitter::splitterMoved, this, &RunWindowBase::on_splitter_splitterMoved);
     connect(tbProfilerResult, &QTabWidget::currentChanged, this, &RunWindowBase::on_tbProfilerResult_Click);
-    connect(lstRuns, &QTreeWidget::itemClicked, this, [this] { on_lstRuns_Click(); });
+    connect(lstRuns, &QTreeWidget::itemClicked, this, [this] {
+        const widgets::DeferredClose::Busy handler = busy();
+        on_lstRuns_Click();
+    });
     resize(900, 700);
 }
 
@@ -131,9 +134,19 @@ void RunWindowBase::buildToolbar(const QList<ToolbarButton>& buttons)
         QAction* action = tbrProfiler->addAction(
             style()->standardIcon(static_cast<QStyle::StandardPixmap>(buttons[i].standardIcon)), QString());
         action->setToolTip(QLatin1String(buttons[i].tooltip));
-        connect(action, &QAction::triggered, this, [this, number] { ButtonClick(number); });
+        connect(action, &QAction::triggered, this, [this, number] {
+            const widgets::DeferredClose::Busy handler = busy();
+            ButtonClick(number);
+        });
         m_buttons.append(action);
     }
+}
+
+void RunWindowBase::closeEvent(QCloseEvent* event)
+{
+    if (m_closing.holdClose(event))
+        return;
+    ToolWindow::closeEvent(event);
 }
 
 void RunWindowBase::hideUnitTabs()

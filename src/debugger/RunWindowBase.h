@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ToolWindow.h"
+#include "widgets/DeferredClose.h"
 
 #include <QString>
 
@@ -57,6 +58,11 @@ protected:
     virtual void loadRunLines() = 0;
     virtual void on_lstRuns_Click() = 0;
 
+    // Held by each handler that may turn a nested loop (a wait, a box): a close meanwhile waits
+    // until the handler has returned.
+    [[nodiscard]] widgets::DeferredClose::Busy busy() { return m_closing.busy(); }
+    void closeEvent(QCloseEvent* event) override;
+
     void hideUnitTabs();
     // The error box of these windows: the description, OK, no icon, the program's title.
     void showError(const std::exception& error);
@@ -85,6 +91,7 @@ private:
 
     QList<QAction*> m_buttons;
     double m_splitRatio = 0.5;
+    widgets::DeferredClose m_closing{this};
 };
 
 } // namespace debugger

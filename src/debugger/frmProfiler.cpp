@@ -212,6 +212,7 @@ void frmProfiler::stopRun()
 
 void frmProfiler::on_run_finished(const debugger::ProfilerRun::Outcome& outcome)
 {
+    const widgets::DeferredClose::Busy handler = busy();
     m_run.reset();
     button(StopButton)->setEnabled(false);
     loadProfilerRuns();
@@ -224,7 +225,7 @@ void frmProfiler::on_run_finished(const debugger::ProfilerRun::Outcome& outcome)
 }
 
 
-// A run under way is cancelled and waited for, so it never reports to a closed window.
+// A run under way is cancelled; its thread ends it on its own and reports to no closed window.
 void frmProfiler::closeEvent(QCloseEvent* event)
 {
     m_run.reset();

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/DetachedWork.h"
 #include "db/Connection.h"
 
 #include <QObject>
 #include <QString>
-
-#include <thread>
 
 namespace plsql {
 
@@ -17,7 +16,7 @@ class CompileSession : public QObject {
     Q_OBJECT
 public:
     explicit CompileSession(QObject* parent = nullptr);
-    // Stops a statement still running and waits for the session to end.
+    // Stops a statement still running; its thread ends the session by itself, unwaited for.
     ~CompileSession() override;
 
     // Starts the login and the statement; finished() follows from the event loop.
@@ -32,11 +31,9 @@ signals:
     void finished(const QString& error);
 
 private:
-    void joinWorker();
-
     db::ConnectionPtr m_session;
-    std::thread m_worker;
     bool m_running = false;
+    Module1::DetachedWork m_work{this};
 };
 
 } // namespace plsql

@@ -229,6 +229,7 @@ void PlsqlCodeWindow::setupEditor(platform::CodeEditor* editor, int index)
 
 void PlsqlCodeWindow::tbrProcW_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     if (index < 1 || index >= int(m_actions.size()))
         return;
     const EditorAction action = m_actions[std::size_t(index)];
@@ -392,6 +393,7 @@ void PlsqlCodeWindow::showCompiling(bool compiling)
 
 void PlsqlCodeWindow::compiled(const CompileOutcome& outcome)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     showCompiling(false);
     if (m_closePending) {
         close();
@@ -585,6 +587,9 @@ void PlsqlCodeWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A handler still on the stack (a wait, a box) returns first.
+    if (m_closing.holdClose(event))
+        return;
     ToolWindow::closeEvent(event);
 }
 

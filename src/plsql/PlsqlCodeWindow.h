@@ -5,6 +5,7 @@
 #include "core/WindowInterfaces.h"
 #include "plsql/UnitCompiler.h"
 #include "sqleditor/EditorText.h"
+#include "widgets/DeferredClose.h"
 
 #include <array>
 #include <memory>
@@ -185,6 +186,8 @@ private:
     int m_caretLine = 0;
     int m_caretColumn = 0;
     bool m_closePending = false;
+    // Holds a close while a handler of the window is on the stack.
+    widgets::DeferredClose m_closing{this};
 };
 
 } // namespace plsql

@@ -237,6 +237,9 @@ void frmProcedure::resizeEvent(QResizeEvent* event)
 
 void frmProcedure::closeEvent(QCloseEvent* event)
 {
+    // A handler still on the stack (a wait, a box) returns first.
+    if (m_closing.holdClose(event))
+        return;
     m_compileWait.reset();
     ToolWindow::closeEvent(event);
 }
@@ -348,6 +351,7 @@ void frmProcedure::setLineNumberingBackColor(const QColor& NewBackColor)
 
 void frmProcedure::tbrProcW_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     try {
         switch (index) {
         case 1: compileUnit(); break;

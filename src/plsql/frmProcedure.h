@@ -6,6 +6,7 @@
 #include "plsql/RichTextHistory.h"
 #include "plsql/UnitCompiler.h"
 #include "sqleditor/EditorText.h"
+#include "widgets/DeferredClose.h"
 
 #include <array>
 #include <functional>
@@ -109,6 +110,8 @@ private:
     bool m_hasErrorList = false;
     int m_compileFirstLine = 0;
     std::unique_ptr<widgets::WaitCursor> m_compileWait;
+    // Holds a close while a handler of the window is on the stack.
+    widgets::DeferredClose m_closing{this};
     std::unique_ptr<sqleditor::NameCompletion> m_completion;
     sqleditor::KeyClass m_lastKeyClass = sqleditor::KeyClass::Other;
     QString m_handledText;

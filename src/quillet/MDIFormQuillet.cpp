@@ -272,8 +272,16 @@ void MDIFormQuillet::closeEvent(QCloseEvent* event)
     m_sessionEnded = true;
     if (m_login)
         m_login->close();
-    // A statement still running is stopped when the editor window goes.
+    // A statement still running is stopped when the editor window goes. An editor whose
+    // handler is still on the stack (a script waiting for its statement) closes when that has
+    // returned; the program follows it then, without asking again.
     m_mdi->closeAllSubWindows();
+    if (m_editorFrame && m_editorFrame->isVisible()) {
+        connect(m_editorFrame, &QObject::destroyed, this, &QWidget::close,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+        event->ignore();
+        return;
+    }
     Module1::closeEditorConnection();
     QMainWindow::closeEvent(event);
 }

@@ -297,9 +297,12 @@ bool frmQuillet::isBusy() const
 
 void frmQuillet::closeEvent(QCloseEvent* event)
 {
-    // Rows on their way and a statement still running are stopped on the server.
+    // Rows on their way and a statement still running are stopped on the server. A handler
+    // still on the stack (a script's wait, a box) returns first; the window closes after it.
     dropCursor();
     m_run->stop();
+    if (m_closing.holdClose(event))
+        return;
     QWidget::closeEvent(event);
 }
 
@@ -307,6 +310,7 @@ void frmQuillet::closeEvent(QCloseEvent* event)
 
 void frmQuillet::tbrSqlW_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     if (index == 5) {
         chooseBackColor();
         return;
@@ -319,7 +323,8 @@ void frmQuillet::tbrSqlW_ButtonClick(int index)
         case 2: {
             QString errors;
             execScript(errors);
-            if (!errors.trimmed().isEmpty())
+            // A window closed during the script reports nothing more.
+            if (!errors.trimmed().isEmpty() && !m_closing.closeHeld())
                 platform::ui::msgBox(this, errors);
             break;
         }

@@ -4,6 +4,7 @@
 #include "db/AsyncQuery.h"
 #include "db/Recordset.h"
 #include "sqleditor/RunTask.h"
+#include "widgets/DeferredClose.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -71,6 +72,9 @@ public:
 
     // True while a statement runs or rows are being retrieved.
     bool isBusy() const;
+    // True while one of the window's handlers is still on the stack (a script waiting for its
+    // statements, a message box): a close meanwhile is held until it returns.
+    bool isInHandler() const { return m_closing.isBusy(); }
     bool isRetrievingAll() const { return retrievingAll; }
     qint32 rowsRetrieved() const { return m_rowsRetrieved; }
     const db::Recordset* resultRecordset() const { return rsResult.get(); }
@@ -158,4 +162,5 @@ private:
     // How often a retrieve-all shows its progress.
     static constexpr int rowsShownInterval = 100;   // msec
     QDeadlineTimer m_rowsShown;
+    widgets::DeferredClose m_closing{this};
 };

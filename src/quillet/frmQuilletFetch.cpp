@@ -102,6 +102,7 @@ void frmQuillet::dropCursor()
 
 void frmQuillet::Toolbar1_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     switch (index) {
     case 1:
         copyRowBlock(blockRows);

@@ -90,6 +90,7 @@ void frmQuillet::startRun(std::deque<Step> steps, std::function<void()> onSucces
     if (!Module1::editorConn)
         throw std::runtime_error("There is no connection: choose Connection > Change Connection to log in.");
     m_run->start(Module1::editorConn, std::move(steps), [this, onSuccess = std::move(onSuccess)](std::exception_ptr error) {
+        const widgets::DeferredClose::Busy busy = m_closing.busy();
         try {
             if (error)
                 std::rethrow_exception(error);
@@ -148,6 +149,7 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
     Step open{[sql = statement](db::AsyncQuery& query) { query.open(sql, db::OpenOptions{0, blockRows}); }, {}, {}};
     // The server's messages are shown one by one and the run ends as a run without rows.
     open.failed = [this](const db::Error& error) {
+        const widgets::DeferredClose::Busy busy = m_closing.busy();
         const QList<db::ErrorRecord>& records = error.records();
         if (records.isEmpty())
             platform::ui::msgBox(this, error.description());
@@ -163,6 +165,7 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
             rsCursor = cursor;
             connect(m_cursorQuery.get(), &db::AsyncQuery::fetched, this, [this] { pumpRows(); });
             connect(m_cursorQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
+                const widgets::DeferredClose::Busy busy = m_closing.busy();
                 stopRetrieval();
                 pumpRows();
                 platform::ui::msgBox(this, error.description());
@@ -243,6 +246,7 @@ void frmQuillet::runServerOutput(const QString& statement)
 
 void frmQuillet::execScript(QString& errstr)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     if (m_run->isRunning())
         return;
     const std::vector<sqleditor::ScriptStatement> statements = sqleditor::splitScript(txtSQL->text());

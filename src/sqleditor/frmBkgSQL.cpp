@@ -65,15 +65,13 @@ frmBkgSQL::frmBkgSQL(QWidget* parent)
     resize(520, 300);
 
     setButtons(true, false, false, false);
-    connect(m_poll, &QTimer::timeout, this, &frmBkgSQL::pollWorker);
+    connect(m_poll, &QTimer::timeout, this, &frmBkgSQL::showTime);
 }
 
 frmBkgSQL::~frmBkgSQL()
 {
-    if (m_worker.joinable()) {
+    if (m_running)
         m_session->cancel();
-        m_worker.join();
-    }
 }
 
 void frmBkgSQL::setStr(const QString& sql)
@@ -96,10 +94,11 @@ void frmBkgSQL::setButtons(bool execute, bool cancel, bool rollback, bool commit
 
 void frmBkgSQL::tbrBkgSQL_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     try {
         switch (index) {
         case 1:
-            if (!m_worker.joinable() && m_dbc)
+            if (!m_started && m_dbc)
                 runBkgSQL(rtbSQL->toPlainText());
             break;
         case 2:
@@ -130,46 +129,54 @@ void frmBkgSQL::runBkgSQL(const QString& sql)
     panel1->clear();
     panel2->clear();
     m_keepRunning = true;
-    m_finished = false;
-    m_error = nullptr;
-    m_rowsAffected = -1;
+    m_started = true;
+    m_running = true;
     m_session = db::Connection::create();
     m_clock.start();
-    m_worker = std::thread([this, sql, target = m_dbc->connectionString()] {
-        try {
-            m_session->open(target);
-            m_session->beginTrans();
-            m_rowsAffected = m_session->execute(sql);
-        } catch (...) {
-            m_error = std::current_exception();
-        }
-        m_finished.store(true);
-    });
+    m_work.start(
+        [session = m_session, sql, target = m_dbc->connectionString()] {
+            Outcome outcome;
+            try {
+                session->open(target);
+                session->beginTrans();
+                outcome.rowsAffected = session->execute(sql);
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            return outcome;
+        },
+        [this](const Outcome& outcome) { statementEnded(outcome); });
     m_poll->start(pollMilliseconds);
 }
 
-void frmBkgSQL::pollWorker()
+void frmBkgSQL::showTime()
 {
     panel1->setText(QStringLiteral("%1 sec").arg(qRound(m_clock.elapsed() / 1000.0)));
-    if (!m_finished.load())
-        return;
+}
+
+void frmBkgSQL::statementEnded(const Outcome& outcome)
+{
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     m_poll->stop();
-    if (m_worker.joinable())
-        m_worker.join();
+    showTime();
+    m_running = false;
     m_workPending = m_session->isOpen();
     setButtons(false, false, m_workPending, m_workPending);
-    if (!m_keepRunning.load()) {
+    if (!m_keepRunning) {
         panel2->setText(QStringLiteral("Operation cancelled"));
-    } else if (m_error) {
+    } else if (outcome.error) {
         panel2->setText(QStringLiteral("Error..."));
         try {
-            std::rethrow_exception(m_error);
+            std::rethrow_exception(outcome.error);
         } catch (const std::exception& error) {
             Module1::showError(this, error);
         }
     } else {
-        panel2->setText(QStringLiteral("Records affected: %1").arg(m_rowsAffected));
+        panel2->setText(QStringLiteral("Records affected: %1").arg(outcome.rowsAffected));
     }
+    // A close that came while the statement ran goes on now that it has ended.
+    if (m_closePending)
+        close();
 }
 
 void frmBkgSQL::endSession(bool commit)
@@ -204,12 +211,18 @@ bool frmBkgSQL::resolveSession()
 void frmBkgSQL::closeEvent(QCloseEvent* event)
 {
     if (isRunning()) {
-        // The statement is stopped on the server before the window decides about its session.
+        // The statement is stopped on the server; the window decides about its session once
+        // it has ended.
         m_keepRunning = false;
+        m_closePending = true;
         m_session->cancel();
-        m_worker.join();
-        pollWorker();
+        event->ignore();
+        return;
     }
+    if (m_closing.holdClose(event))
+        return;
+    m_closePending = false;
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     if (!resolveSession()) {
         event->ignore();
         return;

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/DetachedWork.h"
 #include "db/Connection.h"
+#include "widgets/DeferredClose.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
-#include <atomic>
 #include <exception>
-#include <thread>
 
 class QAction;
 class QLabel;
@@ -18,8 +18,10 @@ class QTimer;
 class QToolBar;
 
 // Runs one data-changing statement on a session of its own, on a worker thread, so a long
-// INSERT, UPDATE or DELETE does not hold up the SQL window. The window polls the worker with a
-// timer, can cancel the statement on the server, and then commits or rolls back its session.
+// INSERT, UPDATE or DELETE does not hold up the SQL window. The window shows the time taken,
+// can cancel the statement on the server, and then commits or rolls back its session. The
+// worker is never waited for: a window deleted while it runs leaves it to end by itself, and
+// its session then ends with the work rolled back.
 class frmBkgSQL : public QWidget {
     Q_OBJECT
 public:
@@ -31,15 +33,23 @@ public:
     void setDbc(const db::ConnectionPtr& dbc);
     // Toolbar buttons by 1-based index: 1 Execute DML, 2 Cancel, 3 Rollback, 4 Commit, 5 Exit.
     void tbrBkgSQL_ButtonClick(int index);
-    bool isRunning() const { return m_worker.joinable() && !m_finished.load(); }
+    bool isRunning() const { return m_running; }
 
 protected:
-    // Closing waits for a running statement to stop and asks what becomes of the session's work.
+    // Closing stops a running statement and closes once it has ended; then it asks what
+    // becomes of the session's work.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What the worker hands back: the rows the statement changed, or its failure.
+    struct Outcome {
+        qint64 rowsAffected = -1;
+        std::exception_ptr error;
+    };
+
     void runBkgSQL(const QString& sql);
-    void pollWorker();
+    void showTime();
+    void statementEnded(const Outcome& outcome);
     void endSession(bool commit);
     // Asks Commit / Rollback / Cancel for work not yet ended; false when the user cancels.
     bool resolveSession();
@@ -53,11 +63,13 @@ private:
 
     db::ConnectionPtr m_dbc;
     db::ConnectionPtr m_session;
-    std::thread m_worker;
-    std::atomic<bool> m_finished{false};
-    std::atomic<bool> m_keepRunning{true};
-    qint64 m_rowsAffected = -1;
-    std::exception_ptr m_error;
     QElapsedTimer m_clock;
+    bool m_started = false;
+    bool m_running = false;
+    bool m_keepRunning = true;
     bool m_workPending = false;
+    bool m_closePending = false;
+    Module1::DetachedWork m_work{this};
+    // Holds a close while a handler of the window (a wait, a box) is on the stack.
+    widgets::DeferredClose m_closing{this};
 };

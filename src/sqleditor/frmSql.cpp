@@ -382,6 +382,8 @@ bool frmSql::editorKeyPress(const QKeyEvent& event)
 
 void frmSql::onEditorKeyPress(int charCode)
 {
+    // Completion looks names up and may show a popup or a box.
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     try {
         switch (charCode) {
         case '.':
@@ -422,6 +424,9 @@ void frmSql::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // A handler still on the stack (a script's wait, a box) returns first.
+    if (m_closing.holdClose(event))
+        return;
     ToolWindow::closeEvent(event);
 }
 
@@ -454,6 +459,7 @@ void frmSql::getObjType(QString& word)
 {
     // The editor's own word at the caret decides, whatever the caller found.
     word = txtSql->currentWord();
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     sqleditor::describeName(word, {connection(), userName(), alias(), slot().value_or(-1)}, this);
 }
 
@@ -461,6 +467,7 @@ void frmSql::getObjType(QString& word)
 
 void frmSql::tbrSqlW_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     // The pickers query the connection a running statement holds.
     const bool refusedWhileBusy = index <= 4 || index == 6 || index == 7 || index == 16 || index == 17 || index == 23;
     if (index == stopButton) {
@@ -482,7 +489,7 @@ void frmSql::tbrSqlW_ButtonClick(int index)
             QString errors;
             execScript(errors);
             // A window closed during the script shows no viewer.
-            if (!errors.trimmed().isEmpty() && !m_closePending) {
+            if (!errors.trimmed().isEmpty() && !closeRequested()) {
                 if (auto viewer = Module1::dialogRegistry().create(QStringLiteral("frmCaptureError"), this)) {
                     if (auto* dialog = qobject_cast<ToolDialog*>(viewer.get()))
                         dialog->setBoxText(QStringLiteral("txtError"), errors);

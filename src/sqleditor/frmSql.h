@@ -9,6 +9,7 @@
 #include "sqleditor/NameCompletion.h"
 #include "sqleditor/RunTask.h"
 #include "sqleditor/StatementPrep.h"
+#include "widgets/DeferredClose.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -133,6 +134,8 @@ private:
     void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess);
     void failRun(const std::exception& error);
     void endRun();
+    // A close came while the window was busy and waits for it to end.
+    bool closeRequested() const { return m_closePending || m_closing.closeHeld(); }
     void startClock();
     QString stopClock();
     void setPanel(int panel, const QString& text);
@@ -201,6 +204,8 @@ private:
     bool m_fetchingAll = false;
     bool m_fetchAllIntoText = false;
     bool m_closePending = false;
+    // Holds a close while a handler of the window is on the stack.
+    widgets::DeferredClose m_closing{this};
 
     sqleditor::VarTable m_substVars;
     sqleditor::VarTable m_bindVars;

@@ -52,10 +52,11 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
     m_serverRs = rs && rs->fieldCount() > 0 ? rs : nullptr;
     connect(m_resultQuery.get(), &db::AsyncQuery::fetched, this, &frmSql::rowsFetched);
     connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
+        const widgets::DeferredClose::Busy busy = m_closing.busy();
         stopFetching();
         m_textTarget = 0;
         // A fetch stopped because the window closes needs no report.
-        if (!m_closePending)
+        if (!closeRequested())
             failRun(error);
         endRun();
     });
@@ -164,6 +165,7 @@ void frmSql::writeTextRows(qsizetype upTo)
 
 void frmSql::tbrData_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     if (index != 4 && m_run->isRunning())
         return;
     try {
@@ -215,6 +217,7 @@ void frmSql::showRecordDialog(QDialog& dialog)
 
 void frmSql::tbrTextOut_ButtonClick(int index)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     if (index != 3 && isBusy())
         return;
     try {

@@ -166,6 +166,7 @@ void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<
 {
     m_run->start(connection(), std::move(steps),
                  [this, onSuccess = std::move(onSuccess)](std::exception_ptr error) {
+                     const widgets::DeferredClose::Busy busy = m_closing.busy();
                      try {
                          if (error)
                              std::rethrow_exception(error);
@@ -350,6 +351,7 @@ void frmSql::runServerOutput(const QString& sql, int buttonIndex)
 
 void frmSql::execScript(QString& errorText)
 {
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
     if (isBusy())
         return;
     const std::vector<sqleditor::ScriptStatement> statements = sqleditor::splitScript(txtSql->text());

@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -66,7 +65,7 @@ T* named(T* widget, const char* name)
 } // namespace
 
 frmFTP::frmFTP(QWidget* parent)
-    : ToolWindow(parent), mFTP(std::make_unique<cFTP>())
+    : ToolWindow(parent), mFTP(std::make_shared<cFTP>())
 {
     setObjectName(QStringLiteral("frmFTP"));
     buildControls();
@@ -75,17 +74,18 @@ frmFTP::frmFTP(QWidget* parent)
 
 frmFTP::~frmFTP()
 {
-    stopTransfer();
+    // A transfer under way ends on its thread, which keeps the client until then.
+    if (m_transferRunning)
+        mFTP->Cancel();
 }
 
 void frmFTP::stopTransfer()
 {
-    if (!m_worker)
+    if (!m_transferRunning)
         return;
     mFTP->Cancel();
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
+    m_transferRunning = false;
+    mFTP = std::make_shared<cFTP>();
 }
 
 void frmFTP::buildControls()
@@ -204,8 +204,11 @@ void frmFTP::loadWindow()
 
 void frmFTP::closeEvent(QCloseEvent* event)
 {
-    stopTransfer();
-    mFTP->CloseConnection();
+    // The connection of a transfer under way ends with the transfer, on its thread.
+    if (m_transferRunning)
+        stopTransfer();
+    else
+        mFTP->CloseConnection();
     ToolWindow::closeEvent(event);
 }
 
@@ -230,7 +233,7 @@ void frmFTP::rememberConnection()
 
 void frmFTP::on_cmdConnect_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     try {
         widgets::WaitCursor busy;
@@ -253,7 +256,7 @@ void frmFTP::on_cmdConnect_clicked()
 
 void frmFTP::on_cmdDisconnect_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     mFTP->CloseConnection();
     lv->clearItems();
@@ -299,7 +302,7 @@ void frmFTP::showClientError()
 
 void frmFTP::on_lv_DblClick()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     const QTreeWidgetItem* item = lv->currentItem();
     if (!item) {
@@ -318,7 +321,7 @@ void frmFTP::on_lv_DblClick()
 
 void frmFTP::on_cmdDownload_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     const auto remote = selectedFile();
     if (!remote)
@@ -334,7 +337,7 @@ void frmFTP::on_cmdDownload_clicked()
 
 void frmFTP::on_cmdUpload_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     const auto chosen = platform::ui::getOpenFileName(this, QString());
     const QString remote = chosen ? QFileInfo(*chosen).fileName().trimmed() : QString();
@@ -353,36 +356,33 @@ void frmFTP::on_cmdUpload_clicked()
 void frmFTP::startTransfer(Direction direction, const QString& local, const QString& remote)
 {
     m_direction = direction;
-    m_transferOk = false;
     pb->setRange(0, 100);
     pb->setValue(0);
     pb->show();
     cmdCancel->show();
     setRemoteActionsEnabled(false);
     m_transferClock.start();
-    cFTP* client = mFTP.get();
-    m_worker = QThread::create([this, client, direction, local, remote] {
-        // Read only after the thread has finished (transferFinished waits for it).
-        m_transferOk = direction == Direction::Download ? client->FTPDownloadFile(local, remote)
-                                                        : client->FTPUploadFile(local, remote);
-    });
-    m_worker->setParent(this);
-    connect(m_worker, &QThread::finished, this, &frmFTP::transferFinished);
-    m_worker->start();
+    m_transferRunning = true;
+    m_transfers.start(
+        [client = mFTP, direction, local, remote] {
+            return direction == Direction::Download ? client->FTPDownloadFile(local, remote)
+                                                    : client->FTPUploadFile(local, remote);
+        },
+        [this, client = mFTP.get()](bool ok) {
+            // A transfer the window gave up reports nothing.
+            if (m_transferRunning && client == mFTP.get())
+                transferFinished(ok);
+        });
 }
 
-void frmFTP::transferFinished()
+void frmFTP::transferFinished(bool ok)
 {
-    if (!m_worker)
-        return;
-    m_worker->wait();
-    delete m_worker;
-    m_worker = nullptr;
+    m_transferRunning = false;
     const double seconds = double(m_transferClock.elapsed()) / 1000.0;
     pb->hide();
     cmdCancel->hide();
     setRemoteActionsEnabled(true);
-    if (m_transferOk) {
+    if (ok) {
         const QString verb = m_direction == Direction::Download ? QStringLiteral("Download") : QStringLiteral("Upload");
         platform::ui::msgBox(this, verb + QStringLiteral(" complete in ") + QLocale().toString(seconds, 'f', 2)
                                        + QStringLiteral(" seconds."));
@@ -394,7 +394,7 @@ void frmFTP::transferFinished()
 
 void frmFTP::on_cmdCancel_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         mFTP->Cancel();
 }
 
@@ -420,7 +420,7 @@ void frmFTP::mFTP_FileTransferProgress(qint64 lCurrentBytes, qint64 lTotalBytes)
 
 void frmFTP::on_cmdRename_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     const auto name = selectedFile();
     if (!name)
@@ -439,7 +439,7 @@ void frmFTP::on_cmdRename_clicked()
 
 void frmFTP::on_cmdDelete_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     const QTreeWidgetItem* item = lv->currentItem();
     // ".." is the way up, not an item to delete.
@@ -471,7 +471,7 @@ void frmFTP::on_cmdDelete_clicked()
 
 void frmFTP::on_cmdCreateDir_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     const auto answer = platform::ui::inputBox(this, QStringLiteral("Please enter a name for this directory:"));
     const QString name = answer ? answer->trimmed() : QString();
@@ -488,7 +488,7 @@ void frmFTP::on_cmdCreateDir_clicked()
 
 void frmFTP::on_cmdRefresh_clicked()
 {
-    if (m_worker)
+    if (m_transferRunning)
         return;
     listRemoteDirectory();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/ToolWindow.h"
+#include "core/DetachedWork.h"
 #include "utilities/cFTP.h"
 
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QThread;
 class QTreeWidgetItem;
 
 namespace widgets {
@@ -30,7 +30,7 @@ public:
     ~frmFTP() override;
 
     void listRemoteDirectory();
-    bool transferRunning() const { return m_worker != nullptr; }
+    bool transferRunning() const { return m_transferRunning; }
 
 protected:
     void loadWindow() override;
@@ -56,18 +56,21 @@ private:
     std::optional<QString> selectedFile() const;
     bool isListedDirectory(const QString& name) const;
     void startTransfer(Direction direction, const QString& local, const QString& remote);
-    void transferFinished();
-    // Cancels a running transfer and waits for its thread; its result is dropped.
+    void transferFinished(bool ok);
+    // Cancels a running transfer and leaves the client to its thread, which ends the transfer
+    // (an upload's final rename cannot be stopped) and the connection by itself; the window
+    // goes on with a new client and hears nothing more of that transfer.
     void stopTransfer();
     void setRemoteActionsEnabled(bool enabled);
     void showClientError();
     void rememberConnection();
 
-    std::unique_ptr<cFTP> mFTP;
-    QThread* m_worker = nullptr;
+    // Shared with a transfer's thread, which may keep it after the window has let it go.
+    std::shared_ptr<cFTP> mFTP;
+    bool m_transferRunning = false;
     Direction m_direction = Direction::Download;
-    bool m_transferOk = false;
     QElapsedTimer m_transferClock;
+    Module1::DetachedWork m_transfers{this};
 
     QLineEdit* txtServer = nullptr;
     QLineEdit* txtUser = nullptr;

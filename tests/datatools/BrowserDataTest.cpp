@@ -17,6 +17,7 @@
 #include "support/Toolbars.h"
 #include "widgets/Twips.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
@@ -458,6 +459,51 @@ INSTANTIATE_TEST_SUITE_P(
                       AroundTheRecord{"recordDeletedOnTheServer", {}, true, false},
                       AroundTheRecord{"rowAboveAndRecordDeleted", {0, 1}, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A cell of another row still being typed into in the grid when Save and Commit is clicked:
+// while the pending-work question waits for its answer, the grid writes that cell (its record
+// becomes the current one); the text still goes into the record the dialog loaded.
+TEST_F(BrowserData, EditTextSavesIntoItsOwnRecordWhileTheGridWritesAnOpenCell)
+{
+    Form1& window = openData();
+    showTable(window, 3);
+    clickCell(2, 2);
+    clickTableButton(11); // Text: WARD's name
+    frmSaveText& editor = frmSaveText::shared();
+    ASSERT_TRUE(editor.isVisible());
+
+    QApplication::setActiveWindow(&window);
+    clickCell(0, 2);
+    QTest::keyClick(&tableView(), Qt::Key_F2);
+    auto* cellEditor = tableView().viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(cellEditor, nullptr);
+    QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(cellEditor, QStringLiteral("SMYTHE"));
+    server.onRegex(QStringLiteral("dbms_transaction")).columns({QStringLiteral("ID")}).row({QStringLiteral("1.2.3")});
+    server.clearEvents();
+    ui.clear();
+    ui.answerInNestedLoop();
+    ui.answerNext(platform::ui::Answer::Yes);
+    editor.activateWindow();
+    QTest::keyClick(editor.rtbSaveText, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor.rtbSaveText, QStringLiteral("WARDEN"));
+    QTest::mouseClick(editor.tbrSaveText->widgetForAction(editor.tbrSaveText->actions().at(0)), Qt::LeftButton);
+    test::drainEvents();
+    ui.answerInNestedLoop(false);
+
+    QList<QVariantList> updates;
+    for (const FakeEvent& event : server.events())
+        if (event.sql.startsWith(QStringLiteral("UPDATE")))
+            updates << event.binds;
+    EXPECT_TRUE(updates.contains(QVariantList{"WARDEN", "AAAR3", "WARD"})) << updates.size();
+    for (const QVariantList& binds : updates)
+        EXPECT_FALSE(binds.value(0) == QStringLiteral("WARDEN") && binds.value(1) != QStringLiteral("AAAR3"));
+    EXPECT_EQ(grid().recordset()->value(2, 2), QStringLiteral("WARDEN"));
+    EXPECT_NE(grid().recordset()->value(0, 2), QStringLiteral("WARDEN"));
+    // Only the pending-work question was asked.
+    EXPECT_EQ(ui.messages().size(), 1) << ui.messages().join('|').toStdString();
+    editor.close();
+}
 
 // --- what a table grid hands its export and record views
 

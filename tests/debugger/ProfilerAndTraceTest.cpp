@@ -213,17 +213,23 @@ TEST_F(ProfilerTest, StopAndFailureStillStopTheProfilerAndCloseItsSession)
     }
 }
 
-TEST_F(ProfilerTest, ClosingDuringARunCancelsAndWaitsForIt)
+// Closing during a run cancels it without waiting for it: the run's thread still stops the
+// profiler, keeps its data and ends its session on its own, and the closed window says nothing.
+TEST_F(ProfilerTest, ClosingDuringARunCancelsItAndTheRunEndsOnItsOwn)
 {
     open();
     server.onRegex(QStringLiteral("Execute Immediate")).waitForCancel();
     child<QLineEdit>("txtRunName")->setText(QStringLiteral("long"));
     window->ButtonClick(1);
     ASSERT_TRUE(test::waitFor([this] { return server.lastMatching(QStringLiteral("Execute Immediate")) != nullptr; }));
+    test::LoopWatch watch;
     window->close();
     window.reset();
-    test::settle();
+    EXPECT_TRUE(test::waitFor([this] { return disconnected(sessionsOf(QStringLiteral("start_profiler")).value(0)); }));
+    EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
     EXPECT_NE(server.lastMatching(QStringLiteral("stop_profiler")), nullptr);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+    test::settle();
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
@@ -374,12 +380,19 @@ TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
         auto* toolbar = child<QToolBar>("tbrProfiler");
         QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
-        std::optional<test::SlowLogin> slowLogin(std::in_place, server, std::chrono::milliseconds(200));
-        stop();
-        if (window)
-            EXPECT_TRUE(test::waitFor([&] { return !window->isRunActive(); }));
-        slowLogin.reset();
-        window.reset();
+        test::LoopWatch watch;
+        {
+            // The login answers a while later: nothing waits for it on the window thread.
+            test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
+            stop();
+            if (window)
+                EXPECT_TRUE(test::waitFor([&] { return !window->isRunActive(); }));
+            window.reset();
+            EXPECT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 0; }));
+        }
+        EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
+        // The session given up ends by itself.
+        EXPECT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Disconnect) == 1; }));
         test::settle();
         EXPECT_TRUE(sessionsOf(QStringLiteral("Execute Immediate")).isEmpty());
         EXPECT_TRUE(sessionsOf(QStringLiteral("start_profiler")).isEmpty());

@@ -3,10 +3,16 @@
 
 #include "plsql/frmProcedureBC2.h"
 #include "core/WindowBar.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/ListView.h"
 
+#include <QAction>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
 #include <QToolButton>
+
+#include <chrono>
 
 using platform::ui::Answer;
 
@@ -186,6 +192,31 @@ TEST_F(TabbedEditorTest, TheCompileRunsInItsOwnSessionWithoutAskingAboutPendingW
         if (event.session == 1)
             EXPECT_TRUE(event.kind != test::FakeEvent::Kind::Commit && event.kind != test::FakeEvent::Kind::Rollback);
     }
+}
+
+// Deleting the window while its compile session still logs in: nothing waits for the login,
+// and the session it gave up ends by itself without the unit.
+TEST_F(TabbedEditorTest, DeletedWhileTheCompileSessionLogsInNothingWaitsForTheLogin)
+{
+    window->show();
+    window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
+    server.clearEvents();
+    server.holdConnects(true);
+    auto* toolbar = window->findChild<QToolBar*>();
+    for (QAction* action : toolbar->actions())
+        if (action->toolTip() == QLatin1String("Compile Stored Procedure"))
+            QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
+    test::LoopWatch watch;
+    {
+        test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
+        delete window.data();
+        EXPECT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 0; }));
+    }
+    EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
+    EXPECT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Disconnect) == 1; }));
+    test::settle();
+    EXPECT_TRUE(compileSessionStatements().isEmpty()) << compileSessionStatements().join('|').toStdString();
 }
 
 TEST_F(TabbedEditorTest, OperatingSystemLoginCompilesInTheSessionsOwnSchema)

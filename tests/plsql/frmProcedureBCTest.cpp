@@ -108,11 +108,17 @@ TEST_F(SingleEditorTest, StoppedWhileTheCompileSessionLogsInTheCompileNeverRuns)
         editor()->setText(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
         QTest::mouseClick(button("Compile Stored Procedure"), Qt::LeftButton);
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
-        std::optional<test::SlowLogin> slowLogin(std::in_place, server, std::chrono::milliseconds(200));
-        stop();
-        if (window)
+        test::LoopWatch watch;
+        {
+            // The login answers a while later: nothing waits for it on the window thread.
+            test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
+            stop();
             EXPECT_TRUE(test::waitFor([&] { return !window || !window->isCompiling(); }));
-        slowLogin.reset();
+            EXPECT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 0; }));
+        }
+        EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
+        // The session given up ends by itself.
+        EXPECT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Disconnect) == 1; }));
         test::settle();
         EXPECT_TRUE(compileSessionStatements().isEmpty()) << compileSessionStatements().join('|').toStdString();
         if (window && window->isVisible()) {

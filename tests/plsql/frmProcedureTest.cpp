@@ -6,6 +6,7 @@
 #include "plsql/LineNumberGutter.h"
 #include "plsql/frmProcedure.h"
 #include "support/EventLoop.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/ListView.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -14,11 +15,14 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -347,6 +351,42 @@ protected:
         test::drainEvents();
     }
 };
+
+// Closing or deleting the window while its compile session still logs in: the window goes at
+// once, and the session it gave up ends by itself without the statement.
+TEST_F(RichTextCompileTest, ClosedWhileTheCompileSessionLogsInTheWindowGoesAtOnce)
+{
+    for (const bool byClose : {true, false}) {
+        SCOPED_TRACE(byClose ? "close" : "delete");
+        if (!window)
+            window = open(QStringLiteral("scott"));
+        window->show();
+        server.clearEvents();
+        server.holdConnects(true);
+        box().setPlainText(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
+        auto* toolbar = child<QToolBar>(*window, "tbrProcW");
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
+        test::LoopWatch watch;
+        {
+            test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
+            const QPointer<frmProcedure> closing = window.get();
+            if (byClose)
+                window.release()->close();
+            else
+                window.reset();
+            EXPECT_TRUE(test::waitFor([&] {
+                test::flushDeletes();
+                return closing.isNull();
+            }));
+            EXPECT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 0; }));
+        }
+        EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
+        EXPECT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Disconnect) == 1; }));
+        for (const test::FakeEvent& event : server.events())
+            EXPECT_FALSE(event.kind == test::FakeEvent::Kind::Statement && event.session > 1) << event.sql.toStdString();
+    }
+}
 
 TEST_F(RichTextCompileTest, FailedCompileSaysSoAndTheArrowsStepThroughTheErrors)
 {

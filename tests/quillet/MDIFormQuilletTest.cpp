@@ -7,6 +7,7 @@
 #include "quillet/frmQuillet.h"
 #include "quillet/frmQuilletLogin.h"
 #include "shell/OutsidePrograms.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using platform::ui::Answer;
 
@@ -257,6 +260,8 @@ TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
             frame->editorWindow()->tbrSqlW_ButtonClick(20);
         else
             frame->menuItem(QStringLiteral("mnuExit"))->trigger();
+        // Button 20's handler returns before its window goes, and the program with it.
+        test::settle();
         ASSERT_EQ(ui.shown().size(), 1);
         EXPECT_EQ(ui.shown()[0].text, commitQuestion);
         EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNoCancel);
@@ -280,6 +285,54 @@ TEST_F(QuilletFrame, CtrlWInTheEditorExits)
     QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(ui.messages().value(0), commitQuestion);
     EXPECT_FALSE(frame->isVisible());
+}
+
+// Leaving the program while a script waits for the server: the commit waits behind the
+// script's statement until Stop, the editor closes once its script loop has returned, and the
+// program follows without asking again and without the script's report.
+TEST_F(QuilletFrame, ExitDuringAScriptClosesOnceTheScriptHasReturned)
+{
+    const std::pair<const char*, std::function<void()>> exits[] = {
+        {"Ctrl+W", [&] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); }},
+        {"button 20",
+         [&] {
+             auto* toolbar = frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("tbrSqlW"));
+             QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(19)), Qt::LeftButton);
+         }},
+    };
+    for (const auto& [name, exit] : exits) {
+        SCOPED_TRACE(name);
+        resetGlobals();
+        delete frame.data();
+        frame = new MDIFormQuillet;
+        frame->show();
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+        QApplication::setActiveWindow(frame);
+        editor()->setFocus();
+        server.onRegex(QStringLiteral("^update emp")).waitForCancel();
+        editor()->setText(QStringLiteral("update emp set sal = sal * 2;"));
+        test::drainEvents();
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        ui.answerNext(Answer::Yes);
+        QPointer<QMdiSubWindow> editorFrame = qobject_cast<QMdiSubWindow*>(frame->editorWindow()->parentWidget());
+        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; }, exit);
+        test::ServerWaitProbe probe;
+        auto* toolbar = frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("tbrSqlW"));
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return editorFrame.isNull() && !frame->isVisible();
+        }));
+        EXPECT_TRUE(probe.stopPressed());
+        EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
+        EXPECT_EQ(ui.messages(), QStringList{commitQuestion});
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 1);
+        EXPECT_EQ(Module1::editorConn, nullptr);
+        ui.answerInNestedLoop(false);
+    }
 }
 
 TEST_F(QuilletFrame, NewWindowHandsTheStringOnStandardInput)

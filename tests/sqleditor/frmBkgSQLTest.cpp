@@ -3,6 +3,7 @@
 
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 
 #include <QAction>
@@ -13,7 +14,6 @@
 #include <QToolBar>
 
 #include <chrono>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -138,11 +138,39 @@ TEST_F(BackgroundWindow, ClosingDuringARunCancelsItFirst)
     ASSERT_TRUE(test::waitFor([this] { return ownSessionEvents().contains(Kind::Statement); }));
     ui.answerNext(Answer::No);
     window->close();
-    test::settle();
-    EXPECT_TRUE(window.isNull());
+    // The close waits for the cancelled statement to end, then asks about the session's work.
+    ASSERT_TRUE(test::waitFor([this] {
+        test::flushDeletes();
+        return window.isNull();
+    }));
     EXPECT_TRUE(ownSessionEvents().contains(Kind::Rollback));
 }
 
+// A close whose cancel went astray leaves the window live (nothing waits for the statement);
+// closing again sends the cancel again, and the window goes once the statement has ended.
+TEST_F(BackgroundWindow, ClosingAgainResendsALostCancel)
+{
+    server.on(QStringLiteral("update slow set x = 1")).waitForCancel(1);
+    execute(QStringLiteral("update slow set x = 1"));
+    ASSERT_TRUE(test::waitFor([this] { return ownSessionEvents().contains(Kind::Statement); }));
+    test::LoopWatch watch;
+    window->close();
+    test::waitFor([] { return false; }, 300);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isRunning());
+    ui.answerNext(Answer::No);
+    window->close();
+    ASSERT_TRUE(test::waitFor([this] {
+        test::flushDeletes();
+        return window.isNull();
+    }));
+    EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
+    EXPECT_TRUE(ownSessionEvents().contains(Kind::Rollback));
+}
+
+// Cancel, close or delete while the window's own session still logs in: the window thread never
+// waits for the login, the statement never runs, and a closed window goes once the login has
+// answered.
 TEST_F(BackgroundWindow, StoppedWhileItsSessionLogsInTheStatementNeverRuns)
 {
     const std::pair<const char*, std::function<void()>> stops[] = {
@@ -162,19 +190,26 @@ TEST_F(BackgroundWindow, StoppedWhileItsSessionLogsInTheStatementNeverRuns)
         window->setStr(QStringLiteral("delete from emp"));
         click(1);
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
-        // The login answers a moment later, while the window is being stopped or closed.
-        std::thread slowLogin([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            server.holdConnects(false);
-        });
-        stop();
-        slowLogin.join();
-        if (window) {
+        test::LoopWatch watch;
+        {
+            // The login answers a while later, after the window was stopped or closed.
+            test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
+            stop();
+            EXPECT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 0; }));
+        }
+        EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
+        if (name == std::string("Cancel")) {
             waitForOutcome();
             EXPECT_EQ(panel(2), QStringLiteral("Operation cancelled"));
             EXPECT_FALSE(enabled(4));
+        } else {
+            EXPECT_TRUE(test::waitFor([&] {
+                test::flushDeletes();
+                return window.isNull();
+            }));
         }
-        test::settle();
+        // The session given up ends by itself without the statement.
+        EXPECT_TRUE(test::waitFor([&] { return server.count(Kind::Disconnect) == 1; }));
         EXPECT_FALSE(server.lastMatching("delete from emp"));
     }
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SqlEditorFixture.h"
+#include "support/ServerWaitProbe.h"
 
 #include "core/SqlHistory.h"
 #include "core/TextFile.h"
@@ -442,6 +443,48 @@ TEST_F(SqlWindow, ARunningStatementRefusesNewRunsDefersCloseAndStops)
     // The run was stopped on the server and reported before the window went.
     ASSERT_FALSE(ui.messages().isEmpty());
     EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+}
+
+// A close that comes while a script waits for the server, straight away or as the program's
+// exit sends it after committing (that commit waits behind the script's statement until Stop):
+// the window stays until the script has returned, shows no report of it and then goes.
+TEST_F(SqlWindow, ClosedDuringAScriptTheWindowGoesOnceTheScriptHasReturned)
+{
+    struct Case {
+        const char* name;
+        bool commitFirst;
+    };
+    const Case cases[] = {{"close", false}, {"exit: commit, Stop, close", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window)
+            openWindow(conn);
+        server.onRegex(QStringLiteral("^update emp")).waitForCancel();
+        editor()->setText(QStringLiteral("update emp set sal = sal * 2;"));
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
+                      [&] {
+                          if (c.commitFirst)
+                              conn->commitTrans();
+                          window->close();
+                      });
+        test::ServerWaitProbe probe;
+        click(3);
+        ASSERT_TRUE(test::waitFor(
+            [this] {
+                test::flushDeletes();
+                return window.isNull();
+            },
+            10000));
+        EXPECT_EQ(probe.stopPressed(), c.commitFirst);
+        EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.commitFirst ? 1 : 0);
+        for (const test::UiHarness::Shown& shown : ui.shown())
+            EXPECT_NE(shown.text, QStringLiteral("frmCaptureError"));
+        ui.answerInNestedLoop(false);
+    }
 }
 
 TEST_F(SqlWindow, EscInTheEditorOrStopEndsARunAndTheStopIsReported)

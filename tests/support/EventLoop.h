@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QTimer>
 
 #include <functional>
 
@@ -41,6 +42,18 @@ inline void settle()
         drainEvents();
         flushDeletes();
     }
+}
+
+// Does `act` from the event loop as soon as `ready` holds (looked at every 10 ms): a person
+// acting while the program turns a loop of its own, a script's wait or a box.
+inline void actWhen(const std::function<bool()>& ready, const std::function<void()>& act)
+{
+    QTimer::singleShot(10, [ready, act] {
+        if (ready())
+            act();
+        else
+            actWhen(ready, act);
+    });
 }
 
 } // namespace test

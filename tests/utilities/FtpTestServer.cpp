@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <csignal>
+
 namespace test {
 
 FtpTestServer::FtpTestServer()
@@ -20,6 +22,7 @@ FtpTestServer::~FtpTestServer()
 {
     if (!m_process || m_process->state() == QProcess::NotRunning)
         return;
+    pause(false);
     m_process->terminate();
     if (!m_process->waitForFinished(5000)) {
         m_process->kill();
@@ -59,6 +62,12 @@ QString FtpTestServer::start()
         m_process->waitForFinished(100);
     }
     return QStringLiteral("pyftpdlib did not accept connections in time");
+}
+
+void FtpTestServer::pause(bool paused)
+{
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        ::kill(pid_t(m_process->processId()), paused ? SIGSTOP : SIGCONT);
 }
 
 QString FtpTestServer::address() const

@@ -30,6 +30,8 @@ public:
     QString root() const;
     QString local() const;
     QByteArray log() const;
+    // A paused server answers nothing (its process is stopped) until it goes on again.
+    void pause(bool paused);
 
     static QByteArray readFile(const QString& path);
     static void writeFile(const QString& path, const QByteArray& data);

@@ -7,6 +7,7 @@
 #include "platform/PasswordStore.h"
 #include "platform/SettingsStore.h"
 #include "support/EventLoop.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "utilities/RegisterUtilities.h"
 #include "utilities/frmFTP.h"
@@ -17,12 +18,17 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -183,6 +189,44 @@ TEST_F(FtpWindow, TransfersBothWaysWithoutBlockingAndReportsTheTime)
     ui.answerNextFile(std::nullopt);
     control("cmdUpload")->click();
     EXPECT_FALSE(window->transferRunning());
+}
+
+// Closing or deleting the window while the server keeps an upload waiting: the window goes at
+// once; the transfer ends on its own thread when the server answers again.
+TEST_F(FtpWindow, ClosingWhileTheServerKeepsAnUploadWaitingDoesNotWaitForIt)
+{
+    const QString upload = server.local() + QStringLiteral("/big.bin");
+    FtpTestServer::writeFile(upload, QByteArray(64 * 1024 * 1024, 'u'));
+    for (const bool byClose : {true, false}) {
+        SCOPED_TRACE(byClose ? "close" : "delete");
+        open(QString::fromLatin1(FtpTestServer::password));
+        control("cmdConnect")->click();
+        ui.answerNextFile(upload);
+        control("cmdUpload")->click();
+        ASSERT_TRUE(test::waitFor([this] { return control<QProgressBar>("pb")->value() > 0; }));
+        server.pause(true);
+        test::LoopWatch watch;
+        {
+            std::atomic<bool> answering = false;
+            std::thread answersAgain([this, &answering] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(700));
+                server.pause(false);
+                answering = true;
+            });
+            const QPointer<frmFTP> closing = window.get();
+            if (byClose)
+                window.release()->close();
+            else
+                window.reset();
+            EXPECT_TRUE(test::waitFor([&] {
+                test::flushDeletes();
+                return closing.isNull();
+            }));
+            EXPECT_TRUE(test::waitFor([&] { return answering.load(); }));
+            answersAgain.join();
+        }
+        EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
+    }
 }
 
 TEST_F(FtpWindow, CancelStopsATransferAndLeavesNoLocalFile)
