@@ -443,7 +443,7 @@ TEST_F(frmSessionsTest, ARowAndATabClickedDuringAHeldRefreshBothLoadTheRowFirst)
     monitortest::clickTool(*window, "Stop");
     settle(*window);
 
-    EXPECT_EQ(server.statements(), QStringList({sessionListSql, frmSessions::longOpsSql(51),
+    ASSERT_EQ(server.statements(), QStringList({sessionListSql, frmSessions::longOpsSql(51),
                                                 monitors::currentSqlTextSql({51, 1203}), cursorLookup, cursorPlan}));
     EXPECT_EQ(server.events()[3].binds, (QVariantList{51, 1203}));
     EXPECT_EQ(server.events()[4].binds, (QVariantList{"z9y8x7w6v5u4t", 3}));

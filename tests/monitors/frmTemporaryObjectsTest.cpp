@@ -171,7 +171,7 @@ TEST_F(frmTemporaryObjectsTest, ARowAndThePlanTabClickedDuringAHeldRefreshBothLo
     monitortest::clickTool(*window, "Stop");
     settle(*window);
 
-    EXPECT_EQ(server.statements(), QStringList({frmTemporaryObjects::tempSegmentsSql(),
+    ASSERT_EQ(server.statements(), QStringList({frmTemporaryObjects::tempSegmentsSql(),
                                                 monitors::currentSqlTextSql({51, 9}), cursorLookup, cursorPlan}));
     EXPECT_EQ(server.events()[2].binds, (QVariantList{51, 9}));
     EXPECT_EQ(server.events()[3].binds, (QVariantList{"fa0k3rbyq2rgs", 0}));
