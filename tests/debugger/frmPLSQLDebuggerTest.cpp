@@ -32,11 +32,20 @@
 
 #include <functional>
 
-using debugger::readHandshake;
-using debugger::writeHandshake;
 using test::FakeEvent;
 
 namespace {
+
+// The plain keys: those of a debug program started by hand, never of a debugger's start.
+QString readHandshake(const QString& key)
+{
+    return debugger::Handshake().read(key);
+}
+
+void writeHandshake(const QString& key, const QString& value)
+{
+    debugger::Handshake().write(key, value);
+}
 
 // A main window with the Debug menu and an area for child windows, so the window's enabling
 // of the menu's items can be seen.
@@ -80,9 +89,9 @@ public:
 // it wrote to its error output.
 class ScriptedTarget final : public debugger::DebugTargetLauncher {
 public:
-    void start(const QString&) override
+    void start(const QString&, const QString& channel) override
     {
-        writeHandshake(debugger::debugIdKey, QStringLiteral("00A1B2"));
+        debugger::Handshake(channel).write(debugger::debugIdKey, QStringLiteral("00A1B2"));
         m_running = true;
     }
     void stop() override { m_running = false; }
@@ -201,7 +210,9 @@ TEST_F(DebuggerTest, StartAttachesASecondSessionToTheTargetAndStopsInTheUnit)
     EXPECT_FALSE(buttonEnabled(1));
     EXPECT_TRUE(buttonEnabled(3));
     EXPECT_FALSE(buttonEnabled(16));
-    EXPECT_EQ(readHandshake(debugger::testProgramKey), QStringLiteral("begin\n  calc(1);\nend;"));
+    EXPECT_EQ(debugger::Handshake(debuggertest::InProcessLauncher::lastChannel).read(debugger::testProgramKey),
+              QStringLiteral("begin\n  calc(1);\nend;"));
+    EXPECT_EQ(readHandshake(debugger::testProgramKey), QString()) << "the plain keys are the hand-started program's";
 
     // The target and the debugger work in two sessions, neither of them the window's.
     const QList<int> target = sessionsOf(QStringLiteral("ALTER SESSION set PLSQL_DEBUG"));
@@ -404,7 +415,8 @@ TEST_F(DebuggerTest, StartRefusesABlankTestProgramBeforeAnythingStarts)
     window->tbrProfiler_ButtonClick(1);
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Test program not specified")});
     EXPECT_EQ(debuggertest::InProcessLauncher::startCount, starts);
-    EXPECT_EQ(readHandshake(debugger::errorMsgKey), QStringLiteral("Clean"));
+    EXPECT_TRUE(platform::settingKeys(debugger::handshakeApplication, debugger::handshakeSection).isEmpty())
+        << "nothing is handed over";
     EXPECT_FALSE(window->isStarting());
 }
 
@@ -446,6 +458,48 @@ TEST_F(DebuggerTest, AStaleIdIsNeverAttachedAndAFailingTargetEndsTheStart)
     }
 }
 
+TEST_F(DebuggerTest, TwoWindowsStartedCloseTogetherEachAttachTheirOwnTarget)
+{
+    test::FakeServer targets; // serves the sessions the two starts open
+    targets.on(QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual"))
+        .times(1)
+        .columns({QStringLiteral("DEBUGID")})
+        .row({QStringLiteral("AAAA")});
+    targets.on(QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual"))
+        .columns({QStringLiteral("DEBUGID")})
+        .row({QStringLiteral("BBBB")});
+    targets.onRegex(QStringLiteral("^begin execute immediate\\(")).waitForCancel();
+    auto other = std::make_unique<frmPLSQLDebugger>();
+    other->setLauncherFactory([] { return std::make_unique<debuggertest::InProcessLauncher>(); });
+    other->setStartTimeout(3000);
+    other->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
+    other->setDbc(conn);
+    other->setTag(QStringLiteral("1"));
+    other->findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))->setText(QStringLiteral("begin calc(2); end;"));
+    window->show();
+    other->show();
+
+    click(1);
+    test::clickToolButton(*other->findChild<QToolBar*>(QStringLiteral("tbrProfiler")), 1);
+    ASSERT_TRUE(test::waitFor([&] { return !window->isStarting() && !other->isStarting(); }));
+
+    // Each target ran its own window's block and each window attached the session of its own target.
+    const QStringList blocks = targets.statements().filter(QStringLiteral("begin execute immediate"));
+    EXPECT_EQ(blocks.size(), 2);
+    EXPECT_EQ(blocks.filter(QStringLiteral("calc(1)")).size(), 1);
+    EXPECT_EQ(blocks.filter(QStringLiteral("calc(2)")).size(), 1);
+    QStringList attached;
+    for (const FakeEvent& event : targets.events()) {
+        if (event.sql.contains(QStringLiteral("attach_session")))
+            attached << event.binds.value(0).toString();
+    }
+    attached.sort();
+    EXPECT_EQ(attached, (QStringList{QStringLiteral("AAAA"), QStringLiteral("BBBB")}));
+    // Their targets end before the server that holds their blocks goes.
+    other.reset();
+    window.reset();
+}
+
 TEST_F(DebuggerTest, AStartThatHearsNothingTimesOutAndEndsTheTarget)
 {
     window->setStartTimeout(200);
@@ -453,7 +507,7 @@ TEST_F(DebuggerTest, AStartThatHearsNothingTimesOutAndEndsTheTarget)
         // A target that starts but never reaches the server.
         class Silent final : public debugger::DebugTargetLauncher {
         public:
-            void start(const QString&) override {}
+            void start(const QString&, const QString&) override {}
             void stop() override { stopped = true; }
             bool isRunning() const override { return !stopped; }
             QString errorOutput() const override { return QStringLiteral("still connecting"); }
