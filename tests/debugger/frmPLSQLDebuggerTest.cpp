@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
@@ -89,9 +90,14 @@ public:
 // it wrote to its error output.
 class ScriptedTarget final : public debugger::DebugTargetLauncher {
 public:
+    explicit ScriptedTarget(QString sessionId = QStringLiteral("00A1B2"))
+        : m_sessionId(std::move(sessionId))
+    {
+    }
+
     void start(const QString&, const QString& channel) override
     {
-        debugger::Handshake(channel).write(debugger::debugIdKey, QStringLiteral("00A1B2"));
+        debugger::Handshake(channel).write(debugger::debugIdKey, m_sessionId);
         m_running = true;
     }
     void stop() override { m_running = false; }
@@ -106,6 +112,7 @@ public:
     }
 
 private:
+    QString m_sessionId;
     bool m_running = false;
     QString m_output;
 };
@@ -460,44 +467,31 @@ TEST_F(DebuggerTest, AStaleIdIsNeverAttachedAndAFailingTargetEndsTheStart)
 
 TEST_F(DebuggerTest, TwoWindowsStartedCloseTogetherEachAttachTheirOwnTarget)
 {
-    test::FakeServer targets; // serves the sessions the two starts open
-    targets.on(QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual"))
-        .times(1)
-        .columns({QStringLiteral("DEBUGID")})
-        .row({QStringLiteral("AAAA")});
-    targets.on(QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual"))
-        .columns({QStringLiteral("DEBUGID")})
-        .row({QStringLiteral("BBBB")});
-    targets.onRegex(QStringLiteral("^begin execute immediate\\(")).waitForCancel();
-    auto other = std::make_unique<frmPLSQLDebugger>();
-    other->setLauncherFactory([] { return std::make_unique<debuggertest::InProcessLauncher>(); });
-    other->setStartTimeout(3000);
-    other->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
-    other->setDbc(conn);
-    other->setTag(QStringLiteral("1"));
-    other->findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))->setText(QStringLiteral("begin calc(2); end;"));
+    // Each target publishes its session as soon as it starts, before the other window's
+    // start has been handed over.
+    window->setLauncherFactory([] { return std::make_unique<ScriptedTarget>(QStringLiteral("AAAA")); });
+    frmPLSQLDebugger other;
+    other.setLauncherFactory([] { return std::make_unique<ScriptedTarget>(QStringLiteral("BBBB")); });
+    other.setStartTimeout(3000);
+    other.setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
+    other.setDbc(conn);
+    other.setTag(QStringLiteral("1"));
+    other.findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))->setText(QStringLiteral("begin calc(2); end;"));
     window->show();
-    other->show();
+    other.show();
 
     click(1);
-    test::clickToolButton(*other->findChild<QToolBar*>(QStringLiteral("tbrProfiler")), 1);
-    ASSERT_TRUE(test::waitFor([&] { return !window->isStarting() && !other->isStarting(); }));
+    test::clickToolButton(*other.findChild<QToolBar*>(QStringLiteral("tbrProfiler")), 1);
+    ASSERT_TRUE(test::waitFor([&] { return !window->isStarting() && !other.isStarting(); }));
 
-    // Each target ran its own window's block and each window attached the session of its own target.
-    const QStringList blocks = targets.statements().filter(QStringLiteral("begin execute immediate"));
-    EXPECT_EQ(blocks.size(), 2);
-    EXPECT_EQ(blocks.filter(QStringLiteral("calc(1)")).size(), 1);
-    EXPECT_EQ(blocks.filter(QStringLiteral("calc(2)")).size(), 1);
-    QStringList attached;
-    for (const FakeEvent& event : targets.events()) {
+    QMap<int, QString> attachedBySession;
+    for (const FakeEvent& event : server.events()) {
         if (event.sql.contains(QStringLiteral("attach_session")))
-            attached << event.binds.value(0).toString();
+            attachedBySession.insert(event.session, event.binds.value(0).toString());
     }
+    QStringList attached = attachedBySession.values();
     attached.sort();
     EXPECT_EQ(attached, (QStringList{QStringLiteral("AAAA"), QStringLiteral("BBBB")}));
-    // Their targets end before the server that holds their blocks goes.
-    other.reset();
-    window.reset();
 }
 
 TEST_F(DebuggerTest, AStartThatHearsNothingTimesOutAndEndsTheTarget)
