@@ -18,16 +18,23 @@
 
 namespace {
 
-// The connection string the debugger hands over; empty when none came (a terminal, or
-// standard input closed without a line).
-QString handedOverLine()
+// What the debugger hands over: the connection string and the channel of the start, a line
+// each; empty when none came (a terminal, or standard input closed without a line).
+struct HandOver {
+    QString connectionLine;
+    QString channel;
+};
+
+HandOver handedOver()
 {
     if (isatty(STDIN_FILENO))
         return {};
     std::string line;
+    std::string channel;
     if (!std::getline(std::cin, line))
         return {};
-    return QString::fromStdString(line);
+    std::getline(std::cin, channel);
+    return {QString::fromStdString(line), QString::fromStdString(channel).trimmed()};
 }
 
 void describeProgram()
@@ -38,13 +45,13 @@ void describeProgram()
 
 // Started by the debugger: no window and no dialog, so no display is needed; the debugger
 // shows what went wrong from the error output and ErrorMsg.
-int runAutomatic(int argc, char* argv[], const QString& line)
+int runAutomatic(int argc, char* argv[], const HandOver& handOver)
 {
     QCoreApplication app(argc, argv);
     describeProgram();
-    return debugtarget::runAutomatic(db::Connection::create(), line, [](const QString& message) {
-        QTextStream(stderr) << message << Qt::endl;
-    });
+    return debugtarget::runAutomatic(db::Connection::create(), handOver.connectionLine,
+                                     debugger::Handshake(handOver.channel),
+                                     [](const QString& message) { QTextStream(stderr) << message << Qt::endl; });
 }
 
 // Started by hand: a login, then the window on its connection.
@@ -53,7 +60,7 @@ int runManual(int argc, char* argv[])
     QApplication app(argc, argv);
     describeProgram();
     QApplication::setApplicationDisplayName(QStringLiteral("Tavik Debugee"));
-    if (debugger::readHandshake(debugger::testProgramKey).isEmpty()) {
+    if (debugger::Handshake().read(debugger::testProgramKey).isEmpty()) {
         platform::ui::msgBox(nullptr, QStringLiteral("No Test Program code  specified"), platform::ui::Buttons::Ok,
                              platform::ui::Icon::Information, QStringLiteral("Tavik Debugee"));
         return 1;
@@ -70,8 +77,8 @@ int runManual(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    const QString line = handedOverLine();
-    if (!debugtarget::cleanConnectionString(line).isEmpty())
-        return runAutomatic(argc, argv, line);
+    const HandOver handOver = handedOver();
+    if (!debugtarget::cleanConnectionString(handOver.connectionLine).isEmpty())
+        return runAutomatic(argc, argv, handOver);
     return runManual(argc, argv);
 }

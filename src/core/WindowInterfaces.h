@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QTextEdit;
 
@@ -136,6 +137,15 @@ namespace db {
 class Connection;
 }
 
+// A field that the INSERT statements of an export write, and the table column it goes into.
+struct InsertColumn {
+    int field = 0;
+    QString column; // as the statement names it (quoted where it must be)
+    // For a column the rows hold as to_char text (a TIMESTAMP): the format literal, quotes
+    // included, that to_timestamp reads the text back with; empty for the session's default.
+    std::optional<QString> textFormat;
+};
+
 // The export dialog frmExport, as the SQL window and the data grids hand it their rows.
 class ExportDialog {
 public:
@@ -146,7 +156,8 @@ public:
     virtual void setRs(db::Recordset& rs) = 0;
     // The table the INSERT statements name; without one the dialog asks the user.
     virtual void setTable(const QString& tableName) = 0;
-    // After setRs: the fields written, in order (a grid's shown columns), and those of them
-    // that are columns of the table, which alone go into INSERT statements. Empty: every field.
-    virtual void setFields(const QList<int>& fields, const QList<int>& tableColumns) = 0;
+    // After setRs: the fields written, in order (a grid's shown columns), and the table's
+    // columns among them, which alone go into INSERT statements (without any, the dialog
+    // refuses that export). Not called: every field, named as the rows name it.
+    virtual void setFields(const QList<int>& fields, const QList<InsertColumn>& tableColumns) = 0;
 };

@@ -208,6 +208,7 @@ void BrowserDataViewer::loadTableGrid(const QString& sql, const QString& columnL
     load.rowNumberTwips = rowNumberTwips;
     load.updateTable = qualified(tableQuery());
     load.readOnlyFields = DataToolbar::readOnlyFieldsOf(columnList, true);
+    load.textColumns = DataToolbar::textColumnsOf(columnList, true);
     m_tableGrid->load(m_form.conn(), load);
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/ErrorText.h"
 #include "core/PendingWork.h"
+#include "core/SqlRoutines.h"
 #include "db/AsyncQuery.h"
 #include "db/Recordset.h"
 #include "platform/Ui.h"
@@ -95,10 +96,21 @@ QList<int> DataGrid::shownFields() const
     return shown;
 }
 
-QList<int> DataGrid::tableColumnFields() const
+QList<InsertColumn> DataGrid::insertColumns() const
 {
-    QList<int> columns = shownFields();
-    columns.removeIf([this](int field) { return m_load.readOnlyFields.contains(field); });
+    QList<InsertColumn> columns;
+    const db::Recordset* rs = recordset();
+    for (int field : shownFields()) {
+        if (const auto text = m_load.textColumns.constFind(field); text != m_load.textColumns.cend()) {
+            columns.append({field, text->column, text->format});
+            continue;
+        }
+        const QString& name = rs->field(field).name;
+        // The row number the grids select first is no column of the table.
+        if (m_load.readOnlyFields.contains(field) || name.compare(QLatin1String("ROW#"), Qt::CaseInsensitive) == 0)
+            continue;
+        columns.append({field, Module1::quoteIdentifier(name), std::nullopt});
+    }
     return columns;
 }
 

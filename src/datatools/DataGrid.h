@@ -3,8 +3,11 @@
 
 #include "db/Connection.h"
 #include "db/Driver.h"
+#include "GridSql.h"
+#include "core/WindowInterfaces.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -42,6 +45,7 @@ struct GridLoad {
     // must end its list with ROWID, which no column shows. Empty: read-only.
     QString updateTable;
     QSet<int> readOnlyFields;      // fields that never take edits (row number, to_char columns)
+    QHash<int, TextShownColumn> textColumns; // of those, the to_char ones, with their column
     std::vector<db::BoundValue> binds;   // for the '?' markers of sql, in order
 };
 
@@ -64,9 +68,9 @@ public:
     int currentField() const;
     // The fields whose columns the grid shows, in order (the row identity is never shown).
     QList<int> shownFields() const;
-    // Of those, the ones that are columns of the written table: no row number, no to_char
-    // column. A read-only grid's shown fields.
-    QList<int> tableColumnFields() const;
+    // Of those, the ones an INSERT writes, with the columns they go into: no row number, and
+    // a to_char field into its own column.
+    QList<InsertColumn> insertColumns() const;
     bool isFetching() const;
 
     void load(const db::ConnectionPtr& conn, const GridLoad& load);

@@ -84,6 +84,18 @@ QSet<int> DataToolbar::readOnlyFieldsOf(const QString& columnList, bool rowNumbe
     return readOnly;
 }
 
+QHash<int, TextShownColumn> DataToolbar::textColumnsOf(const QString& columnList, bool rowNumber)
+{
+    QHash<int, TextShownColumn> columns;
+    const int first = rowNumber ? 1 : 0;
+    const QStringList items = splitColumnItems(columnList);
+    for (int i = 0; i < items.size(); ++i) {
+        if (auto column = textShownColumn(items[i]))
+            columns.insert(first + i, std::move(*column));
+    }
+    return columns;
+}
+
 bool DataToolbar::writePendingEdits()
 {
     DataGrid& grid = m_host.dataGrid(DataObject::Table);
@@ -138,6 +150,7 @@ void DataToolbar::loadFiltered(DataObject object, const QString& columnList)
         load.sql = tableFilterSelect(columnList, filtered, RowId::With, lead);
         load.updateTable = qualified(filtered);
         load.readOnlyFields = readOnlyFieldsOf(columnList, m_style.rowNumber);
+        load.textColumns = textColumnsOf(columnList, m_style.rowNumber);
     } else {
         load.sql = viewFilterSelect(columnList, filtered, lead);
     }
@@ -169,7 +182,7 @@ void DataToolbar::exportRows(DataObject object)
     if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
         const DataGrid& grid = m_host.dataGrid(object);
         exporter->setRs(*rs);
-        exporter->setFields(grid.shownFields(), grid.tableColumnFields());
+        exporter->setFields(grid.shownFields(), grid.insertColumns());
         // A view's rows have no table of their own: the dialog asks for one.
         if (object == DataObject::Table)
             exporter->setTable(qualified(query(object)));
@@ -313,6 +326,7 @@ void DataToolbar::editRecord(const QString& caption)
     frmSingleRecordView editor(&m_window);
     editor.setRs(*rs);
     editor.setFields(grid.shownFields());
+    editor.setReadOnlyFields(grid.lastLoad().readOnlyFields);
     editor.setDbc(m_host.dataConnection());
     editor.setWindowTitle(caption);
     platform::ui::showModal(editor);

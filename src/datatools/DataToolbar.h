@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -93,6 +94,8 @@ public:
     GridQuery query(DataObject object) const;
     // The fields a grid over `columnList` never edits: the row number and the to_char columns.
     static QSet<int> readOnlyFieldsOf(const QString& columnList, bool rowNumber);
+    // The fields of that list that show a column through to_char, by field.
+    static QHash<int, TextShownColumn> textColumnsOf(const QString& columnList, bool rowNumber);
 
 private:
     QString& conditionOf(DataObject object) const;

@@ -124,6 +124,66 @@ QStringList splitColumnItems(const QString& list)
     return items;
 }
 
+namespace {
+
+// Where the text's first comma or closing parenthesis outside quotes and inner parentheses
+// stands at or after `from`; -1 when there is none.
+qsizetype argumentEnd(const QString& text, qsizetype from)
+{
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && depth > 0) {
+            --depth;
+        } else if ((c == QLatin1Char(',') || c == QLatin1Char(')')) && depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool isQuotedLiteral(const QString& text)
+{
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('\'')) || !text.endsWith(QLatin1Char('\'')))
+        return false;
+    // Inside, quotes come in doubled pairs only.
+    const QString inside = text.mid(1, text.size() - 2);
+    return !QString(inside).remove(QStringLiteral("''")).contains(QLatin1Char('\''));
+}
+
+} // namespace
+
+std::optional<TextShownColumn> textShownColumn(const QString& item)
+{
+    static const QString head = QStringLiteral("to_char(");
+    const QString text = item.trimmed();
+    if (!text.startsWith(head, Qt::CaseInsensitive))
+        return std::nullopt;
+    const qsizetype columnEnd = argumentEnd(text, head.size());
+    if (columnEnd < 0)
+        return std::nullopt;
+    TextShownColumn shown{text.mid(head.size(), columnEnd - head.size()).trimmed(), {}};
+    if (shown.column.isEmpty() || shown.column.contains(QLatin1Char('(')))
+        return std::nullopt;
+    if (text[columnEnd] == QLatin1Char(',')) {
+        const qsizetype formatEnd = argumentEnd(text, columnEnd + 1);
+        if (formatEnd < 0 || text[formatEnd] != QLatin1Char(')'))
+            return std::nullopt;
+        shown.format = text.mid(columnEnd + 1, formatEnd - columnEnd - 1).trimmed();
+        if (!isQuotedLiteral(shown.format))
+            return std::nullopt;
+    }
+    return shown;
+}
+
 QString qualified(const GridQuery& query)
 {
     return query.schema + QLatin1Char('.') + Module1::quoteIdentifier(query.object);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The statements of the data grids, built from the dictionary's column rows and the grid's
 // condition and order. Names go in through Module1::quoteIdentifier; condition and order are
 // the user's SQL and go in as written.
@@ -30,6 +32,14 @@ QString columnList(const QList<ColumnRow>& columns, GridKind kind);
 // The items of a comma list, split only at commas outside parentheses and quotes, each
 // without the blanks round it. An empty text is one empty item.
 QStringList splitColumnItems(const QString& list);
+
+// A column a grid shows as text through to_char (a TIMESTAMP), read from its item.
+struct TextShownColumn {
+    QString column; // as the item names it
+    QString format; // the format literal, quotes included; empty when the item gives none
+};
+// Nothing for an item that is not to_char of a column with at most a quoted format.
+std::optional<TextShownColumn> textShownColumn(const QString& item);
 
 // What a grid SELECT is made of besides its columns.
 struct GridQuery {

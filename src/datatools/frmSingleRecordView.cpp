@@ -72,11 +72,17 @@ void frmSingleRecordView::setRs(db::Recordset& rs)
 {
     m_rs = &rs;
     m_fields.clear();
+    m_readOnly.clear();
 }
 
 void frmSingleRecordView::setFields(QList<int> fields)
 {
     m_fields = std::move(fields);
+}
+
+void frmSingleRecordView::setReadOnlyFields(QSet<int> fields)
+{
+    m_readOnly = std::move(fields);
 }
 
 void frmSingleRecordView::showEvent(QShowEvent* event)
@@ -145,6 +151,7 @@ void frmSingleRecordView::buildFieldRows()
             auto* box = new QLineEdit(m_rowArea);
             box->setObjectName(QStringLiteral("txt%1").arg(row));
             box->setGeometry(twipsToPixels(boxLeft), y, twipsToPixels(boxWidth), twipsToPixels(boxHeight));
+            box->setReadOnly(m_readOnly.contains(field));
             m_labels.append(label);
             m_rowFields.append(field);
             m_boxes.append(box);
@@ -210,7 +217,7 @@ bool frmSingleRecordView::updateRecord()
             throw std::runtime_error(datatools::RecordKey::goneMessage().toStdString());
         if (m_shown) {
             for (int i = 0; i < m_boxes.size(); ++i) {
-                if (m_boxes[i]->text() != m_shownTexts[i])
+                if (!m_readOnly.contains(m_rowFields[i]) && m_boxes[i]->text() != m_shownTexts[i])
                     m_rs->setValue(m_rowFields[i], datatools::GridModel::fieldValue(m_boxes[i]->text()));
             }
             try {

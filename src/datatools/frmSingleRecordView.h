@@ -7,6 +7,7 @@
 #include "core/WindowInterfaces.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 class QLabel;
@@ -25,6 +26,8 @@ public:
     void setRs(db::Recordset& rs) override;
     // Only these fields get a row, in this order (a grid's shown columns); set after setRs.
     void setFields(QList<int> fields);
+    // Fields shown but never written (a grid's row number and to_char columns); after setRs.
+    void setReadOnlyFields(QSet<int> fields);
     void tbrSRV_ButtonClick(int index);
 
     void buildFieldRows();
@@ -58,6 +61,7 @@ private:
     QList<QLabel*> m_labels;
     QList<QLineEdit*> m_boxes;
     QList<int> m_fields;      // empty: every field
+    QSet<int> m_readOnly;
     QList<int> m_rowFields;   // the field each row shows
     QStringList m_shownTexts; // what each box was given when the record was shown
     std::optional<datatools::RecordKey> m_shown; // the record the boxes show

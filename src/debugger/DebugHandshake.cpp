@@ -6,19 +6,43 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QUuid>
 
 #include <stdexcept>
 
 namespace debugger {
 
-QString readHandshake(const QString& key)
+Handshake::Handshake(QString channel)
+    : m_channel(std::move(channel))
 {
-    return platform::getSetting(handshakeApplication, handshakeSection, key);
 }
 
-void writeHandshake(const QString& key, const QString& value)
+Handshake Handshake::newChannel()
 {
-    platform::saveSetting(handshakeApplication, handshakeSection, key, value);
+    return Handshake(QUuid::createUuid().toString(QUuid::Id128));
+}
+
+QString Handshake::keyOf(const QString& key) const
+{
+    return m_channel.isEmpty() ? key : key + QLatin1Char('.') + m_channel;
+}
+
+QString Handshake::read(const QString& key) const
+{
+    return platform::getSetting(handshakeApplication, handshakeSection, keyOf(key));
+}
+
+void Handshake::write(const QString& key, const QString& value) const
+{
+    platform::saveSetting(handshakeApplication, handshakeSection, keyOf(key), value);
+}
+
+void Handshake::forget() const
+{
+    if (m_channel.isEmpty())
+        return;
+    for (const QString& key : {testProgramKey, errorMsgKey, debugIdKey})
+        platform::deleteSetting(handshakeApplication, handshakeSection, keyOf(key));
 }
 
 ProcessLauncher::ProcessLauncher(QString program, QObject* parent)
@@ -46,7 +70,7 @@ QString ProcessLauncher::defaultProgram()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/debug");
 }
 
-void ProcessLauncher::start(const QString& connectionString)
+void ProcessLauncher::start(const QString& connectionString, const QString& channel)
 {
     const QFileInfo file(m_program);
     if (!file.isFile() || !file.isExecutable())
@@ -58,7 +82,7 @@ void ProcessLauncher::start(const QString& connectionString)
         throw std::runtime_error(
             QStringLiteral("The debug program could not be started: %1").arg(m_process->errorString()).toStdString());
     // The password travels on stdin only, never on a command line.
-    m_process->write(connectionString.toUtf8() + '\n');
+    m_process->write(connectionString.toUtf8() + '\n' + channel.toUtf8() + '\n');
     m_process->closeWriteChannel();
 }
 

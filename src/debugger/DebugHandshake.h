@@ -18,16 +18,35 @@ inline const QString debugIdKey = QStringLiteral("Debugid");
 inline const QString cleanState = QStringLiteral("Clean");
 inline const QString errorState = QStringLiteral("Error");
 
-QString readHandshake(const QString& key);
-void writeHandshake(const QString& key, const QString& value);
+// The values of one hand-over. A debugger window's start and the debug program it starts
+// share a channel of their own, so two starts close together never read each other's values;
+// a debug program started by hand has no channel and uses the plain keys.
+class Handshake {
+public:
+    explicit Handshake(QString channel = {});
+    // A channel no other start uses.
+    static Handshake newChannel();
+
+    const QString& channel() const { return m_channel; }
+    QString read(const QString& key) const;
+    void write(const QString& key, const QString& value) const;
+    // Forgets the channel's values; the plain keys are never forgotten.
+    void forget() const;
+
+private:
+    QString keyOf(const QString& key) const;
+
+    QString m_channel;
+};
 
 // Starts the debug program of one run and watches it. The window holds one per start.
 class DebugTargetLauncher : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // Starts the target with the connection string; throws std::runtime_error when it cannot.
-    virtual void start(const QString& connectionString) = 0;
+    // Starts the target with the connection string and the channel of its hand-over; throws
+    // std::runtime_error when it cannot.
+    virtual void start(const QString& connectionString, const QString& channel) = 0;
     // Ends the target if it still runs.
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
@@ -38,7 +57,8 @@ signals:
     void finished();
 };
 
-// The debug program as a child process: no arguments, the string on stdin, then stdin closed.
+// The debug program as a child process: no arguments; on stdin the connection string and the
+// channel, a line each, then stdin closed.
 class ProcessLauncher final : public DebugTargetLauncher {
     Q_OBJECT
 public:
@@ -48,7 +68,7 @@ public:
     // "debug" beside the running program.
     static QString defaultProgram();
 
-    void start(const QString& connectionString) override;
+    void start(const QString& connectionString, const QString& channel) override;
     void stop() override;
     bool isRunning() const override;
     QString errorOutput() const override;

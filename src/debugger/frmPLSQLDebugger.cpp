@@ -93,7 +93,12 @@ frmPLSQLDebugger::frmPLSQLDebugger(QWidget* parent)
     resize(900, 700);
 }
 
-frmPLSQLDebugger::~frmPLSQLDebugger() = default;
+frmPLSQLDebugger::~frmPLSQLDebugger()
+{
+    // The target goes first: it writes nothing after the channel is forgotten.
+    m_launcher.reset();
+    m_handshake.forget();
+}
 
 // --- controls
 
@@ -282,22 +287,23 @@ void frmPLSQLDebugger::startDebugger()
     if (m_starting)
         return;
     setStatus(QStringLiteral("Starting debugger ..."));
-    debugger::writeHandshake(debugger::errorMsgKey, debugger::cleanState);
-    // Emptied with "Clean", so an id left by an earlier run is never taken for this one.
-    debugger::writeHandshake(debugger::debugIdKey, QString());
     if (txtSql->text().trimmed().isEmpty()) {
         platform::ui::msgBox(this, QStringLiteral("Test program not specified"), Buttons::Ok, Icon::Information,
                              QStringLiteral("Tavik: Debugger Message"));
         return;
     }
-    debugger::writeHandshake(debugger::testProgramKey, txtSql->text());
-
     const ConnEntry* entry = slotEntry();
     const QString connectionString =
         entry && !entry->connStr.isEmpty() ? entry->connStr : connection()->connectionString();
-    m_launcher = m_launcherFactory();
+    m_launcher = m_launcherFactory(); // a target of an earlier start ends here
+    // Each start hands over on a channel of its own: another window's start, however close,
+    // never reads this one's values nor attaches this one's target.
+    m_handshake.forget();
+    m_handshake = debugger::Handshake::newChannel();
+    m_handshake.write(debugger::errorMsgKey, debugger::cleanState);
+    m_handshake.write(debugger::testProgramKey, txtSql->text());
     connect(m_launcher.get(), &debugger::DebugTargetLauncher::finished, this, &frmPLSQLDebugger::targetFinished);
-    m_launcher->start(connectionString);
+    m_launcher->start(connectionString, m_handshake.channel());
     m_starting = true;
     m_startDeadline.setRemainingTime(m_startTimeoutMs);
     m_pollTimer->start();
@@ -308,11 +314,11 @@ void frmPLSQLDebugger::pollHandshake()
     if (!m_starting)
         return;
     try {
-        if (debugger::readHandshake(debugger::errorMsgKey) == debugger::errorState) {
+        if (m_handshake.read(debugger::errorMsgKey) == debugger::errorState) {
             failStart();
             return;
         }
-        m_debugSessionId = debugger::readHandshake(debugger::debugIdKey);
+        m_debugSessionId = m_handshake.read(debugger::debugIdKey);
         if (!m_debugSessionId.isEmpty()) {
             m_starting = false;
             m_pollTimer->stop();
@@ -338,6 +344,7 @@ void frmPLSQLDebugger::abandonStart()
         disconnect(m_launcher.get(), nullptr, this, nullptr);
         m_launcher->stop();
     }
+    m_handshake.forget();
 }
 
 void frmPLSQLDebugger::failStart()
@@ -359,6 +366,7 @@ void frmPLSQLDebugger::showTargetError()
 // reported on its error output is all the window hears of such a failure.
 void frmPLSQLDebugger::targetFinished()
 {
+    m_handshake.forget();
     if (m_starting) {
         failStart();
         return;

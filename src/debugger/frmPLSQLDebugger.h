@@ -170,6 +170,7 @@ private:
 
     LauncherFactory m_launcherFactory;
     std::unique_ptr<debugger::DebugTargetLauncher> m_launcher;
+    debugger::Handshake m_handshake;
     int m_startTimeoutMs = 60000;
     QDeadlineTimer m_startDeadline;
     bool m_starting = false;

@@ -3,7 +3,6 @@
 
 #include "core/ErrorText.h"
 #include "db/Recordset.h"
-#include "debugger/DebugHandshake.h"
 
 namespace debugtarget {
 namespace {
@@ -29,12 +28,12 @@ QString targetBlock(const QString& text)
     return QStringLiteral("begin execute immediate(' ") + converted + QStringLiteral(" ' ); end;");
 }
 
-bool runBkgSQLADO(db::Connection& conn, const QString& testProgram)
+bool runBkgSQLADO(db::Connection& conn, const QString& testProgram, const debugger::Handshake& handshake)
 {
     conn.execute(debugSession);
     const auto rs = conn.openRecordset(initializeQuery);
     const QString debugSessionId = rs->rowCount() > 0 ? rs->value(0, 0).toString() : QString();
-    debugger::writeHandshake(debugger::debugIdKey, debugSessionId);
+    handshake.write(debugger::debugIdKey, debugSessionId);
     conn.execute(debugOn);
     QString text = testProgram;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -44,27 +43,28 @@ bool runBkgSQLADO(db::Connection& conn, const QString& testProgram)
     return true;
 }
 
-int runAutomatic(const db::ConnectionPtr& conn, const QString& connectionLine, const ErrorReport& report)
+int runAutomatic(const db::ConnectionPtr& conn, const QString& connectionLine, const debugger::Handshake& handshake,
+                 const ErrorReport& report)
 {
     // The report goes out before the flag: a debugger that sees the flag stops this program at
     // once and shows whatever reached its error output by then.
-    auto fail = [&report](const QString& message) {
+    auto fail = [&report, &handshake](const QString& message) {
         report(message);
         try {
-            debugger::writeHandshake(debugger::errorMsgKey, debugger::errorState);
+            handshake.write(debugger::errorMsgKey, debugger::errorState);
         } catch (const std::exception&) {
             // The report above still tells what went wrong.
         }
         return 1;
     };
     try {
-        const QString testProgram = debugger::readHandshake(debugger::testProgramKey);
+        const QString testProgram = handshake.read(debugger::testProgramKey);
         // Reported as a failure too, so a debugger waiting for this program hears of it.
         if (testProgram.isEmpty())
             return fail(QStringLiteral("No Test Program code  specified"));
         conn->open(cleanConnectionString(connectionLine));
         conn->beginTrans();
-        if (!runBkgSQLADO(*conn, testProgram))
+        if (!runBkgSQLADO(*conn, testProgram, handshake))
             return fail(QStringLiteral("Code to debug not found."));
         return 0;
     } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "debugger/DebugHandshake.h"
 
 #include <QString>
 
@@ -17,15 +18,18 @@ QString cleanConnectionString(const QString& line);
 // inside the literal only.
 QString targetBlock(const QString& text);
 
-// ALTER SESSION, initialize (its id written to Debugid before debug_on), debug_on, the block.
-// False, with nothing run after debug_on, when the block is blank. Throws on failure.
-bool runBkgSQLADO(db::Connection& conn, const QString& testProgram);
+// ALTER SESSION, initialize (its id written to the hand-over's Debugid before debug_on),
+// debug_on, the block. False, with nothing run after debug_on, when the block is blank.
+// Throws on failure.
+bool runBkgSQLADO(db::Connection& conn, const QString& testProgram, const debugger::Handshake& handshake);
 
 using ErrorReport = std::function<void(const QString& message)>;
 
-// The automatic mode: reads testProgram, opens `conn` on the cleaned line, begins a transaction
-// and runs the block. Never commits. A failure writes "Error" to ErrorMsg and is reported;
-// returns the program's exit code (0 after a run, 1 after a failure).
-int runAutomatic(const db::ConnectionPtr& conn, const QString& connectionLine, const ErrorReport& report);
+// The automatic mode: reads testProgram of the hand-over, opens `conn` on the cleaned line,
+// begins a transaction and runs the block. Never commits. A failure writes "Error" to the
+// hand-over's ErrorMsg and is reported; returns the program's exit code (0 after a run, 1 after
+// a failure).
+int runAutomatic(const db::ConnectionPtr& conn, const QString& connectionLine, const debugger::Handshake& handshake,
+                 const ErrorReport& report);
 
 } // namespace debugtarget

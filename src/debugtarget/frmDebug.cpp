@@ -44,12 +44,12 @@ void frmDebug::runBkgSQLADO()
     try {
         if (!connection())
             throw std::runtime_error("There is no connection to debug on.");
-        if (!debugtarget::runBkgSQLADO(*connection(), txtsql->text()))
+        if (!debugtarget::runBkgSQLADO(*connection(), txtsql->text(), debugger::Handshake()))
             platform::ui::msgBox(this, QStringLiteral("Code to debug not found."), platform::ui::Buttons::Ok,
                                  platform::ui::Icon::Information, QStringLiteral("Tavik: PL/SQL debugger"));
     } catch (const std::exception& error) {
         try {
-            debugger::writeHandshake(debugger::errorMsgKey, debugger::errorState);
+            debugger::Handshake().write(debugger::errorMsgKey, debugger::errorState);
         } catch (const std::exception&) {
             // The message below still tells what went wrong.
         }

@@ -286,7 +286,9 @@ private:
     // data views (frmObjDetailData.cpp)
     enum class DataPane { Table, View, MaterializedView };
     datatools::DataGrid& dataGrid(const char* gridName);
-    void openDataPane(const char* gridName, const QString& sql, const QString& updateTable);
+    // A writable pane's column list marks its to_char columns read-only.
+    void openDataPane(const char* gridName, const QString& sql, const QString& updateTable,
+                      const QString& columnList = {});
     void openTableData(const QString& columnList, const QString& table);
     // The displayable columns of the owner's object as a SELECT list; empty when none.
     QString dataColumns(DataPane pane, const QString& objectName) const;

@@ -3,6 +3,7 @@
 #include "describe/frmObjDetail.h"
 
 #include "datatools/DataGrid.h"
+#include "datatools/DataToolbar.h"
 #include "core/FillRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
@@ -64,12 +65,17 @@ datatools::DataGrid& frmObjDetail::dataGrid(const char* gridName)
     return *grid;
 }
 
-void frmObjDetail::openDataPane(const char* gridName, const QString& sql, const QString& updateTable)
+void frmObjDetail::openDataPane(const char* gridName, const QString& sql, const QString& updateTable,
+                                const QString& columnList)
 {
     datatools::GridLoad load;
     load.sql = sql;
     load.maxRecords = Module1::rowLimit;
     load.updateTable = updateTable;
+    if (!updateTable.isEmpty()) {
+        load.readOnlyFields = datatools::DataToolbar::readOnlyFieldsOf(columnList, false);
+        load.textColumns = datatools::DataToolbar::textColumnsOf(columnList, false);
+    }
     load.layout = updateTable.isEmpty() ? datatools::ColumnLayout::None : datatools::ColumnLayout::Sized;
     dataGrid(gridName).load(m_connection, load);
 }
@@ -82,7 +88,7 @@ void frmObjDetail::openTableData(const QString& columnList, const QString& table
     if (!grid.writePending())
         return;
     openDataPane("TableDataGrid", dataSelectSql(owner(), table, columnList + QStringLiteral(",ROWID")),
-                 Module1::quoteIdentifier(owner()) + u'.' + Module1::quoteIdentifier(table));
+                 Module1::quoteIdentifier(owner()) + u'.' + Module1::quoteIdentifier(table), columnList);
 }
 
 void frmObjDetail::lmsfgdata(QString& sql)

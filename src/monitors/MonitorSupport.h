@@ -23,6 +23,7 @@ namespace monitors {
 struct SessionKey {
     qint32 sid = 0;
     qint32 serial = 0;
+    friend bool operator==(const SessionKey&, const SessionKey&) = default;
 };
 
 // A grid cell as a whole number: digits only, no sign, blanks or text around them.

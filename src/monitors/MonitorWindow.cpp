@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -311,9 +312,9 @@ void MonitorWindow::finishLoad()
     if (m_requests.empty())
         return;
     const std::vector<Request> requests = std::exchange(m_requests, {});
-    startLoad([&requests] {
+    startLoad([this, &requests] {
         for (const Request& request : requests)
-            request.work();
+            queueStep(request.work);
     });
 }
 
@@ -340,6 +341,34 @@ void MonitorWindow::fillGrid(widgets::FlexGrid* grid, const QString& view, const
             Module1::popGridFromResult(*grid, rs);
             if (then)
                 then();
+        },
+        [grid, view](const db::Error& error) {
+            grid->clear();
+            setPaneMessage(grid, view + QStringLiteral(": ") + error.description());
+        });
+}
+
+void MonitorWindow::refillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
+                               const QList<int>& keyColumns, std::function<void()> lost)
+{
+    auto cellsOf = [grid, keyColumns](int row) {
+        QStringList cells;
+        for (int column : keyColumns)
+            cells << grid->textMatrix(row, column);
+        return cells;
+    };
+    queueQuery(
+        sql, {},
+        [grid, cellsOf, lost = std::move(lost)](const db::Recordset& rs) {
+            const int highlighted = grid->row();
+            const std::optional<QStringList> key = highlighted >= grid->fixedRows() && highlighted < grid->rows()
+                                                       ? std::optional(cellsOf(highlighted))
+                                                       : std::nullopt;
+            setPaneMessage(grid, {});
+            Module1::popGridFromResult(*grid, rs);
+            const bool kept = highlightRow(*grid, [&](int row) { return key && cellsOf(row) == *key; });
+            if (key && !kept && lost)
+                lost();
         },
         [grid, view](const db::Error& error) {
             grid->clear();
@@ -386,6 +415,21 @@ void MonitorWindow::setColumnWidths(widgets::ListView* list, const QList<int>& w
 {
     for (int i = 0; i < widths.size() && i < list->columnCount(); ++i)
         list->setColumnWidth(i, widgets::twipsToPixels(widths[i]));
+}
+
+bool MonitorWindow::highlightRow(widgets::FlexGrid& grid, const std::function<bool(int row)>& matches)
+{
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+        if (matches(row)) {
+            grid.setCurrentIndex(grid.model()->index(row, grid.col()));
+            grid.setRow(row);
+            return true;
+        }
+    }
+    grid.selectionModel()->clearCurrentIndex();
+    grid.clearSelection();
+    grid.setRow(0);
+    return false;
 }
 
 void MonitorWindow::fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,

@@ -92,7 +92,9 @@ protected:
     // queries below, and plain steps that run once the queries queued before them have
     // delivered). While a load runs the request waits, a newer request for the same pane
     // taking its place; the waiting requests run, in the order made, once the load ends or is
-    // stopped. `pane` only names what the request fills; a command (nullptr) is never replaced.
+    // stopped, each after what the ones before it loaded has arrived (a plan request reads
+    // the statement a row request loaded). `pane` only names what the request fills; a
+    // command (nullptr) is never replaced.
     void runLoad(const QObject* pane, std::function<void()> work);
     // A request for the window's main content.
     void runLoad(std::function<void()> work) { runLoad(this, std::move(work)); }
@@ -114,12 +116,20 @@ protected:
                   RowsHandler fill);
     void fillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
                   const Module1::BindValues& binds = {}, std::function<void()> then = {});
+    // fillGrid for a list whose rows each stand for something the user acts on (a session):
+    // after the refill the highlight stays on the row whose `keyColumns` hold what the
+    // highlighted row's held before; when no row does, none is highlighted and `lost` runs.
+    void refillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql, const QList<int>& keyColumns,
+                    std::function<void()> lost);
     void fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
                            const Module1::BindValues& binds = {});
     // Column widths in twips, from the first column on, are set after each fill.
     void fillListView(widgets::ListView* list, const QString& view, const QString& sql,
                       const Module1::BindValues& binds = {}, const QList<int>& widths = {});
     static void setColumnWidths(widgets::ListView* list, const QList<int>& widths);
+    // Highlights the first row below the header for which `matches` holds, so that a refill
+    // keeps the highlight on what it was on; with none, no row is highlighted. False then.
+    static bool highlightRow(widgets::FlexGrid& grid, const std::function<bool(int row)>& matches);
     // A result without rows keeps what the chart showed.
     void fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
                    const Module1::BindValues& binds = {});

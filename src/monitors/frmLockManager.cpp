@@ -153,7 +153,20 @@ void frmLockManager::loadLockTab()
     if (tab < 0 || tab >= int(m_tabs.size()))
         return;
     const LockTab& lockTab = m_tabs[tab];
-    fillGrid(lockTab.grid, lockTab.view, lockTab.sql);
+    // Kill acts on the highlighted row: it stays on the same session(s) after the refill, or
+    // goes, with the statement shown for them, when they are gone.
+    const QList<int> keyColumns = tab == TabWaiters
+        ? QList<int>{holdingSidColumn, holdingSidColumn + 1, waitingSidColumn, waitingSidColumn + 1}
+        : QList<int>{0, 1};
+    refillGrid(lockTab.grid, lockTab.view, lockTab.sql, keyColumns, [this, tab] {
+        if (tab == TabWaiters) {
+            rtbHolding->clear();
+            rtbWaiting->clear();
+        } else {
+            const std::array<QTextEdit*, 3> boxes{rtbAllLocks, rtbDML, rtbDDL};
+            boxes[tab]->clear();
+        }
+    });
 }
 
 std::optional<monitors::SessionKey> frmLockManager::keyAt(int tab, int row, int sidColumn) const

@@ -226,6 +226,8 @@ void frmSessions::buildControls()
     tbrSessions = makeToolbar("tbrSessions", {QStringLiteral("Refresh"), QStringLiteral("Kill the selected session"),
                                               QStringLiteral("Full screen"), QStringLiteral("Split screen"),
                                               QStringLiteral("Export to Excel"), QString(), QStringLiteral("Close")});
+    // The toolbar keeps all its buttons in view, Stop and Close included.
+    tbrSessions->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     top->addWidget(tbrSessions);
     Label2 = named(new QLabel(QStringLiteral("Filter"), this), "Label2");
     cmbFilter = named(new QComboBox(this), "cmbFilter");
@@ -306,6 +308,9 @@ void frmSessions::buildControls()
     connect(chkBKGProcess, &QCheckBox::clicked, this, [this] { displaySessions(); });
     connect(txtValue, &QLineEdit::returnPressed, this, [this] { displaySessions(); });
     resize(1000, 700);
+    // Opens maximised inside the main window (the frame that shows it reads this state); set
+    // after the size, as resizing takes the state back.
+    setWindowState(Qt::WindowMaximized);
 }
 
 QWidget* frmSessions::buildWaitTab()
@@ -354,7 +359,25 @@ void frmSessions::queueSessions()
         showErrorBox(e);
         return;
     }
-    fillGrid(msfgSession, QStringLiteral("v$session"), m_query.sql, m_query.binds);
+    fillGrid(msfgSession, QStringLiteral("v$session"), m_query.sql, m_query.binds, [this] { keepSessionHighlighted(); });
+}
+
+// The refilled list may hold the sessions in other rows: the highlight follows the session
+// whose details show, and goes with them when that session is gone, so Kill names the same one.
+void frmSessions::keepSessionHighlighted()
+{
+    const bool shown = highlightRow(*msfgSession, [this](int row) {
+        return m_session && sessionKeyAt(row) == m_session;
+    });
+    if (!shown && m_session) {
+        m_session.reset();
+        clearDetails();
+    }
+}
+
+std::optional<monitors::SessionKey> frmSessions::sessionKeyAt(int row) const
+{
+    return monitors::sessionKeyFrom(msfgSession->textMatrix(row, sidColumn), msfgSession->textMatrix(row, serialColumn));
 }
 
 void frmSessions::refreshAfterSwitch()
@@ -381,7 +404,7 @@ void frmSessions::ButtonClick(int index)
     switch (index) {
     case 1:
         displaySessions();
-        runLoad(tbDetail, [this] { queueDetailTab(false); });
+        runLoad(tbDetail, [this, tab = tbDetail->currentIndex()] { queueDetailTab(tab, false); });
         break;
     case 2:
         killSelectedSession();
@@ -415,8 +438,7 @@ void frmSessions::on_msfgSession_clicked(int row)
 {
     if (row < 1)
         return;
-    m_session = monitors::sessionKeyFrom(msfgSession->textMatrix(row, sidColumn),
-                                         msfgSession->textMatrix(row, serialColumn));
+    m_session = sessionKeyAt(row);
     if (m_session)
         loadDetailTab(false);
 }
@@ -426,19 +448,22 @@ void frmSessions::on_tbDetail_currentChanged(int)
     loadDetailTab(true);
 }
 
+// The tab is the one shown at the click: a row click and a tab click made while a load runs
+// are two requests (the tab's keyed by its page), each loading what its click asked for.
 void frmSessions::loadDetailTab(bool tabClick)
 {
-    if (tbDetail->currentIndex() == TabPlan) {
+    const int tab = tbDetail->currentIndex();
+    if (tab == TabPlan) {
         if (tabClick)
             showCurrentPlan();
         return;
     }
-    runLoad(tbDetail, [this, tabClick] { queueDetailTab(tabClick); });
+    const QObject* pane = tabClick ? tbDetail->widget(tab) : tbDetail;
+    runLoad(pane, [this, tab, tabClick] { queueDetailTab(tab, tabClick); });
 }
 
-void frmSessions::queueDetailTab(bool tabClick)
+void frmSessions::queueDetailTab(int tab, bool tabClick)
 {
-    const int tab = tbDetail->currentIndex();
     if (tab == TabPlan || (!m_session && tab != TabGraphics))
         return;
     lblExec->setText(executingText);
@@ -547,7 +572,7 @@ void frmSessions::loadSessionLocks()
 
 void frmSessions::showCurrentPlan()
 {
-    runLoad(tbDetail, [this] { queueSessionPlan(m_plan, txtCurrSql->text()); });
+    runLoad(m_plan, [this] { queueSessionPlan(m_plan, txtCurrSql->text()); });
 }
 
 std::optional<monitors::SessionKey> frmSessions::highlightedSession() const
@@ -555,7 +580,7 @@ std::optional<monitors::SessionKey> frmSessions::highlightedSession() const
     const int row = msfgSession->row();
     if (row < 1 || row >= msfgSession->rows() || msfgSession->cols() <= sidColumn)
         return std::nullopt;
-    return monitors::sessionKeyFrom(msfgSession->textMatrix(row, sidColumn), msfgSession->textMatrix(row, serialColumn));
+    return sessionKeyAt(row);
 }
 
 void frmSessions::killSelectedSession()

@@ -74,7 +74,7 @@ private:
     void on_tbDetail_currentChanged(int index);
     void queueSessions();
     void loadDetailTab(bool tabClick);
-    void queueDetailTab(bool tabClick);
+    void queueDetailTab(int tab, bool tabClick);
     void loadLongOps();
     void loadCurrentSql();
     void loadOverviewCharts();
@@ -87,6 +87,8 @@ private:
     // The plan of the statement in the SQL tab.
     void showCurrentPlan();
     std::optional<monitors::SessionKey> highlightedSession() const;
+    std::optional<monitors::SessionKey> sessionKeyAt(int row) const;
+    void keepSessionHighlighted();
     void killSelectedSession();
     void toggleFullScreen();
     void clearDetails();

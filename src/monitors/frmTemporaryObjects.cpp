@@ -95,15 +95,17 @@ std::optional<monitors::SessionKey> frmTemporaryObjects::selectedSession() const
 void frmTemporaryObjects::on_msfgTempObj_clicked(int)
 {
     // On the plan tab the plan is the clicked row's statement's, not the one shown before.
-    runLoad(tbTemp, [this, key = selectedSession()] {
-        if (queueCurrentSql(key) && tbTemp->currentIndex() == TabPlan)
+    // The row and the tab are read at the click: a tab click made while a load runs is a
+    // request of its own (keyed by its page) that runs after this one.
+    runLoad(tbTemp, [this, key = selectedSession(), onPlan = tbTemp->currentIndex() == TabPlan] {
+        if (queueCurrentSql(key) && onPlan)
             queueStep([this] { queueCurrentPlan(); });
     });
 }
 
 void frmTemporaryObjects::on_tbTemp_currentChanged(int index)
 {
-    runLoad(tbTemp, [this, index, key = selectedSession()] {
+    runLoad(tbTemp->widget(index), [this, index, key = selectedSession()] {
         if (index == TabSql)
             queueCurrentSql(key);
         else

@@ -331,14 +331,7 @@ void PlsqlCodeWindow::openPicker(const char* dialogName)
         return;
     if (target == txtError->viewport())
         target = txtError;
-    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
-    if (auto* picker = qobject_cast<sqleditor::SchemaPicker*>(dialog.get())) {
-        picker->setUserPwd(userName(), userName(), alias());
-        picker->setDbc(connection());
-        picker->setTag(tag());
-        picker->setTxt(target, this);
-    }
-    platform::ui::showModal(*dialog);
+    sqleditor::showSchemaPicker(name, *this, target);
 }
 
 // --- compilation

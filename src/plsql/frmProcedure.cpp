@@ -14,6 +14,7 @@
 #include "shell/EditorTextTransforms.h"
 #include "sqleditor/DescribeName.h"
 #include "sqleditor/NameCompletion.h"
+#include "sqleditor/SchemaPicker.h"
 #include "widgets/Named.h"
 #include "widgets/Twips.h"
 #include "widgets/WaitCursor.h"
@@ -427,15 +428,9 @@ void frmProcedure::openFind()
 
 void frmProcedure::openPicker(const QString& name)
 {
-    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
-    auto* picker = dynamic_cast<ToolDialog*>(dialog.get());
-    if (!picker)
-        return;
-    picker->setDbc(connection());
-    if (!qobject_cast<QTextEdit*>(focusWidget()))
-        return;
-    picker->setTxt(focusWidget(), this);
-    platform::ui::showModal(*dialog);
+    // The name goes into the focused text box.
+    if (auto* target = qobject_cast<QTextEdit*>(focusWidget()))
+        sqleditor::showSchemaPicker(name, *this, target);
 }
 
 // --- compile and errors

@@ -165,20 +165,38 @@ void appendDelimitedField(QString& line, const QVariant& value, const QString& d
     line += QLatin1Char('"');
 }
 
-InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInfo>& fields)
+InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInfo>& fields,
+                              const QList<InsertColumn>& columns)
 {
     InsertTemplate result;
-    QStringList columns;
+    QStringList names;
     for (int i = 0; i < fields.size(); ++i) {
-        // The row-number column the table-data grids add to their queries.
-        if (fields.at(i).name.toUpper() == QLatin1String("ROW#"))
-            continue;
+        if (!columns.isEmpty()) {
+            if (i >= columns.size())
+                break;
+            names.append(columns.at(i).column);
+            result.textFormats.append(columns.at(i).textFormat);
+        } else {
+            // The row-number column the table-data grids add to their queries.
+            if (fields.at(i).name.toUpper() == QLatin1String("ROW#"))
+                continue;
+            names.append(Module1::quoteIdentifier(fields.at(i).name));
+            result.textFormats.append(std::nullopt);
+        }
         result.fieldIndexes.append(i);
-        columns.append(Module1::quoteIdentifier(fields.at(i).name));
     }
-    result.head = QStringLiteral("Insert into ") + tableName + QStringLiteral(" (") + columns.join(u',')
+    result.head = QStringLiteral("Insert into ") + tableName + QStringLiteral(" (") + names.join(u',')
                   + QStringLiteral(") VALUES (");
     return result;
+}
+
+QString insertTextValue(const QVariant& value, const QString& format)
+{
+    if (db::isNull(value))
+        return QStringLiteral("NULL");
+    const QString text = sqlQuoted(value.toString());
+    return format.isEmpty() ? QStringLiteral("to_timestamp(%1)").arg(text)
+                            : QStringLiteral("to_timestamp(%1,%2)").arg(text, format);
 }
 
 QString insertValue(const QVariant& value, db::DataType type)
@@ -246,7 +264,7 @@ void TextExportWriter::open(const QString& path, const QList<db::FieldInfo>& fie
 {
     m_fields = fields;
     if (m_options.format == ExportFormat::InsertStatements)
-        m_insert = insertTemplate(m_options.tableName, fields);
+        m_insert = insertTemplate(m_options.tableName, fields, m_options.insertColumns);
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(QStringLiteral("The export file %1 cannot be written: %2")
@@ -263,7 +281,9 @@ void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
             const int field = m_insert.fieldIndexes.at(i);
             if (i > 0)
                 m_buffer += QLatin1String(" ,");
-            m_buffer += insertValue(valueAt(rs, row, field), m_fields.at(field).type);
+            const QVariant& value = valueAt(rs, row, field);
+            const std::optional<QString>& textFormat = m_insert.textFormats.at(i);
+            m_buffer += textFormat ? insertTextValue(value, *textFormat) : insertValue(value, m_fields.at(field).type);
         }
         m_buffer += QLatin1String(" );");
     } else {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/WindowInterfaces.h"
+
 #include "db/Types.h"
 
 #include <QFile>
@@ -36,9 +38,15 @@ void appendDelimitedField(QString& line, const QVariant& value, const QString& d
 struct InsertTemplate {
     QString head;            // "Insert into T (A,B) VALUES ("
     QList<int> fieldIndexes; // the fields written, ROW# left out
+    QList<std::optional<QString>> textFormats; // per written field: InsertColumn::textFormat
 };
-// Column names through quoteIdentifier; the table name stands as given (the caller's or the user's).
-InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInfo>& fields);
+// Without `columns`, every field but ROW# under its own name through quoteIdentifier; with
+// them, field i goes into columns[i] (the fields being those the columns name, in order). The
+// table name stands as given (the caller's or the user's).
+InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInfo>& fields,
+                              const QList<InsertColumn>& columns = {});
+// A value the rows hold as to_char text, read back into its column's own type.
+QString insertTextValue(const QVariant& value, const QString& format);
 // A value of the VALUES list: numbers bare (NaN and infinities as Oracle's BINARY_DOUBLE
 // constants), dates through to_date (to_timestamp with fractions of a second; a signed year
 // before year 1), binary through hextoraw, text quoted with quotes doubled, NULL as NULL.
@@ -71,6 +79,7 @@ struct TextExportOptions {
     ExportFormat format = ExportFormat::Csv;
     QString delimiter;   // for ExportFormat::Delimited; trimmed unless it is blanks only
     QString tableName;   // for ExportFormat::InsertStatements
+    QList<InsertColumn> insertColumns; // for ExportFormat::InsertStatements, see insertTemplate
 };
 
 // The four text files: UTF-8, each line (the last included) ending with CR LF.

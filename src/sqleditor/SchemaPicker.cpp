@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sqleditor/SchemaPicker.h"
 
+#include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
+#include "core/ToolWindow.h"
+#include "platform/Ui.h"
 #include "widgets/Twips.h"
 
 #include <QComboBox>
@@ -115,6 +118,25 @@ bool SchemaPicker::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return ToolDialog::eventFilter(watched, event);
+}
+
+void showSchemaPicker(const QString& dialogName, ToolWindow& caller, QWidget* target)
+{
+    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(dialogName, &caller);
+    auto* picker = qobject_cast<SchemaPicker*>(dialog.get());
+    if (!picker)
+        return;
+    // The window's login as its openers read it.
+    QString user;
+    QString alias;
+    caller.setExtUnameTns(user, alias);
+    db::ConnectionPtr connection;
+    caller.setExtDbC(connection);
+    picker->setUserPwd(user, QString(), alias);
+    picker->setDbc(connection);
+    picker->setTag(caller.tag());
+    picker->setTxt(target, &caller);
+    platform::ui::showModal(*dialog);
 }
 
 } // namespace sqleditor

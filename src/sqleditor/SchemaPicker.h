@@ -7,6 +7,7 @@
 #include <functional>
 
 class QComboBox;
+class ToolWindow;
 class QListWidget;
 class QVBoxLayout;
 
@@ -52,5 +53,10 @@ private:
     QString m_alias;
     QString m_tag;
 };
+
+// Opens the registered picker `dialogName` modally over an editor window: its schema list
+// comes from the window's connection with the window's user chosen, and the picked name goes
+// into `target`.
+void showSchemaPicker(const QString& dialogName, ToolWindow& caller, QWidget* target);
 
 } // namespace sqleditor

@@ -125,7 +125,7 @@ void frmExport::setQuery(const db::ConnectionPtr& conn, const QString& sql)
     m_exportSql = sql;
     m_exportRs = nullptr;
     m_fields.clear();
-    m_tableColumns.clear();
+    m_tableColumns.reset();
 }
 
 void frmExport::setRs(db::Recordset& rs)
@@ -134,10 +134,10 @@ void frmExport::setRs(db::Recordset& rs)
     m_exportConn.reset();
     m_exportSql.clear();
     m_fields.clear();
-    m_tableColumns.clear();
+    m_tableColumns.reset();
 }
 
-void frmExport::setFields(const QList<int>& fields, const QList<int>& tableColumns)
+void frmExport::setFields(const QList<int>& fields, const QList<InsertColumn>& tableColumns)
 {
     m_fields = fields;
     m_tableColumns = tableColumns;
@@ -181,14 +181,27 @@ void frmExport::on_cmdExpCancel_clicked()
 
 void frmExport::startExport(ExportFormat format)
 {
-    m_options = {format, txtDelimiter->text(), m_tableName.trimmed()};
+    m_options = {format, txtDelimiter->text(), m_tableName.trimmed(), {}};
     if (!m_exportRs && !m_exportConn) {
         onFailed(QStringLiteral("Operation is not allowed when the object is closed."));
         return;
     }
+    QList<int> fields = m_fields;
+    if (format == ExportFormat::InsertStatements && m_tableColumns) {
+        // Statements without a column could not be run.
+        if (m_tableColumns->isEmpty()) {
+            platform::ui::msgBox(this, QStringLiteral("No column of the table is shown: there is nothing to insert."),
+                                 platform::ui::Buttons::Ok, platform::ui::Icon::Warning, windowTitle());
+            return;
+        }
+        m_options.insertColumns = *m_tableColumns;
+        fields.clear();
+        for (const InsertColumn& column : *m_tableColumns)
+            fields.append(column.field);
+    }
     m_job = m_exportRs ? new sqleditor::ExportJob(*m_exportRs, this)
                        : new sqleditor::ExportJob(m_exportConn, m_exportSql, this);
-    m_job->setFields(format == ExportFormat::InsertStatements ? m_tableColumns : m_fields);
+    m_job->setFields(fields);
     connect(m_job, &sqleditor::ExportJob::ready, this, &frmExport::onRowsReady);
     connect(m_job, &sqleditor::ExportJob::finished, this, &frmExport::onFinished);
     connect(m_job, &sqleditor::ExportJob::cancelled, this, &frmExport::onCancelled);

@@ -32,7 +32,7 @@ public:
     void setQuery(const db::ConnectionPtr& conn, const QString& sql) override;
     void setRs(db::Recordset& rs) override;
     void setTable(const QString& tableName) override;
-    void setFields(const QList<int>& fields, const QList<int>& tableColumns) override;
+    void setFields(const QList<int>& fields, const QList<InsertColumn>& tableColumns) override;
 
     // The progress dialog while an export runs; nullptr otherwise.
     QProgressDialog* progressDialog() const { return m_progress; }
@@ -66,7 +66,7 @@ private:
     QString m_exportSql;
     db::Recordset* m_exportRs = nullptr;
     QList<int> m_fields;
-    QList<int> m_tableColumns;
+    std::optional<QList<InsertColumn>> m_tableColumns; // none: every field under its own name
     QString m_tableName;
 
     sqleditor::TextExportOptions m_options;

@@ -570,16 +570,7 @@ void frmSql::openRecordViewer(const char* dialogName)
 
 void frmSql::openPicker(const char* dialogName)
 {
-    std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(QLatin1String(dialogName), this);
-    if (!dialog)
-        return;
-    if (auto* picker = qobject_cast<sqleditor::SchemaPicker*>(dialog.get())) {
-        picker->setUserPwd(userName(), QString(), alias());
-        picker->setDbc(connection());
-        picker->setTag(tag());
-        picker->setTxt(txtSql, this);
-    }
-    platform::ui::showModal(*dialog);
+    sqleditor::showSchemaPicker(QLatin1String(dialogName), *this, txtSql);
 }
 
 void frmSql::exportResult()

@@ -553,6 +553,46 @@ INSTANTIATE_TEST_SUITE_P(
                    "(7499 ,'ALLEN' ,to_date('1981-02-20 00:00:00','YYYY-MM-DD HH24:MI:SS') );\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(BrowserData, InsertExportWritesTimestampColumnsWithTheirValues)
+{
+    Module1::dialogRegistry().registerDialog(QStringLiteral("frmExport"),
+                                             [](QWidget* parent) { return std::make_unique<frmExport>(parent); });
+    QTemporaryDir dir;
+    Module1::userDirectory = dir.path();
+    const QString path = dir.filePath(QStringLiteral("emp.sql"));
+    server.on(columnsSql)
+        .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE")})
+        .rows({{"EMPNO", "NUMBER"}, {"HIRED", "TIMESTAMP(6)"}});
+    Form1& window = openData();
+    server.on("SELECT rownum Row#,EMPNO, to_char( HIRED,'DD-MON-YYYY hh24:mi:ssxff') HIRED_TS ,ROWID FROM SCOTT.EMP")
+        .typedColumns({{"ROW#", db::DataType::Numeric},
+                       {"EMPNO", db::DataType::Numeric},
+                       {"HIRED_TS", db::DataType::VarChar},
+                       {"ROWID", db::DataType::VarChar}})
+        .rows({{1, 7369, "17-DEC-1980 09:30:00.250000", "AAAR1"}, {2, 7499, QVariant(), "AAAR2"}});
+    window.resize(1200, 700);
+    window.show();
+    window.detailPanes()->showStripFor(ObjectType::Table);
+    window.detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
+    window.loadDetail(ObjectType::Table);
+    ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2 && !grid().isFetching(); }));
+    ui.answerNextFile(path);
+    ui.answerNextModal([](QDialog& dialog) {
+        dialog.show();
+        dialog.findChild<QRadioButton*>(QStringLiteral("optExport(3)"))->click();
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK")), Qt::LeftButton);
+        EXPECT_TRUE(test::waitFor([&dialog] { return !dialog.isVisible(); }));
+        return dialog.result();
+    });
+    clickTableButton(2);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              "Insert into SCOTT.EMP (EMPNO,HIRED) VALUES "
+              "(7369 ,to_timestamp('17-DEC-1980 09:30:00.250000','DD-MON-YYYY hh24:mi:ssxff') );\r\n"
+              "Insert into SCOTT.EMP (EMPNO,HIRED) VALUES (7499 ,NULL );\r\n");
+}
+
 TEST_F(BrowserData, RecordViewShowsTheGridsColumnsWithoutTheRowIdentity)
 {
     Form1& window = openData();

@@ -88,6 +88,35 @@ TEST(ColumnItems, SplitOnlyAtTopLevelCommas)
         EXPECT_EQ(splitColumnItems(list), items) << list.toStdString();
 }
 
+TEST(ColumnItems, AToCharItemNamesItsColumnAndTheFormatThatReadsItBack)
+{
+    struct Case {
+        QString item;
+        std::optional<TextShownColumn> shown;
+    };
+    const Case cases[] = {
+        {" to_char( HIRED,'DD-MON-YYYY hh24:mi:ssxff') HIRED_TS ", TextShownColumn{"HIRED", "'DD-MON-YYYY hh24:mi:ssxff'"}},
+        {"to_char( \"Start, at\",'DD-MON-YYYY hh24:mi:ssxff') \"Start, at_TS\"",
+         TextShownColumn{"\"Start, at\"", "'DD-MON-YYYY hh24:mi:ssxff'"}},
+        {"TO_CHAR(TS) TS_TS", TextShownColumn{"TS", ""}},
+        {"to_char( TS,'\"at\" hh24:mi, ''x''') TS_TS", TextShownColumn{"TS", "'\"at\" hh24:mi, ''x'''"}},
+        {"EMPNO", std::nullopt},
+        {"to_char(trunc(TS),'YYYY') Y", std::nullopt},
+        {"to_char(TS, fmt) TS_TS", std::nullopt},
+        {"to_char(TS,'YYYY' TS_TS", std::nullopt},
+        {"to_char() X", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        const auto shown = textShownColumn(c.item);
+        ASSERT_EQ(shown.has_value(), c.shown.has_value());
+        if (shown) {
+            EXPECT_EQ(shown->column, c.shown->column);
+            EXPECT_EQ(shown->format, c.shown->format);
+        }
+    }
+}
+
 TEST(ColumnQuery, ReadsTheDictionaryTheSettingNames)
 {
     EXPECT_EQ(columnQuery(0), "SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where table_name = :table_name "

@@ -487,6 +487,39 @@ TEST_F(RecordDialogs, SingleRecordEditorRowsScrollBelowItsToolbar)
     EXPECT_FALSE(dialog.isVisible());
 }
 
+TEST_F(RecordDialogs, SingleRecordEditorShowsTheRowNumberAndTextShownColumnsReadOnly)
+{
+    const QString sql = "SELECT rownum Row#,ENAME, to_char( HIRED,'DD-MON-YYYY hh24:mi:ssxff') HIRED_TS ,ROWID FROM SCOTT.EMP";
+    server.on(sql)
+        .typedColumns({{"ROW#", db::DataType::Numeric},
+                       {"ENAME", db::DataType::VarChar},
+                       {"HIRED_TS", db::DataType::VarChar},
+                       {"ROWID", db::DataType::VarChar}})
+        .row({1, "SMITH", "17-DEC-1980 09:30:00.250000", "AAAR1"});
+    auto rs = open(sql);
+    frmSingleRecordView dialog;
+    dialog.setRs(*rs);
+    dialog.setFields({0, 1, 2});
+    dialog.setReadOnlyFields({0, 2});
+    dialog.setDbc(conn);
+    dialog.show();
+    ASSERT_EQ(dialog.rowCount(), 3);
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        QLineEdit* box = dialog.txt(row);
+        EXPECT_EQ(box->isReadOnly(), row != 2);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, QStringLiteral("9"));
+    }
+    EXPECT_EQ(dialog.txt(1)->text(), "1");
+    EXPECT_EQ(dialog.txt(3)->text(), "17-DEC-1980 09:30:00.250000");
+    QTest::mouseClick(dialog.tbrSRV->widgetForAction(dialog.tbrSRV->actions().at(2)), Qt::LeftButton);
+    EXPECT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?"});
+    EXPECT_EQ(server.lastMatching("^UPDATE")->binds, (QVariantList{"SMITH9", "AAAR1", "SMITH"}));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
 TEST_F(RecordDialogs, SingleRecordEditorOfAnEmptyTableHasNoRowsButStillCommits)
 {
     server.on(QStringLiteral("SELECT A FROM EMPTY")).columns({"A"});

@@ -2,6 +2,7 @@
 #include "DebuggerTestSupport.h"
 
 #include "debugger/frmPLSQLDebugger.h"
+#include "platform/SettingsStore.h"
 #include "platform/CodeEditor.h"
 #include "support/EventLoop.h"
 #include "support/UiHarness.h"
@@ -42,7 +43,8 @@ TEST(DebugProgramProcess, AFailingTargetReportsErrorExitsAndLeavesTheDebuggerIdl
         ASSERT_EQ(ui.messages().size(), 1);
         EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Error Encountered in Debugee\n\n")))
             << ui.messages()[0].toStdString();
-        EXPECT_EQ(debugger::readHandshake(debugger::errorMsgKey), QStringLiteral("Error"));
+        // The program wrote to its start's channel, which the debugger then forgot.
+        EXPECT_TRUE(platform::settingKeys(debugger::handshakeApplication, debugger::handshakeSection).isEmpty());
         EXPECT_FALSE(window.isRunning());
         EXPECT_TRUE(window.findChild<QToolBar*>(QStringLiteral("tbrProfiler"))->actions().at(0)->isEnabled());
     }

@@ -26,17 +26,18 @@ public:
         stop();
     }
 
-    void start(const QString& connectionString) override
+    void start(const QString& connectionString, const QString& channel) override
     {
         m_connection = db::Connection::create();
-        m_thread = QThread::create([this, connectionString] {
-            m_exitCode = debugtarget::runAutomatic(m_connection, connectionString,
+        m_thread = QThread::create([this, connectionString, channel] {
+            m_exitCode = debugtarget::runAutomatic(m_connection, connectionString, debugger::Handshake(channel),
                                                    [this](const QString& message) { m_errors += message; });
         });
         connect(m_thread, &QThread::finished, this, &DebugTargetLauncher::finished);
         m_thread->setParent(this);
         m_thread->start();
         ++startCount;
+        lastChannel = channel;
     }
 
     void stop() override
@@ -57,6 +58,8 @@ public:
     QString errorOutput() const override { return m_errors; }
 
     inline static std::atomic_int startCount = 0;
+    // The hand-over channel of the latest start.
+    inline static QString lastChannel;
 
 private:
     db::ConnectionPtr m_connection;

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
@@ -32,11 +33,20 @@
 
 #include <functional>
 
-using debugger::readHandshake;
-using debugger::writeHandshake;
 using test::FakeEvent;
 
 namespace {
+
+// The plain keys: those of a debug program started by hand, never of a debugger's start.
+QString readHandshake(const QString& key)
+{
+    return debugger::Handshake().read(key);
+}
+
+void writeHandshake(const QString& key, const QString& value)
+{
+    debugger::Handshake().write(key, value);
+}
 
 // A main window with the Debug menu and an area for child windows, so the window's enabling
 // of the menu's items can be seen.
@@ -80,9 +90,14 @@ public:
 // it wrote to its error output.
 class ScriptedTarget final : public debugger::DebugTargetLauncher {
 public:
-    void start(const QString&) override
+    explicit ScriptedTarget(QString sessionId = QStringLiteral("00A1B2"))
+        : m_sessionId(std::move(sessionId))
     {
-        writeHandshake(debugger::debugIdKey, QStringLiteral("00A1B2"));
+    }
+
+    void start(const QString&, const QString& channel) override
+    {
+        debugger::Handshake(channel).write(debugger::debugIdKey, m_sessionId);
         m_running = true;
     }
     void stop() override { m_running = false; }
@@ -97,6 +112,7 @@ public:
     }
 
 private:
+    QString m_sessionId;
     bool m_running = false;
     QString m_output;
 };
@@ -201,7 +217,9 @@ TEST_F(DebuggerTest, StartAttachesASecondSessionToTheTargetAndStopsInTheUnit)
     EXPECT_FALSE(buttonEnabled(1));
     EXPECT_TRUE(buttonEnabled(3));
     EXPECT_FALSE(buttonEnabled(16));
-    EXPECT_EQ(readHandshake(debugger::testProgramKey), QStringLiteral("begin\n  calc(1);\nend;"));
+    EXPECT_EQ(debugger::Handshake(debuggertest::InProcessLauncher::lastChannel).read(debugger::testProgramKey),
+              QStringLiteral("begin\n  calc(1);\nend;"));
+    EXPECT_EQ(readHandshake(debugger::testProgramKey), QString()) << "the plain keys are the hand-started program's";
 
     // The target and the debugger work in two sessions, neither of them the window's.
     const QList<int> target = sessionsOf(QStringLiteral("ALTER SESSION set PLSQL_DEBUG"));
@@ -404,7 +422,8 @@ TEST_F(DebuggerTest, StartRefusesABlankTestProgramBeforeAnythingStarts)
     window->tbrProfiler_ButtonClick(1);
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Test program not specified")});
     EXPECT_EQ(debuggertest::InProcessLauncher::startCount, starts);
-    EXPECT_EQ(readHandshake(debugger::errorMsgKey), QStringLiteral("Clean"));
+    EXPECT_TRUE(platform::settingKeys(debugger::handshakeApplication, debugger::handshakeSection).isEmpty())
+        << "nothing is handed over";
     EXPECT_FALSE(window->isStarting());
 }
 
@@ -446,6 +465,35 @@ TEST_F(DebuggerTest, AStaleIdIsNeverAttachedAndAFailingTargetEndsTheStart)
     }
 }
 
+TEST_F(DebuggerTest, TwoWindowsStartedCloseTogetherEachAttachTheirOwnTarget)
+{
+    // Each target publishes its session as soon as it starts, before the other window's
+    // start has been handed over.
+    window->setLauncherFactory([] { return std::make_unique<ScriptedTarget>(QStringLiteral("AAAA")); });
+    frmPLSQLDebugger other;
+    other.setLauncherFactory([] { return std::make_unique<ScriptedTarget>(QStringLiteral("BBBB")); });
+    other.setStartTimeout(3000);
+    other.setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
+    other.setDbc(conn);
+    other.setTag(QStringLiteral("1"));
+    other.findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))->setText(QStringLiteral("begin calc(2); end;"));
+    window->show();
+    other.show();
+
+    click(1);
+    test::clickToolButton(*other.findChild<QToolBar*>(QStringLiteral("tbrProfiler")), 1);
+    ASSERT_TRUE(test::waitFor([&] { return !window->isStarting() && !other.isStarting(); }));
+
+    QMap<int, QString> attachedBySession;
+    for (const FakeEvent& event : server.events()) {
+        if (event.sql.contains(QStringLiteral("attach_session")))
+            attachedBySession.insert(event.session, event.binds.value(0).toString());
+    }
+    QStringList attached = attachedBySession.values();
+    attached.sort();
+    EXPECT_EQ(attached, (QStringList{QStringLiteral("AAAA"), QStringLiteral("BBBB")}));
+}
+
 TEST_F(DebuggerTest, AStartThatHearsNothingTimesOutAndEndsTheTarget)
 {
     window->setStartTimeout(200);
@@ -453,7 +501,7 @@ TEST_F(DebuggerTest, AStartThatHearsNothingTimesOutAndEndsTheTarget)
         // A target that starts but never reaches the server.
         class Silent final : public debugger::DebugTargetLauncher {
         public:
-            void start(const QString&) override {}
+            void start(const QString&, const QString&) override {}
             void stop() override { stopped = true; }
             bool isRunning() const override { return !stopped; }
             QString errorOutput() const override { return QStringLiteral("still connecting"); }

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         platform::setSettingsDirectory(settings.path());
-        debugger::writeHandshake(debugger::errorMsgKey, debugger::cleanState);
+        handshake.write(debugger::errorMsgKey, debugger::cleanState);
         server.on(QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual"))
             .columns({QStringLiteral("DEBUGID")})
             .row({QStringLiteral("0F0E")});
@@ -45,12 +45,14 @@ protected:
 
     int run(const QString& testProgram)
     {
-        debugger::writeHandshake(debugger::testProgramKey, testProgram);
-        return runAutomatic(db::Connection::create(), QStringLiteral("\"DSN=ora;UID=hr;PWD=pw\""),
+        handshake.write(debugger::testProgramKey, testProgram);
+        return runAutomatic(db::Connection::create(), QStringLiteral("\"DSN=ora;UID=hr;PWD=pw\""), handshake,
                             [this](const QString& message) { reported.append(message); });
     }
 
     QTemporaryDir settings;
+    // The channel of the start that started this program.
+    const debugger::Handshake handshake{QStringLiteral("5d0c2e9a")};
     test::FakeServer server;
     QStringList reported;
 };
@@ -64,8 +66,9 @@ TEST_F(DebugTargetRun, PreparesTheSessionPublishesTheIdAndRunsTheBlockWithoutCom
                            QStringLiteral("begin dbms_debug.debug_on; end;"),
                            QStringLiteral("begin execute immediate(' begin\n  x(''it''''s'');\nend; ' ); end;")}));
     EXPECT_EQ(server.lastTarget().password, QStringLiteral("pw"));
-    EXPECT_EQ(debugger::readHandshake(debugger::debugIdKey), QStringLiteral("0F0E"));
-    EXPECT_EQ(debugger::readHandshake(debugger::errorMsgKey), QStringLiteral("Clean"));
+    EXPECT_EQ(handshake.read(debugger::debugIdKey), QStringLiteral("0F0E"));
+    EXPECT_EQ(handshake.read(debugger::errorMsgKey), QStringLiteral("Clean"));
+    EXPECT_EQ(debugger::Handshake().read(debugger::debugIdKey), QString()) << "another start's values stay apart";
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
     EXPECT_TRUE(reported.isEmpty());
 }
@@ -94,13 +97,13 @@ TEST_F(DebugTargetRun, FailuresWriteErrorAndReportWithExitCodeOne)
         if (c.failing)
             scripted.on(QLatin1String(c.failing)).error(QStringLiteral("ORA-01031: insufficient privileges"));
         reported.clear();
-        debugger::writeHandshake(debugger::errorMsgKey, debugger::cleanState);
-        debugger::writeHandshake(debugger::debugIdKey, QString());
+        handshake.write(debugger::errorMsgKey, debugger::cleanState);
+        handshake.write(debugger::debugIdKey, QString());
         EXPECT_EQ(run(QLatin1String(c.program)), 1);
-        EXPECT_EQ(debugger::readHandshake(debugger::errorMsgKey), QStringLiteral("Error"));
+        EXPECT_EQ(handshake.read(debugger::errorMsgKey), QStringLiteral("Error"));
         ASSERT_EQ(reported.size(), 1);
         EXPECT_TRUE(reported[0].contains(QLatin1String(c.report))) << reported[0].toStdString();
-        EXPECT_EQ(debugger::readHandshake(debugger::debugIdKey).isEmpty(), !c.idWritten);
+        EXPECT_EQ(handshake.read(debugger::debugIdKey).isEmpty(), !c.idWritten);
         EXPECT_EQ(scripted.count(FakeEvent::Kind::Commit), 0);
     }
 }

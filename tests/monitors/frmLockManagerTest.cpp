@@ -259,3 +259,46 @@ TEST_F(frmLockManagerTest, WaitersTabShowsARowLockWaitBesideATableLockWait)
     EXPECT_EQ(grid.textMatrix(2, 6), "60");
     EXPECT_EQ(grid.textMatrix(2, 10), "EMP");
 }
+
+TEST_F(frmLockManagerTest, ARefreshKeepsTheHighlightOnTheSameSessions)
+{
+    const QString asks51 = "Are you sure you want to terminate Session id = 51 Serial# = 9";
+    struct Case {
+        const char* name;
+        QList<QVariantList> refreshed;
+        int highlightedRow; // 0: none
+        QString killAsks;
+    };
+    const Case cases[] = {
+        {"moved down", {{42, 7}, {63, 88}, {51, 9}}, 3, asks51},
+        {"moved up", {{51, 9}}, 1, asks51},
+        {"gone", {{42, 7}, {63, 88}, {99, 5}}, 0, "Select a session first."},
+    };
+    for (const Case& c : cases) {
+        test::FakeServer fake;
+        conn = db::Connection::create();
+        conn->open(QStringLiteral("DSN=TEST;Uid=system;Pwd=manager"));
+        fake.on(frmLockManager::allLocksSql()).times(1).columns({"SID", "SERIAL#"}).rows({{42, 7}, {51, 9}, {63, 88}});
+        fake.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"}).rows(c.refreshed);
+        fake.on(frmLockManager::sessionSqlSql({51, 9})).columns({"SQL_TEXT"}).row({"delete from dept"});
+        auto window = open<frmLockManager>(conn);
+        window->show();
+        auto& grid = find<widgets::FlexGrid>(*window, "msfgAllLocks");
+        monitortest::clickCell(grid, 2);
+        settle(*window);
+        auto& statement = find<QTextEdit>(*window, "rtbAllLocks");
+        ASSERT_EQ(statement.toPlainText(), "delete from dept");
+
+        monitortest::clickTool(*window, "Refresh");
+        settle(*window);
+        EXPECT_EQ(grid.row(), c.highlightedRow) << c.name;
+        for (int row = 1; row < grid.rows(); ++row)
+            EXPECT_EQ(grid.selectionModel()->isSelected(grid.model()->index(row, 1)), row == c.highlightedRow)
+                << c.name << " row " << row;
+        EXPECT_EQ(statement.toPlainText(), c.highlightedRow ? "delete from dept" : "") << c.name;
+        ui.clear();
+        ui.answerNext(c.highlightedRow ? Answer::No : Answer::Ok);
+        monitortest::clickTool(*window, "Kill session");
+        EXPECT_EQ(ui.messages(), QStringList{c.killAsks}) << c.name;
+    }
+}

@@ -413,3 +413,112 @@ TEST_F(frmSessionsTest, RendersTheWaitEventTabOfASelectedSession)
     ASSERT_TRUE(window->grab().save(path));
     std::cout << "rendered " << path.toStdString() << std::endl;
 }
+
+TEST_F(frmSessionsTest, ARowAndATabClickedDuringAHeldRefreshBothLoadTheRowFirst)
+{
+    const QString cursorLookup = "SELECT sql_id, sql_child_number FROM v$session WHERE sid = ? AND serial# = ?";
+    const QString cursorPlan = "SELECT plan_table_output FROM TABLE(DBMS_XPLAN.DISPLAY_CURSOR(?, ?))";
+    server.on(sessionListSql).times(1).columns(sessionColumns)
+        .rows({session(42, 7, "SCOTT", "ACTIVE"), session(51, 1203, "HR", "INACTIVE")});
+    server.on(sessionListSql).waitForCancel();
+    server.on(monitors::currentSqlTextSql({42, 7})).columns({"SQL_TEXT"}).row({"select ename from emp"});
+    server.on(monitors::currentSqlTextSql({51, 1203})).columns({"SQL_TEXT"}).row({"select dname from dept"});
+    server.on(cursorLookup).times(1).columns({"SQL_ID", "SQL_CHILD_NUMBER"}).row({"a1b2c3d4e5f6g", 0});
+    server.on(cursorLookup).columns({"SQL_ID", "SQL_CHILD_NUMBER"}).row({"z9y8x7w6v5u4t", 3});
+    server.on(cursorPlan).columns({"PLAN_TABLE_OUTPUT"}).row({"SQL_ID  z9y8x7w6v5u4t, child number 3"});
+    auto window = open<frmSessions>(conn);
+    window->show();
+    auto& tabs = find<QTabWidget>(*window, "tbDetail");
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+    monitortest::clickTab(tabs, frmSessions::TabSql);
+    monitortest::clickCell(grid, 1);
+    settle(*window);
+    server.clearEvents();
+
+    monitortest::clickTool(*window, "Refresh");
+    ASSERT_TRUE(window->isLoading());
+    monitortest::clickCell(grid, 2);
+    monitortest::clickTab(tabs, frmSessions::TabPlan);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.statements().contains(sessionListSql); }));
+    monitortest::clickTool(*window, "Stop");
+    settle(*window);
+
+    ASSERT_EQ(server.statements(), QStringList({sessionListSql, frmSessions::longOpsSql(51),
+                                                monitors::currentSqlTextSql({51, 1203}), cursorLookup, cursorPlan}));
+    EXPECT_EQ(server.events()[3].binds, (QVariantList{51, 1203}));
+    EXPECT_EQ(server.events()[4].binds, (QVariantList{"z9y8x7w6v5u4t", 3}));
+    EXPECT_EQ(find<platform::CodeEditor>(*window, "txtCurrSql").text(), "select dname from dept");
+    EXPECT_EQ(find<QPlainTextEdit>(*window, "txtPlan").toPlainText(), "SQL_ID  z9y8x7w6v5u4t, child number 3");
+    EXPECT_EQ(window->selectedSession(), (monitors::SessionKey{51, 1203}));
+}
+
+TEST_F(frmSessionsTest, ARefreshKeepsTheHighlightOnTheSessionWhoseDetailsShow)
+{
+    struct Case {
+        const char* name;
+        QList<QVariantList> refreshed;
+        int highlightedRow; // 0: none
+        QString killAsks;
+    };
+    const Case cases[] = {
+        {"moved down", {session(42, 7, "SCOTT", "ACTIVE"), session(63, 88, "SYSTEM", "ACTIVE"),
+                        session(51, 1203, "HR", "ACTIVE")},
+         3, "Kill session SID = 51 and Serial# = 1203"},
+        {"moved up", {session(51, 1203, "HR", "ACTIVE"), session(63, 88, "SYSTEM", "ACTIVE")},
+         1, "Kill session SID = 51 and Serial# = 1203"},
+        {"gone", {session(42, 7, "SCOTT", "ACTIVE"), session(63, 88, "SYSTEM", "ACTIVE"),
+                  session(99, 5, "SYS", "ACTIVE")},
+         0, "Select a session first."},
+        {"its SID reused", {session(42, 7, "SCOTT", "ACTIVE"), session(51, 1300, "HR", "ACTIVE")},
+         0, "Select a session first."},
+    };
+    for (const Case& c : cases) {
+        test::FakeServer fake;
+        conn = db::Connection::create();
+        conn->open(QStringLiteral("DSN=TEST;Uid=system;Pwd=manager"));
+        fake.on(sessionListSql).times(1).columns(sessionColumns)
+            .rows({session(42, 7, "SCOTT", "ACTIVE"), session(51, 1203, "HR", "INACTIVE"),
+                   session(63, 88, "SYSTEM", "ACTIVE")});
+        fake.on(sessionListSql).columns(sessionColumns).rows(c.refreshed);
+        fake.on(frmSessions::sessionStatsSql(51)).columns({"NAME", "STATISTIC#", "VALUE"}).row({"user commits", 6, 12});
+        auto window = open<frmSessions>(conn);
+        window->show();
+        monitortest::clickTab(find<QTabWidget>(*window, "tbDetail"), frmSessions::TabStat);
+        auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+        monitortest::clickCell(grid, 2);
+        settle(*window);
+        ASSERT_EQ(find<widgets::ListView>(*window, "lvSesStat").itemCount(), 1);
+
+        monitortest::clickTool(*window, "Refresh");
+        settle(*window);
+        EXPECT_EQ(grid.row(), c.highlightedRow) << c.name;
+        for (int row = 1; row < grid.rows(); ++row)
+            EXPECT_EQ(grid.selectionModel()->isRowSelected(row), row == c.highlightedRow) << c.name << " row " << row;
+        if (c.highlightedRow == 0) {
+            EXPECT_FALSE(window->selectedSession().has_value()) << c.name;
+            EXPECT_EQ(find<widgets::ListView>(*window, "lvSesStat").itemCount(), 0) << c.name << ": the tabs go too";
+        }
+        ui.clear();
+        ui.answerNext(c.highlightedRow ? Answer::No : Answer::Ok);
+        monitortest::clickTool(*window, "Kill the selected session");
+        EXPECT_EQ(ui.messages(), QStringList{c.killAsks}) << c.name;
+    }
+}
+
+TEST_F(frmSessionsTest, OpensMaximisedWithEveryToolbarButtonInView)
+{
+    scriptSessions();
+    auto window = open<frmSessions>(conn);
+    EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
+    window->showNormal();
+    window->resize(1000, 700);
+    settle(*window);
+    const auto& toolbar = find<QToolBar>(*window, "tbrSessions");
+    for (QAction* action : toolbar.actions()) {
+        if (action->isSeparator())
+            continue;
+        const QWidget* button = toolbar.widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+    }
+}

@@ -147,3 +147,35 @@ TEST_F(frmTemporaryObjectsTest, ThePlanTabWithNoStatementChosenSendsNothing)
     EXPECT_EQ(server.statements(), QStringList({monitors::currentSqlTextSql({51, 9}), cursorLookup}));
     EXPECT_TRUE(ui.shown().isEmpty());
 }
+
+TEST_F(frmTemporaryObjectsTest, ARowAndThePlanTabClickedDuringAHeldRefreshBothLoadTheRowFirst)
+{
+    server.on(frmTemporaryObjects::tempSegmentsSql())
+        .times(1)
+        .columns({"SID", "SERIAL#", "USERNAME", "TABLESPACE", "SEGMENT_TYPE", "SQL_TEXT", "OBJECT_SIZE_MB"})
+        .rows({{42, 7, "SCOTT", "TEMP", "SORT", "select * from emp order by 2", 12.5},
+               {51, 9, "HR", "TEMP", "HASH", "select *", 3}});
+    server.on(frmTemporaryObjects::tempSegmentsSql()).waitForCancel();
+    server.on(monitors::currentSqlTextSql({51, 9})).columns({"SQL_TEXT"}).row({"select * from dept order by 1"});
+    server.on(cursorLookup).columns({"SQL_ID", "SQL_CHILD_NUMBER"}).row({"fa0k3rbyq2rgs", 0});
+    server.on(cursorPlan).columns({"PLAN_TABLE_OUTPUT"}).rows({{"SQL_ID  fa0k3rbyq2rgs, child number 0"}, {"| 1 |  HASH JOIN |"}});
+    auto window = open<frmTemporaryObjects>(conn);
+    window->show();
+    server.clearEvents();
+
+    monitortest::clickTool(*window, "Refresh screen");
+    ASSERT_TRUE(window->isLoading());
+    monitortest::clickCell(find<widgets::FlexGrid>(*window, "msfgTempObj"), 2);
+    monitortest::clickTab(find<QTabWidget>(*window, "tbTemp"), frmTemporaryObjects::TabPlan);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !server.statements().isEmpty(); }));
+    monitortest::clickTool(*window, "Stop");
+    settle(*window);
+
+    ASSERT_EQ(server.statements(), QStringList({frmTemporaryObjects::tempSegmentsSql(),
+                                                monitors::currentSqlTextSql({51, 9}), cursorLookup, cursorPlan}));
+    EXPECT_EQ(server.events()[2].binds, (QVariantList{51, 9}));
+    EXPECT_EQ(server.events()[3].binds, (QVariantList{"fa0k3rbyq2rgs", 0}));
+    EXPECT_EQ(find<QTextEdit>(*window, "rtbSQL").toPlainText(), " select * from dept order by 1");
+    EXPECT_EQ(find<QPlainTextEdit>(*window, "txtPlan").toPlainText(), "SQL_ID  fa0k3rbyq2rgs, child number 0\n| 1 |  HASH JOIN |");
+    EXPECT_TRUE(ui.shown().isEmpty());
+}

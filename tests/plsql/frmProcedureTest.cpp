@@ -3,13 +3,18 @@
 
 #include "core/ConnTable.h"
 #include "core/DescribeOpener.h"
+#include "core/DialogRegistry.h"
 #include "plsql/LineNumberGutter.h"
 #include "plsql/frmProcedure.h"
+#include "sqleditor/frmObject.h"
+#include "sqleditor/frmObjectColumn.h"
 #include "support/EventLoop.h"
 #include "support/ServerWaitProbe.h"
+#include "support/Input.h"
 #include "widgets/ListView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QScrollBar>
@@ -20,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <chrono>
@@ -460,3 +466,35 @@ TEST_F(RichTextCompileTest, CleanCompileOfAnotherSchemasUnitIsQualifiedWithItsOw
 }
 
 } // namespace
+
+TEST_F(RichTextEditorTest, BothSchemaPickersListTheSchemasWithTheWindowsUserChosen)
+{
+    Module1::dialogRegistry().registerDialog(QStringLiteral("frmObject"),
+                                             [](QWidget* parent) { return std::make_unique<frmObject>(parent); });
+    Module1::dialogRegistry().registerDialog(QStringLiteral("frmObjectColumn"),
+                                             [](QWidget* parent) { return std::make_unique<frmObjectColumn>(parent); });
+    server.on(QStringLiteral("SELECT username from SYS.ALL_USERS order by username"))
+        .columns({QStringLiteral("USERNAME")})
+        .rows({{"HR"}, {"SCOTT"}, {"SYS"}});
+    server.onRegex(QStringLiteral("FROM SYS.ALL_TABLES WHERE owner = \\?"))
+        .columns({QStringLiteral("TABLE_NAME")})
+        .rows({{"EMP"}, {"DEPT"}});
+    window->show();
+    box().setFocus();
+    auto& toolbar = *child<QToolBar>(*window, "tbrProcW");
+    for (const int button : {17, 18}) {
+        SCOPED_TRACE(button);
+        QStringList schemas;
+        QString chosen;
+        ui.answerNextModal([&](QDialog& dialog) {
+            const auto* cmbSchema = dialog.findChild<QComboBox*>(QStringLiteral("cmbSchema"));
+            for (int i = 0; cmbSchema && i < cmbSchema->count(); ++i)
+                schemas << cmbSchema->itemText(i);
+            chosen = cmbSchema ? cmbSchema->currentText() : QString();
+            return int(QDialog::Rejected);
+        });
+        test::clickToolButton(toolbar, button);
+        EXPECT_EQ(schemas, (QStringList{"HR", "SCOTT", "SYS"}));
+        EXPECT_EQ(chosen, QStringLiteral("SCOTT"));
+    }
+}

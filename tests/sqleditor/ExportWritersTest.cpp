@@ -159,6 +159,29 @@ TEST_F(ExportFiles, InsertStatementsKeepTypesTimesAndQuotes)
     }
 }
 
+TEST_F(ExportFiles, InsertStatementsReadTextShownColumnsBackIntoTheirOwnColumns)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("EMPNO"), DataType::Numeric, 10},
+        {QStringLiteral("HIRED_TS"), DataType::VarChar, 40},
+        {QStringLiteral("Left at_TS"), DataType::VarChar, 40},
+    };
+    const QList<InsertColumn> columns{
+        {0, QStringLiteral("EMPNO"), std::nullopt},
+        {1, QStringLiteral("HIRED"), QStringLiteral("'DD-MON-YYYY hh24:mi:ssxff'")},
+        {2, QStringLiteral("\"Left at\""), QString()},
+    };
+    const auto rs = memoryRecordset(fields, {{7369, QStringLiteral("17-DEC-1980 09:30:00.250000"), null},
+                                             {7499, null, QStringLiteral("1981-02-20 00:00:00.000000 O'clock")}});
+    sqleditor::TextExportWriter writer(
+        TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.EMP"), columns});
+    EXPECT_EQ(QString::fromUtf8(write(writer, *rs)),
+              "Insert into SCOTT.EMP (EMPNO,HIRED,\"Left at\") VALUES "
+              "(7369 ,to_timestamp('17-DEC-1980 09:30:00.250000','DD-MON-YYYY hh24:mi:ssxff') ,NULL );\r\n"
+              "Insert into SCOTT.EMP (EMPNO,HIRED,\"Left at\") VALUES "
+              "(7499 ,NULL ,to_timestamp('1981-02-20 00:00:00.000000 O''clock') );\r\n");
+}
+
 TEST_F(ExportFiles, WorkbookHoldsNumbersDatesAndTextAsTheirOwnKinds)
 {
     const QList<db::FieldInfo> fields{

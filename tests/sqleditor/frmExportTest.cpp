@@ -186,6 +186,29 @@ TEST_F(ExportDialogTest, InsertStatementsWithoutATableAskForOne)
     EXPECT_EQ(ui.shown()[1].title, QStringLiteral("SQL Export File"));
 }
 
+TEST_F(ExportDialogTest, InsertStatementsOfRowsWithoutATableColumnAreRefused)
+{
+    auto rs = empRecordset({{7369, QStringLiteral("SMITH")}});
+    dialog->setRs(*rs);
+    dialog->setTable(QStringLiteral("SCOTT.EMP"));
+    dialog->setFields({0, 1}, {});
+    choose(ExportFormat::InsertStatements);
+    ui.answerNext(platform::ui::Answer::Ok);
+    dialog->findChild<QPushButton*>(QStringLiteral("cmdExpOK"))->click();
+    test::settle();
+    ASSERT_EQ(ui.shown().size(), 1);
+    EXPECT_EQ(ui.shown()[0].text, QStringLiteral("No column of the table is shown: there is nothing to insert."));
+    EXPECT_TRUE(dialog->isVisible()) << "another format can still be chosen";
+    EXPECT_TRUE(filesInDir().isEmpty());
+
+    // The other formats still write every shown field.
+    const QString target = dir.filePath(QStringLiteral("emp.txt"));
+    ui.answerNextFile(target);
+    choose(ExportFormat::TabDelimited);
+    pressOk();
+    EXPECT_EQ(fileBytes(target), QByteArray("7369\tSMITH\r\n"));
+}
+
 TEST_F(ExportDialogTest, EscapeLeavesTheDialogOpen)
 {
     QTest::keyClick(dialog.get(), Qt::Key_Escape);

@@ -145,6 +145,18 @@ void frmCrRBS::buildControls()
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void frmCrRBS::setDbc(const db::ConnectionPtr& dbd)
+{
+    const bool another = dbd != connection();
+    ToolDialog::setDbc(dbd);
+    if (!another || !m_loaded)
+        return;
+    // The list is the old connection's: read it now when shown, else at the next show.
+    m_loaded = isVisible();
+    if (m_loaded)
+        load();
+}
+
 void frmCrRBS::showEvent(QShowEvent* event)
 {
     ToolDialog::showEvent(event);

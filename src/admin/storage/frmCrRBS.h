@@ -9,11 +9,14 @@ class QLineEdit;
 class QPushButton;
 
 // Creates a rollback segment from a name, a tablespace, the PUBLIC choice and a storage
-// clause. The tablespace list is read at the first show.
+// clause. The tablespace list is read at the first show, and again when the dialog is
+// re-targeted to another connection.
 class frmCrRBS : public ToolDialog {
     Q_OBJECT
 public:
     explicit frmCrRBS(QWidget* parent = nullptr);
+
+    void setDbc(const db::ConnectionPtr& dbd) override;
 
     // The statement the controls describe; throws std::invalid_argument for a value that is
     // not an identifier or a whole number where one is needed.

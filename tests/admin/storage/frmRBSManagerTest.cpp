@@ -6,12 +6,15 @@
 #include "core/DialogRegistry.h"
 #include "core/ToolDialog.h"
 #include "core/WindowRegistry.h"
+#include "support/Input.h"
 #include "support/ServerWaitProbe.h"
 #include "widgets/FlexGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QToolButton>
 
 using platform::ui::Answer;
@@ -177,6 +180,39 @@ TEST_F(frmRBSManagerTest, CreateOpensOneModelessDialogOnTheManagersConnection)
     EXPECT_EQ(statements().count("SELECT tablespace_name from SYS.DBA_TABLESPACES order by 1 ASC"), 1);
     EXPECT_TRUE(windows.contains("frmManageTablespace"));
     EXPECT_TRUE(windows.contains("frmRBSManager"));
+    open[0]->close();
+}
+
+TEST_F(frmRBSManagerTest, CreateAfterASwitchListsTheNewConnectionsTablespaces)
+{
+    DialogRegistry& dialogs = Module1::dialogRegistry();
+    WindowRegistry windows;
+    admin::registerStorageWindows(windows, dialogs);
+    const QString tablespaces = "SELECT tablespace_name from SYS.DBA_TABLESPACES order by 1 ASC";
+    server.on(tablespaces).times(1).columns({"TABLESPACE_NAME"}).rows({{"SYSTEM"}, {"RBS_FIRST"}});
+    server.on(tablespaces).columns({"TABLESPACE_NAME"}).rows({{"SYSTEM"}, {"UNDO_OTHER"}, {"USERS"}});
+    auto create = [this] { test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrRBSManager")), 2); };
+    window->show();
+    create();
+    const auto open = window->findChildren<ToolDialog*>(QStringLiteral("frmCrRBS"));
+    ASSERT_EQ(open.size(), 1);
+    auto* list = open[0]->findChild<QComboBox*>(QStringLiteral("cmbTbsp"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->itemText(1), "RBS_FIRST");
+
+    auto other = db::Connection::create();
+    other->open(QStringLiteral("DSN=other;Uid=system;Pwd=manager"));
+    window->setUserPwd(QStringLiteral("system"), QStringLiteral("system"), QStringLiteral("other"));
+    window->setDbc(other);
+    server.clearEvents();
+    create();
+    EXPECT_EQ(open[0]->connection(), other);
+    EXPECT_EQ(statements().count(tablespaces), 1);
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"SYSTEM", "UNDO_OTHER", "USERS"}));
+    EXPECT_EQ(list->currentIndex(), -1);
     open[0]->close();
 }
 
