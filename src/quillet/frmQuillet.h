@@ -101,10 +101,15 @@ private:
     void runChange(const QString& raw, const QString& statement);
     void fetchIntoLocalRs(const QString& statement);
     void finishDataRun();
+    // After a Stop of a "Data" run: an empty grid, no rows counted, the run's time. No text.
+    QString clearDataRun();
     void runExplain(const QString& statement);
     void runServerOutput(const QString& statement);
     // Runs the steps on the connection's worker; a failure is shown, onSuccess runs after the last.
-    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess);
+    // A run that a Stop ended calls onStopped, whose text (or "Stopped." when it gives none or
+    // there is none) status panel 2 shows.
+    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess,
+                  std::function<QString()> onStopped = {});
     QString executedAt() const;
     void commitOrRollback(bool commit);
     void replaceSelection(QString (*transform)(const QString&));
