@@ -7,6 +7,7 @@
 #include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/StoppedAction.h"
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
@@ -225,8 +226,17 @@ bool ObjectActions::dropEach(const QString& typeWord, const QStringList& names, 
     if (!ask(question, title, buttons) || !mayRunDdl(QStringLiteral("the drop")))
         return false;
     widgets::WaitCursor wait;
-    for (const QString& name : names)
-        conn()->execute(sql::drop(typeWord, schema(), name));
+    for (const QString& name : names) {
+        try {
+            conn()->execute(sql::drop(typeWord, schema(), name));
+        } catch (const std::exception& error) {
+            // Stop in the wait box ends the drops; it is no refusal of the statement.
+            if (!Module1::isStopped(error))
+                throw;
+            report({Module1::stoppedText(name)});
+            break;
+        }
+    }
     return true;
 }
 

@@ -154,7 +154,8 @@ private:
     std::optional<ListedOwner> linkOwner(const QString& name);
     // Asks, then runs the drop; shows a refusal. True when dropped.
     bool dropAfter(const QString& question, const QString& title, const QString& statement);
-    // Asks, then drops the schema's objects in turn; the first refusal stops and throws.
+    // Asks, then drops the schema's objects in turn; the first refusal stops and throws. Stop in
+    // the wait box ends the drops too, said once.
     bool dropEach(const QString& typeWord, const QStringList& names, const QString& question, const QString& title,
                   platform::ui::Buttons buttons);
     void report(const QStringList& failures);

@@ -91,6 +91,7 @@ TEST_F(HeldActions, StopInOneStatementOfAListRunEndsThePress)
         case test::ListedRun::Constraints: return ObjectType::Constraint;
         case test::ListedRun::Triggers: return ObjectType::Trigger;
         case test::ListedRun::Views: return ObjectType::View;
+        case test::ListedRun::Tables: return ObjectType::Table;
         }
         return ObjectType::View;
     };

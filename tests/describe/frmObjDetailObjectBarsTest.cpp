@@ -304,6 +304,7 @@ TEST_F(ObjectBars, StopInOneStatementOfAListRunEndsThePress)
         case ListedRun::Constraints: return &constraints;
         case ListedRun::Triggers: return &triggers;
         case ListedRun::Views: return &views;
+        case ListedRun::Tables: return &tables;
         }
         return &views;
     };

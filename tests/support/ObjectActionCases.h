@@ -210,7 +210,7 @@ inline std::span<const SharedLinkCase> sharedLinkCases()
 }
 
 // The lists both windows show over SCOTT whose toolbars change every listed or selected object.
-enum class ListedRun { Constraints, Triggers, Views };
+enum class ListedRun { Constraints, Triggers, Views, Tables };
 
 // A press that sends one statement per object (the list holding two, both selected) while the
 // server holds the first until the wait box's Stop: the whole press ends there.
@@ -239,7 +239,8 @@ inline void serveChangeableConstraints(FakeServer& server)
 }
 
 // A primary key is enabled before a check and disabled after it (ALTER TABLE ... ENABLE |
-// DISABLE CONSTRAINT, ALTER TRIGGER ... ENABLE | DISABLE, ALTER VIEW ... COMPILE).
+// DISABLE CONSTRAINT, ALTER TRIGGER ... ENABLE | DISABLE, ALTER VIEW ... COMPILE, DROP VIEW |
+// TABLE schema.name).
 inline std::span<const StoppedRunCase> stoppedRunCases()
 {
     using platform::ui::Answer;
@@ -256,6 +257,10 @@ inline std::span<const StoppedRunCase> stoppedRunCases()
          "Stopped at AUD_TRG: nothing after it was sent."},
         {"tbrView", 2, ListedRun::Views, {"EMP_V", "v2"}, std::nullopt, "ALTER VIEW SCOTT.EMP_V COMPILE",
          "Stopped at EMP_V: nothing after it was sent.", 3},
+        {"tbrView", 1, ListedRun::Views, {"EMP_V", "v2"}, Answer::Ok, "DROP VIEW SCOTT.EMP_V",
+         "Stopped at EMP_V: nothing after it was sent."},
+        {"tbarTable", 1, ListedRun::Tables, {"EMP", "dept"}, Answer::Yes, "DROP TABLE SCOTT.EMP",
+         "Stopped at EMP: nothing after it was sent."},
     };
     return cases;
 }
