@@ -101,8 +101,9 @@ private:
     void runChange(const QString& raw, const QString& statement);
     void fetchIntoLocalRs(const QString& statement);
     void finishDataRun();
-    // After a Stop of a "Data" run: an empty grid, no rows counted, the run's time. No text.
-    QString clearDataRun();
+    // An empty grid, no rows counted and the run's time: the end of a change, and of any
+    // "Data" run a Stop ended (none of the previous statement's rows stay).
+    void endRunWithoutRows();
     void runExplain(const QString& statement);
     void runServerOutput(const QString& statement);
     // Runs the steps on the connection's worker; a failure is shown, onSuccess runs after the last.

@@ -134,13 +134,14 @@ void frmQuillet::runChange(const QString& raw, const QString& statement)
     startRun(
         std::move(steps),
         [this, compiled] {
-            dropCursor();
-            m_rowsRetrieved = 0;
-            finishDataRun();
+            endRunWithoutRows();
             if (const QString errors = sqleditor::compileErrorsMessage(*compiled); !errors.isEmpty())
                 platform::ui::msgBox(this, errors);
         },
-        [this] { return clearDataRun(); });
+        [this] {
+            endRunWithoutRows();
+            return QString();
+        });
 }
 
 void frmQuillet::fetchIntoLocalRs(const QString& statement)
@@ -183,16 +184,17 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
             });
         }
         finishDataRun();
-    }, [this] { return clearDataRun(); });
+    }, [this] {
+        endRunWithoutRows();
+        return QString();
+    });
 }
 
-QString frmQuillet::clearDataRun()
+void frmQuillet::endRunWithoutRows()
 {
-    // The grid and the counts show the stopped statement: none of its rows, its time.
     dropCursor();
     m_rowsRetrieved = 0;
     finishDataRun();
-    return {};
 }
 
 void frmQuillet::finishDataRun()
