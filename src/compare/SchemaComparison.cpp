@@ -34,6 +34,9 @@ Side readSide(const SideSource& source, const OwnerQuery& query)
             side.rows.rows << values;
         }
     } catch (const db::Error& error) {
+        // A Stop ends the whole comparison, which the window reports once.
+        if (error.isCancelled())
+            throw;
         side.error = error.description();
     } catch (const std::exception& error) {
         side.error = QString::fromLocal8Bit(error.what());

@@ -17,7 +17,8 @@ struct SideSource {
     QString label;
 };
 
-// Runs `query` for the side's schema; a failure lands in Side::error, never escapes.
+// Runs `query` for the side's schema; a failure lands in Side::error. A statement the user
+// stopped throws its db::Error, as it ends the whole comparison.
 Side readSide(const SideSource& source, const OwnerQuery& query);
 
 struct ReportBlock {

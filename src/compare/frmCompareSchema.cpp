@@ -4,6 +4,7 @@
 #include "compare/SchemaComparison.h"
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
+#include "core/StoppedAction.h"
 #include "db/Recordset.h"
 #include "platform/Ui.h"
 #include "widgets/WaitCursor.h"
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -301,19 +303,38 @@ void frmCompareSchema::startCompare()
     const compare::SideSource source{sourceConn, sourceSchema, cmbSource->currentText()};
     const compare::SideSource dest{destConn, destSchema, cmbDest->currentText()};
 
+    QList<Report> chosen;
+    for (const auto& [box, kind] : runOrder) {
+        if (!box || box->isChecked())
+            chosen << kind;
+    }
     int failures = 0;
+    std::optional<qsizetype> stoppedAt;
     {
         const widgets::WaitCursor busy;
         txtResult->setPlainText(QString());
         QString report;
-        for (const auto& [box, kind] : runOrder) {
-            if (box && !box->isChecked())
-                continue;
-            const compare::ReportBlock block = compare::runReport(kind, source, dest);
+        for (qsizetype i = 0; i < chosen.size(); ++i) {
+            compare::ReportBlock block;
+            try {
+                block = compare::runReport(chosen[i], source, dest);
+            } catch (const db::Error& error) {
+                // A Stop ends the comparison there; the blocks before it stand.
+                if (!error.isCancelled())
+                    throw;
+                stoppedAt = i;
+                break;
+            }
             report += QLatin1Char('\n') + block.text;
             failures += block.failed ? 1 : 0;
         }
         txtResult->setPlainText(report);
+    }
+    if (stoppedAt) {
+        platform::ui::msgBox(this,
+                             Module1::stoppedText(QStringLiteral("comparison %1 of %2").arg(*stoppedAt + 1).arg(chosen.size())),
+                             Buttons::Ok, Icon::Information, messageTitle);
+        return;
     }
     if (failures > 0)
         platform::ui::msgBox(this,

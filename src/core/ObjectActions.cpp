@@ -7,6 +7,7 @@
 #include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/StoppedAction.h"
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace objectactions {
@@ -37,6 +39,18 @@ std::function<void(QDialog&)> presetStr(const QString& text)
         if (auto* tool = qobject_cast<ToolDialog*>(&dialog))
             tool->setStr(text);
     };
+}
+
+// Where a constraint of the dictionary's `type` comes in a change of them all: a foreign key is
+// disabled before the primary and unique keys it may reference, and enabled after them, as the
+// server refuses either the other way round. The rest keep their list order between.
+int changeRank(const QString& type, bool enable)
+{
+    const bool referenced = type == u"P" || type == u"U";
+    const bool referencing = type == u"R";
+    if (enable)
+        return referenced ? 0 : referencing ? 2 : 1;
+    return referencing ? 0 : referenced ? 2 : 1;
 }
 
 } // namespace
@@ -212,8 +226,17 @@ bool ObjectActions::dropEach(const QString& typeWord, const QStringList& names, 
     if (!ask(question, title, buttons) || !mayRunDdl(QStringLiteral("the drop")))
         return false;
     widgets::WaitCursor wait;
-    for (const QString& name : names)
-        conn()->execute(sql::drop(typeWord, schema(), name));
+    for (const QString& name : names) {
+        try {
+            conn()->execute(sql::drop(typeWord, schema(), name));
+        } catch (const std::exception& error) {
+            // Stop in the wait box ends the drops; it is no refusal of the statement.
+            if (!Module1::isStopped(error))
+                throw;
+            report({Module1::stoppedText(name)});
+            break;
+        }
+    }
     return true;
 }
 
@@ -303,20 +326,28 @@ void ObjectActions::changeAllConstraints(const QStringList& listed, bool enable)
 {
     if (listed.isEmpty())
         return;
-    QHash<QString, QString> tableOf;
+    struct Changeable {
+        QString table;
+        QString type;
+    };
+    QHash<QString, Changeable> changeable;
     {
         widgets::WaitCursor wait;
         const auto rows = Module1::openQuery(sql::changeableConstraintsSql(), conn(), {{QStringLiteral("owner"), schema()}});
         for (qsizetype r = 0; r < rows->rowCount(); ++r) {
-            if (!sql::isNotNullCheck(Module1::valueText(rows->value(r, 2)), Module1::valueText(rows->value(r, 3))))
-                tableOf.insert(Module1::valueText(rows->value(r, 0)), Module1::valueText(rows->value(r, 1)));
+            const QString type = Module1::valueText(rows->value(r, 2));
+            if (!sql::isNotNullCheck(type, Module1::valueText(rows->value(r, 3))))
+                changeable.insert(Module1::valueText(rows->value(r, 0)), {Module1::valueText(rows->value(r, 1)), type});
         }
     }
     QStringList constraints;
     for (const QString& name : listed) {
-        if (tableOf.contains(name))
+        if (changeable.contains(name))
             constraints << name;
     }
+    std::stable_sort(constraints.begin(), constraints.end(), [&](const QString& left, const QString& right) {
+        return changeRank(changeable.value(left).type, enable) < changeRank(changeable.value(right).type, enable);
+    });
     const QString verb = enable ? QStringLiteral("Enable") : QStringLiteral("Disable");
     const QString title = verb + QStringLiteral(" all constraints");
     if (constraints.isEmpty()) {
@@ -332,7 +363,7 @@ void ObjectActions::changeAllConstraints(const QStringList& listed, bool enable)
         return;
     const QString action = enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE");
     runEach(constraints, [&](const QString& constraint) {
-        return sql::constraintChange(schema(), tableOf.value(constraint), action, constraint);
+        return sql::constraintChange(schema(), changeable.value(constraint).table, action, constraint);
     });
 }
 

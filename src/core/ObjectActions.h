@@ -51,7 +51,8 @@ public:
     // Runs one statement under the wait cursor unless pending work is not to be committed;
     // true when it ran. A refused statement throws.
     bool runDdl(const QString& actionText, const QString& sql);
-    // One statement per name, going on past refusals, which show together at the end.
+    // One statement per name, going on past refusals, which show together at the end; Stop in
+    // the wait box ends the run, and the same message says where.
     void runEach(const QStringList& names, const std::function<QString(const QString&)>& statementFor);
 
     // Asks `question` ("Drop <typeWord>  owner.name?" when empty) and drops the schema's
@@ -92,7 +93,8 @@ public:
     void pressConstraintButton(int button, const QString& selected, const QStringList& listed);
     // Enables or disables the listed constraints that can be: NOT NULL checks, the
     // constraints of views and those of tables in the recycle bin are left alone. Asks first,
-    // naming how many; refusals show at the end.
+    // naming how many. Foreign keys are disabled first and enabled last, so a key they
+    // reference is never in their way; refusals show at the end.
     void changeAllConstraints(const QStringList& listed, bool enable);
     // Enables or disables the listed triggers (those of tables in the recycle bin left
     // alone); disabling asks first, naming how many. Refusals show at the end.
@@ -152,7 +154,8 @@ private:
     std::optional<ListedOwner> linkOwner(const QString& name);
     // Asks, then runs the drop; shows a refusal. True when dropped.
     bool dropAfter(const QString& question, const QString& title, const QString& statement);
-    // Asks, then drops the schema's objects in turn; the first refusal stops and throws.
+    // Asks, then drops the schema's objects in turn; the first refusal stops and throws. Stop in
+    // the wait box ends the drops too, said once.
     bool dropEach(const QString& typeWord, const QStringList& names, const QString& question, const QString& title,
                   platform::ui::Buttons buttons);
     void report(const QStringList& failures);

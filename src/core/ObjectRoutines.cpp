@@ -7,6 +7,7 @@
 #include "core/ObjectStatements.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/StoppedAction.h"
 #include "core/ToolDialog.h"
 #include "platform/Ui.h"
 #include "widgets/WaitCursor.h"
@@ -70,12 +71,6 @@ QStringList compiledErrorTypes(const QString& keyword)
     if (keyword == u"PACKAGE" || keyword == u"TYPE")
         return {keyword, keyword + QStringLiteral(" BODY")};
     return {keyword};
-}
-
-bool isStopped(const std::exception& error)
-{
-    const auto* serverError = dynamic_cast<const db::Error*>(&error);
-    return serverError && serverError->isCancelled();
 }
 
 } // namespace
@@ -186,10 +181,12 @@ QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QStrin
             if (result.errors.isEmpty() && !result.failure.isEmpty())
                 text += prefix + result.failure + QLatin1Char('\n');
         } catch (const std::exception& error) {
-            text += prefix + errorText(error) + QLatin1Char('\n');
             // Stop in the wait box ends the whole run.
-            if (isStopped(error))
+            if (isStopped(error)) {
+                text += stoppedText(owner + QLatin1Char('.') + name) + QLatin1Char('\n');
                 break;
+            }
+            text += prefix + errorText(error) + QLatin1Char('\n');
         }
     }
     return text;
@@ -205,6 +202,11 @@ QStringList runEach(const db::ConnectionPtr& conn, QWidget* parent, const QStrin
         try {
             conn->execute(statementFor(names[i]));
         } catch (const std::exception& error) {
+            // Stop in the wait box ends the whole run; it is no refusal of the statement.
+            if (isStopped(error)) {
+                failures << stoppedText(names[i]);
+                break;
+            }
             failures << names[i] + QStringLiteral(": ") + errorText(error);
         }
     }

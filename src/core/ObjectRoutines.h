@@ -54,12 +54,13 @@ CompileResult compileUnit(const db::ConnectionPtr& conn, const QString& keyword,
 // Compiles every name in turn; the error lines of all of them, each starting
 // "owner.name:  ", and for a refused compile without error lines the server's message. A long
 // list shows its progress over `parent`, whose Cancel stops it after the current compile; Stop
-// in the wait box stops it at once.
+// in the wait box stops it at once, and the text ends with where it stopped.
 QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QString& keyword, const QString& owner,
                     const QStringList& names, bool withBody, bool dbaViews);
 
 // Runs the statement of every name in turn under the wait cursor, going on after a failure;
-// returns "name: message" for each failure. Progress and Cancel as for compileEach.
+// returns "name: message" for each failure. Progress and Cancel as for compileEach; Stop in the
+// wait box ends the run, whose last line then says where it stopped.
 QStringList runEach(const db::ConnectionPtr& conn, QWidget* parent, const QStringList& names,
                     const std::function<QString(const QString&)>& statementFor);
 

@@ -2,6 +2,7 @@
 #include "frmStatistics.h"
 
 #include "core/ErrorText.h"
+#include "core/StoppedAction.h"
 #include "core/FillRoutines.h"
 #include "core/SqlRoutines.h"
 #include "db/Command.h"
@@ -275,11 +276,11 @@ std::optional<QVariantList> frmStatistics::firstRow(const QString& sql, const QV
             row << rs->value(0, field);
         return row;
     } catch (const std::exception& error) {
-        if (!m_errorShown)
+        // A Stop ends the calculation, which says so once; it is no failure of the query.
+        m_stopped = Module1::isStopped(error);
+        if (!m_errorShown && !m_stopped)
             Module1::showError(this, error);
         m_errorShown = true;
-        const auto* serverError = dynamic_cast<const db::Error*>(&error);
-        m_stopped = serverError && serverError->isCancelled();
         return std::nullopt;
     }
 }
@@ -295,9 +296,14 @@ void frmStatistics::calculate()
         &frmStatistics::calcAverage, &frmStatistics::calcStdDev,  &frmStatistics::calcVariance,
         &frmStatistics::calcStdError, &frmStatistics::calcMaximum, &frmStatistics::calcMinimum,
         &frmStatistics::calcKurtosis, &frmStatistics::calcSkewness};
-    for (int i = 0; i < 8; ++i)
-        if (chkStat[i]->isChecked())
-            (this->*calculations[i])();
+    for (int i = 0; i < 8 && !m_stopped; ++i) {
+        if (!chkStat[i]->isChecked())
+            continue;
+        (this->*calculations[i])();
+        if (m_stopped)
+            platform::ui::msgBox(this, Module1::stoppedText(chkStat[i]->text()), platform::ui::Buttons::Ok,
+                                 platform::ui::Icon::Information, windowTitle());
+    }
 }
 
 void frmStatistics::calcAverage()

@@ -15,6 +15,8 @@ struct GuardedSession::State {
     Session* session = nullptr;   // read and cleared under the use lock
     std::function<void(std::function<void()>)> post;
     std::weak_ptr<Connection> connection;
+    // Cancels sent to the session so far: a call that fails after one reached it was cancelled.
+    std::atomic<unsigned> cancels = 0;
 
     // Runs a driver call under the use lock and notes a lost session on its way out; from the
     // window thread on the connection's worker.
@@ -39,10 +41,15 @@ struct GuardedSession::State {
         const std::lock_guard lock(*use);
         if (broken)
             throw connectionLostError();
+        const unsigned cancelsBefore = cancels;
         try {
             return call();
         } catch (const Error& error) {
             noteFailure(error);
+            // Each driver answers a cancel in its own words (ORA-01013, SQLite's "interrupted"):
+            // the caller is told it was cancelled, not that the statement failed.
+            if (cancels != cancelsBefore && !error.isCancelled())
+                throw cancelledError(error.records());
             throw;
         }
     }
@@ -185,6 +192,7 @@ QString GuardedSession::dbmsName() const
 
 void GuardedSession::cancel()
 {
+    ++m_state->cancels;
     m_session->cancel();
 }
 

@@ -215,14 +215,23 @@ void ScriptBuilder::appendType(const ObjectType& type, const QList<Object>& obje
     if (type.recipe == Table) {
         // A foreign key needs its parent table: every key follows the last table.
         QStringList foreignKeys;
-        for (const Object& table : objects)
+        for (const Object& table : objects) {
+            noteObject(table);
             appendTable(table, script, foreignKeys);
+        }
         for (const QString& key : std::as_const(foreignKeys))
             appendPiece(script, key);
         return;
     }
-    for (const Object& object : objects)
+    for (const Object& object : objects) {
+        noteObject(object);
         appendObject(type, object, script);
+    }
+}
+
+void ScriptBuilder::noteObject(const Object& object) const
+{
+    m_lastObject = object.owner.isEmpty() ? object.name : object.owner + QLatin1Char('.') + object.name;
 }
 
 void ScriptBuilder::appendObject(const ObjectType& type, const Object& object, QString& script) const

@@ -64,6 +64,9 @@ public:
 
     // The pieces of every object of the type with this key, in the order given.
     void appendType(const ObjectType& type, const QList<Object>& objects, QString& script) const;
+    // The object whose pieces were asked for last, as owner.name (the name alone for an object
+    // of no schema): where a Stop ended the script.
+    const QString& lastObject() const { return m_lastObject; }
 
 private:
     void appendObject(const ObjectType& type, const Object& object, QString& script) const;
@@ -72,9 +75,12 @@ private:
     void appendView(const Object& view, QString& script) const;
     void appendComments(const Object& object, QString& script) const;
 
+    void noteObject(const Object& object) const;
+
     const createObject& m_generator;
     db::ConnectionPtr m_connection;
     Options m_options;
+    mutable QString m_lastObject;   // progress only: appending changes the script, not the builder
 };
 
 // Adds one piece to the script, in the form SQL*Plus and Tavik's script run both take whole:

@@ -18,7 +18,7 @@ class QTextEdit;
 // when it has text to give; otherwise the caller's text stays (callers clear it first),
 // except where a comment below says " ". Errors: crIndexStr and crTableStr show a message
 // box; the three server-text operations turn every failure into " "; all others throw
-// db::Error to the caller.
+// db::Error to the caller. A statement the user stopped always throws to the caller.
 class createObject {
 public:
     // Older CREATE TABLE form of the describe window: composed text, storage always, set

@@ -2,6 +2,8 @@
 #include "DdlSupport.h"
 #include "createObject.h"
 
+#include "core/StoppedAction.h"
+
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -148,6 +150,9 @@ void createObject::crIndexStr(const QString& tabschema, const QString& tabName, 
             appendIndexStorage(str, *index);
         str += u';';
     } catch (const std::exception& error) {
+        // A Stop ends the caller's whole action, which reports it.
+        if (Module1::isStopped(error))
+            throw;
         showError(error);
     }
 }

@@ -2,6 +2,8 @@
 #include "DdlSupport.h"
 #include "createObject.h"
 
+#include "core/StoppedAction.h"
+
 using namespace ddl::detail;
 
 namespace {
@@ -14,8 +16,10 @@ QString serverTextOrBlank(const db::ConnectionPtr& conn, const QString& objType,
     try {
         if (const auto ddl = serverDdl(conn, objType, name, schema); ddl && !ddl->trimmed().isEmpty())
             return terminatedServerDdl(*ddl);
-    } catch (const std::exception&) {
-        // A failure is the same as no text.
+    } catch (const std::exception& error) {
+        // A failure is the same as no text; a Stop ends the caller's whole action.
+        if (Module1::isStopped(error))
+            throw;
     }
     return QStringLiteral(" ");
 }

@@ -2,6 +2,8 @@
 #include "DdlSupport.h"
 #include "createObject.h"
 
+#include "core/StoppedAction.h"
+
 #include <QSet>
 #include <QStringList>
 #include <QTextEdit>
@@ -192,6 +194,9 @@ void createObject::crTableStr(const QString& tabschema, const QString& tabName, 
             appendPhysicalClauses(str, *table);
         str += u';';
     } catch (const std::exception& error) {
+        // A Stop ends the caller's whole action, which reports it.
+        if (Module1::isStopped(error))
+            throw;
         showError(error);
     }
 }

@@ -4,6 +4,7 @@
 #include "core/DialogRegistry.h"
 #include "core/FillRoutines.h"
 #include "core/ErrorText.h"
+#include "core/StoppedAction.h"
 #include "core/ToolDialog.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
@@ -83,6 +84,8 @@ public:
         if (const db::ConnectionPtr connection = std::exchange(m_connection, nullptr))
             connection->execute(defaultTransform);
     }
+    // After a Stop nothing more is sent for the generation; the next click resets the transform.
+    void dismiss() { m_connection.reset(); }
 
 private:
     db::ConnectionPtr m_connection;
@@ -323,11 +326,21 @@ void frmrevEngDetail::generate(bool transforms)
     if (transforms && !chkOption[3]->isChecked())
         connection()->execute(storageOff);
 
+    const ScriptBuilder builder(m_generator, connection(), options());
     QString script;
-    {
+    try {
         const widgets::WaitCursor busy;
         for (const char* key : generationOrder())
-            generateDdlForType(QLatin1String(key), script);
+            appendChecked(builder, QLatin1String(key), script);
+    } catch (const std::exception& error) {
+        if (!Module1::isStopped(error))
+            throw;
+        // A stopped generation ends there: no file is written and nothing more is sent.
+        transform.dismiss();
+        platform::ui::msgBox(this, Module1::stoppedText(builder.lastObject()) + QStringLiteral(" No script was written."),
+                             platform::ui::Buttons::Ok, platform::ui::Icon::Information,
+                             QStringLiteral("Tavik: Reverse Engineer"));
+        return;
     }
     m_ddlText = script;
     bc1->setText(QString(script).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -340,6 +353,11 @@ void frmrevEngDetail::generate(bool transforms)
 }
 
 void frmrevEngDetail::generateDdlForType(const QString& typeKey, QString& ddl)
+{
+    appendChecked(ScriptBuilder(m_generator, connection(), options()), typeKey, ddl);
+}
+
+void frmrevEngDetail::appendChecked(const ScriptBuilder& builder, const QString& typeKey, QString& ddl) const
 {
     const ObjectType* type = findType(typeKey);
     if (!type)
@@ -355,7 +373,7 @@ void frmrevEngDetail::generateDdlForType(const QString& typeKey, QString& ddl)
                 checked.append({child->data(0, nameRole).toString(), child->data(0, ownerRole).toString()});
         }
     }
-    ScriptBuilder(m_generator, connection(), options()).appendType(*type, checked, ddl);
+    builder.appendType(*type, checked, ddl);
 }
 
 void frmrevEngDetail::showInViewer(const QString& script)

@@ -60,6 +60,7 @@ private:
     void on_cmdFile_Click();
     void on_tvObjTree_NodeCheck(QTreeWidgetItem* item, int column);
     void generate(bool transforms);
+    void appendChecked(const ddl::reveng::ScriptBuilder& builder, const QString& typeKey, QString& ddl) const;
     void showInViewer(const QString& script);
     ddl::reveng::Options options() const;
 

@@ -104,10 +104,16 @@ private:
     void runChange(const QString& raw, const QString& statement);
     void fetchIntoLocalRs(const QString& statement);
     void finishDataRun();
+    // An empty grid, no rows counted and the run's time: the end of a change, and of any
+    // "Data" run a Stop ended (none of the previous statement's rows stay).
+    void endRunWithoutRows();
     void runExplain(const QString& statement);
     void runServerOutput(const QString& statement);
     // Runs the steps on the connection's worker; a failure is shown, onSuccess runs after the last.
-    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess);
+    // A run that a Stop ended calls onStopped, whose text (or "Stopped." when it gives none or
+    // there is none) status panel 2 shows.
+    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess,
+                  std::function<QString()> onStopped = {});
     QString executedAt() const;
     void commitOrRollback(bool commit);
     void replaceSelection(QString (*transform)(const QString&));

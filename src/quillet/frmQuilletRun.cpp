@@ -6,6 +6,7 @@
 #include "core/PendingWork.h"
 #include "core/SqlHistory.h"
 #include "core/SqlRoutines.h"
+#include "core/StoppedAction.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "quillet/HistoryFile.h"
@@ -85,22 +86,28 @@ void frmQuillet::runStatement()
     }
 }
 
-void frmQuillet::startRun(std::deque<Step> steps, std::function<void()> onSuccess)
+void frmQuillet::startRun(std::deque<Step> steps, std::function<void()> onSuccess, std::function<QString()> onStopped)
 {
     if (!Module1::editorConn)
         throw std::runtime_error("There is no connection: choose Connection > Change Connection to log in.");
-    m_run->start(Module1::editorConn, std::move(steps), [this, onSuccess = std::move(onSuccess)](std::exception_ptr error) {
-        const widgets::DeferredClose::Busy busy = m_closing.busy();
-        try {
-            if (error)
-                std::rethrow_exception(error);
-            onSuccess();
-        } catch (const std::exception& failure) {
-            // A statement the user stopped needs no message.
-            if (!m_run->stopRequested())
-                Module1::showError(this, failure);
-        }
-    });
+    setPanel(2, QString());
+    m_run->start(Module1::editorConn, std::move(steps),
+                 [this, onSuccess = std::move(onSuccess), onStopped = std::move(onStopped)](std::exception_ptr error) {
+                     const widgets::DeferredClose::Busy busy = m_closing.busy();
+                     try {
+                         if (error)
+                             std::rethrow_exception(error);
+                         onSuccess();
+                     } catch (const std::exception& failure) {
+                         // A Stop ends the user's run; the statement did not fail.
+                         if (!Module1::isStopped(failure) && !m_run->stopRequested()) {
+                             Module1::showError(this, failure);
+                             return;
+                         }
+                         const QString text = onStopped ? onStopped() : QString();
+                         setPanel(2, text.isEmpty() ? QStringLiteral("Stopped.") : text);
+                     }
+                 });
 }
 
 // --- the "Data" tab
@@ -125,13 +132,17 @@ void frmQuillet::runChange(const QString& raw, const QString& statement)
     std::deque<Step> steps{sqleditor::executeStep(sql)};
     // A unit that compiles with errors is still created: the run reads them and says so.
     const auto compiled = sqleditor::appendCompileErrorsStep(steps, Module1::editorConn, statement);
-    startRun(std::move(steps), [this, compiled] {
-        dropCursor();
-        m_rowsRetrieved = 0;
-        finishDataRun();
-        if (const QString errors = sqleditor::compileErrorsMessage(*compiled); !errors.isEmpty())
-            platform::ui::msgBox(this, errors);
-    });
+    startRun(
+        std::move(steps),
+        [this, compiled] {
+            endRunWithoutRows();
+            if (const QString errors = sqleditor::compileErrorsMessage(*compiled); !errors.isEmpty())
+                platform::ui::msgBox(this, errors);
+        },
+        [this] {
+            endRunWithoutRows();
+            return QString();
+        });
 }
 
 void frmQuillet::fetchIntoLocalRs(const QString& statement)
@@ -168,11 +179,25 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
                 const widgets::DeferredClose::Busy busy = m_closing.busy();
                 stopRetrieval();
                 pumpRows();
-                platform::ui::msgBox(this, error.description());
+                // A Stop ends the rows' coming; the fetch did not fail.
+                if (error.isCancelled())
+                    setPanel(2, QStringLiteral("Stopped."));
+                else
+                    platform::ui::msgBox(this, error.description());
             });
         }
         finishDataRun();
+    }, [this] {
+        endRunWithoutRows();
+        return QString();
     });
+}
+
+void frmQuillet::endRunWithoutRows()
+{
+    dropCursor();
+    m_rowsRetrieved = 0;
+    finishDataRun();
 }
 
 void frmQuillet::finishDataRun()
@@ -258,9 +283,10 @@ void frmQuillet::execScript(QString& errstr)
     if (hasDdl && !Module1::confirmPendingWork(Module1::editorConn, QStringLiteral("this script"), this))
         return;
     std::deque<Step> steps;
+    const auto running = std::make_shared<int>(0);
     for (const sqleditor::ScriptStatement& statement : statements) {
-        Step step = sqleditor::executeStep(statement.text);
-        // A failed statement is noted and the script goes on with the next one.
+        Step step = sqleditor::scriptStep(statement, running);
+        // A failed statement is noted and the script goes on with the next one; a Stop ends it.
         step.failed = [&errstr](const db::Error& error) {
             errstr += QLatin1Char(' ') + error.description() + QLatin1Char('\n');
             return true;
@@ -277,7 +303,7 @@ void frmQuillet::execScript(QString& errstr)
         if (!running)
             wait.quit();
     });
-    startRun(std::move(steps), [] {});
+    startRun(std::move(steps), [] {}, [running] { return sqleditor::scriptStoppedText(*running); });
     if (m_run->isRunning())
         wait.exec();
 }

@@ -4,6 +4,7 @@
 #include "sqleditor/ResultText.h"
 
 #include "core/SqlRoutines.h"
+#include "core/StoppedAction.h"
 #include "db/Recordset.h"
 
 #include <QPointer>
@@ -13,6 +14,21 @@ namespace sqleditor {
 RunTask::Step executeStep(const QString& sql)
 {
     return RunTask::Step{[sql](db::AsyncQuery& query) { query.execute(sql); }, {}, {}};
+}
+
+RunTask::Step scriptStep(const ScriptStatement& statement, std::shared_ptr<int> running)
+{
+    return RunTask::Step{[sql = statement.text, number = statement.number, running = std::move(running)](
+                             db::AsyncQuery& query) {
+                             *running = number;
+                             query.execute(sql);
+                         },
+                         {}, {}};
+}
+
+QString scriptStoppedText(int number)
+{
+    return Module1::stoppedText(QStringLiteral("statement %1").arg(number));
 }
 
 RunTask::Step commandStep(std::shared_ptr<db::Command> command, const db::OpenOptions& options)

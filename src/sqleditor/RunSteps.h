@@ -4,6 +4,7 @@
 #include "db/Command.h"
 #include "db/Connection.h"
 #include "sqleditor/RunTask.h"
+#include "sqleditor/ScriptSplitter.h"
 #include "sqleditor/StatementPrep.h"
 
 #include <QString>
@@ -17,6 +18,10 @@
 namespace sqleditor {
 
 RunTask::Step executeStep(const QString& sql);
+// The step of one statement of a script; while it runs, `running` holds the statement's number.
+RunTask::Step scriptStep(const ScriptStatement& statement, std::shared_ptr<int> running);
+// What a window says, once, of a script that a Stop ended while statement `number` ran.
+QString scriptStoppedText(int number);
 RunTask::Step commandStep(std::shared_ptr<db::Command> command, const db::OpenOptions& options = {});
 // A command of `sql` with one VarChar input bind `name`.
 std::shared_ptr<db::Command> boundCommand(const db::ConnectionPtr& conn, const QString& sql, const QString& name,

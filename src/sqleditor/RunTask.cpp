@@ -50,7 +50,7 @@ std::unique_ptr<db::AsyncQuery> RunTask::takeQuery()
 void RunTask::startNext()
 {
     if (m_stopRequested) {
-        finish(std::make_exception_ptr(db::Error(QStringLiteral("The statement was cancelled."))));
+        finish(std::make_exception_ptr(db::cancelledError()));
         return;
     }
     if (m_steps.empty()) {
@@ -80,7 +80,9 @@ void RunTask::stepDone()
 
 void RunTask::stepFailed(const db::Error& error)
 {
-    if (!m_stopRequested && m_current.failed && m_current.failed(error)) {
+    // A cancelled statement ends the run, whichever Stop cancelled it (the window's own or the
+    // wait box of another call on the connection): no step after it is sent.
+    if (!m_stopRequested && !error.isCancelled() && m_current.failed && m_current.failed(error)) {
         startNext();
         return;
     }

@@ -25,7 +25,8 @@ public:
         std::function<void(db::AsyncQuery&)> start;
         // After the job delivered (opened or executed); may add steps with insertNext.
         std::function<void(db::AsyncQuery&)> done;
-        // After the job failed; true lets the run go on with the next step.
+        // After the job failed; true lets the run go on with the next step. Not called for a
+        // cancelled statement, which always ends the run.
         std::function<bool(const db::Error&)> failed;
     };
     // Called on the window thread when the run has ended; error is null when every step succeeded.

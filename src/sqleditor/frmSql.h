@@ -131,8 +131,10 @@ private:
     bool confirmImplicitCommit(const QString& sql);
     std::unique_ptr<db::Command> makeCommand(const QString& sql, const std::vector<db::Parameter>& binds) const;
     // Starts the steps of a run on the connection's worker; onSuccess runs when all succeeded.
-    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess);
-    void failRun(const std::exception& error);
+    // A run that a Stop ended says so in the status bar, with `stoppedText` when given.
+    void startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess,
+                  std::function<QString()> stoppedText = {});
+    void failRun(const std::exception& error, const QString& stoppedText = {});
     void endRun();
     // A close came while the window was busy and waits for it to end.
     bool closeRequested() const { return m_closePending || m_closing.closeHeld(); }

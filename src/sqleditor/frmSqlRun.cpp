@@ -6,6 +6,7 @@
 #include "core/PendingWork.h"
 #include "core/SqlHistory.h"
 #include "core/SqlRoutines.h"
+#include "core/StoppedAction.h"
 #include "core/StartupSettings.h"
 #include "core/UserFiles.h"
 #include "platform/CodeEditor.h"
@@ -162,17 +163,18 @@ std::unique_ptr<db::Command> frmSql::makeCommand(const QString& sql, const std::
 
 // --- running off the window thread
 
-void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess)
+void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<void()> onSuccess,
+                      std::function<QString()> stoppedText)
 {
     m_run->start(connection(), std::move(steps),
-                 [this, onSuccess = std::move(onSuccess)](std::exception_ptr error) {
+                 [this, onSuccess = std::move(onSuccess), stoppedText = std::move(stoppedText)](std::exception_ptr error) {
                      const widgets::DeferredClose::Busy busy = m_closing.busy();
                      try {
                          if (error)
                              std::rethrow_exception(error);
                          onSuccess();
                      } catch (const std::exception& failure) {
-                         failRun(failure);
+                         failRun(failure, stoppedText ? stoppedText() : QString());
                      }
                      endRun();
                  });
@@ -185,8 +187,13 @@ void frmSql::endRun()
         close();
 }
 
-void frmSql::failRun(const std::exception& error)
+void frmSql::failRun(const std::exception& error, const QString& stoppedText)
 {
+    // A Stop ends the user's run; the statement did not fail.
+    if (Module1::isStopped(error)) {
+        setPanel(2, stoppedText.isEmpty() ? QStringLiteral("Stopped.") : stoppedText);
+        return;
+    }
     setPanel(2, QStringLiteral("Error..."));
     Module1::showError(this, error);
     txtSql->setFocus();
@@ -363,9 +370,10 @@ void frmSql::execScript(QString& errorText)
     if (hasDdl && !Module1::confirmPendingWork(connection(), QStringLiteral("this script"), this))
         return;
     std::deque<Step> steps;
+    const auto running = std::make_shared<int>(0);
     for (const sqleditor::ScriptStatement& statement : statements) {
-        Step step = executeStep(statement.text);
-        // A failed statement is reported and the script goes on with the next one.
+        Step step = sqleditor::scriptStep(statement, running);
+        // A failed statement is reported and the script goes on with the next one; a Stop ends it.
         step.failed = [&errorText, statement](const db::Error& error) {
             errorText += QStringLiteral("Sql Statement # %1: %2\n\n%3\n")
                              .arg(statement.number)
@@ -380,7 +388,8 @@ void frmSql::execScript(QString& errorText)
     }
     QEventLoop wait;
     setPanel(2, QStringLiteral("Executing..."));
-    startRun(std::move(steps), [this] { setPanel(2, QStringLiteral("Script Complete.")); });
+    startRun(std::move(steps), [this] { setPanel(2, QStringLiteral("Script Complete.")); },
+             [running] { return sqleditor::scriptStoppedText(*running); });
     // The window stays live while the script runs; Stop ends it.
     connect(m_run, &sqleditor::RunTask::runningChanged, &wait, [&wait](bool running) {
         if (!running)

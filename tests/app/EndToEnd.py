@@ -236,8 +236,10 @@ def tavik(display, screens):
 
     stop_an_endless_statement(display, lambda: display.key("F9"), find(window, "push button", tooltip="Stop"),
                               os.path.join(screens, "tavik-running.png"))
-    wait_for("the report of the stop", lambda: find(window, "label", name="Error..."))
-    answer_alerts(display, app)
+    # A stop is no error: the status bar says so, and no box shows the driver's words.
+    wait_for("the report of the stop", lambda: find(window, "label", name="Stopped."))
+    if answer_alerts(display, app):
+        raise Failure("a box was shown for the stop")
 
 
 def quillet(display, screens):
@@ -256,6 +258,9 @@ def quillet(display, screens):
     stop_an_endless_statement(display, lambda: display.click(run),
                               find(app, "push button", tooltip="Stop the running statement (Esc)"),
                               os.path.join(screens, "quillet-running.png"))
+    wait_for("the report of the stop", lambda: find(app, "label", name="Stopped."))
+    if answer_alerts(display, app):
+        raise Failure("a box was shown for the stop")
 
 
 def main():

@@ -461,16 +461,21 @@ TEST_F(DetailActions, AllConstraintButtonsAskWithTheCountSkipWhatCannotChangeAnd
     EXPECT_EQ(ui.shown().first().text, QStringLiteral("Disable 3 constraints of SCOTT?"));
     EXPECT_EQ(ui.shown().first().title, QStringLiteral("Disable all constraints"));
 
-    for (const auto& [button, verb] : {std::pair{6, "DISABLE"}, std::pair{5, "ENABLE"}}) {
-        SCOPED_TRACE(verb);
+    // A foreign key is disabled before the key it references and enabled after it, whatever
+    // the list's order.
+    const QString disableFk = "ALTER TABLE SCOTT.\"emp2\" DISABLE CONSTRAINT FK_DEPT";
+    const QString enableFk = "ALTER TABLE SCOTT.\"emp2\" ENABLE CONSTRAINT FK_DEPT";
+    const std::tuple<int, QStringList> presses[] = {
+        {6, {disableFk, "ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT CK_SAL", "ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT PK_EMP"}},
+        {5, {"ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT PK_EMP", "ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT CK_SAL", enableFk}},
+    };
+    for (const auto& [button, sent] : presses) {
+        SCOPED_TRACE(button);
         server.clearEvents();
         ui.clear();
         ui.answerNext(Answer::Yes);
         click("tbrConstraints", button);
-        const QString action = QLatin1String(verb);
-        EXPECT_EQ(changes(), (QStringList{"ALTER TABLE SCOTT.EMP " + action + " CONSTRAINT CK_SAL",
-                                          "ALTER TABLE SCOTT.EMP " + action + " CONSTRAINT PK_EMP",
-                                          "ALTER TABLE SCOTT.\"emp2\" " + action + " CONSTRAINT FK_DEPT"}));
+        EXPECT_EQ(changes(), sent);
         EXPECT_EQ(ui.messages().size(), button == 6 ? 2 : 1);
     }
     ui.clear();

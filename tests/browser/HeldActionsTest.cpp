@@ -4,6 +4,7 @@
 #include "core/ToolDialog.h"
 #include "db/AsyncQuery.h"
 #include "support/EventLoop.h"
+#include "support/ObjectActionCases.h"
 #include "support/ServerWaitProbe.h"
 
 #include <QTabBar>
@@ -78,7 +79,51 @@ TEST_F(HeldActions, StopInACompileOfTheListEndsTheRun)
     QWidget* button = toolbar->widgetForAction(toolbar->actions().at(5));
     test::expectHeldUntilStop([&] { QTest::mouseClick(button, Qt::LeftButton); });
     EXPECT_EQ(statementsLike(QStringLiteral("^ALTER PROCEDURE")), QStringList{"ALTER PROCEDURE  SCOTT.P1  COMPILE"});
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("SCOTT.P1:  The statement was cancelled."))) << shown.toStdString();
+    EXPECT_EQ(shown, QStringLiteral("Stopped at SCOTT.P1: nothing after it was sent.\n"));
+}
+
+// Stop in the wait box of one statement of a press that changes every listed object ends the
+// press: nothing further is sent, and one message says where it stopped, not the cancel.
+TEST_F(HeldActions, StopInOneStatementOfAListRunEndsThePress)
+{
+    const auto typeOf = [](test::ListedRun list) {
+        switch (list) {
+        case test::ListedRun::Constraints: return ObjectType::Constraint;
+        case test::ListedRun::Triggers: return ObjectType::Trigger;
+        case test::ListedRun::Views: return ObjectType::View;
+        case test::ListedRun::Tables: return ObjectType::Table;
+        }
+        return ObjectType::View;
+    };
+    Form1& window = openDetails();
+    test::serveChangeableConstraints(server);
+    ui.answerInNestedLoop();
+    for (const test::StoppedRunCase& c : test::stoppedRunCases()) {
+        const int button = c.browserButton ? c.browserButton : c.button;
+        SCOPED_TRACE(QStringLiteral("%1 button %2").arg(QLatin1String(c.toolbar)).arg(button).toStdString());
+        const ObjectType type = typeOf(c.list);
+        widgets::ListView* view = window.objectListView(type);
+        for (const QString& name : c.listed)
+            select(type, name);
+        for (int i = 0; view && i < view->itemCount(); ++i)
+            view->item(i)->setSelected(true);
+        server.on(QLatin1String(c.held)).waitForCancel().times(1);
+        server.clearEvents();
+        ui.clear();
+        if (c.answer)
+            ui.answerNext(*c.answer);
+        test::expectHeldUntilStop([&] { click(c.toolbar, button); });
+
+        EXPECT_EQ(statementsLike(QStringLiteral("^(ALTER|DROP)")).join('|').toStdString(), c.held);
+        QStringList said = ui.messages();
+        if (c.answer)
+            said.removeFirst();
+        EXPECT_EQ(said.join('|').toStdString(), c.message);
+        if (view)
+            view->clearItems();
+        else
+            window.objectListBox(type)->clear();
+    }
 }
 
 TEST_F(HeldActions, AListFillTheServerHoldsEndsWithStop)

@@ -7,6 +7,8 @@
 #include "db/Command.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/Input.h"
+#include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 
 #include <QPlainTextEdit>
@@ -320,6 +322,32 @@ TEST_F(CompareWindow, FullRunWritesEveryBlockInOrderAndReportsAFailedQuery)
     EXPECT_EQ(ui.shown().first().title, QStringLiteral("Tavik Compare Schema"));
     EXPECT_EQ(ui.shown().first().icon, platform::ui::Icon::Warning);
     EXPECT_TRUE(ui.shown().first().text.startsWith(QStringLiteral("1 of the comparisons")));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Stop in the wait box of one dictionary read ends the whole comparison: no later query is
+// sent, the blocks before it stand, and one message says where it stopped, not a failure.
+TEST_F(CompareWindow, OneStopEndsTheWholeComparison)
+{
+    const QString held = received(compare::diffMember(Report::Columns).sourceQuery);
+    server.on(held).waitForCancel();
+    serveEmptyReports();
+    chooseScottAndHr();
+    window->show();
+    ui.answerInNestedLoop();
+    server.clearEvents();
+
+    test::expectHeldUntilStop([this] { test::clickToolButton(*child<QToolBar>("tbrCompareSchema"), 1); });
+
+    ASSERT_FALSE(server.statements().isEmpty());
+    EXPECT_EQ(server.statements().last(), held);
+    EXPECT_EQ(server.statements().count(held), 1);
+    ASSERT_EQ(ui.shown().size(), 1) << ui.messages().join('|').toStdString();
+    EXPECT_EQ(ui.shown().first().text, QStringLiteral("Stopped at comparison 4 of 12: nothing after it was sent."));
+    EXPECT_EQ(ui.shown().first().title, QStringLiteral("Tavik Compare Schema"));
+    EXPECT_FALSE(report().contains(QStringLiteral("ORA-01013"))) << report().toStdString();
+    EXPECT_TRUE(report().contains(QStringLiteral("\nOBJECTS IN SCOTT@1:ORCL BUT NOT IN HR@2:TEST\n")));
+    EXPECT_FALSE(report().contains(QStringLiteral("TABLE.COLUMNS")));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

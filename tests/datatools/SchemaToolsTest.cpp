@@ -442,8 +442,9 @@ TEST(BandedReport, RendersTheFirstPageToPng)
 
 namespace {
 
-// A search or a statistic the server holds keeps the dialog turning; Stop ends it with the
-// cancel shown once.
+// A search or a statistic the server holds keeps the dialog turning; Stop ends it, said once:
+// the search shows the server's cancel, the statistics (a query per statistic) say which one
+// was stopped and send none after it.
 TEST_F(OnServer, AHeldSearchOrStatisticEndsWithStop)
 {
     frmSrchObject search;
@@ -459,11 +460,14 @@ TEST_F(OnServer, AHeldSearchOrStatisticEndsWithStop)
         QString held;
         QDialog* dialog;
         QAbstractButton* button;
+        const char* said;   // contained in the one message
     };
     const HeldCase cases[] = {
-        {"object search", QStringLiteral("SYS\\.ALL_OBJECTS"), &search, search.OKButton},
-        {"column statistics", QStringLiteral("FROM SCOTT\\.T$"), &statistics, statistics.cmdCalc},
+        {"object search", QStringLiteral("SYS\\.ALL_OBJECTS"), &search, search.OKButton, "ORA-01013"},
+        {"column statistics", QStringLiteral("FROM SCOTT\\.T$"), &statistics, statistics.cmdCalc,
+         "Stopped at Average: nothing after it was sent."},
     };
+    ui.answerInNestedLoop();
     for (const HeldCase& c : cases) {
         SCOPED_TRACE(c.name);
         server.onRegex(c.held).waitForCancel();
@@ -471,7 +475,7 @@ TEST_F(OnServer, AHeldSearchOrStatisticEndsWithStop)
         c.dialog->show();
         test::expectHeldUntilStop([&] { QTest::mouseClick(c.button, Qt::LeftButton); });
         ASSERT_EQ(ui.messages().size(), 1);
-        EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
+        EXPECT_TRUE(ui.messages()[0].contains(QLatin1String(c.said))) << ui.messages()[0].toStdString();
         EXPECT_TRUE(c.dialog->isVisible());
         // One Stop ends the whole action: nothing more is sent after it.
         EXPECT_EQ(server.statements().filter(QRegularExpression(c.held)).size(), 1);

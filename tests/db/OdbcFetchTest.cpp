@@ -137,12 +137,14 @@ TEST_F(OdbcSqlite, CancelStopsAStatementRunningOnAnotherThread)
     const auto connection = open();
     std::atomic<bool> done = false;
     QString failure;
+    bool cancelled = false;
     std::thread worker([&] {
         try {
             query(*connection, QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c "
                                               "where x < 200000000) select count(*) from c"));
         } catch (const Error& error) {
             failure = error.description();
+            cancelled = error.isCancelled();
         }
         done = true;
     });
@@ -157,7 +159,9 @@ TEST_F(OdbcSqlite, CancelStopsAStatementRunningOnAnotherThread)
             std::this_thread::yield();
     }
     worker.join();
-    EXPECT_EQ(failure, QStringLiteral("[SQLite]interrupted (9)"));
+    // The driver's own words for the cancel stay beside the layer's.
+    EXPECT_EQ(failure, QStringLiteral("The statement was cancelled.\n[SQLite]interrupted (9)"));
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(query(*connection, QStringLiteral("select 1"))->rowCount(), 1);
 }
 

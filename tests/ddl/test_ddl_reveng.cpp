@@ -8,6 +8,8 @@
 #include "ddl/RevEngScript.h"
 #include "ddl/frmrevEngDetail.h"
 #include "platform/CodeEditor.h"
+#include "support/Input.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <memory>
@@ -567,6 +570,50 @@ TEST_F(RevEngTest, FailuresAreShownAndKeepTheOldFile)
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].startsWith("Cannot write")) << ui.messages()[0].toStdString();
     EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+}
+
+// Stop in the wait box of a dictionary read ends the whole generation, whichever piece was
+// being read (one the generator would report itself or turn into a blank): nothing after it is
+// sent (the transform's reset neither), one message says where, and the old file stays.
+TEST_F(RevEngTest, OneStopEndsTheGenerationAndWritesNothing)
+{
+    const struct {
+        const char* held;
+        const char* message;
+    } cases[] = {
+        {"ALL_TAB_COLUMNS", "Stopped at SCOTT.DEPT: nothing after it was sent. No script was written."},
+        {"get_ddl", "Stopped at OTHER.OP1: nothing after it was sent. No script was written."},
+    };
+    load();
+    window->show();
+    ui.answerInNestedLoop();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.sql");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old script");
+    }
+    // Each case's held read comes first; it answers as usual in the cases after it.
+    for (const auto& c : cases)
+        server.onRegex(QLatin1String(c.held)).waitForCancel().times(1);
+    scriptSmallSchema(server);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held);
+        pickSchema("SCOTT");
+        checkAll();
+        setFile(path);
+        server.clearEvents();
+        ui.clear();
+
+        test::expectHeldUntilStop([&] { test::clickToolButton(*window->findChild<QToolBar*>("Toolbar1"), 1); });
+
+        ASSERT_FALSE(server.statements().isEmpty());
+        EXPECT_TRUE(server.statements().last().contains(QLatin1String(c.held))) << server.statements().last().toStdString();
+        EXPECT_EQ(ui.messages().join('|').toStdString(), c.message);
+        EXPECT_EQ(readFile(path), "old script");
+        EXPECT_EQ(editorText(), QString());
+    }
 }
 
 TEST_F(RevEngTest, ExitClosesTheWindowAndResetsTheTransform)

@@ -295,6 +295,40 @@ TEST_F(ObjectBars, HeldRebuildAndCoalesceEndWithStop)
     }
 }
 
+// Stop in the wait box of one statement of a press that changes every listed object ends the
+// press: nothing further is sent, and one message says where it stopped, as in the browser.
+TEST_F(ObjectBars, StopInOneStatementOfAListRunEndsThePress)
+{
+    const auto placeOf = [](ListedRun list) {
+        switch (list) {
+        case ListedRun::Constraints: return &constraints;
+        case ListedRun::Triggers: return &triggers;
+        case ListedRun::Views: return &views;
+        case ListedRun::Tables: return &tables;
+        }
+        return &views;
+    };
+    serveChangeableConstraints(server);
+    ui.answerInNestedLoop();
+    for (const StoppedRunCase& c : stoppedRunCases()) {
+        SCOPED_TRACE(QStringLiteral("%1 button %2").arg(c.toolbar).arg(c.button).toStdString());
+        const Place& place = *placeOf(c.list);
+        describe::frmObjDetail& window = showing(place.strip, place.tab, place.list, c.listed);
+        server.on(c.held).waitForCancel().times(1);
+        if (c.answer)
+            ui.answerNext(*c.answer);
+        const qsizetype from = mark();
+        expectHeldUntilStop([&] { click(window, c.toolbar, c.button); });
+
+        EXPECT_EQ(changesSince(from).join('|').toStdString(), c.held);
+        QStringList said = ui.messages();
+        if (c.answer)
+            said.removeFirst();
+        EXPECT_EQ(said.join('|').toStdString(), c.message);
+        windows.clear();
+    }
+}
+
 TEST_F(ObjectBars, QueueButtonsCallTheQueuePackageWithTheQueueBound)
 {
     const char* start = "BEGIN dbms_aqadm.start_queue(queue_name => ?, ";

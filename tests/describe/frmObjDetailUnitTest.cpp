@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ObjectActionsFixture.h"
 #include "support/ObjectActionCases.h"
+#include "support/ServerWaitProbe.h"
 
 #include "core/ConnTable.h"
 #include "core/DialogRegistry.h"
@@ -539,6 +540,20 @@ TEST_F(DescribeUnits, CompileAllCompilesEveryListedProcedure)
     EXPECT_EQ(changesSince(0),
               (QStringList{"ALTER PROCEDURE  SCOTT.RAISE_SAL  COMPILE", "ALTER PROCEDURE  SCOTT.FIRE  COMPILE"}));
     EXPECT_TRUE(ui.shown().isEmpty()); // all compiled cleanly
+}
+
+// Stop in the wait box of one compile ends Compile All: the next unit is not compiled and one
+// message says where it stopped, not the cancel.
+TEST_F(DescribeUnits, StopInOneCompileEndsCompileAll)
+{
+    frmObjDetail* window = unitsWindow("lstProcedure", "RAISE_SAL");
+    server.on("ALTER PROCEDURE  SCOTT.RAISE_SAL  COMPILE").waitForCancel();
+    ui.answerInNestedLoop();
+
+    expectHeldUntilStop([&] { click(*window, "tbrProcedure", 6); });
+
+    EXPECT_EQ(changesSince(0), QStringList{"ALTER PROCEDURE  SCOTT.RAISE_SAL  COMPILE"});
+    EXPECT_EQ(ui.messages().join('|').toStdString(), "Stopped at SCOTT.RAISE_SAL: nothing after it was sent.\n");
 }
 
 } // namespace

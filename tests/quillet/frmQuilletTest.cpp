@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -302,6 +303,77 @@ TEST_F(QuilletWindow, EscInTheEditorOrStopEndsAStatementOnTheServer)
     // The connection is free again for the next statement.
     run(QStringLiteral("select * from emp"));
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 3"));
+}
+
+// After a Stop the grid and the counts belong to the stopped statement, beside its own time:
+// none of the previous statement's rows stay.
+TEST_F(QuilletWindow, AStoppedQueryLeavesNoRowsOrCountOfThePreviousOne)
+{
+    server.on(QStringLiteral("select * from slow")).columns({QStringLiteral("X")}).waitForCancel();
+    run(QStringLiteral("select * from emp"));
+    ASSERT_EQ(grid()->rowCount(), 3);
+    auto ticks = std::make_shared<std::deque<qint64>>(std::deque<qint64>{1000, 1250});
+    window->setClocks(
+        [ticks] {
+            const qint64 t = ticks->front();
+            if (ticks->size() > 1)
+                ticks->pop_front();
+            return t;
+        },
+        [] { return QDateTime(QDate(2026, 12, 16), QTime(10, 0)); });
+    editor()->setText(QStringLiteral("select * from slow"));
+    click(1);
+    ASSERT_TRUE(test::waitFor([this] { return server.lastMatching(QStringLiteral("from slow")) != nullptr; }));
+    click(frmQuillet::stopButtonIndex);
+    waitIdle();
+
+    EXPECT_EQ(grid()->rowCount(), 0);
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 0"));
+    EXPECT_EQ(panel(3), QStringLiteral("250 msec"));
+    EXPECT_EQ(panel(2), QStringLiteral("Stopped."));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+}
+
+// A script whose running statement is cancelled ends there, whichever Stop cancelled it: the
+// window's own, or the one in the wait box of Commit, which waits behind the statement and
+// then commits as asked. Nothing after it is sent; the status bar alone says where it stopped.
+TEST_F(QuilletWindow, OneStopEndsAScriptAndSaysWhereOnce)
+{
+    const struct {
+        const char* how;
+        int button;
+        int commits;
+    } cases[] = {
+        {"Stop", frmQuillet::stopButtonIndex, 0},
+        {"Commit's wait box", 6, 1},
+    };
+    server.on(QStringLiteral("update emp set sal = sal * 2")).waitForCancel();
+    ui.answerInNestedLoop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        server.clearEvents();
+        ui.clear();
+        editor()->setText(QStringLiteral("insert into t values (1);\nupdate emp set sal = sal * 2;\n"
+                                         "delete from emp where deptno = 10;\n"));
+        test::ServerWaitProbe probe;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (!server.lastMatching(QStringLiteral("^update emp")))
+                return;
+            watch.stop();
+            click(c.button);
+        });
+        watch.start(20);
+        click(2);
+        waitIdle();
+
+        EXPECT_EQ(sent(), (QStringList{"insert into t values (1)", "update emp set sal = sal * 2"}));
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.commits);
+        EXPECT_EQ(panel(2), QStringLiteral("Stopped at statement 2: nothing after it was sent."));
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+        EXPECT_EQ(probe.stopPressed(), c.commits == 1);
+        EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
+    }
 }
 
 TEST_F(QuilletWindow, TypingOverASelectionRunsWhatWasTyped)

@@ -253,8 +253,9 @@ TEST_F(Completion, WhileAStatementRunsADotLooksNothingUpAndEscStopsTheRun)
     QTest::keyClick(editor(), Qt::Key_Escape);
     waitIdle();
     EXPECT_EQ(server.statements(), QStringList{QStringLiteral("select * from slow")});
-    ASSERT_FALSE(ui.messages().isEmpty());
-    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+    // The stop is said in the status bar; it is no error to show.
+    EXPECT_EQ(panel(2), QStringLiteral("Stopped."));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
 }
 
 TEST_F(Completion, InARichTextEditorThePopupsNameIsOrangeAndTypingAfterItIsBlack)

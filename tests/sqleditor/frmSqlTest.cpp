@@ -5,6 +5,7 @@
 #include "core/SqlHistory.h"
 #include "core/TextFile.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -440,9 +442,8 @@ TEST_F(SqlWindow, ARunningStatementRefusesNewRunsDefersCloseAndStops)
             return window.isNull();
         },
         10000));
-    // The run was stopped on the server and reported before the window went.
-    ASSERT_FALSE(ui.messages().isEmpty());
-    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+    // The run was stopped on the server; a stop is no error to show.
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
 }
 
 // A close that comes while a script waits for the server, straight away or as the program's
@@ -499,9 +500,8 @@ TEST_F(SqlWindow, EscInTheEditorOrStopEndsARunAndTheStopIsReported)
         ASSERT_TRUE(test::waitFor([this] { return server.statements().contains(QStringLiteral("select * from slow")); }));
         c.stop();
         waitIdle();
-        EXPECT_EQ(panel(2), QStringLiteral("Error..."));
-        ASSERT_FALSE(ui.messages().isEmpty());
-        EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("ORA-01013")));
+        EXPECT_EQ(panel(2), QStringLiteral("Stopped."));
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
         server.clearEvents();
     }
 }
@@ -604,6 +604,53 @@ TEST_F(SqlWindow, CallSpecsAndUsingFunctionsRunAloneKeepTheirSemicolon)
         const QStringList creates =
             sent().filter(QRegularExpression(QStringLiteral("^create"), QRegularExpression::CaseInsensitiveOption));
         EXPECT_EQ(creates, QStringList{QString::fromLatin1(unit)});
+// A script whose running statement is cancelled ends there, whichever Stop cancelled it: the
+// window's own, or the wait box of another window's call on the shared connection. Nothing
+// after it is sent, and the status bar alone says where it stopped.
+TEST_F(SqlWindow, OneStopEndsAScriptAndSaysWhereOnce)
+{
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+        bool inWaitBox;
+    } cases[] = {
+        {"Stop", [this] { click(frmSql::stopButton); }, false},
+        {"another call's wait box",
+         [this] {
+             // The call whose box was stopped may end as stopped too; the script is what is checked.
+             try {
+                 conn->execute(QStringLiteral("select 1 from dual"));
+             } catch (const db::Error&) {
+             }
+         },
+         true},
+    };
+    server.on(QStringLiteral("update emp set sal = sal * 2")).waitForCancel();
+    ui.answerInNestedLoop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        server.clearEvents();
+        ui.clear();
+        editor()->setText(QStringLiteral("insert into t values ('O''Brien');\nupdate emp set sal = sal * 2;\n"
+                                         "delete from emp where deptno = 10;\n"));
+        test::ServerWaitProbe probe;
+        QTimer watch;
+        watch.callOnTimeout([&] {
+            if (!server.lastMatching(QStringLiteral("^update emp")))
+                return;
+            watch.stop();
+            c.stop();
+        });
+        watch.start(20);
+        click(3);
+        waitIdle();
+
+        EXPECT_EQ(sent().filter(QRegularExpression(QStringLiteral("^(insert|update|delete)"))),
+                  (QStringList{"insert into t values ('O''Brien')", "update emp set sal = sal * 2"}));
+        EXPECT_EQ(panel(2), QStringLiteral("Stopped at statement 2: nothing after it was sent."));
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+        EXPECT_EQ(probe.stopPressed(), c.inWaitBox);
+        EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     }
 }
 

@@ -209,4 +209,60 @@ inline std::span<const SharedLinkCase> sharedLinkCases()
     return cases;
 }
 
+// The lists both windows show over SCOTT whose toolbars change every listed or selected object.
+enum class ListedRun { Constraints, Triggers, Views, Tables };
+
+// A press that sends one statement per object (the list holding two, both selected) while the
+// server holds the first until the wait box's Stop: the whole press ends there.
+struct StoppedRunCase {
+    const char* toolbar;
+    int button;
+    ListedRun list;
+    QStringList listed;
+    std::optional<platform::ui::Answer> answer; // nullopt: no question
+    const char* held;      // the statement held, the only one sent
+    const char* message;   // what the window then says, once
+    int browserButton = 0; // where the browser's toolbar differs; 0: as `button`
+};
+
+// The dictionary's constraints of SCOTT that an all-constraints button may change.
+inline void serveChangeableConstraints(FakeServer& server)
+{
+    server.on(QStringLiteral("SELECT c.constraint_name, c.table_name, c.constraint_type, c.search_condition "
+                             "FROM sys.all_constraints c WHERE c.owner = ? AND c.constraint_type NOT IN ('V', 'O') "
+                             "AND c.table_name NOT LIKE 'BIN$%' AND c.table_name IN "
+                             "(SELECT t.table_name FROM sys.all_tables t WHERE t.owner = ?)"))
+        .columns({QStringLiteral("CONSTRAINT_NAME"), QStringLiteral("TABLE_NAME"), QStringLiteral("CONSTRAINT_TYPE"),
+                  QStringLiteral("SEARCH_CONDITION")})
+        .rows({{QStringLiteral("CK_SAL"), QStringLiteral("EMP"), QStringLiteral("C"), QStringLiteral("SAL > 0")},
+               {QStringLiteral("PK_EMP"), QStringLiteral("EMP"), QStringLiteral("P"), QVariant()}});
+}
+
+// A primary key is enabled before a check and disabled after it (ALTER TABLE ... ENABLE |
+// DISABLE CONSTRAINT, ALTER TRIGGER ... ENABLE | DISABLE, ALTER VIEW ... COMPILE, DROP VIEW |
+// TABLE schema.name).
+inline std::span<const StoppedRunCase> stoppedRunCases()
+{
+    using platform::ui::Answer;
+    const QStringList constraints{"CK_SAL", "PK_EMP"};
+    const QStringList triggers{"AUD_TRG", "emp_trg"};
+    static const StoppedRunCase cases[] = {
+        {"tbrConstraints", 5, ListedRun::Constraints, constraints, Answer::Yes,
+         "ALTER TABLE SCOTT.EMP ENABLE CONSTRAINT PK_EMP", "Stopped at PK_EMP: nothing after it was sent."},
+        {"tbrConstraints", 6, ListedRun::Constraints, constraints, Answer::Yes,
+         "ALTER TABLE SCOTT.EMP DISABLE CONSTRAINT CK_SAL", "Stopped at CK_SAL: nothing after it was sent."},
+        {"tbrTrig", 5, ListedRun::Triggers, triggers, std::nullopt, "ALTER TRIGGER SCOTT.AUD_TRG ENABLE",
+         "Stopped at AUD_TRG: nothing after it was sent."},
+        {"tbrTrig", 6, ListedRun::Triggers, triggers, Answer::Yes, "ALTER TRIGGER SCOTT.AUD_TRG DISABLE",
+         "Stopped at AUD_TRG: nothing after it was sent."},
+        {"tbrView", 2, ListedRun::Views, {"EMP_V", "v2"}, std::nullopt, "ALTER VIEW SCOTT.EMP_V COMPILE",
+         "Stopped at EMP_V: nothing after it was sent.", 3},
+        {"tbrView", 1, ListedRun::Views, {"EMP_V", "v2"}, Answer::Ok, "DROP VIEW SCOTT.EMP_V",
+         "Stopped at EMP_V: nothing after it was sent."},
+        {"tbarTable", 1, ListedRun::Tables, {"EMP", "dept"}, Answer::Yes, "DROP TABLE SCOTT.EMP",
+         "Stopped at EMP: nothing after it was sent."},
+    };
+    return cases;
+}
+
 } // namespace test

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "db/Types.h"
+
+#include <QString>
+
+#include <exception>
+
+namespace Module1 {
+
+// True for the error of a statement the user stopped (Stop in the wait box or the window's
+// own): the end of the user's action, not a failure of the statement.
+inline bool isStopped(const std::exception& error)
+{
+    const auto* serverError = dynamic_cast<const db::Error*>(&error);
+    return serverError && serverError->isCancelled();
+}
+
+// What a window says, once, of an action the user stopped while `step` ran.
+inline QString stoppedText(const QString& step)
+{
+    return QStringLiteral("Stopped at %1: nothing after it was sent.").arg(step);
+}
+
+} // namespace Module1
