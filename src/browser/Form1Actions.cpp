@@ -12,6 +12,7 @@
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
+#include "db/WindowWait.h"
 #include "platform/Ui.h"
 #include "widgets/ButtonBar.h"
 #include "widgets/ListView.h"
@@ -187,6 +188,9 @@ objectactions::ListedOwner Form1::listedOwner(ObjectType type) const
 
 void Form1::refillList(ObjectType type)
 {
+    // A stopped action sends nothing more, its list's refill included.
+    if (db::actionStopped())
+        return;
     if (m_treeMode) {
         poptvMain();
         return;

@@ -12,6 +12,7 @@
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/WindowInterfaces.h"
+#include "db/WindowWait.h"
 #include "platform/Ui.h"
 #include "widgets/ButtonBar.h"
 #include "widgets/ListView.h"
@@ -130,6 +131,9 @@ QStringList frmObjDetail::objectNames(const char* listName, bool selectedOnly) c
 
 void frmObjDetail::refillList(const char* listName)
 {
+    // A stopped action sends nothing more, its list's refill included.
+    if (db::actionStopped())
+        return;
     buildSqlCatalogue();
     for (int strip : {1, 2}) {
         for (const StripEntry& entry : stripEntries(strip)) {

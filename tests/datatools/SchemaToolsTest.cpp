@@ -463,7 +463,7 @@ TEST_F(OnServer, AHeldSearchOrStatisticEndsWithStop)
         const char* said;   // contained in the one message
     };
     const HeldCase cases[] = {
-        {"object search", QStringLiteral("SYS\\.ALL_OBJECTS"), &search, search.OKButton, "ORA-01013"},
+        {"object search", QStringLiteral("SYS\\.ALL_OBJECTS"), &search, search.OKButton, "The statement was cancelled."},
         {"column statistics", QStringLiteral("FROM SCOTT\\.T$"), &statistics, statistics.cmdCalc,
          "Stopped at Average: nothing after it was sent."},
     };

@@ -604,6 +604,9 @@ TEST_F(SqlWindow, CallSpecsAndUsingFunctionsRunAloneKeepTheirSemicolon)
         const QStringList creates =
             sent().filter(QRegularExpression(QStringLiteral("^create"), QRegularExpression::CaseInsensitiveOption));
         EXPECT_EQ(creates, QStringList{QString::fromLatin1(unit)});
+    }
+}
+
 // A script whose running statement is cancelled ends there, whichever Stop cancelled it: the
 // window's own, or the wait box of another window's call on the shared connection. Nothing
 // after it is sent, and the status bar alone says where it stopped.
