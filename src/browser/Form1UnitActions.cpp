@@ -280,7 +280,8 @@ void Form1::loadUnitInEditor(ObjectType type, const QString& name)
         if (m_ddl)
             m_ddl->crTriggerStr(schemaText(), name, text, connection());
         const auto target = objectactions::triggerTarget(connection(), schemaText(), name);
-        text = objectactions::ownedTriggerText(text, schemaText(), name, target.value_or(objectactions::TriggerTarget{}));
+        text = objectactions::ownedTriggerText(text, schemaText(), name,
+                                               target.value_or(objectactions::TriggerTarget{}));
         loadInProcedureEditor(text, title, QStringLiteral("Trigger"));
         return;
     }

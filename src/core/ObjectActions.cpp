@@ -631,7 +631,8 @@ QString ownedTriggerText(const QString& text, const QString& owner, const QStrin
 std::optional<TriggerTarget> triggerTarget(const db::ConnectionPtr& conn, const QString& owner, const QString& name)
 {
     const auto rs = Module1::openQuery(
-        QStringLiteral("SELECT table_owner, table_name FROM sys.all_triggers WHERE owner = :owner AND trigger_name = :name"),
+        QStringLiteral("SELECT table_owner, table_name FROM sys.all_triggers "
+                       "WHERE owner = :owner AND trigger_name = :name"),
         conn, {{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}});
     if (rs->rowCount() == 0)
         return std::nullopt;

@@ -487,8 +487,8 @@ QString frmObjDetail::triggerCode(const QString& name, bool owned) const
     if (rs->rowCount() == 0)
         return {};
     const QString when = Module1::valueText(rs->value(0, 1)).trimmed();
-    const QString code = QStringLiteral(" CREATE OR REPLACE TRIGGER ") + u' ' + Module1::valueText(rs->value(0, 2)) + u' '
-                         + (when.isEmpty() ? QString() : QStringLiteral("WHEN (") + when + u')') + u' '
+    const QString code = QStringLiteral(" CREATE OR REPLACE TRIGGER ") + u' ' + Module1::valueText(rs->value(0, 2))
+                         + u' ' + (when.isEmpty() ? QString() : QStringLiteral("WHEN (") + when + u')') + u' '
                          + Module1::valueText(rs->value(0, 0));
     if (!owned)
         return code;
@@ -605,7 +605,8 @@ void frmObjDetail::lstSyn_Click()
     try {
         switch (currentTab("tbSyn")) {
         case 0:
-            portrait("msfgSynDtl", m_catalogue.synonymDetailSql, {{QStringLiteral("owner"), listedOwnerName("lstSyn")}});
+            portrait("msfgSynDtl", m_catalogue.synonymDetailSql,
+                     {{QStringLiteral("owner"), listedOwnerName("lstSyn")}});
             break;
         case 1: {
             QString sql = synonymDataSql(listedOwnerName("lstSyn"), name);
@@ -659,7 +660,8 @@ void frmObjDetail::lstDbLink_Click()
         if (name.trimmed().isEmpty())
             return;
         getDDLDate(name);
-        portrait("msfgDblnkDtl", m_catalogue.dbLinkDetailSql, {{QStringLiteral("owner"), listedOwnerName("lstDbLink")}});
+        portrait("msfgDblnkDtl", m_catalogue.dbLinkDetailSql,
+                 {{QStringLiteral("owner"), listedOwnerName("lstDbLink")}});
     } catch (const std::exception& error) {
         showLoadError(error);
     }

@@ -801,7 +801,8 @@ TEST_F(DetailActions, ActionsNameTheSchemaTheListsShowNotAnUnconfirmedBoxText)
             ASSERT_FALSE(ui.shown().isEmpty());
             EXPECT_EQ(ui.shown().first().text, QLatin1String(c.question));
         }
-        EXPECT_TRUE(statementsLike(QStringLiteral("'HR'|HR\\.")).isEmpty()) << server.statements().join('\n').toStdString();
+        EXPECT_TRUE(statementsLike(QStringLiteral("'HR'|HR\\.")).isEmpty())
+            << server.statements().join('\n').toStdString();
     }
 }
 

@@ -161,7 +161,8 @@ TEST_F(DetailLoaders, ALinkOrSynonymShowsTheRowOfItsListedOwner)
 
         QTest::mouseClick(objects.viewport(), Qt::LeftButton, {}, objects.visualItemRect(objects.item(c.row)).center());
 
-        const test::FakeEvent* detail = server.lastMatching(QStringLiteral("owner = \\? and (a\\.synonym_name|db_link)"));
+        const test::FakeEvent* detail =
+            server.lastMatching(QStringLiteral("owner = \\? and (a\\.synonym_name|db_link)"));
         ASSERT_NE(detail, nullptr);
         EXPECT_EQ(detail->sql, QLatin1String(c.detailSql));
         EXPECT_EQ(detail->binds, QVariantList{QLatin1String(c.owner)});

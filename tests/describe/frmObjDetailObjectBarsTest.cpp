@@ -656,7 +656,8 @@ TEST_F(ObjectBars, ALinkOrSynonymShowsTheRowOfItsListedOwner)
 
         clickEntry(window, c.place->list, c.row);
 
-        EXPECT_EQ(bindsSince(from, "owner = \\? and (a\\.synonym_name|db_link)"), QList<QVariantList>{QVariantList{QString(c.owner)}});
+        EXPECT_EQ(bindsSince(from, "owner = \\? and (a\\.synonym_name|db_link)"),
+                  QList<QVariantList>{QVariantList{QString(c.owner)}});
         const auto& grid = *window.findChild<widgets::FlexGrid*>(c.grid);
         bool shown = false;
         for (int r = 0; r < grid.rows(); ++r)
@@ -852,7 +853,8 @@ TEST_F(ObjectBars, LoadedCreateTextsNameTheOwnersUnit)
          "CREATE OR REPLACE VIEW  HR.EMP_V\r\n(\r\n   EMPNO\r\n)\r\nAS \r\nselect empno from emp;"},
         {"CREATE OR REPLACE FORCE VIEW emp_v AS SELECT 1 x FROM dual", "HR", "EMP_V",
          "CREATE OR REPLACE FORCE VIEW HR.EMP_V AS SELECT 1 x FROM dual"},
-        {"CREATE OR REPLACE PROCEDURE\"P\"IS BEGIN NULL; END;", "HR", "P", "CREATE OR REPLACE PROCEDURE HR.P IS BEGIN NULL; END;"},
+        {"CREATE OR REPLACE PROCEDURE\"P\"IS BEGIN NULL; END;", "HR", "P",
+         "CREATE OR REPLACE PROCEDURE HR.P IS BEGIN NULL; END;"},
     };
     for (const auto& [text, owner, name, expected] : cases)
         EXPECT_EQ(objectactions::ownedCreateText(text, owner, name), expected) << text;

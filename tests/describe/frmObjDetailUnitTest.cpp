@@ -244,7 +244,8 @@ TEST_F(DescribeUnits, ACodePaneOpensInANewProcedureEditorOnTheWindowsLogin)
         const char* title;
     };
     const Case cases[] = {
-        {"CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG\nBEFORE INSERT ON SCOTT.EMP\nBEGIN\n  NULL;\nEND;\n", "Trigger - EMP_TRG"},
+        {"CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG\nBEFORE INSERT ON SCOTT.EMP\nBEGIN\n  NULL;\nEND;\n",
+         "Trigger - EMP_TRG"},
         {"", "Procedure - RAISE_SAL"},
     };
     frmObjDetail* window = browserWindow();
@@ -399,9 +400,11 @@ TEST_F(DescribeUnits, LoadOpensOneEditorPerStoredPartNamingTheOwnersUnit)
         QStringList loaded;
     };
     const Case cases[] = {
-        {"tbrPackage", 4, "lstPackage", "EMP_PKG", "PACKAGE", {"PACKAGE emp_pkg IS\n", "END;\n"}, {"PACKAGE BODY emp_pkg IS\n", "END;\n"},
+        {"tbrPackage", 4, "lstPackage", "EMP_PKG", "PACKAGE", {"PACKAGE emp_pkg IS\n", "END;\n"},
+         {"PACKAGE BODY emp_pkg IS\n", "END;\n"},
          {ownCaption + ": Package Spec -  EMP_PKG", ownCaption + ": Package Body - EMP_PKG"},
-         {" CREATE OR REPLACE PACKAGE SCOTT.EMP_PKG IS\nEND;\n", " CREATE OR REPLACE PACKAGE BODY SCOTT.EMP_PKG IS\nEND;\n"}},
+         {" CREATE OR REPLACE PACKAGE SCOTT.EMP_PKG IS\nEND;\n",
+          " CREATE OR REPLACE PACKAGE BODY SCOTT.EMP_PKG IS\nEND;\n"}},
         {"tbrPackage", 4, "lstPackage", "EMP_PKG", "PACKAGE", {"package scott.emp_pkg is end;\n"}, {},
          {ownCaption + ": Package Spec -  EMP_PKG"}, {" CREATE OR REPLACE package SCOTT.EMP_PKG is end;\n"}},
         {"tbrType", 3, "lstType", "ADDR_T", "TYPE", {"TYPE addr_t AS OBJECT (street VARCHAR2(40));\n"},
@@ -409,10 +412,12 @@ TEST_F(DescribeUnits, LoadOpensOneEditorPerStoredPartNamingTheOwnersUnit)
          {ownCaption + ": Type Spec - ADDR_T", ownCaption + ": Type Body - ADDR_T"},
          {" CREATE OR REPLACE TYPE SCOTT.ADDR_T AS OBJECT (street VARCHAR2(40));\n",
           " CREATE OR REPLACE TYPE BODY SCOTT.ADDR_T AS\n  MEMBER FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;\nEND;\n"}},
-        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "PROCEDURE", {"PROCEDURE /* keep */ raise_sal IS BEGIN NULL; END;\n"}, {},
-         {ownCaption + ": Procedure - RAISE_SAL"}, {" CREATE OR REPLACE PROCEDURE /* keep */ SCOTT.RAISE_SAL IS BEGIN NULL; END;\n"}},
-        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "PROCEDURE", {"PROCEDURE -- keep\n", "  raise_sal IS BEGIN NULL; END;\n"}, {},
-         {ownCaption + ": Procedure - RAISE_SAL"}, {" CREATE OR REPLACE PROCEDURE -- keep\n  SCOTT.RAISE_SAL IS BEGIN NULL; END;\n"}},
+        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "PROCEDURE",
+         {"PROCEDURE /* keep */ raise_sal IS BEGIN NULL; END;\n"}, {}, {ownCaption + ": Procedure - RAISE_SAL"},
+         {" CREATE OR REPLACE PROCEDURE /* keep */ SCOTT.RAISE_SAL IS BEGIN NULL; END;\n"}},
+        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "PROCEDURE",
+         {"PROCEDURE -- keep\n", "  raise_sal IS BEGIN NULL; END;\n"}, {}, {ownCaption + ": Procedure - RAISE_SAL"},
+         {" CREATE OR REPLACE PROCEDURE -- keep\n  SCOTT.RAISE_SAL IS BEGIN NULL; END;\n"}},
         // Dropped since the list was filled: nothing to load.
         {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "PROCEDURE", {}, {}, {}, {}},
     };
