@@ -103,7 +103,7 @@ void Form1::buildUi()
 
     m_panes = named(new browser::DetailPanes(m_splitter), "detailPanes");
     m_panes->setLoader(m_loader.get());
-    m_panes->setSchemaSource([this] { return cmbUser->currentText(); });
+    m_panes->setSchemaSource([this] { return schemaText(); });
     connect(m_panes, &browser::DetailPanes::detailTabClicked, this, &Form1::detailTabClicked);
     lstProcedurePackage = m_panes->packageMemberList();
     connect(lstProcedurePackage, &QTreeWidget::itemClicked, this, [this] { on_lstProcedurePackage_itemClicked(); });
@@ -218,7 +218,7 @@ void Form1::dropStoredPassword()
 
 QString Form1::schemaText() const
 {
-    return cmbUser->currentText();
+    return m_schema;
 }
 
 QString Form1::selectedTableName() const
@@ -244,7 +244,7 @@ browser::CatalogueInputs Form1::catalogueInputs() const
     if (connection() && connection()->isOpen())
         inputs.dbmsVersion = connection()->property(QStringLiteral("DBMS VERSION")).toString();
     inputs.dba = Module1::settings.dba;
-    inputs.schema = cmbUser->currentText();
+    inputs.schema = schemaText();
     inputs.javaKind = cmbJavaType->currentText();
     for (const auto& info : browser::kObjectTypes) {
         if (info.kind == browser::ListKind::ListBox) {
@@ -367,6 +367,7 @@ void Form1::setInitialSchema()
 
 void Form1::setSchemaComboText(const QString& schema)
 {
+    m_schema = schema;
     // On a listed schema the combo's entry itself is chosen, so leaving the field later
     // does not count as a new choice.
     const int index = cmbUser->findText(schema, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -451,7 +452,7 @@ void Form1::getDDLDate(const QString& objectName)
             QStringLiteral("SELECT created, last_ddl_time FROM SYS.ALL_OBJECTS "
                            "WHERE owner = :owner AND object_name = :name"),
             connection(),
-            {{QStringLiteral("owner"), cmbUser->currentText()}, {QStringLiteral("name"), objectName}});
+            {{QStringLiteral("owner"), schemaText()}, {QStringLiteral("name"), objectName}});
         if (rs->rowCount() == 0)
             return;
         setStatusPanelText(5, QStringLiteral("Created: ") + Module1::valueText(rs->value(0, 0))

@@ -235,6 +235,9 @@ public:
     // --- shared object actions
     // schema.name, each part as an identifier.
     QString qualifiedName(const QString& name) const;
+    // Whose the selected synonym or database link is, as its list's picture tells; Unknown in
+    // tree mode.
+    objectactions::ListedOwner listedOwner(browser::ObjectType type) const;
     void recompileObject(const QString& objectType, const QString& name);
     void recompileListed(const QString& objectType, const QStringList& names);
     void recompileAllOfType(const QString& objectType);
@@ -331,8 +334,6 @@ private:
     db::ConnectionPtr actionConnection() const override { return connection(); }
     QWidget* actionWidget() override { return this; }
     QString actionSchema() const override { return schemaText(); }
-    // Whose the selected synonym or database link is, as its list's picture tells.
-    objectactions::ListedOwner listedOwner(browser::ObjectType type) const;
     void openDialog(const QString& name, const std::function<void(QDialog&)>& preset = {}, bool modal = true);
     ToolWindow* createEditor(const QString& title);
     QString unitSource(const QString& name, const QString& type);
@@ -370,6 +371,9 @@ private:
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
     QHash<QString, QToolBar*> m_typeToolbars;
     objectactions::ObjectActions m_actions{*this};
+    // The schema the lists (or the tree) were filled for: what the details and actions name,
+    // even while the schema box holds a text not yet confirmed.
+    QString m_schema;
     bool m_treeMode = false;
     bool m_splitScreen = true;
     bool m_schemaTipShown = false;

@@ -177,7 +177,7 @@ void Form1::pressTypeToolbarButton(const QString& toolbarName, int buttonIndex)
 
 QString Form1::qualifiedName(const QString& name) const
 {
-    return Module1::quoteIdentifier(cmbUser->currentText()) + QLatin1Char('.') + Module1::quoteIdentifier(name);
+    return Module1::quoteIdentifier(schemaText()) + QLatin1Char('.') + Module1::quoteIdentifier(name);
 }
 
 objectactions::ListedOwner Form1::listedOwner(ObjectType type) const

@@ -278,6 +278,8 @@ void Form1::refreshStrip(QTabWidget& strip, browser::TypeStrip which)
 
 void Form1::RefreshObjects()
 {
+    // The lists are filled for the schema box's text, which the window then acts on.
+    m_schema = cmbUser->currentText();
     buildSqlCatalogue();
     hideObjects();
     refreshStrip(*tbMain, browser::TypeStrip::Main);
@@ -325,7 +327,7 @@ void Form1::showCommentTip(ObjectType type, const QString& name)
             QStringLiteral("SELECT nvl(comments, 'No comments available') comments from %1 "
                            "WHERE owner = :owner and table_name = :name")
                 .arg(view),
-            connection(), {{QStringLiteral("owner"), cmbUser->currentText()}, {QStringLiteral("name"), name}});
+            connection(), {{QStringLiteral("owner"), schemaText()}, {QStringLiteral("name"), name}});
         if (rs->rowCount() > 0)
             objectList(type)->setToolTip(Module1::valueText(rs->value(0, 0)));
     } catch (const std::exception& error) {

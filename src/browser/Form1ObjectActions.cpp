@@ -47,7 +47,7 @@ void Form1::tbrView_ButtonClick(int index)
             editor->setDbc(connection());
             editor->setTag(tag());
             if (auto* sql = dynamic_cast<EditorWindow*>(editor); sql && sql->codeEditor())
-                sql->codeEditor()->setText(text + QLatin1Char(' '));
+                sql->codeEditor()->setText(objectactions::ownedCreateText(text, schemaText(), name) + QLatin1Char(' '));
             if (MainWindowServices* main = Module1::mainWindow()) {
                 main->addChildWindow(editor);
                 main->showChildWindow(editor);

@@ -188,7 +188,7 @@ void Form1::openQuickDiagram(const QString& tableName)
     if (!diagram)
         return;
     // The diagram draws the browser's schema; it has no use for a password.
-    diagram->setUserPwd(cmbUser->currentText(), QStringLiteral("none"), alias());
+    diagram->setUserPwd(schemaText(), QStringLiteral("none"), alias());
     diagram->setDbc(connection());
     if (auto* target = dynamic_cast<browser::DiagramWindow*>(diagram))
         target->setTxt(tableName);

@@ -134,6 +134,8 @@ void Form1::buildTree()
 
 void Form1::poptvMain()
 {
+    // The tree is filled for the schema box's text, which the window then acts on.
+    m_schema = cmbUser->currentText();
     tvMain->clear();
     const QString iconDir = platform::resourceDirectory() + QStringLiteral("/icons/browser/");
     QHash<QString, QTreeWidgetItem*> categories;
@@ -147,7 +149,7 @@ void Form1::poptvMain()
     std::unique_ptr<db::Recordset> rs;
     try {
         rs = Module1::openQuery(browser::treeQuery(Module1::settings.dba), connection(),
-                                {{QStringLiteral("schema"), cmbUser->currentText()}});
+                                {{QStringLiteral("schema"), schemaText()}});
     } catch (const std::exception&) {
         return; // the empty categories stay
     }
@@ -221,7 +223,7 @@ void Form1::packageOutline(const QString& packageName)
     lstProcedurePackage->clearItems();
     const QTabWidget* specOrBody = m_panes->strip(QStringLiteral("tbPkgSpecDetail"));
     const bool body = specOrBody && specOrBody->currentIndex() > 0;
-    Module1::popPackageOutline(packageName, cmbUser->currentText(), connection(), *lstProcedurePackage,
+    Module1::popPackageOutline(packageName, schemaText(), connection(), *lstProcedurePackage,
                                body ? QStringLiteral("PACKAGE BODY") : QStringLiteral("PACKAGE"),
                                browser::ImageList4::procedureImage, browser::ImageList4::functionImage);
 }

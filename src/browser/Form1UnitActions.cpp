@@ -279,7 +279,10 @@ void Form1::loadUnitInEditor(ObjectType type, const QString& name)
         QString text;
         if (m_ddl)
             m_ddl->crTriggerStr(schemaText(), name, text, connection());
-        loadInProcedureEditor(objectactions::ownedCreateText(text, schemaText(), name), title, QStringLiteral("Trigger"));
+        const auto target = objectactions::triggerTarget(connection(), schemaText(), name);
+        text = objectactions::ownedTriggerText(text, schemaText(), name,
+                                               target.value_or(objectactions::TriggerTarget{}));
+        loadInProcedureEditor(text, title, QStringLiteral("Trigger"));
         return;
     }
     default:

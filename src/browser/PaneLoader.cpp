@@ -154,6 +154,7 @@ void PaneLoader::loadDetail(ObjectType type, const QString& name, int tab)
         case ObjectType::Tablespace: loadTablespace(name); break;
         case ObjectType::Java: loadJava(name, tab); break;
         case ObjectType::Queue: loadQueue(name, tab); break;
+        case ObjectType::DbLink: loadDbLink(name); break;
         default: loadOtherType(type, tab); break;
         }
     } catch (const std::exception& error) {
@@ -332,7 +333,10 @@ void PaneLoader::loadMaterializedView(const QString& name, int tab)
 void PaneLoader::loadSynonym(const QString& name, int tab)
 {
     switch (tab) {
-    case 0: portrait("msfgSynDtl", m_form.sqlCatalogue().synonymDetails); break;
+    case 0:
+        portrait("msfgSynDtl", m_form.sqlCatalogue().synonymDetails,
+                 {{QStringLiteral("owner"), listedOwner(ObjectType::Synonym, name)}});
+        break;
     case 1: {
         // The schema's own synonym wins over a public one of the same name; a name the schema
         // does not own can only be a public synonym, which takes no owner.
@@ -344,17 +348,39 @@ void PaneLoader::loadSynonym(const QString& name, int tab)
                         + (owned ? m_form.qualifiedName(name) : Module1::quoteIdentifier(name)));
         break;
     }
-    case 2: setPaneText(codePane("rtbSynCode"), synonymTargetDdl()); break;
+    case 2: setPaneText(codePane("rtbSynCode"), synonymTargetDdl(name)); break;
     default: break;
     }
 }
 
-QString PaneLoader::synonymTargetDdl()
+QString PaneLoader::listedOwner(ObjectType type, const QString& name)
+{
+    switch (m_form.listedOwner(type)) {
+    case objectactions::ListedOwner::Public: return QStringLiteral("PUBLIC");
+    case objectactions::ListedOwner::Schema: return schema();
+    case objectactions::ListedOwner::Unknown: break;
+    }
+    if (type != ObjectType::DbLink)
+        return schema(); // the tree lists the schema's own synonyms alone
+    const auto own = Module1::openQuery(
+        QStringLiteral("SELECT count(*) cnt from sys.all_db_links where db_link = :name and owner = :owner"), conn(),
+        {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
+    return own->rowCount() > 0 && own->value(0, 0).toLongLong() > 0 ? schema() : QStringLiteral("PUBLIC");
+}
+
+void PaneLoader::loadDbLink(const QString& name)
+{
+    portrait("msfgDblnkDtl", m_form.sqlCatalogue().dbLinkDetails,
+             {{QStringLiteral("owner"), listedOwner(ObjectType::DbLink, name)}});
+}
+
+QString PaneLoader::synonymTargetDdl(const QString& name)
 {
     const DdlGenerator* ddl = m_form.ddlGenerator();
     if (!ddl)
         return {};
-    const auto rs = Module1::openQuery(m_form.sqlCatalogue().synonymDetails, conn());
+    const auto rs = Module1::openQuery(m_form.sqlCatalogue().synonymDetails, conn(),
+                                       {{QStringLiteral("owner"), listedOwner(ObjectType::Synonym, name)}});
     if (rs->rowCount() == 0)
         return {};
     const auto field = [&rs](const char* column) {
@@ -590,7 +616,6 @@ void PaneLoader::loadOtherType(ObjectType type, int tab)
     const SqlCatalogue& cat = m_form.sqlCatalogue();
     switch (type) {
     case ObjectType::RollbackSegment: portrait("msfgRBSDtl", cat.rollbackSegmentDetails); break;
-    case ObjectType::DbLink: portrait("msfgDblnkDtl", cat.dbLinkDetails); break;
     case ObjectType::Directory: portrait("msfgDirectoryDetail", cat.directoryDetails); break;
     case ObjectType::Library:
         portrait("msfgLibraryDetail", cat.libraryDetails);
@@ -662,9 +687,9 @@ void PaneLoader::grid(const char* name, const QString& sql)
     m_form.loadMSFlexGrid(flexGrid(name), sql);
 }
 
-void PaneLoader::portrait(const char* name, const QString& sql)
+void PaneLoader::portrait(const char* name, const QString& sql, const Module1::BindValues& binds)
 {
-    m_form.loadMsFlexGridPortrait(flexGrid(name), sql);
+    loadMsFlexGridPortrait(flexGrid(name), sql, conn(), binds);
 }
 
 widgets::FlexGrid& PaneLoader::flexGrid(const char* name) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "browser/DetailLoader.h"
+#include "core/FillRoutines.h"
 #include "db/Connection.h"
 
 #include <QString>
@@ -56,7 +57,12 @@ private:
     void loadView(const QString& name, int tab);
     void loadMaterializedView(const QString& name, int tab);
     void loadSynonym(const QString& name, int tab);
-    QString synonymTargetDdl();
+    QString synonymTargetDdl(const QString& name);
+    void loadDbLink(const QString& name);
+    // The owner whose synonym or link of that name is selected: PUBLIC or the schema, as the
+    // list shows it. The tree does not tell: its link node stands for the schema's own link
+    // when there is one, else for the PUBLIC one.
+    QString listedOwner(ObjectType type, const QString& name);
     void loadFunction(const QString& name, int tab);
     void loadProcedure(const QString& name, int tab);
     void loadPackage(const QString& name, int tab);
@@ -73,7 +79,7 @@ private:
 
     void showSource(const char* pane, const QString& name, const QString& type, SourceLead lead);
     void grid(const char* name, const QString& sql);
-    void portrait(const char* name, const QString& sql);
+    void portrait(const char* name, const QString& sql, const Module1::BindValues& binds = {});
     widgets::FlexGrid& flexGrid(const char* name) const;
     platform::CodeEditor& codePane(const char* name) const;
     QString schema() const;

@@ -82,7 +82,7 @@ struct SqlCatalogue {
     QString viewUsedBy;
     // Synonym
     QString synonymList;
-    QString synonymDetails;
+    QString synonymDetails; // binds the synonym's owner, PUBLIC or the schema, as :owner
     QString publicSynonymData;
     QString synonymData;
     // Function
@@ -134,7 +134,7 @@ struct SqlCatalogue {
     QString mviewUsedBy;
     // Database link
     QString dbLinkList;
-    QString dbLinkDetails;
+    QString dbLinkDetails; // binds the link's owner, PUBLIC or the schema, as :owner
     // Type
     QString typeList;
     QString typeGrants;

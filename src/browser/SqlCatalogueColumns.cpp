@@ -54,12 +54,13 @@ QString tableHistograms(const Query& q)
 
 QString synonymDetails(const Query& q)
 {
-    // The code tab reads table_owner, table_name and "Object Type" of the first row.
+    // The synonym of the owner bound as :owner, the schema or PUBLIC as the list shows it. The
+    // code tab reads table_owner, table_name and "Object Type" of its row.
     return R"sql(Select a.*, o.object_type  "Object Type" from )sql"
            + q.pick("sys.dba_SYNONYMS a, sys.dba_objects o", "sys.ALL_SYNONYMS a, sys.all_objects o")
-           + " where a.table_owner = o.owner(+) and a.table_name = o.object_name(+) and a.owner "
-             "IN ('PUBLIC', '"
-           + q.schema + "') and a.synonym_name =  '" + q.name + "'";
+           + " where a.table_owner = o.owner(+) and a.table_name = o.object_name(+) and a.owner = :owner"
+             " and a.synonym_name =  '"
+           + q.name + "'";
 }
 
 // The data queries are the same in both forms. The data grids replace the first three

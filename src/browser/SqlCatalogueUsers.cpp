@@ -89,13 +89,13 @@ QString sequenceDetails(const Query& q)
            + q.name + "' and sequence_owner = '" + q.schema + "'";
 }
 
-// Public links are found beside the schema's own.
+// The link of the owner bound as :owner: the schema and PUBLIC may both have one of the name.
 QString dbLinkDetails(const Query& q)
 {
     return R"sql(select owner "Owner", db_link "DB Link", username "Connect User", host "Target", created "Create Date")sql"
-           + q.pick("  from SYS.dba_DB_LINKS where owner IN ('PUBLIC','",
-                    "  from SYS.ALL_DB_LINKS where owner IN ('PUBLIC','")
-           + q.schema + "') and db_link = '" + q.name + "'";
+           + q.pick("  from SYS.dba_DB_LINKS where owner = :owner and db_link = '",
+                    "  from SYS.ALL_DB_LINKS where owner = :owner and db_link = '")
+           + q.name + "'";
 }
 
 constexpr Recipe kRecipes[] = {

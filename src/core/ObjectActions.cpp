@@ -242,7 +242,8 @@ bool ObjectActions::dropEach(const QString& typeWord, const QStringList& names, 
 
 void ObjectActions::truncateTable(const QString& name)
 {
-    if (ask(QStringLiteral("Are you sure about truncating ") + name + QLatin1Char('?'), QStringLiteral("Drop Table")))
+    if (ask(QStringLiteral("Are you sure about truncating ") + shownName(schema(), name) + QLatin1Char('?'),
+            QStringLiteral("Drop Table")))
         runDdl(QStringLiteral("the truncate"), QStringLiteral("TRUNCATE TABLE ") + sql::qualified(schema(), name));
 }
 
@@ -579,18 +580,94 @@ bool ObjectActions::runQueueButton(const QString& queue, int button)
     return true;
 }
 
+namespace {
+
+// A regular expression, case-insensitive, written with `~` for blanks and comments between two
+// words (`%` where they may be missing) and `@` for a [schema.]name, whose parts are captured.
+QRegularExpression statementPattern(const char* pattern)
+{
+    static const QString gap = QStringLiteral(R"((?:\s|/\*[\s\S]*?\*/|--[^\n]*(?:\n|$)))");
+    static const QString part = QStringLiteral(R"(("(?:[^"]|"")+"|[A-Za-z][A-Za-z0-9_$#]*))");
+    QString text = QString::fromLatin1(pattern);
+    text.replace(u'@', part + QStringLiteral(R"((?:%\.%)") + part + QStringLiteral(")?"));
+    text.replace(u'~', gap + u'+');
+    text.replace(u'%', gap + u'*');
+    return QRegularExpression(text, QRegularExpression::CaseInsensitiveOption);
+}
+
+// The name part as the dictionary keeps it: a plain part in capitals, a quoted one as written.
+QString storedPart(const QString& part)
+{
+    if (part.startsWith(QLatin1Char('"')))
+        return part.mid(1, part.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return part.toUpper();
+}
+
+// CREATE [OR REPLACE] [options] <keyword> [schema.]name; group 1 runs up to the name.
+const QRegularExpression& createLine()
+{
+    static const QRegularExpression line = statementPattern(
+        R"(^(\s*CREATE~(?:OR~REPLACE~)?(?:(?:NO~)?FORCE~|(?:NON)?EDITIONABLE~|EDITIONING~)*)"
+        R"((?:PACKAGE~BODY|TYPE~BODY|PACKAGE|TYPE|PROCEDURE|FUNCTION|TRIGGER|VIEW)(?:~|(?=")))@)");
+    return line;
+}
+
+// `text` with `name` in place of the characters from `start` to `end`, a blank on either side
+// where the name would otherwise run into a word (a quoted name needs none).
+QString replacedName(const QString& text, qsizetype start, qsizetype end, const QString& name)
+{
+    const auto isWordChar = [](QChar c) {
+        return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'"';
+    };
+    const QString before = start > 0 && isWordChar(text.at(start - 1)) ? QStringLiteral(" ") : QString();
+    const QString after = end < text.size() && isWordChar(text.at(end)) ? QStringLiteral(" ") : QString();
+    return text.left(start) + before + name + after + text.mid(end);
+}
+
+} // namespace
+
 QString ownedCreateText(const QString& text, const QString& owner, const QString& name)
 {
-    static const QString part = QStringLiteral("(?:\"(?:[^\"]|\"\")+\"|[A-Za-z][A-Za-z0-9_$#]*)");
-    static const QRegularExpression createLine(
-        QStringLiteral("^(\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
-                       "(?:PACKAGE\\s+BODY|TYPE\\s+BODY|PACKAGE|TYPE|PROCEDURE|FUNCTION|TRIGGER)\\s+)")
-            + part + QStringLiteral("(?:\\s*\\.\\s*") + part + QStringLiteral(")?"),
-        QRegularExpression::CaseInsensitiveOption);
-    const auto match = createLine.match(text);
+    const auto match = createLine().match(text);
     if (!match.hasMatch())
         return text;
-    return match.captured(1) + sql::qualified(owner, name) + text.mid(match.capturedEnd(0));
+    return replacedName(text, match.capturedEnd(1), match.capturedEnd(0), sql::qualified(owner, name));
+}
+
+QString ownedTriggerText(const QString& text, const QString& owner, const QString& name, const TriggerTarget& target)
+{
+    const QString owned = ownedCreateText(text, owner, name);
+    const auto head = createLine().match(owned);
+    if (!head.hasMatch() || target.owner.isEmpty())
+        return owned;
+    // ON [schema.]table, or ON [schema.]SCHEMA for a trigger on a schema's events.
+    static const QRegularExpression onClause = statementPattern(R"(\bON~@)");
+    const bool onSchema = target.table.isEmpty();
+    auto clauses = onClause.globalMatch(owned, head.capturedEnd(0));
+    while (clauses.hasNext()) {
+        const auto clause = clauses.next();
+        const QString object = clause.captured(2).isEmpty() ? clause.captured(1) : clause.captured(2);
+        const bool isTarget = onSchema ? object.compare(QLatin1String("SCHEMA"), Qt::CaseInsensitive) == 0
+                                       : storedPart(object) == target.table;
+        if (!isTarget)
+            continue;
+        // SCHEMA is a keyword here, never quoted.
+        const QString qualifiedTarget = onSchema ? Module1::quoteIdentifier(target.owner) + QStringLiteral(".SCHEMA")
+                                                 : sql::qualified(target.owner, target.table);
+        return replacedName(owned, clause.capturedStart(1), clause.capturedEnd(0), qualifiedTarget);
+    }
+    return owned;
+}
+
+std::optional<TriggerTarget> triggerTarget(const db::ConnectionPtr& conn, const QString& owner, const QString& name)
+{
+    const auto rs = Module1::openQuery(
+        QStringLiteral("SELECT table_owner, table_name FROM sys.all_triggers "
+                       "WHERE owner = :owner AND trigger_name = :name"),
+        conn, {{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}});
+    if (rs->rowCount() == 0)
+        return std::nullopt;
+    return TriggerTarget{Module1::valueText(rs->value(0, 0)), Module1::valueText(rs->value(0, 1))};
 }
 
 } // namespace objectactions

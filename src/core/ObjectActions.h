@@ -74,7 +74,7 @@ public:
     // Asks about the schema's tables, naming them (their count when many), and drops them in
     // turn; the first refusal stops the drops and throws. False when declined.
     bool dropTables(const QStringList& names);
-    // Asks "Are you sure about truncating <table>?" and truncates the schema's table.
+    // Asks "Are you sure about truncating <owner>.<table>?" and truncates the schema's table.
     void truncateTable(const QString& name);
     // The table toolbar's dialogs on the schema's table, each given owner.table: 3 analyze,
     // 4 add a constraint (the table fixed), 5 grant, 6 create an index, 8 rename. False for
@@ -163,10 +163,26 @@ private:
     ObjectActionHost& m_host;
 };
 
-// A unit's CREATE text as loaded from the dictionary, with the owner's name after the unit's
-// keyword (CREATE OR REPLACE PACKAGE BODY "OWNER"."NAME" ...), so compiling it replaces that
-// object and not the session user's of the same name. A text that does not begin with such a
-// CREATE line comes back as it is.
+// A unit's or view's CREATE text as loaded from the dictionary, with the owner's name after the
+// object's keyword (CREATE OR REPLACE PACKAGE BODY "OWNER"."NAME" ...), so compiling it replaces
+// that object and not the session user's of the same name. Blanks and comments between the
+// words of the CREATE line stay as they are. A text that does not begin with such a CREATE line
+// comes back as it is.
 QString ownedCreateText(const QString& text, const QString& owner, const QString& name);
+
+// The object a trigger fires on, as ALL_TRIGGERS.TABLE_OWNER and TABLE_NAME give it; a
+// trigger on a schema's events has its schema as owner and no table.
+struct TriggerTarget {
+    QString owner;
+    QString table;
+};
+
+// A trigger's CREATE text named as ownedCreateText names it, whose ON clause names the owner
+// of the table (ON [schema.]table becomes ON owner.table) or of the schema (ON owner.SCHEMA), so
+// compiled by another user it stays on the same object. The rest of the text stays as it is.
+QString ownedTriggerText(const QString& text, const QString& owner, const QString& name, const TriggerTarget& target);
+
+// The object the owner's trigger fires on; nothing when the dictionary has no such trigger.
+std::optional<TriggerTarget> triggerTarget(const db::ConnectionPtr& conn, const QString& owner, const QString& name);
 
 } // namespace objectactions

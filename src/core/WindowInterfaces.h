@@ -24,7 +24,7 @@ class SchemaBrowserWindow {
 public:
     virtual ~SchemaBrowserWindow() = default;
 
-    // The schema combo's text.
+    // The schema the shown lists were filled for (the schema combo's text when they were).
     virtual QString schemaText() const = 0;
     // The selected table: the tree's selected node in tree mode, the table list's
     // selected item otherwise; empty when nothing is selected.

@@ -15,6 +15,7 @@ namespace {
 // The values of one text, escaped for where they are pasted.
 struct Values {
     QString owner; // literal text
+    QString rawOwner;
     QString name;  // literal text
     QString kind;  // literal text
     QString rawName;
@@ -338,12 +339,13 @@ const Entry detailEntries[] = {
     // Synonym
     {&SqlCatalogue::synonymDetailSql, "lstSyn",
      [](const Values& v) {
+         // The owner's synonym, the owner bound as :owner.
          return "Select a.*, o.object_type  \"Object Type\" from sys.ALL_SYNONYMS a, sys.all_objects o where "
-                "a.table_owner = o.owner and a.table_name = o.object_name and a.owner IN ('PUBLIC', '"
-                + v.owner + "') and a.synonym_name =  '" + v.name + "'";
+                "a.table_owner = o.owner and a.table_name = o.object_name and a.owner = :owner and a.synonym_name =  '"
+                + v.name + "'";
      }},
     {&SqlCatalogue::synonymDataSql, "lstSyn",
-     [](const Values& v) { return "Select * from " + Module1::quoteIdentifier(v.rawName); }},
+     [](const Values& v) { return synonymDataSql(v.rawOwner, v.rawName); }},
     // PL/SQL units
     {&SqlCatalogue::functionGrantsSql, "lstFunction", [](const Values& v) { return grantsAliased("Type_schema", v); }},
     {&SqlCatalogue::procedureUsesSql, "lstProcedure", [](const Values& v) { return uses(v, "Dependency", "'"); }},
@@ -461,7 +463,7 @@ const Entry detailEntries[] = {
                          {" ,username  ", "Connect User"},
                          {" ,host  ", "Target"},
                          {" , created  ", "Create Date"}})
-                + "  from SYS.ALL_DB_LINKS where owner IN ('PUBLIC','" + v.owner + "') and db_link = '" + v.name + "'";
+                + "  from SYS.ALL_DB_LINKS where owner = :owner and db_link = '" + v.name + "'";
      }},
     {&SqlCatalogue::javaObjectDetailSql, "lstJavaClass",
      [](const Values& v) {
@@ -614,10 +616,18 @@ static_assert(sizeof(SqlCatalogue) == (std::size(listEntries) + std::size(detail
 
 } // namespace
 
+QString synonymDataSql(const QString& owner, const QString& synonym)
+{
+    // PUBLIC is no schema: its synonyms are named alone.
+    const QString schema = owner == QLatin1String("PUBLIC") ? QString() : Module1::quoteIdentifier(owner) + u'.';
+    return "Select * from " + schema + Module1::quoteIdentifier(synonym);
+}
+
 SqlCatalogue buildSqlCatalogue(const SqlCatalogue& previous, const CatalogueInputs& inputs)
 {
     SqlCatalogue catalogue = previous;
     Values values;
+    values.rawOwner = inputs.owner;
     values.owner = browser::sqlLiteralText(inputs.owner);
     values.kind = browser::sqlLiteralText(inputs.javaKind);
     values.noMaximum = Module1::sequenceNoMaximum(browser::serverMajorVersion(inputs.dbmsVersion));

@@ -65,7 +65,7 @@ struct SqlCatalogue {
     QString mviewGrantsSql;
     QString mviewUsesSql;
     QString mviewUsedBySql;
-    // Synonym
+    // Synonym (the detail binds the owner as :owner)
     QString synonymDetailSql;
     QString synonymDataSql;
     // PL/SQL units
@@ -91,7 +91,7 @@ struct SqlCatalogue {
     QString indexDetailSql;
     QString indexStatisticsSql;
     QString indexPartitionsSql;
-    QString dbLinkDetailSql;
+    QString dbLinkDetailSql; // binds the link's owner, PUBLIC or the owner's, as :owner
     QString javaObjectDetailSql;
     QString queueDetailSql;
     QString queueTableDetailSql;
@@ -132,6 +132,9 @@ struct CatalogueInputs {
 // Every text built afresh from the inputs; a text whose list has no selection keeps its text
 // in `previous`. Runs no query.
 SqlCatalogue buildSqlCatalogue(const SqlCatalogue& previous, const CatalogueInputs& inputs);
+
+// The Data tab's query of a synonym: "Select * from owner.synonym", a PUBLIC one named alone.
+QString synonymDataSql(const QString& owner, const QString& synonym);
 
 // The list query of a Java kind ("JAVA CLASS" ...); nullptr for any other text.
 const QString* javaListSql(const SqlCatalogue& catalogue, const QString& javaKind);

@@ -179,9 +179,8 @@ public:
     // --- action routines (frmObjDetailUnitRoutines.cpp)
     // Asks, compiles the owner's unit on Yes, and lists the unit's current errors after Yes and No.
     void recompileObject(const QString& typeWord, const QString& name);
-    // A new PL/SQL editor on the window's login holding the pane's text, its CREATE line naming
-    // the owner's unit `unitName`; its caption gains `title`.
-    void loadCodeInEditor(const QTextEdit& pane, const QString& title, const QString& unitName);
+    // A new PL/SQL editor on the window's login holding `code`, coloured; its caption gains `title`.
+    void loadCodeInEditor(const QString& code, const QString& title);
 
     // --- data toolbars (frmObjDetailDataBars.cpp)
     void tbrTableData_ButtonClick(int index);
@@ -266,10 +265,12 @@ private:
     void lstProcedurePackage_Click();
     void grid(const char* name, const QString& sql);
     void gridBound(const char* name, const QString& sql, const QList<std::pair<QString, QVariant>>& binds);
-    void portrait(const char* name, const QString& sql);
+    void portrait(const char* name, const QString& sql, const QList<std::pair<QString, QVariant>>& binds = {});
+    // Whose row the details of the selected synonym or link show: PUBLIC or the owner's.
+    QString listedOwnerName(const char* listName) const;
     widgets::FlexGrid& flexGrid(const char* name) const;
     QTextEdit& codePane(const char* name) const;
-    QString unitSource(const QString& name, const char* type) const;
+    QString unitSource(const QString& name, const QString& type) const;
     QString owner() const;
     int currentTab(const char* set) const;
     void showLoadError(const std::exception& error);
@@ -301,9 +302,18 @@ private:
     bool pressUnitToolbarButton(const QString& toolbarName, int buttonIndex);
     void newUnitEditor(browser::UnitTemplate unit);
     void loadFunctionSource(const QString& function);
-    // Each non-blank pane in a new editor, the specification first.
-    void loadSpecAndBody(const QString& unitName, const char* specPane, const QString& specTitle,
-                         const char* bodyPane, const QString& bodyTitle);
+    // The owner's unit of `type` as stored now, in a new editor whose CREATE line (`lead` and the
+    // source) names the owner's unit. False, opening nothing, when it has no source or the read
+    // failed (said).
+    bool loadUnitSource(const QString& unitName, const QString& type, const QString& title,
+                        const QString& lead = QStringLiteral(" CREATE OR REPLACE "));
+    // The specification of a package or type (`keyword`), then its body when it has one, each in
+    // a new editor.
+    void loadSpecAndBody(const QString& unitName, const QString& keyword, const QString& specTitle,
+                         const QString& bodyTitle);
+    // The trigger's code as the trigger pane shows it; with `owned` its CREATE line names the
+    // owner's trigger and its ON clause the table's owner. Empty when the trigger is not found.
+    QString triggerCode(const QString& name, bool owned) const;
     void executeUnit(const QString& kind, const QString& name);
     void refillUnitList(const char* listName);
 
@@ -312,6 +322,9 @@ private:
     db::ConnectionPtr m_connection;
     QString m_userName;
     QString m_alias;
+    // The schema the lists were filled for: what the window's details and actions name, even
+    // while the owner box holds a text not yet confirmed.
+    QString m_schema;
     formatClass m_format;
     SqlCatalogue m_catalogue;
     std::unique_ptr<browser::ImageList4> m_pictures;

@@ -150,6 +150,7 @@ void frmObjDetail::loadWindow()
         cmbUser->setCurrentIndex(listed);
     else
         cmbUser->setEditText(m_userName.toUpper());
+    m_schema = cmbUser->currentText();
     buildSqlCatalogue();
     setupDBObjectView(*qobject_cast<QListWidget*>(list("lstDir")), m_catalogue.directoryListSql);
     setupDBObjectLstViewTable(*lstTab, m_catalogue.tableListSql);
@@ -233,6 +234,8 @@ widgets::TabRows* frmObjDetail::stripOf(int strip) const
 
 void frmObjDetail::RefreshObjects()
 {
+    // The lists are filled for the owner box's text, which the window then acts on.
+    m_schema = cmbUser->currentText();
     buildSqlCatalogue();
     hideObjects();
     // In the whole layout the strips are hidden, yet the type they show stays the window's.
@@ -303,7 +306,7 @@ void frmObjDetail::setupDBObjectLstViewTable(widgets::ListView& list, const QStr
 void frmObjDetail::buildSqlCatalogue()
 {
     CatalogueInputs inputs;
-    inputs.owner = cmbUser->currentText();
+    inputs.owner = m_schema;
     inputs.javaKind = cmbJavaType->currentText();
     if (m_connection)
         inputs.dbmsVersion = m_connection->property(QStringLiteral("DBMS VERSION")).toString();
@@ -371,7 +374,7 @@ void frmObjDetail::tbMain_Click()
 
 QString frmObjDetail::schemaText() const
 {
-    return cmbUser->currentText();
+    return m_schema;
 }
 
 QString frmObjDetail::selectedTableName() const

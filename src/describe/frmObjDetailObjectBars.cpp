@@ -291,7 +291,14 @@ void frmObjDetail::tbrTrig_ButtonClick(int index)
             m_actions.dropOwned(QStringLiteral("TRIGGER"), trigger);
             refillList("lstTrig");
             break;
-        case 2: loadCodeInEditor(codePane("txtTrig"), QStringLiteral("Trigger - ") + trigger, trigger); break;
+        case 2: {
+            // The trigger's code as stored now, whatever the pane still shows.
+            const QString code = triggerCode(trigger, true);
+            if (code.isEmpty())
+                throw std::runtime_error("The trigger was not found.");
+            loadCodeInEditor(code, QStringLiteral("Trigger - ") + trigger);
+            break;
+        }
         case 3: m_actions.changeTrigger(trigger, true); break;
         case 4: m_actions.changeTrigger(trigger, false); break;
         default: break;

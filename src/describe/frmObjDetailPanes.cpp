@@ -34,13 +34,21 @@ const QString sourcePrefix = QStringLiteral(" CREATE OR REPLACE ");
     throw std::runtime_error(message);
 }
 
+Binds bindValues(const QList<std::pair<QString, QVariant>>& binds)
+{
+    Binds values;
+    for (const auto& [marker, value] : binds)
+        values.append({marker, value});
+    return values;
+}
+
 } // namespace
 
 // --- helpers
 
 QString frmObjDetail::owner() const
 {
-    return cmbUser->currentText();
+    return m_schema;
 }
 
 int frmObjDetail::currentTab(const char* set) const
@@ -65,15 +73,17 @@ void frmObjDetail::grid(const char* name, const QString& sql)
 
 void frmObjDetail::gridBound(const char* name, const QString& sql, const QList<std::pair<QString, QVariant>>& binds)
 {
-    Binds values;
-    for (const auto& [marker, value] : binds)
-        values.append({marker, value});
-    browser::loadMSFlexGrid(flexGrid(name), sql, m_connection, values);
+    browser::loadMSFlexGrid(flexGrid(name), sql, m_connection, bindValues(binds));
 }
 
-void frmObjDetail::portrait(const char* name, const QString& sql)
+void frmObjDetail::portrait(const char* name, const QString& sql, const QList<std::pair<QString, QVariant>>& binds)
 {
-    browser::loadMsFlexGridPortrait(flexGrid(name), sql, m_connection);
+    browser::loadMsFlexGridPortrait(flexGrid(name), sql, m_connection, bindValues(binds));
+}
+
+QString frmObjDetail::listedOwnerName(const char* listName) const
+{
+    return listedOwner(listName) == objectactions::ListedOwner::Public ? QStringLiteral("PUBLIC") : owner();
 }
 
 void frmObjDetail::setCodeText(QTextEdit& pane, const QString& text, bool coloured)
@@ -87,9 +97,9 @@ void frmObjDetail::setCodeText(QTextEdit& pane, const QString& text, bool colour
     pane.setVisible(shown);
 }
 
-QString frmObjDetail::unitSource(const QString& name, const char* type) const
+QString frmObjDetail::unitSource(const QString& name, const QString& type) const
 {
-    return browser::unitSourceLines(owner(), name, QLatin1String(type), m_connection, 0);
+    return browser::unitSourceLines(owner(), name, type, m_connection, 0);
 }
 
 void frmObjDetail::showLoadError(const std::exception& error)
@@ -468,6 +478,25 @@ void frmObjDetail::lstType_Click()
     }
 }
 
+QString frmObjDetail::triggerCode(const QString& name, bool owned) const
+{
+    const auto rs = Module1::openQuery(
+        QStringLiteral("SELECT trigger_body text, when_clause, description, table_owner, table_name "
+                       "FROM sys.all_triggers WHERE trigger_name = :name AND owner = :owner"),
+        m_connection, {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner()}});
+    if (rs->rowCount() == 0)
+        return {};
+    const QString when = Module1::valueText(rs->value(0, 1)).trimmed();
+    const QString code = QStringLiteral(" CREATE OR REPLACE TRIGGER ") + u' ' + Module1::valueText(rs->value(0, 2))
+                         + u' ' + (when.isEmpty() ? QString() : QStringLiteral("WHEN (") + when + u')') + u' '
+                         + Module1::valueText(rs->value(0, 0));
+    if (!owned)
+        return code;
+    return objectactions::ownedTriggerText(
+        code, owner(), name,
+        objectactions::TriggerTarget{Module1::valueText(rs->value(0, 3)), Module1::valueText(rs->value(0, 4))});
+}
+
 void frmObjDetail::lstTrig_Click()
 {
     const QString name = selectedName("lstTrig");
@@ -475,17 +504,11 @@ void frmObjDetail::lstTrig_Click()
     try {
         widgets::WaitCursor wait;
         buildSqlCatalogue();
-        const auto rs = Module1::openQuery(
-            QStringLiteral("SELECT trigger_body text, when_clause, description FROM sys.all_triggers "
-                           "WHERE trigger_name = :name AND owner = :owner"),
-            m_connection, {{QStringLiteral("name"), name}, {QStringLiteral("owner"), owner()}});
-        if (rs->rowCount() == 0)
+        const QString code = triggerCode(name, false);
+        if (code.isEmpty())
             fail("The trigger was not found.");
-        const QString when = Module1::valueText(rs->value(0, 1)).trimmed();
         QTextEdit& pane = codePane("txtTrig");
-        pane.setPlainText(QStringLiteral(" CREATE OR REPLACE TRIGGER ") + u' ' + Module1::valueText(rs->value(0, 2))
-                          + u' ' + (when.isEmpty() ? QString() : QStringLiteral("WHEN (") + when + u')') + u' '
-                          + Module1::valueText(rs->value(0, 0)));
+        pane.setPlainText(code);
         portrait("msfgTrigDtl", m_catalogue.triggerDetailSql);
         m_format.txtFind(pane);
         grid("msfgTrigGrant", m_catalogue.triggerGrantsSql);
@@ -581,9 +604,12 @@ void frmObjDetail::lstSyn_Click()
     // Each step that fails is passed over.
     try {
         switch (currentTab("tbSyn")) {
-        case 0: portrait("msfgSynDtl", m_catalogue.synonymDetailSql); break;
+        case 0:
+            portrait("msfgSynDtl", m_catalogue.synonymDetailSql,
+                     {{QStringLiteral("owner"), listedOwnerName("lstSyn")}});
+            break;
         case 1: {
-            QString sql = m_catalogue.synonymDataSql;
+            QString sql = synonymDataSql(listedOwnerName("lstSyn"), name);
             lsyndata(sql);
             break;
         }
@@ -601,7 +627,8 @@ void frmObjDetail::lstSyn_Click()
 
 void frmObjDetail::synonymTargetDdl(QString& text) const
 {
-    const auto rs = Module1::openQuery(m_catalogue.synonymDetailSql, m_connection);
+    const auto rs = Module1::openQuery(m_catalogue.synonymDetailSql, m_connection,
+                                       {{QStringLiteral("owner"), listedOwnerName("lstSyn")}});
     if (rs->rowCount() == 0 || !m_ddl)
         return;
     const QString type = Module1::valueText(rs->value(0, QStringLiteral("object type"))).toUpper();
@@ -633,7 +660,8 @@ void frmObjDetail::lstDbLink_Click()
         if (name.trimmed().isEmpty())
             return;
         getDDLDate(name);
-        portrait("msfgDblnkDtl", m_catalogue.dbLinkDetailSql);
+        portrait("msfgDblnkDtl", m_catalogue.dbLinkDetailSql,
+                 {{QStringLiteral("owner"), listedOwnerName("lstDbLink")}});
     } catch (const std::exception& error) {
         showLoadError(error);
     }

@@ -105,7 +105,7 @@ void frmObjDetail::tbrProcedure_ButtonClick(int index)
         refillUnitList("lstProcedure");
         break;
     case 3: executeUnit(keyword, procedure); break;
-    case 4: loadCodeInEditor(codePane("txtProcedureCode"), QStringLiteral("Procedure - ") + procedure, procedure); break;
+    case 4: loadUnitSource(procedure, "PROCEDURE", QStringLiteral("Procedure - ") + procedure); break;
     case 5: recompileObject(keyword, procedure); break;
     case 6: recompileListed(keyword, *qobject_cast<widgets::ListView*>(list("lstProcedure"))); break;
     default: break;
@@ -126,7 +126,7 @@ void frmObjDetail::tbrPackage_ButtonClick(int index)
         break;
     case 3: executeUnit(keyword, package); break;
     case 4:
-        loadSpecAndBody(package, "txtPackage", QStringLiteral("Package Spec -  ") + package, "txtPackageBody",
+        loadSpecAndBody(package, "PACKAGE", QStringLiteral("Package Spec -  ") + package,
                         QStringLiteral("Package Body - ") + package);
         break;
     case 5: recompileObject(keyword, package); break;
@@ -148,8 +148,7 @@ void frmObjDetail::tbrType_ButtonClick(int index)
         refillUnitList("lstType");
         break;
     case 3:
-        loadSpecAndBody(type, "txtTypeSpec", QStringLiteral("Type Spec - ") + type, "txtTypeBody",
-                        QStringLiteral("Type Body - ") + type);
+        loadSpecAndBody(type, "TYPE", QStringLiteral("Type Spec - ") + type, QStringLiteral("Type Body - ") + type);
         break;
     case 4: recompileObject(keyword, type); break;
     default: break;
@@ -172,33 +171,34 @@ void frmObjDetail::newUnitEditor(UnitTemplate unit)
 
 void frmObjDetail::loadFunctionSource(const QString& function)
 {
+    // The function pane's lead: a blank more than the other units'.
+    loadUnitSource(function, "FUNCTION", QString(), QStringLiteral(" CREATE OR REPLACE  "));
+}
+
+bool frmObjDetail::loadUnitSource(const QString& unitName, const QString& type, const QString& title,
+                                  const QString& lead)
+{
     try {
-        // The function's stored source, read now, whatever its pane shows.
-        const QString lines = unitSource(function, "FUNCTION");
-        ToolWindow* editor = newProcedureEditor(QString());
-        if (const auto* face = dynamic_cast<EditorWindow*>(editor); face && face->richTextEditor()) {
-            QTextEdit& text = *face->richTextEditor();
-            text.setPlainText(objectactions::ownedCreateText(QStringLiteral(" CREATE OR REPLACE  ") + lines, owner(), function));
-            m_format.txtFind(text);
-        }
-        Module1::showChildWindow(*editor);
+        // The selected unit's stored source, read now, whatever its pane shows.
+        const QString lines = unitSource(unitName, type);
+        if (lines.isEmpty())
+            return false;
+        loadCodeInEditor(objectactions::ownedCreateText(lead + lines, owner(), unitName), title);
+        return true;
     } catch (const std::exception& error) {
         Module1::showError(this, error);
+        return false;
     }
 }
 
-void frmObjDetail::loadSpecAndBody(const QString& unitName, const char* specPane, const QString& specTitle,
-                                   const char* bodyPane, const QString& bodyTitle)
+void frmObjDetail::loadSpecAndBody(const QString& unitName, const QString& keyword, const QString& specTitle,
+                                   const QString& bodyTitle)
 {
-    const QTextEdit& spec = codePane(specPane);
-    if (!spec.toPlainText().trimmed().isEmpty()) {
-        loadCodeInEditor(spec, specTitle, unitName);
-        // Lets the first editor appear before the second opens over it.
-        QCoreApplication::processEvents();
-    }
-    const QTextEdit& body = codePane(bodyPane);
-    if (!body.toPlainText().trimmed().isEmpty())
-        loadCodeInEditor(body, bodyTitle, unitName);
+    if (!loadUnitSource(unitName, keyword, specTitle))
+        return;
+    // Lets the first editor appear before the second opens over it.
+    QCoreApplication::processEvents();
+    loadUnitSource(unitName, keyword + QStringLiteral(" BODY"), bodyTitle);
 }
 
 void frmObjDetail::executeUnit(const QString& kind, const QString& name)

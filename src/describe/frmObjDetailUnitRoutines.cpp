@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The describe window's routines behind its PL/SQL unit actions: the recompile of one unit with
-// its error list and the copy of a code pane into a new PL/SQL editor.
+// its error list and a unit's code in a new PL/SQL editor.
 #include "describe/frmObjDetail.h"
 
 #include "core/ChildWindows.h"
@@ -25,12 +25,16 @@ ToolWindow* frmObjDetail::newProcedureEditor(const QString& title)
                                     Module1::slotTagOf(m_connection), title);
 }
 
-void frmObjDetail::loadCodeInEditor(const QTextEdit& pane, const QString& title, const QString& unitName)
+void frmObjDetail::loadCodeInEditor(const QString& code, const QString& title)
 {
     try {
         ToolWindow* editor = newProcedureEditor(title);
-        if (const auto* face = dynamic_cast<EditorWindow*>(editor); face && face->richTextEditor())
-            face->richTextEditor()->setPlainText(objectactions::ownedCreateText(pane.toPlainText(), owner(), unitName));
+        if (const auto* face = dynamic_cast<EditorWindow*>(editor); face && face->richTextEditor()) {
+            QTextEdit& text = *face->richTextEditor();
+            text.setPlainText(code);
+            if (!code.isEmpty())
+                m_format.txtFind(text);
+        }
         Module1::showChildWindow(*editor);
     } catch (const std::exception& error) {
         Module1::showError(this, error);

@@ -30,7 +30,24 @@ struct Word {
     qsizetype end;
 };
 
+// Where the comment that starts at `at` ends (after its "*/" or before its line break); -1 when
+// no comment starts there.
+qsizetype commentEnd(QStringView text, qsizetype at)
+{
+    const QStringView rest = text.sliced(at);
+    if (rest.startsWith(u"--")) {
+        const qsizetype lineEnd = text.indexOf(u'\n', at);
+        return lineEnd < 0 ? text.size() : lineEnd;
+    }
+    if (rest.startsWith(u"/*")) {
+        const qsizetype close = text.indexOf(u"*/", at + 2);
+        return close < 0 ? text.size() : close + 2;
+    }
+    return -1;
+}
+
 // Calls visit(word) for each word from `from` on that a separator ends, until it returns true.
+// A comment separates words and holds none.
 template <class Visit>
 void forEachWord(QStringView text, qsizetype from, Visit visit)
 {
@@ -44,6 +61,8 @@ void forEachWord(QStringView text, qsizetype from, Visit visit)
         if (start >= 0 && visit(Word{start, i}))
             return;
         start = -1;
+        if (const qsizetype end = commentEnd(text, i); end > i)
+            i = end - 1;
     }
 }
 

@@ -22,7 +22,8 @@ struct FoundName {
 };
 
 // The word that follows the keyword (compared in any letter case) as the next word. Words are
-// separated by TAB, CR, LF, blank, "-", "/", "*" and "("; blanks between the two do not count.
+// separated by TAB, CR, LF, blank, "-", "/", "*", "(" and comments, whose words do not count;
+// blanks between the two do not count either.
 // A name at the very end of the text, with no separator after it, is not taken.
 FoundName nameAfterKeyword(QStringView text, QStringView keyword, qsizetype from = 0);
 

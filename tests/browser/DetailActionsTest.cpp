@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 using browser::ObjectType;
+using browser::SqlCatalogue;
 using platform::ui::Answer;
 
 namespace {
@@ -696,6 +697,117 @@ TEST_F(DetailActions, CodeLoadedFromAnotherSchemaNamesItsOwnerInTheCreateLine)
         std::unique_ptr<EditorProbe> owned(editor);
         EXPECT_EQ(editor->texts.value(0), QLatin1String(c.loaded));
         EXPECT_EQ(server.lastMatching(QStringLiteral("all_source"))->binds.value(0), QStringLiteral("HR"));
+    }
+}
+
+// Records what the view toolbar hands the SQL editor.
+class SqlEditorProbe final : public ToolWindow, public EditorWindow {
+public:
+    SqlEditorProbe()
+        : m_editor(new platform::CodeEditor(this))
+    {
+    }
+    platform::CodeEditor* codeEditor() const override { return m_editor; }
+    void pressToolbarButton(int) override {}
+    QString GetCurrentWord2() override { return {}; }
+    void getObjType(QString&) override {}
+
+private:
+    platform::CodeEditor* m_editor;
+};
+
+// A trigger's and a view's code from another schema name their owner, and the trigger's ON
+// clause the owner of its table, so compiling them as the session user changes those objects.
+TEST_F(DetailActions, TriggerAndViewCodeOfAnotherSchemaNameTheirOwners)
+{
+    EditorProbe* editor = nullptr;
+    registry.registerWindow(QStringLiteral("frmProcedureBC2"), [&editor](QWidget*) {
+        editor = new EditorProbe;
+        editor->setAttribute(Qt::WA_DeleteOnClose, false);
+        return editor;
+    });
+    SqlEditorProbe* sql = nullptr;
+    registry.registerWindow(QStringLiteral("frmSql"), [&sql](QWidget*) {
+        sql = new SqlEditorProbe;
+        sql->setAttribute(Qt::WA_DeleteOnClose, false);
+        return sql;
+    });
+    Form1& window = openDetails();
+    window.setSchemaComboText(QStringLiteral("HR"));
+    server.on(QStringLiteral("SELECT table_owner, table_name FROM sys.all_triggers WHERE owner = ? AND trigger_name = ?"))
+        .columns({QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME")})
+        .row({QStringLiteral("HR"), QStringLiteral("EMP")});
+
+    select(ObjectType::Trigger, QStringLiteral("AUD_TRG"));
+    click("tbrTrig", 2);
+    ASSERT_NE(editor, nullptr);
+    std::unique_ptr<EditorProbe> ownedEditor(editor);
+    EXPECT_EQ(editor->texts.value(0),
+              QStringLiteral("CREATE OR REPLACE TRIGGER HR.AUD_TRG BEFORE INSERT ON HR.EMP BEGIN NULL; END;"));
+    EXPECT_EQ(server.lastMatching(QStringLiteral("all_triggers"))->binds,
+              (QVariantList{QStringLiteral("HR"), QStringLiteral("AUD_TRG")}));
+
+    select(ObjectType::View, QStringLiteral("EMP_V"));
+    click("tbrView", 2);
+    ASSERT_NE(sql, nullptr);
+    std::unique_ptr<SqlEditorProbe> ownedSql(sql);
+    EXPECT_EQ(sql->codeEditor()->text(), QStringLiteral("CREATE OR REPLACE VIEW  HR.EMP_V AS SELECT 1 X FROM DUAL "));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+}
+
+struct ListedSchemaCase {
+    ObjectType type;
+    QString SqlCatalogue::*list;
+    const char* item;
+    QStringList columns; // the list's columns after the name, and their values
+    QVariantList values;
+    const char* toolbar;
+    int button;
+    const char* question; // nullptr: none asked
+    QStringList sent;
+};
+
+// The lists show SCOTT's objects while "HR" stands typed in the schema box, not yet confirmed:
+// each action names SCOTT's object, the one on screen.
+TEST_F(DetailActions, ActionsNameTheSchemaTheListsShowNotAnUnconfirmedBoxText)
+{
+    const ListedSchemaCase cases[] = {
+        {ObjectType::Table, &SqlCatalogue::tableList, "EMP", {"PARTITIONED", "IOT_TYPE"}, {"NO", "NO"}, "tbarTable", 2,
+         "Are you sure about truncating SCOTT.EMP?", {"TRUNCATE TABLE SCOTT.EMP"}},
+        {ObjectType::Trigger, &SqlCatalogue::triggerList, "TRG1", {"STATUS"}, {"ENABLED"}, "tbrTrig", 4, nullptr,
+         {"ALTER TRIGGER SCOTT.TRG1 DISABLE"}},
+    };
+    Form1& window = openDetails();
+    window.show();
+    for (const ListedSchemaCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        window.setSchemaComboText(QStringLiteral("SCOTT"));
+        server.on(rebuilt().*c.list)
+            .columns(QStringList{QStringLiteral("OBJECT_NAME")} + c.columns)
+            .row(QVariantList{QLatin1String(c.item)} + c.values);
+        window.selectObjectTypeTab(c.type);
+        widgets::ListView& objects = *window.objectListView(c.type);
+        ASSERT_EQ(objects.itemCount(), 1);
+        QTest::mouseClick(objects.viewport(), Qt::LeftButton, {}, objects.visualItemRect(objects.item(0)).center());
+        QLineEdit* box = window.findChild<QComboBox*>(QStringLiteral("cmbUser"))->lineEdit();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("HR"));
+        ASSERT_EQ(box->text(), QStringLiteral("HR"));
+        server.clearEvents();
+        ui.clear();
+        if (c.question)
+            ui.answerNext(Answer::Yes);
+
+        click(c.toolbar, c.button);
+
+        EXPECT_EQ(changes(), c.sent);
+        if (c.question) {
+            ASSERT_FALSE(ui.shown().isEmpty());
+            EXPECT_EQ(ui.shown().first().text, QLatin1String(c.question));
+        }
+        EXPECT_TRUE(statementsLike(QStringLiteral("'HR'|HR\\.")).isEmpty())
+            << server.statements().join('\n').toStdString();
     }
 }
 

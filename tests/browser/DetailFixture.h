@@ -54,7 +54,7 @@ public:
     }
     void crTriggerStr(const QString&, const QString& n, QString& str, const Conn&) const override
     {
-        str = QStringLiteral("CREATE OR REPLACE TRIGGER %1").arg(n);
+        str = QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE INSERT ON emp BEGIN NULL; END;").arg(n);
     }
     void crTypeStr(const QString&, const QString&, QString&, const Conn&) const override {}
     void crMDObjectSchema(const QString& type, const QString&, const QString& n, QString& str,

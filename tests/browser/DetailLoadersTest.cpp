@@ -72,7 +72,6 @@ TEST_F(DetailLoaders, EachTypesTabFillsItsGridFromItsCatalogueQuery)
         {ObjectType::Table, "EMP", 10, "msfgTableStat", &SqlCatalogue::tableDetails},
         {ObjectType::Table, "EMP", 12, "msfgTabHist", &SqlCatalogue::tableHistograms},
         {ObjectType::View, "EMP_V", 4, "msfgVUses", &SqlCatalogue::viewUses},
-        {ObjectType::Synonym, "SYN1", 0, "msfgSynDtl", &SqlCatalogue::synonymDetails},
         {ObjectType::Function, "F1", 2, "msfgFuncGrant", &SqlCatalogue::functionGrants},
         {ObjectType::Index, "IX1", 1, "msfgIdxStat", &SqlCatalogue::indexSummary},
         {ObjectType::Index, "IX1", 2, "msfgIndexPart", &SqlCatalogue::indexPartitions},
@@ -82,7 +81,6 @@ TEST_F(DetailLoaders, EachTypesTabFillsItsGridFromItsCatalogueQuery)
         {ObjectType::Procedure, "P1", 2, "msfgProcedureUsedBy", &SqlCatalogue::procedureUsedBy},
         {ObjectType::Package, "PK1", 1, "msfgPackageUsedBy", &SqlCatalogue::packageUsedBy},
         {ObjectType::MaterializedView, "MV1", 5, "msfgMVUseby", &SqlCatalogue::mviewUsedBy},
-        {ObjectType::DbLink, "L1", 0, "msfgDblnkDtl", &SqlCatalogue::dbLinkDetails},
         {ObjectType::Type, "TY1", 0, "msfgTypeGrant", &SqlCatalogue::typeGrants},
         {ObjectType::RollbackSegment, "RBS1", 0, "msfgRBSDtl", &SqlCatalogue::rollbackSegmentDetails},
         {ObjectType::Directory, "D1", 0, "msfgDirectoryDetail", &SqlCatalogue::directoryDetails},
@@ -114,6 +112,61 @@ TEST_F(DetailLoaders, EachTypesTabFillsItsGridFromItsCatalogueQuery)
         window.loadDetail(c.type);
         EXPECT_TRUE(server.statements().contains(query));
         EXPECT_TRUE(gridShows(grid(c.grid), QStringLiteral("value of ") + QLatin1String(c.name)));
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+struct ListedOwnerCase {
+    ObjectType type;
+    QString SqlCatalogue::*list;
+    const char* name;
+    int row; // the list shows the schema's first, then PUBLIC's
+    const char* owner;
+    const char* grid;
+    const char* detailSql;
+};
+
+// The schema and PUBLIC may both have a link or synonym of one name: the details are those of
+// the one selected in the list, its owner bound.
+TEST_F(DetailLoaders, ALinkOrSynonymShowsTheRowOfItsListedOwner)
+{
+    const char* linkSql = "select owner \"Owner\", db_link \"DB Link\", username \"Connect User\", host \"Target\", "
+                          "created \"Create Date\"  from SYS.ALL_DB_LINKS where owner = ? and db_link = 'REMOTE.WORLD'";
+    const char* synonymSql = "Select a.*, o.object_type  \"Object Type\" from sys.ALL_SYNONYMS a, sys.all_objects o "
+                             "where a.table_owner = o.owner(+) and a.table_name = o.object_name(+) and a.owner = ? "
+                             "and a.synonym_name =  'EMP_S'";
+    const ListedOwnerCase cases[] = {
+        {ObjectType::DbLink, &SqlCatalogue::dbLinkList, "REMOTE.WORLD", 0, "SCOTT", "msfgDblnkDtl", linkSql},
+        {ObjectType::DbLink, &SqlCatalogue::dbLinkList, "REMOTE.WORLD", 1, "PUBLIC", "msfgDblnkDtl", linkSql},
+        {ObjectType::Synonym, &SqlCatalogue::synonymList, "EMP_S", 0, "SCOTT", "msfgSynDtl", synonymSql},
+        {ObjectType::Synonym, &SqlCatalogue::synonymList, "EMP_S", 1, "PUBLIC", "msfgSynDtl", synonymSql},
+    };
+    Form1& window = openDetails();
+    window.show();
+    for (const ListedOwnerCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2").arg(QLatin1String(c.name), QLatin1String(c.owner)).toStdString());
+        server.on(rebuilt().*c.list)
+            .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("STATUS")})
+            .rows({{QLatin1String(c.name), QStringLiteral("SCOTT")}, {QLatin1String(c.name), QStringLiteral("PUBLIC")}})
+            .times(1);
+        window.selectObjectTypeTab(c.type);
+        widgets::ListView& objects = *window.objectListView(c.type);
+        ASSERT_EQ(objects.itemCount(), 2);
+        const QString target = QStringLiteral("target of ") + QLatin1String(c.owner);
+        server.on(QLatin1String(c.detailSql))
+            .columns({QStringLiteral("Owner"), QStringLiteral("Target")})
+            .row({QLatin1String(c.owner), target})
+            .times(1);
+        server.clearEvents();
+
+        QTest::mouseClick(objects.viewport(), Qt::LeftButton, {}, objects.visualItemRect(objects.item(c.row)).center());
+
+        const test::FakeEvent* detail =
+            server.lastMatching(QStringLiteral("owner = \\? and (a\\.synonym_name|db_link)"));
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->sql, QLatin1String(c.detailSql));
+        EXPECT_EQ(detail->binds, QVariantList{QLatin1String(c.owner)});
+        EXPECT_TRUE(gridShows(grid(c.grid), target));
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
     }
 }

@@ -2,6 +2,7 @@
 #include "BrowserWindowFixture.h"
 
 #include "browser/DetailPanes.h"
+#include "browser/PaneLoader.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -233,6 +234,38 @@ TEST_F(TreeMode, ALinkNodeNamingTwoLinksAsksWhichOneToDrop)
         const test::FakeEvent* lookup = server.lastMatching(QStringLiteral("FROM sys.all_db_links WHERE db_link"));
         ASSERT_NE(lookup, nullptr);
         EXPECT_EQ(lookup->binds, (QVariantList{QStringLiteral("REMOTE"), QStringLiteral("SCOTT")}));
+    }
+}
+
+// The tree's one node for a link name shows the schema's own link where it has one, else the
+// PUBLIC one: never whichever row the dictionary gives first.
+TEST_F(TreeMode, ALinkNodeShowsTheSchemasOwnLinkElseThePublicOne)
+{
+    const QString detailSql = QStringLiteral(
+        "select owner \"Owner\", db_link \"DB Link\", username \"Connect User\", host \"Target\", created "
+        "\"Create Date\"  from SYS.ALL_DB_LINKS where owner = ? and db_link = 'REMOTE'");
+    const std::pair<int, const char*> cases[] = {{1, "SCOTT"}, {0, "PUBLIC"}};
+    Form1& window = openShown();
+    window.setDetailLoader(std::make_unique<browser::PaneLoader>(window));
+    for (const auto& [ownLinks, owner] : cases) {
+        SCOPED_TRACE(owner);
+        server.on(QStringLiteral("SELECT count(*) cnt from sys.all_db_links where db_link = ? and owner = ?"))
+            .columns({QStringLiteral("CNT")})
+            .row({ownLinks})
+            .times(1);
+        server.on(detailSql).columns({QStringLiteral("Owner")}).row({QLatin1String(owner)}).times(1);
+        server.clearEvents();
+
+        press(node(QStringLiteral("Database Link"), QStringLiteral("REMOTE")), Qt::LeftButton);
+
+        const test::FakeEvent* own = server.lastMatching(QStringLiteral("count\\(\\*\\) cnt from sys.all_db_links"));
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(own->binds, (QVariantList{QStringLiteral("REMOTE"), QStringLiteral("SCOTT")}));
+        const test::FakeEvent* detail = server.lastMatching(QStringLiteral("ALL_DB_LINKS where owner = \\?"));
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->sql, detailSql);
+        EXPECT_EQ(detail->binds, QVariantList{QLatin1String(owner)});
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
     }
 }
 

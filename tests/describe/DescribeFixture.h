@@ -16,6 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Texts show as text in failure messages, line breaks escaped.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << QString(text).replace("\r", "\\r").replace("\n", "\\n").toStdString() << '"';
+}
 
 namespace test {
 

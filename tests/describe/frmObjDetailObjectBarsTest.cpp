@@ -12,11 +12,14 @@
 #include "plsql/frmProcedure.h"
 #include "support/ObjectActionCases.h"
 #include "support/ServerWaitProbe.h"
+#include "widgets/FlexGrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -151,9 +154,9 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
          {"DROP TABLE SCOTT.EMP", "DROP TABLE SCOTT.\"dept\""}, true},
         {"tbarTable", 1, &tables, {"EMP"}, Answer::No, "Are you sure about dropping this table?\n\nSCOTT.EMP", "Drop Table",
          {}, true},
-        {"tbarTable", 2, &tables, {"Mixed\"Q"}, Answer::Yes, "Are you sure about truncating Mixed\"Q?", "Drop Table",
+        {"tbarTable", 2, &tables, {"Mixed\"Q"}, Answer::Yes, "Are you sure about truncating SCOTT.Mixed\"Q?", "Drop Table",
          {"TRUNCATE TABLE SCOTT.\"Mixed\"\"Q\""}, false},
-        {"tbarTable", 2, &tables, {"EMP"}, Answer::No, "Are you sure about truncating EMP?", "Drop Table", {}, false},
+        {"tbarTable", 2, &tables, {"EMP"}, Answer::No, "Are you sure about truncating SCOTT.EMP?", "Drop Table", {}, false},
         {"tbrView", 1, &views, {"EMP_V", "v2"}, Answer::Ok, "Are you sure about dropping these views?", "Drop Views",
          {"DROP VIEW SCOTT.EMP_V", "DROP VIEW SCOTT.\"v2\""}, true},
         {"tbrView", 1, &views, {"EMP_V"}, Answer::Cancel, "Are you sure about dropping these views?", "Drop Views", {},
@@ -584,27 +587,179 @@ TEST_F(ObjectBars, ToolbarsStandAboveTheirListsWithTheirButtons)
     EXPECT_EQ(window.findChild<QToolBar*>("tbrIdx")->actions().at(0)->text(), "Create");
 }
 
-TEST_F(ObjectBars, TheTriggerCodeGoesIntoANewPlsqlEditor)
+// Load reads the trigger as stored now; its code names the trigger's owner and, in the ON
+// clause, the owner of the table (or schema) it fires on, so another user compiles the same one.
+TEST_F(ObjectBars, TheTriggerCodeGoesIntoANewPlsqlEditorOnItsOwnersObjects)
 {
+    struct Case {
+        const char* description;
+        QVariant tableOwner;
+        QVariant tableName;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"\"emp_trg\"\nBEFORE INSERT ON hr.emp\n", "HR", "EMP",
+         " CREATE OR REPLACE TRIGGER  SCOTT.\"emp_trg\"\nBEFORE INSERT ON HR.EMP\n  BEGIN\n  NULL;\nEND;\n"},
+        {"emp_trg before update of sal on emp for each row", "SCOTT", "EMP",
+         " CREATE OR REPLACE TRIGGER  SCOTT.\"emp_trg\" before update of sal on SCOTT.EMP for each row  BEGIN\n  "
+         "NULL;\nEND;\n"},
+        {"emp_trg /* on emp */ INSTEAD OF INSERT ON \"Emp View\"", "HR", "Emp View",
+         " CREATE OR REPLACE TRIGGER  SCOTT.\"emp_trg\" /* on emp */ INSTEAD OF INSERT ON HR.\"Emp View\"  BEGIN\n  "
+         "NULL;\nEND;\n"},
+        {"emp_trg AFTER DDL ON SCHEMA", "SCOTT", QVariant(),
+         " CREATE OR REPLACE TRIGGER  SCOTT.\"emp_trg\" AFTER DDL ON SCOTT.SCHEMA  BEGIN\n  NULL;\nEND;\n"},
+    };
     WindowRegistry registry;
     registry.registerWindow("frmProcedure", [](QWidget* parent) { return new frmProcedure(parent); });
-    describe::frmObjDetail& window = showing(1, 5, "lstTrig", {"emp_trg"});
-    window.setWindowRegistry(&registry);
-    const QString code = "CREATE OR REPLACE TRIGGER \"emp_trg\"\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n";
-    window.findChild<QTextEdit*>("txtTrig")->setPlainText(code);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        describe::frmObjDetail& window = showing(1, 5, "lstTrig", {"emp_trg"});
+        window.setWindowRegistry(&registry);
+        // What the pane showed of another trigger does not count.
+        window.findChild<QTextEdit*>("txtTrig")->setPlainText("CREATE OR REPLACE TRIGGER other BEFORE INSERT ON dept");
+        server
+            .on("SELECT trigger_body text, when_clause, description, table_owner, table_name FROM sys.all_triggers "
+                "WHERE trigger_name = ? AND owner = ?")
+            .columns({"TEXT", "WHEN_CLAUSE", "DESCRIPTION", "TABLE_OWNER", "TABLE_NAME"})
+            .row({"BEGIN\n  NULL;\nEND;", QVariant(), c.description, c.tableOwner, c.tableName})
+            .times(1);
+        const qsizetype from = mark();
 
-    click(window, "tbrTrig", 2);
+        click(window, "tbrTrig", 2);
 
-    std::vector<std::unique_ptr<frmProcedure>> editors;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* editor = qobject_cast<frmProcedure*>(widget))
-            editors.emplace_back(editor);
+        EXPECT_EQ(bindsSince(from, "all_triggers"), (QList<QVariantList>{{"emp_trg", "SCOTT"}}));
+        std::vector<std::unique_ptr<frmProcedure>> editors;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* editor = qobject_cast<frmProcedure*>(widget))
+                editors.emplace_back(editor);
+        }
+        ASSERT_EQ(editors.size(), 1u);
+        EXPECT_TRUE(editors.front()->windowTitle().endsWith(": Trigger - emp_trg"));
+        EXPECT_EQ(editors.front()->richTextEditor()->toPlainText(), c.loaded);
+        EXPECT_TRUE(ui.shown().isEmpty());
+        windows.clear();
     }
-    ASSERT_EQ(editors.size(), 1u);
-    EXPECT_TRUE(editors.front()->windowTitle().endsWith(": Trigger - emp_trg"));
-    EXPECT_EQ(editors.front()->richTextEditor()->toPlainText(),
-              "CREATE OR REPLACE TRIGGER SCOTT.\"emp_trg\"\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n");
-    EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+// A click on the entry of a list, as a person gives it.
+void clickEntry(describe::frmObjDetail& window, const char* list, int row)
+{
+    if (auto* box = window.findChild<QListWidget*>(list)) {
+        ASSERT_LT(row, box->count());
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(row)).center());
+        return;
+    }
+    auto* view = window.findChild<widgets::ListView*>(list);
+    ASSERT_NE(view, nullptr);
+    ASSERT_LT(row, view->itemCount());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(row)).center());
+}
+
+struct ListedOwnerCase {
+    const Place* place;
+    int row;
+    const char* owner;
+    const char* grid;
+    const char* detailSql;
+};
+
+// The schema and PUBLIC may both have a link or synonym of one name: the details are those of
+// the one selected in the list, its owner bound.
+TEST_F(ObjectBars, ALinkOrSynonymShowsTheRowOfItsListedOwner)
+{
+    const char* linkSql = "SELECT owner \"Owner\" ,db_link \"DB Link\" ,username  \"Connect User\" ,host  \"Target\" , "
+                          "created  \"Create Date\"  from SYS.ALL_DB_LINKS where owner = ? and db_link = 'REMOTE.WORLD'";
+    const ListedOwnerCase cases[] = {
+        {&links, 0, "SCOTT", "msfgDblnkDtl", linkSql},
+        {&links, 1, "PUBLIC", "msfgDblnkDtl", linkSql},
+        {&synonyms, 0, "SCOTT", "msfgSynDtl",
+         "Select a.*, o.object_type  \"Object Type\" from sys.ALL_SYNONYMS a, sys.all_objects o where a.table_owner = "
+         "o.owner and a.table_name = o.object_name and a.owner = ? and a.synonym_name =  'EMP_SYN'"},
+        {&synonyms, 1, "PUBLIC", "msfgSynDtl",
+         "Select a.*, o.object_type  \"Object Type\" from sys.ALL_SYNONYMS a, sys.all_objects o where a.table_owner = "
+         "o.owner and a.table_name = o.object_name and a.owner = ? and a.synonym_name =  'PUB_SYN'"},
+    };
+    for (const ListedOwnerCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 row %2").arg(c.place->list).arg(c.row).toStdString());
+        describe::frmObjDetail& window = browse();
+        window.show();
+        showTab(window, c.place->strip, c.place->tab);
+        const QString target = QStringLiteral("target of ") + c.owner;
+        server.on(c.detailSql).columns({"Owner", "Target"}).row({c.owner, target}).times(1);
+        const qsizetype from = mark();
+
+        clickEntry(window, c.place->list, c.row);
+
+        EXPECT_EQ(bindsSince(from, "owner = \\? and (a\\.synonym_name|db_link)"),
+                  QList<QVariantList>{QVariantList{QString(c.owner)}});
+        const auto& grid = *window.findChild<widgets::FlexGrid*>(c.grid);
+        bool shown = false;
+        for (int r = 0; r < grid.rows(); ++r)
+            shown = shown || grid.textMatrix(r, 1) == target;
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+        windows.clear();
+    }
+}
+
+// The Data tab reads the listed synonym itself: the owner's, or PUBLIC's named alone.
+TEST_F(ObjectBars, TheSynonymDataTabReadsTheListedOwnersSynonym)
+{
+    serveList(catalogueFor("HR").synonymListSql, {"EMP_S", "PUB_S"}, "STATUS", {"HR", "PUBLIC"});
+    const std::tuple<int, const char*> cases[] = {{0, "Select * from HR.EMP_S"}, {1, "Select * from PUB_S"}};
+    for (const auto& [row, sent] : cases) {
+        SCOPED_TRACE(sent);
+        describe::frmObjDetail* window = open("HR", "NO_SUCH_OBJECT", "SYNONYM");
+        ASSERT_NE(window, nullptr);
+        window->show();
+        clickEntry(*window, "lstSyn", row);
+        const qsizetype from = mark();
+        QTabBar* tabs = window->findChild<QTabWidget*>("tbSyn")->tabBar();
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        test::settle();
+
+        EXPECT_TRUE(statementsSince(from).contains(sent)) << statementsSince(from).join('\n').toStdString();
+        EXPECT_TRUE(statementsSince(from).filter(QRegularExpression("^Select \\* from (?!HR\\.)(?!PUB_S$)")).isEmpty());
+        windows.clear();
+    }
+}
+
+// The lists show SCOTT's objects while "HR" stands typed in the owner box, not yet confirmed:
+// each action names SCOTT's object, the one on screen.
+TEST_F(ObjectBars, ActionsNameTheSchemaTheListsShowNotAnUnconfirmedBoxText)
+{
+    server.onRegex("sys\\.all_triggers").columns({"TEXT", "WHEN_CLAUSE", "DESCRIPTION"});
+    const std::tuple<const Place*, const char*, int, const char*, QStringList> cases[] = {
+        {&tables, "tbarTable", 2, "Are you sure about truncating SCOTT.EMP?", {"TRUNCATE TABLE SCOTT.EMP"}},
+        {&triggers, "tbrTrig", 4, nullptr, {"ALTER TRIGGER SCOTT.AUD_TRG DISABLE"}},
+    };
+    for (const auto& [place, toolbar, button, question, sent] : cases) {
+        SCOPED_TRACE(toolbar);
+        describe::frmObjDetail& window = browse();
+        window.show();
+        showTab(window, place->strip, place->tab);
+        clickEntry(window, place->list, 0);
+        QLineEdit* box = window.findChild<QComboBox*>("cmbUser")->lineEdit();
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "HR");
+        ASSERT_EQ(box->text(), "HR");
+        ui.clear();
+        if (question)
+            ui.answerNext(Answer::Yes);
+        const qsizetype from = mark();
+
+        click(window, toolbar, button);
+
+        EXPECT_EQ(changesSince(from), sent);
+        if (question) {
+            ASSERT_FALSE(ui.shown().isEmpty());
+            EXPECT_EQ(ui.shown().first().text, question);
+        }
+        EXPECT_TRUE(statementsSince(from).filter("HR").isEmpty()) << statementsSince(from).join('\n').toStdString();
+        windows.clear();
+    }
 }
 
 TEST_F(ObjectBars, ClearFilterForgetsTheTableDataConditionWithoutReopeningTheData)
@@ -716,13 +871,55 @@ TEST_F(ObjectBars, LoadedCreateTextsNameTheOwnersUnit)
         {"CREATE OR REPLACE TYPE BODY addr_t AS", "hr", "ADDR_T", "CREATE OR REPLACE TYPE BODY \"hr\".ADDR_T AS"},
         {"CREATE OR REPLACE  TYPE addr_t AS OBJECT (x NUMBER)", "HR", "ADDR_T",
          "CREATE OR REPLACE  TYPE HR.ADDR_T AS OBJECT (x NUMBER)"},
-        {"CREATE OR REPLACE TRIGGER \"emp_trg\" BEFORE INSERT ON EMP", "HR", "emp_trg",
-         "CREATE OR REPLACE TRIGGER HR.\"emp_trg\" BEFORE INSERT ON EMP"},
+        {"CREATE OR REPLACE TRIGGER \"emp_trg\" BEFORE INSERT ON HR.EMP", "HR", "emp_trg",
+         "CREATE OR REPLACE TRIGGER HR.\"emp_trg\" BEFORE INSERT ON HR.EMP"},
         {"CREATE OR REPLACE ", "HR", "PAYROLL", "CREATE OR REPLACE "},
         {"-- no unit here", "HR", "X", "-- no unit here"},
+        {" CREATE OR REPLACE PROCEDURE /* keep */ p_cmt IS BEGIN NULL; END;", "HR", "P_CMT",
+         " CREATE OR REPLACE PROCEDURE /* keep */ HR.P_CMT IS BEGIN NULL; END;"},
+        {"CREATE OR REPLACE FUNCTION -- f\n/* g */ f RETURN NUMBER", "HR", "F",
+         "CREATE OR REPLACE FUNCTION -- f\n/* g */ HR.F RETURN NUMBER"},
+        {"CREATE OR REPLACE PACKAGE /* x */ BODY scott . payroll AS", "HR", "PAYROLL",
+         "CREATE OR REPLACE PACKAGE /* x */ BODY HR.PAYROLL AS"},
+        {"CREATE OR REPLACE EDITIONABLE TYPE addr_t AS OBJECT (x NUMBER)", "HR", "ADDR_T",
+         "CREATE OR REPLACE EDITIONABLE TYPE HR.ADDR_T AS OBJECT (x NUMBER)"},
+        {"CREATE OR REPLACE VIEW  EMP_V\r\n(\r\n   EMPNO\r\n)\r\nAS \r\nselect empno from emp;", "HR", "EMP_V",
+         "CREATE OR REPLACE VIEW  HR.EMP_V\r\n(\r\n   EMPNO\r\n)\r\nAS \r\nselect empno from emp;"},
+        {"CREATE OR REPLACE FORCE VIEW emp_v AS SELECT 1 x FROM dual", "HR", "EMP_V",
+         "CREATE OR REPLACE FORCE VIEW HR.EMP_V AS SELECT 1 x FROM dual"},
+        {"CREATE OR REPLACE PROCEDURE\"P\"IS BEGIN NULL; END;", "HR", "P",
+         "CREATE OR REPLACE PROCEDURE HR.P IS BEGIN NULL; END;"},
     };
     for (const auto& [text, owner, name, expected] : cases)
         EXPECT_EQ(objectactions::ownedCreateText(text, owner, name), expected) << text;
+}
+
+// A trigger's ON clause names the owner of the table or schema the dictionary gives; the
+// rest of the text stays as written.
+TEST_F(ObjectBars, LoadedTriggerTextsNameTheTablesOwner)
+{
+    using objectactions::TriggerTarget;
+    const std::tuple<const char*, TriggerTarget, const char*> cases[] = {
+        {"CREATE OR REPLACE TRIGGER trg1 BEFORE INSERT ON emp FOR EACH ROW BEGIN NULL; END;", {"HR", "EMP"},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 BEFORE INSERT ON HR.EMP FOR EACH ROW BEGIN NULL; END;"},
+        {"CREATE OR REPLACE TRIGGER trg1\nAFTER UPDATE OF on_hand ON\n  scott.emp\nBEGIN NULL; END;", {"HR", "EMP"},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1\nAFTER UPDATE OF on_hand ON\n  HR.EMP\nBEGIN NULL; END;"},
+        {"CREATE OR REPLACE TRIGGER trg1 BEFORE DELETE ON \"Emp\" BEGIN NULL; END;", {"HR", "Emp"},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 BEFORE DELETE ON HR.\"Emp\" BEGIN NULL; END;"},
+        {"CREATE OR REPLACE TRIGGER trg1 AFTER LOGON ON hr.SCHEMA BEGIN NULL; END;", {"HR", ""},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 AFTER LOGON ON HR.SCHEMA BEGIN NULL; END;"},
+        // A nested table's trigger keeps its clause; a trigger the dictionary does not place
+        // keeps its ON clause.
+        {"CREATE OR REPLACE TRIGGER trg1 INSTEAD OF INSERT ON NESTED TABLE items OF ord_v BEGIN NULL; END;",
+         {"HR", "ORD_V"},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 INSTEAD OF INSERT ON NESTED TABLE items OF ord_v BEGIN NULL; END;"},
+        {"CREATE OR REPLACE TRIGGER trg1 BEFORE INSERT ON \"EMP\"FOR EACH ROW BEGIN NULL; END;", {"HR", "EMP"},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 BEFORE INSERT ON HR.EMP FOR EACH ROW BEGIN NULL; END;"},
+        {"CREATE OR REPLACE TRIGGER trg1 BEFORE INSERT ON emp BEGIN NULL; END;", {},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 BEFORE INSERT ON emp BEGIN NULL; END;"},
+    };
+    for (const auto& [text, target, expected] : cases)
+        EXPECT_EQ(objectactions::ownedTriggerText(text, "SCOTT", "TRG1", target), expected) << text;
 }
 
 TEST_F(ObjectBars, OnlyTheChecksOfNotNullColumnsCountAsNotNullChecks)

@@ -220,10 +220,10 @@ TEST_F(DescribePanes, TheMemberFindStepsThroughTheSpecificationAndStopsAtTheEnd)
 
 TEST_F(DescribePanes, ATriggerReadsWithItsWhenClause)
 {
-    server.on("SELECT trigger_body text, when_clause, description FROM sys.all_triggers WHERE trigger_name = ? AND "
-              "owner = ?")
-        .columns({"TEXT", "WHEN_CLAUSE", "DESCRIPTION"})
-        .row({"BEGIN NULL; END;", "new.sal > 0", "emp_trg BEFORE INSERT ON emp FOR EACH ROW"})
+    server.on("SELECT trigger_body text, when_clause, description, table_owner, table_name FROM sys.all_triggers "
+              "WHERE trigger_name = ? AND owner = ?")
+        .columns({"TEXT", "WHEN_CLAUSE", "DESCRIPTION", "TABLE_OWNER", "TABLE_NAME"})
+        .row({"BEGIN NULL; END;", "new.sal > 0", "emp_trg BEFORE INSERT ON emp FOR EACH ROW", "SCOTT", "EMP"})
         .times(1);
     frmObjDetail* window = open("SCOTT", "EMP_TRG", "TRIGGER");
     ASSERT_NE(window, nullptr);
@@ -241,10 +241,9 @@ TEST_F(DescribePanes, TheSynonymCodeIsTheDdlOfItsTarget)
         {"TRIGGER", "PROCEDURE HR.T"}, {"TYPE", "TYPE HR.T"},         {"SYNONYM", ""},
         {"JAVA CLASS", ""},
     };
-    describe::CatalogueInputs inputs;
-    inputs.owner = "SCOTT";
-    inputs.selections.insert("lstSyn", QString("EMP_SYN"));
-    const QString detailSql = describe::buildSqlCatalogue({}, inputs).synonymDetailSql;
+    const QString detailSql = "Select a.*, o.object_type  \"Object Type\" from sys.ALL_SYNONYMS a, sys.all_objects o "
+                              "where a.table_owner = o.owner and a.table_name = o.object_name and a.owner = ? and "
+                              "a.synonym_name =  'EMP_SYN'";
     for (const auto& [type, code] : cases) {
         SCOPED_TRACE(type);
         server.on(detailSql).columns({"OWNER", "SYNONYM_NAME", "TABLE_OWNER", "TABLE_NAME", "Object Type"})
@@ -254,6 +253,7 @@ TEST_F(DescribePanes, TheSynonymCodeIsTheDdlOfItsTarget)
         ASSERT_NE(window, nullptr);
         window->findChild<QTabWidget*>("tbSyn")->setCurrentIndex(2);
         EXPECT_EQ(window->findChild<QTextEdit*>("rtbSynCode")->toPlainText(), code);
+        EXPECT_EQ(bindsOf("ALL_SYNONYMS"), QVariantList{"SCOTT"});
     }
 }
 

@@ -11,6 +11,8 @@
 #include "plsql/frmProcedure.h"
 
 #include <QLayout>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QToolBar>
@@ -28,6 +30,9 @@ const QString errorsSql = "select text,line,position  from sys.ALL_ERRORS e wher
                           "e.type in (?) order by e.type, e.sequence";
 const QString specAndBodyErrorsSql = "select text,line,position  from sys.ALL_ERRORS e where e.name = ? and "
                                      "e.owner = ? and e.type in (?, ?) order by e.type, e.sequence";
+
+const QString sourceSql = "SELECT text FROM sys.all_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line";
+const QString ownCaption = "SCOTT@ORCL - PL/SQL Editor: ...";
 
 // Adopts the editors the describe window hands to the main window, as the MDI area would.
 class EditorArea final : public MainWindowServices {
@@ -134,6 +139,14 @@ protected:
         return titles;
     }
 
+    // Answers the next read of a unit's stored source with these lines.
+    void serveSource(const QStringList& lines)
+    {
+        auto& rule = server.on(sourceSql).columns({"TEXT"}).times(1);
+        for (const QString& line : lines)
+            rule.row({line});
+    }
+
     void serveErrors(const QList<QVariantList>& rows)
     {
         for (const QString& sql : {errorsSql, specAndBodyErrorsSql})
@@ -230,27 +243,23 @@ TEST_F(DescribeUnits, ACodePaneOpensInANewProcedureEditorOnTheWindowsLogin)
     struct Case {
         const char* text;
         const char* title;
-        const char* unit;
-        const char* loaded; // the CREATE line names the owner's unit
     };
     const Case cases[] = {
-        {"CREATE OR REPLACE TRIGGER EMP_TRG\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n", "Trigger - EMP_TRG", "EMP_TRG",
-         "CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG\nBEFORE INSERT ON EMP\nBEGIN\n  NULL;\nEND;\n"},
-        {"", "Procedure - RAISE_SAL", "RAISE_SAL", ""},
+        {"CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG\nBEFORE INSERT ON SCOTT.EMP\nBEGIN\n  NULL;\nEND;\n",
+         "Trigger - EMP_TRG"},
+        {"", "Procedure - RAISE_SAL"},
     };
     frmObjDetail* window = browserWindow();
-    QTextEdit pane;
     for (const Case& c : cases) {
         area.editors.clear();
-        pane.setPlainText(c.text);
 
-        window->loadCodeInEditor(pane, c.title, c.unit);
+        window->loadCodeInEditor(c.text, c.title);
 
         const auto editors = area.procedureEditors();
         ASSERT_EQ(editors.size(), 1u) << c.title;
         frmProcedure* editor = editors.front();
         EXPECT_EQ(editor->windowTitle(), QString("SCOTT@ORCL - PL/SQL Editor: ...: ") + c.title);
-        EXPECT_EQ(editor->richTextEditor()->toPlainText(), c.loaded);
+        EXPECT_EQ(editor->richTextEditor()->toPlainText(), c.text);
         EXPECT_TRUE(area.shown.contains(editor));
         // The slot of the window's connection, so closing that connection reaches the editor.
         EXPECT_EQ(editor->tag(), "3");
@@ -265,9 +274,8 @@ TEST_F(DescribeUnits, WithoutAnEditorToOpenTheWindowSaysSo)
 {
     frmObjDetail* window = browserWindow();
     window->setWindowRegistry(nullptr);
-    QTextEdit pane;
 
-    window->loadCodeInEditor(pane, "Trigger - EMP_TRG", "EMP_TRG");
+    window->loadCodeInEditor("CREATE OR REPLACE TRIGGER SCOTT.EMP_TRG", "Trigger - EMP_TRG");
 
     EXPECT_TRUE(area.editors.empty());
     EXPECT_EQ(ui.messages(), QStringList{"The PL/SQL editor is not available."});
@@ -275,8 +283,6 @@ TEST_F(DescribeUnits, WithoutAnEditorToOpenTheWindowSaysSo)
 
 // --- toolbars
 
-const QString sourceSql = "SELECT text FROM sys.all_source WHERE owner = ? AND name = ? AND type = ? ORDER BY line";
-const QString ownCaption = "SCOTT@ORCL - PL/SQL Editor: ...";
 
 TEST_F(DescribeUnits, EachToolbarStandsAboveItsListAndAnswersTheBrowserPress)
 {
@@ -379,46 +385,102 @@ TEST_F(DescribeUnits, LoadingAFunctionReadsItsSourceIntoAColouredEditor)
     EXPECT_TRUE(cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
 }
 
-TEST_F(DescribeUnits, LoadOpensOneEditorPerNonBlankPart)
+// Load reads the selected unit's stored source now: each part that has lines opens an editor
+// whose CREATE line names the owner's unit, whatever the code panes still show.
+TEST_F(DescribeUnits, LoadOpensOneEditorPerStoredPartNamingTheOwnersUnit)
 {
     struct Case {
         const char* toolbar;
         int index;
         const char* list;
         const char* unit;
-        const char* specPane;
-        const char* bodyPane;
-        QString body;
+        QString keyword;  // the unit's type in ALL_SOURCE
+        QStringList spec; // the stored lines of the unit (its specification)
+        QStringList body; // those of its body
         QStringList titles;
+        QStringList loaded;
     };
     const Case cases[] = {
-        {"tbrPackage", 4, "lstPackage", "EMP_PKG", "txtPackage", "txtPackageBody", "PACKAGE BODY emp_pkg IS END;",
-         {ownCaption + ": Package Spec -  EMP_PKG", ownCaption + ": Package Body - EMP_PKG"}},
-        {"tbrPackage", 4, "lstPackage", "EMP_PKG", "txtPackage", "txtPackageBody", "  \n ",
-         {ownCaption + ": Package Spec -  EMP_PKG"}},
-        {"tbrType", 3, "lstType", "ADDR_T", "txtTypeSpec", "txtTypeBody", "TYPE BODY addr_t IS END;",
-         {ownCaption + ": Type Spec - ADDR_T", ownCaption + ": Type Body - ADDR_T"}},
-        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "txtProcedureCode", nullptr, {},
-         {ownCaption + ": Procedure - RAISE_SAL"}},
+        {"tbrPackage", 4, "lstPackage", "EMP_PKG", "PACKAGE", {"PACKAGE emp_pkg IS\n", "END;\n"},
+         {"PACKAGE BODY emp_pkg IS\n", "END;\n"},
+         {ownCaption + ": Package Spec -  EMP_PKG", ownCaption + ": Package Body - EMP_PKG"},
+         {" CREATE OR REPLACE PACKAGE SCOTT.EMP_PKG IS\nEND;\n",
+          " CREATE OR REPLACE PACKAGE BODY SCOTT.EMP_PKG IS\nEND;\n"}},
+        {"tbrPackage", 4, "lstPackage", "EMP_PKG", "PACKAGE", {"package scott.emp_pkg is end;\n"}, {},
+         {ownCaption + ": Package Spec -  EMP_PKG"}, {" CREATE OR REPLACE package SCOTT.EMP_PKG is end;\n"}},
+        {"tbrType", 3, "lstType", "ADDR_T", "TYPE", {"TYPE addr_t AS OBJECT (street VARCHAR2(40));\n"},
+         {"TYPE BODY addr_t AS\n", "  MEMBER FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;\n", "END;\n"},
+         {ownCaption + ": Type Spec - ADDR_T", ownCaption + ": Type Body - ADDR_T"},
+         {" CREATE OR REPLACE TYPE SCOTT.ADDR_T AS OBJECT (street VARCHAR2(40));\n",
+          " CREATE OR REPLACE TYPE BODY SCOTT.ADDR_T AS\n  MEMBER FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;\nEND;\n"}},
+        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "PROCEDURE",
+         {"PROCEDURE /* keep */ raise_sal IS BEGIN NULL; END;\n"}, {}, {ownCaption + ": Procedure - RAISE_SAL"},
+         {" CREATE OR REPLACE PROCEDURE /* keep */ SCOTT.RAISE_SAL IS BEGIN NULL; END;\n"}},
+        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "PROCEDURE",
+         {"PROCEDURE -- keep\n", "  raise_sal IS BEGIN NULL; END;\n"}, {}, {ownCaption + ": Procedure - RAISE_SAL"},
+         {" CREATE OR REPLACE PROCEDURE -- keep\n  SCOTT.RAISE_SAL IS BEGIN NULL; END;\n"}},
+        // Dropped since the list was filled: nothing to load.
+        {"tbrProcedure", 4, "lstProcedure", "RAISE_SAL", "PROCEDURE", {}, {}, {}, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.titles.last().toStdString());
+        SCOPED_TRACE(c.loaded.value(0).toStdString());
         frmObjDetail* window = unitsWindow(c.list, c.unit);
         area.editors.clear();
-        setPane(*window, c.specPane, "SPEC OF " + QString(c.unit));
-        if (c.bodyPane)
-            setPane(*window, c.bodyPane, c.body);
+        // A procedure has no body; a part without lines ends the load.
+        const bool hasBody = !c.spec.isEmpty() && c.keyword != "PROCEDURE";
+        serveSource(c.spec);
+        if (hasBody)
+            serveSource(c.body);
+        const qsizetype from = mark();
 
-        window->pressTypeToolbarButton(c.toolbar, c.index);
+        click(*window, c.toolbar, c.index);
 
+        QList<QVariantList> expectedReads = {{"SCOTT", c.unit, c.keyword}};
+        if (hasBody)
+            expectedReads.append({"SCOTT", c.unit, c.keyword + " BODY"});
+        EXPECT_EQ(bindsSince(from, "all_source"), expectedReads);
         EXPECT_EQ(editorTitles(), c.titles);
-        const auto editors = area.procedureEditors();
-        ASSERT_EQ(editors.size(), std::size_t(c.titles.size()));
-        EXPECT_EQ(editors[0]->richTextEditor()->toPlainText(), "SPEC OF " + QString(c.unit));
-        if (editors.size() == 2) {
-            EXPECT_EQ(editors[1]->richTextEditor()->toPlainText(), c.body);
-        }
+        QStringList loaded;
+        for (const frmProcedure* editor : area.procedureEditors())
+            loaded << editor->richTextEditor()->toPlainText();
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        windows.clear();
     }
+}
+
+// The code tab shows one procedure; another, selected on another tab, is the one loaded.
+TEST_F(DescribeUnits, LoadAfterATabChangeLoadsTheUnitSelectedSince)
+{
+    server.onRegex("all_dependencies").columns({"OWNER", "NAME", "TYPE"});
+    frmObjDetail* window = browserWindow();
+    window->show();
+    showTab(*window, 1, 9);
+    auto* procedures = window->findChild<widgets::ListView*>("lstProcedure");
+    ASSERT_EQ(procedures->itemCount(), 2);
+    const auto clickProcedure = [&](int row) {
+        QTest::mouseClick(procedures->viewport(), Qt::LeftButton, {},
+                          procedures->visualItemRect(procedures->item(row)).center());
+    };
+    serveSource({"PROCEDURE raise_sal IS BEGIN NULL; END;\n"});
+    clickProcedure(0);
+    const QString shown = window->findChild<QTextEdit*>("txtProcedureCode")->toPlainText();
+    ASSERT_EQ(shown, " CREATE OR REPLACE PROCEDURE raise_sal IS BEGIN NULL; END;\n");
+    QTabBar* tabs = window->findChild<QTabWidget*>("tbProcedure")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    clickProcedure(1);
+    serveSource({"PROCEDURE fire IS\n", "BEGIN DELETE FROM emp; END;\n"});
+    const qsizetype from = mark();
+
+    click(*window, "tbrProcedure", 4);
+
+    EXPECT_EQ(bindsSince(from, "all_source"), (QList<QVariantList>{{"SCOTT", "FIRE", "PROCEDURE"}}));
+    ASSERT_EQ(area.procedureEditors().size(), 1u);
+    EXPECT_EQ(area.procedureEditors().front()->richTextEditor()->toPlainText(),
+              " CREATE OR REPLACE PROCEDURE SCOTT.FIRE IS\nBEGIN DELETE FROM emp; END;\n");
+    EXPECT_EQ(editorTitles(), QStringList{ownCaption + ": Procedure - FIRE"});
+    EXPECT_EQ(window->findChild<QTextEdit*>("txtProcedureCode")->toPlainText(), shown);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 }
 
 TEST_F(DescribeUnits, ExecuteOpensTheExecuteDialogForTheSelectedUnit)

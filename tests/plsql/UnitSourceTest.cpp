@@ -41,6 +41,11 @@ TEST(UnitSource, KindAndNameAreFoundFromTheCreateText)
         // a comment above the CREATE does not decide
         {"-- this function returns the total\nCREATE OR REPLACE PROCEDURE total IS BEGIN NULL; END;",
          UnitKind::Procedure, "total", ""},
+        // comments between the words hold no name, nor does a commented-out CREATE above
+        {"CREATE OR REPLACE PROCEDURE /* keep */ p_cmt IS BEGIN NULL; END;", UnitKind::Procedure, "p_cmt", ""},
+        {"CREATE OR REPLACE PACKAGE -- spec\nBODY /* of */ hr.emp_api AS END;", UnitKind::Body, "emp_api", "hr"},
+        {"/* CREATE FUNCTION old_f RETURN NUMBER */\nCREATE TRIGGER trg2 BEFORE INSERT ON emp BEGIN NULL; END;",
+         UnitKind::Trigger, "trg2", ""},
         // a name at the very end of the text has no separator after it
         {"CREATE OR REPLACE PROCEDURE p3", UnitKind::None, "", ""},
         {"select * from emp", UnitKind::None, "", ""},
@@ -55,7 +60,7 @@ TEST(UnitSource, KindAndNameAreFoundFromTheCreateText)
     }
 }
 
-TEST(UnitSource, NameAfterKeywordSkipsCommentMarksAndKeepsTheWrittenCase)
+TEST(UnitSource, NameAfterKeywordSkipsCommentsAndKeepsTheWrittenCase)
 {
     struct Case {
         const char* text;
@@ -63,8 +68,10 @@ TEST(UnitSource, NameAfterKeywordSkipsCommentMarksAndKeepsTheWrittenCase)
         const char* name;
     };
     const Case cases[] = {
-        {"procedure /* x */ Abc is", "PROCEDURE", "x"},
-        {"PROCEDURE--note\nAbc is", "procedure", "note"},
+        {"procedure /* x */ Abc is", "PROCEDURE", "Abc"},
+        {"PROCEDURE--note\nAbc is", "procedure", "Abc"},
+        {"PROCEDURE/*a\n*b*/Abc(", "procedure", "Abc"},
+        {"procedure /* never closed", "PROCEDURE", ""},
         {"a procedure", "PROCEDURE", ""},
         {"procedures Abc ", "PROCEDURE", ""},
         {"PACKAGE BODY pk ", "PACKAGE", "BODY"},
@@ -136,6 +143,8 @@ TEST(UnitSource, UnitOfAnotherSchemaIsQualifiedWithItsOwner)
          "CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;", "SCOTT", "P"},
         {"CREATE OR REPLACE PROCEDURE hr.p IS BEGIN NULL; END;", "SCOTT",
          "CREATE OR REPLACE PROCEDURE hr.p IS BEGIN NULL; END;", "HR", "P"},
+        {"CREATE OR REPLACE PROCEDURE /* keep */ p_cmt IS BEGIN NULL; END;", "HR",
+         "CREATE OR REPLACE PROCEDURE /* keep */ HR.p_cmt IS BEGIN NULL; END;", "HR", "P_CMT"},
         {"CREATE OR REPLACE PROCEDURE \"MixedCase\" IS BEGIN NULL; END;", "Odd\"Owner",
          "CREATE OR REPLACE PROCEDURE \"ODD\"\"OWNER\".\"MixedCase\" IS BEGIN NULL; END;", "ODD\"OWNER", "MixedCase"},
     };
