@@ -3,8 +3,8 @@
 
 #include "db/Connection.h"
 #include "db/Driver.h"
+#include "widgets/GridFill.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -132,7 +132,7 @@ private:
     db::ConnectionPtr m_conn;
     GridLoad m_load;
     QTimer m_fetchTimer;
-    QElapsedTimer m_announced;
+    widgets::FillPace m_fillPace;
     bool m_wrote = false;
     bool m_otherWork = false;
     bool m_writing = false;
