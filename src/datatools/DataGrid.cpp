@@ -138,6 +138,8 @@ void DataGrid::stop()
 {
     m_stopped = true;
     m_fetchTimer.stop();
+    if (m_query)
+        m_query->stopReadingAhead();
     if (m_query && m_query->isBusy())
         m_query->cancel();
 }

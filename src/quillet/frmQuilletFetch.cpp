@@ -50,6 +50,8 @@ void frmQuillet::stopRetrieval()
 {
     retrievingAll = false;
     m_rowsWanted = m_rowsRetrieved;
+    if (m_cursorQuery)
+        m_cursorQuery->stopReadingAhead();
 }
 
 void frmQuillet::pumpRows()

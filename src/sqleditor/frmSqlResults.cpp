@@ -141,6 +141,8 @@ void frmSql::stopFetching()
     if (!m_fetchingAll)
         return;
     m_fetchingAll = false;
+    if (m_resultQuery)
+        m_resultQuery->stopReadingAhead();
     m_textTarget = 0;
     updateFetchButtons();
     button(stopButton)->setEnabled(isBusy());
