@@ -25,8 +25,12 @@
 namespace {
 
 // Rows asked for per round trip of "all records"; each block is taken in on the window thread
-// while the worker reads the next one ahead.
-constexpr qsizetype fetchAllRows = 10000;
+// while the worker reads the next one ahead. Text output writes each block into its editor on
+// the window thread, so it takes smaller ones.
+qsizetype fetchAllRows(bool intoText)
+{
+    return intoText ? 2000 : 10000;
+}
 
 } // namespace
 
@@ -111,7 +115,7 @@ void frmSql::rowsFetched()
         writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
     updateFetchButtons();
     if (moreToCome) {
-        fetchRows(fetchAllRows);
+        fetchRows(fetchAllRows(m_fetchAllIntoText));
         return;
     }
     if (m_fetchingAll) {
@@ -133,7 +137,7 @@ void frmSql::startFetchAll(bool textOutput)
         m_textTarget = std::numeric_limits<qsizetype>::max();
     setPanel(2, QStringLiteral("Fetching..."));
     m_fillPace.restart();
-    fetchRows(fetchAllRows);
+    fetchRows(fetchAllRows(m_fetchAllIntoText));
 }
 
 void frmSql::stopFetching()
