@@ -14,6 +14,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <deque>
@@ -51,6 +52,14 @@ inline long residentKilobytes()
 inline long peakResidentKilobytes()
 {
     return statusKilobytes("VmHWM:");
+}
+
+// Bytes the allocator has handed out and not had back: unlike the resident size, it falls when
+// memory is freed and does not hide what a run takes in memory an earlier run left behind.
+inline std::size_t heapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 // CPU seconds each thread of this process has used, by thread id.

@@ -4,7 +4,8 @@
 // grows by while the export streams against the size of one block. The sqlite3 shell's own CSV
 // output of the rows is timed as well. For where the time and memory go, the same rows are also
 // read by the data layer alone, synchronously and through the connection's worker, and the
-// writer runs alone on rows already in memory.
+// writer runs alone on rows already in memory. The driver's read is the median of five, taken
+// right after the export.
 #include "BenchSupport.h"
 #include "db/AsyncQuery.h"
 #include "db/Connection.h"
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 
 namespace {
@@ -165,6 +169,23 @@ double blockKilobytes()
     return double(sqleditor::ExportJob::blockRows) * (3 * double(sizeof(QVariant)) + labelBytes) / 1024.0;
 }
 
+// The driver's read of the same rows, taken several times around the export: a single read
+// swings widely on a busy machine, so the export is set beside their median, with the spread.
+struct DriverReads {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+DriverReads driverReads(qint64 rows, int reads)
+{
+    std::vector<double> seconds;
+    for (int read = 0; read < reads; ++read)
+        seconds.push_back(benchsupport::plainOdbcRead(database().readerConnectString(), query(rows)).seconds);
+    std::sort(seconds.begin(), seconds.end());
+    return {seconds[seconds.size() / 2], seconds.front(), seconds.back()};
+}
+
 void BM_CsvExport(benchmark::State& state)
 {
     const qint64 rows = state.range(0);
@@ -174,8 +195,7 @@ void BM_CsvExport(benchmark::State& state)
     const QString theirs = out.filePath(QStringLiteral("shell.csv"));
     for (auto _ : state) {
         const ExportRun run = exportCsv(conn, rows, ours);
-        const benchsupport::PlainRead driver =
-            benchsupport::plainOdbcRead(database().readerConnectString(), query(rows));
+        const DriverReads driver = driverReads(rows, 5);
         const double shell = shellCsvSeconds(rows, theirs);
         const ExportRun layer = readThroughLayer(conn, rows);
         state.counters["layer_read_s"] = layer.seconds;
@@ -185,8 +205,10 @@ void BM_CsvExport(benchmark::State& state)
         state.counters["export_s"] = run.seconds;
         state.counters["export_window_cpu_s"] = run.windowCpuSeconds;
         state.counters["export_worker_cpu_s"] = run.otherCpuSeconds;
-        state.counters["driver_read_s"] = driver.seconds;
-        state.counters["export_over_driver"] = run.seconds / driver.seconds;
+        state.counters["driver_read_s"] = driver.median;
+        state.counters["driver_read_low_s"] = driver.low;
+        state.counters["driver_read_high_s"] = driver.high;
+        state.counters["export_over_driver"] = run.seconds / driver.median;
         state.counters["shell_s"] = shell;
         state.counters["export_over_shell"] = run.seconds / shell;
         state.counters["peak_growth_kb"] = double(run.peakGrowthKb);

@@ -2,7 +2,8 @@
 // Quillet under load, over the SQLite ODBC driver streaming its result (NoTXN=1), with the
 // driver's own time (a plain ODBC loop) beside:
 //  - the first block of a 100,000-row result painted, then "Retrieve all records" of the rest:
-//    its time and the longest stall of the window's event loop meanwhile;
+//    its time, the longest stall of the window's event loop meanwhile, and the memory the window
+//    holds per row against the data layer's own recordset of the rows;
 //  - reading a history file of 10 MB into the history recordset.
 #include "BenchSupport.h"
 #include "core/SqlHistory.h"
@@ -65,6 +66,14 @@ void BM_RetrieveAll(benchmark::State& state)
             database().readerConnectString(), QStringLiteral("select n, label, amount, note from big"));
         state.counters["driver_read_s"] = driver.seconds;
         Module1::editorConn = database().openReader();
+        // The data layer's own recordset of the same rows, for the memory comparison.
+        {
+            const std::size_t layerBefore = benchsupport::heapBytesInUse();
+            auto rs = Module1::editorConn->openRecordset(QStringLiteral("select n, label, amount, note from big"));
+            rs->fetchAll();
+            state.counters["layer_bytes_per_row"] = double(benchsupport::heapBytesInUse() - layerBefore) / fetchRows;
+        }
+        const std::size_t before = benchsupport::heapBytesInUse();
         auto* window = new frmQuillet;
         window->resize(1200, 800);
         window->show();
@@ -95,6 +104,8 @@ void BM_RetrieveAll(benchmark::State& state)
         state.counters["retrieve_all_s"] = double(clock.nsecsElapsed()) / 1e9;
         state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
         state.counters["rows"] = double(window->rowsRetrieved());
+        // What the window holds for the rows: the result and what the query cursor keeps.
+        state.counters["window_bytes_per_row"] = double(benchsupport::heapBytesInUse() - before) / fetchRows;
         delete window;
     }
 }

@@ -13,6 +13,7 @@
 #include "widgets/Named.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QListWidget>
 #include <QSet>
 #include <QTabWidget>
@@ -132,19 +133,30 @@ void Form1::buildTree()
     });
 }
 
+namespace {
+
+// The objects of one category of the tree, gathered before they go under its node at once.
+struct CategoryNodes {
+    QTreeWidgetItem* node = nullptr;
+    QIcon picture;
+    QList<QTreeWidgetItem*> children;
+    QSet<QString> names;   // one node per name: two object types may share a category
+};
+
+} // namespace
+
 void Form1::poptvMain()
 {
     // The tree is filled for the schema box's text, which the window then acts on.
     m_schema = cmbUser->currentText();
     tvMain->clear();
     const QString iconDir = platform::resourceDirectory() + QStringLiteral("/icons/browser/");
-    QHash<QString, QTreeWidgetItem*> categories;
-    QHash<QString, QIcon> pictures;
+    QHash<QString, CategoryNodes> categories;
     for (const char* caption : browser::kTreeCategories) {
-        auto* node = new QTreeWidgetItem(tvMain, {QString::fromLatin1(caption)});
-        categories.insert(node->text(0), node);
-        if (const char* picture = browser::treePictureOf(node->text(0)))
-            pictures.insert(node->text(0), QIcon(iconDir + QLatin1String(picture)));
+        CategoryNodes& category = categories[QString::fromLatin1(caption)];
+        category.node = new QTreeWidgetItem(tvMain, {QString::fromLatin1(caption)});
+        if (const char* picture = browser::treePictureOf(category.node->text(0)))
+            category.picture = QIcon(iconDir + QLatin1String(picture));
     }
     std::unique_ptr<db::Recordset> rs;
     try {
@@ -157,27 +169,31 @@ void Form1::poptvMain()
     const int nameColumn = rs->fieldIndex(QStringLiteral("object_name"));
     if (typeColumn < 0 || nameColumn < 0)
         return;
-    // Nodes go under their category in one insertion each, not one by one.
-    QHash<QString, QList<QTreeWidgetItem*>> nodes;
-    QSet<QString> seen;
-    seen.reserve(rs->rowCount());
+    // The category of each object type the rows name, looked up once per type, not per row;
+    // nullptr for a type the tree does not show.
+    QHash<QString, CategoryNodes*> categoryOfType;
     for (qsizetype row = 0; row < rs->rowCount(); ++row) {
-        const QString caption =
-            browser::treeCategoryOf(Module1::valueText(rs->value(row, typeColumn)).toUpper());
-        if (caption.isEmpty())
+        const QString objectType = Module1::valueText(rs->value(row, typeColumn));
+        auto known = categoryOfType.constFind(objectType);
+        if (known == categoryOfType.cend()) {
+            const auto caption = categories.find(browser::treeCategoryOf(objectType.toUpper()));
+            known = categoryOfType.insert(objectType, caption == categories.end() ? nullptr : &caption.value());
+        }
+        CategoryNodes* category = known.value();
+        if (!category)
             continue;
         const QString name = Module1::valueText(rs->value(row, nameColumn));
-        // One node per object of a type; objects of different types may share a name.
-        const QString key = caption + QLatin1Char('\n') + name;
-        if (seen.contains(key))
+        const qsizetype before = category->names.size();
+        category->names.insert(name);
+        if (category->names.size() == before)
             continue;
-        seen.insert(key);
         auto* node = new QTreeWidgetItem({name});
-        node->setIcon(0, pictures.value(caption));
-        nodes[caption].append(node);
+        node->setIcon(0, category->picture);
+        category->children.append(node);
     }
-    for (auto it = nodes.cbegin(); it != nodes.cend(); ++it)
-        categories.value(it.key())->addChildren(it.value());
+    // Nodes go under their category in one insertion each, not one by one.
+    for (CategoryNodes& category : categories)
+        category.node->addChildren(category.children);
 }
 
 void Form1::RefreshObjectsTreeView()

@@ -9,6 +9,7 @@
 #include "db/AsyncQuery.h"
 #include "db/Recordset.h"
 #include "platform/Ui.h"
+#include "widgets/GridFill.h"
 #include "widgets/Twips.h"
 
 #include <QApplication>
@@ -22,11 +23,10 @@ namespace datatools {
 
 namespace {
 
-// Rows asked for per turn of the event loop while a grid fills.
-constexpr qsizetype fetchBlock = 100;
+// Rows asked for per round trip while a grid fills; the worker reads as many again ahead
+// while the window takes a block in.
+constexpr qsizetype fetchBlock = 10000;
 constexpr int minimumColumnTwips = 1500;
-// How often a filling grid tells its view of the rows that arrived.
-constexpr qint64 announceMs = 100;
 
 // Dates show their day only, but edit with their time so a value is never cut to midnight.
 class GridDelegate final : public QStyledItemDelegate {
@@ -53,7 +53,7 @@ DataGrid::DataGrid(QTableView& view)
 {
     view.setModel(m_model);
     view.setItemDelegate(new GridDelegate(&view));
-    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 6);
+    widgets::setFixedRowHeight(view);
     m_fetchTimer.setSingleShot(true);
     m_fetchTimer.setInterval(0);
     connect(&m_fetchTimer, &QTimer::timeout, this, &DataGrid::fetchStep);
@@ -150,6 +150,8 @@ void DataGrid::stop()
 {
     m_stopped = true;
     m_fetchTimer.stop();
+    if (m_query)
+        m_query->stopReadingAhead();
     if (m_query && m_query->isBusy())
         m_query->cancel();
 }
@@ -179,12 +181,12 @@ void DataGrid::onOpened()
 
 void DataGrid::onFetched()
 {
-    // The view re-measures every row after an insert, so it hears of new rows a few times a
-    // second rather than per block; the last block is always announced.
+    // The view hears of new rows a few times a second rather than per block; the last block
+    // is always announced.
     const db::Recordset* rs = recordset();
-    if (!m_announced.isValid() || m_announced.elapsed() >= announceMs || !rs || rs->isComplete() || rs->fetchError()) {
+    if (m_fillPace.isDue() || !rs || rs->isComplete() || rs->fetchError()) {
         m_model->resync();
-        m_announced.start();
+        m_fillPace.restart();
         emit rowsArrived();
     }
     scheduleFetch();
@@ -214,7 +216,7 @@ void DataGrid::fetchStep()
     db::Recordset* rs = recordset();
     if (!m_query || m_query->isBusy() || !rs || (isWritable() && rs->hasPendingChanges()))
         return;
-    m_query->fetchMore(fetchBlock);
+    m_query->fetchMore(fetchBlock, fetchBlock);
 }
 
 void DataGrid::layoutColumns()

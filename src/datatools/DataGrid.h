@@ -8,6 +8,8 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include "widgets/GridFill.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -136,7 +138,7 @@ private:
     db::ConnectionPtr m_conn;
     GridLoad m_load;
     QTimer m_fetchTimer;
-    QElapsedTimer m_announced;
+    widgets::FillPace m_fillPace;
     bool m_wrote = false;
     bool m_otherWork = false;
     bool m_writing = false;

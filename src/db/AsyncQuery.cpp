@@ -26,6 +26,9 @@ const QString busyMessage = QStringLiteral("Operation cannot be performed while 
 // A missed cancel (sent just before the driver began its call) is sent again this often.
 constexpr int cancelRepeatMs = 200;
 
+// A read-ahead goes in slices of this many rows, so one that is no longer wanted ends soon.
+constexpr qsizetype readAheadSlice = 1000;
+
 } // namespace
 
 struct AsyncQuery::Job {
@@ -159,6 +162,17 @@ public:
         m_failure = std::move(failure);
     }
 
+    // On the worker, after a fetch handed its rows over: reads up to rows more for the next
+    // fetch, a slice at a time, until stopped.
+    void readAhead(qsizetype rows, const std::atomic<bool>& cancelled, const std::atomic<bool>& stopped)
+    {
+        for (qsizetype target = std::min(rows, readAheadSlice); !stopped; target += readAheadSlice) {
+            prefetch(std::min(target, rows), cancelled);
+            if (target >= rows || isDone())
+                return;
+        }
+    }
+
     // Rows waiting, plus one when the end or a failure waits behind them: what a fetch
     // of the recordset needs to ask for so it takes them all and learns how they ended.
     qsizetype rowsToTake() const
@@ -239,6 +253,12 @@ private:
         });
     }
 
+    bool isDone() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_ended || m_failure.has_value();
+    }
+
     qsizetype waitingRowsLocked() const
     {
         return m_fields.isEmpty() ? 0 : qsizetype(m_waiting.size() - m_next) / m_fields.size();
@@ -299,6 +319,7 @@ AsyncQuery::~AsyncQuery()
         const std::lock_guard lock(m_channel->mutex);
         m_channel->receiver = nullptr;
     }
+    stopReadingAhead();
     cancel();
     // The rows and their cursor may still be in a job's hands; the job lets them go.
     m_recordset.reset();
@@ -373,6 +394,7 @@ void AsyncQuery::deliverFailure(const Error& error)
 void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vector<BoundValue> binds)
 {
     const std::shared_ptr<Job> job = start();
+    stopReadingAhead();
     m_recordset.reset();
     m_prefetch.reset();
     m_rowsAffected = -1;
@@ -410,9 +432,13 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         readAhead = std::min(readAhead, left - rows);
     }
     const std::shared_ptr<Job> job = start();
+    // Each read-ahead has its own stop, so asking again never revives one that was stopped.
+    m_readAheadStop = std::make_shared<std::atomic<bool>>(false);
     std::function<void()> readOn;
     if (readAhead > 0)
-        readOn = [job, cursor = m_prefetch, readAhead] { cursor->prefetch(readAhead, job->cancelled); };
+        readOn = [job, cursor = m_prefetch, readAhead, stop = m_readAheadStop] {
+            cursor->readAhead(readAhead, job->cancelled, *stop);
+        };
     post(
         job,
         [job, cursor = m_prefetch, rows]() -> Result {
@@ -480,6 +506,12 @@ void AsyncQuery::stream(std::shared_ptr<Command> command, std::shared_ptr<QIODev
             emit query.streamed(found);
         };
     });
+}
+
+void AsyncQuery::stopReadingAhead()
+{
+    if (m_readAheadStop)
+        *m_readAheadStop = true;
 }
 
 void AsyncQuery::cancel()

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QObject>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     // fetchMore delivers: a reader that takes a whole result block by block keeps the worker
     // reading while it handles each block, instead of waiting for it.
     bool fetchMore(qsizetype rows, qsizetype readAhead = 0);
+    // Ends a read-ahead under way after the slice of rows it is reading: a reader that stops
+    // taking a result has no more of it read. The rows read stay for the next fetchMore.
+    void stopReadingAhead();
     // Runs a statement that returns no rows; then executed().
     void execute(const QString& sql);
     // Runs a command with its binds: every result set fetched up to options.maxRecords,
@@ -101,6 +105,7 @@ private:
     std::shared_ptr<Channel> m_channel;
     std::shared_ptr<Job> m_job;
     std::shared_ptr<PrefetchCursor> m_prefetch;
+    std::shared_ptr<std::atomic<bool>> m_readAheadStop;   // of the last fetchMore's read-ahead
     RecordsetPtr m_recordset;
     std::vector<RecordsetPtr> m_results;
     qint64 m_rowsAffected = -1;

@@ -15,6 +15,7 @@
 #include "sqleditor/RunTask.h"
 #include "sqleditor/SchemaPicker.h"
 #include "sqleditor/frmSQLHistory.h"
+#include "widgets/GridFill.h"
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
 #include "widgets/SplitLimits.h"
@@ -25,7 +26,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,7 +191,7 @@ void frmQuillet::buildResultTabs()
     SqlDataGrid->setObjectName(QStringLiteral("SqlDataGrid"));
     m_gridModel = new widgets::RecordsetModel(SqlDataGrid);
     SqlDataGrid->setModel(m_gridModel);
-    SqlDataGrid->verticalHeader()->setDefaultSectionSize(SqlDataGrid->fontMetrics().height() + 6);
+    widgets::setFixedRowHeight(*SqlDataGrid);
     dataLayout->addWidget(Toolbar1);
     dataLayout->addWidget(SqlDataGrid, 1);
     tbSql->addTab(data, QStringLiteral("Data"));

@@ -5,9 +5,9 @@
 #include "db/Recordset.h"
 #include "sqleditor/RunTask.h"
 #include "widgets/DeferredClose.h"
+#include "widgets/GridFill.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -45,6 +45,8 @@ public:
     enum Tab { DataTab = 0, PlanTab = 1, OutputTab = 2 };
     // Rows per block of the data grid.
     static constexpr qint32 blockRows = 25;
+    // Rows per round trip while every record is retrieved.
+    static constexpr qint32 allRowsBlock = 10000;
     // The main toolbar's button that stops a running statement, after the program's twenty.
     static constexpr int stopButtonIndex = 21;
 
@@ -164,9 +166,8 @@ private:
     std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
     qint32 m_rowsRetrieved = 0;
     qint64 m_rowsWanted = 0;    // copying goes on until rsResult holds this many rows
+    qsizetype m_cursorRow = 0;  // the first row of rsCursor not yet copied; the ones before it are let go
     bool retrievingAll = false;
-    // How often a retrieve-all shows its progress.
-    static constexpr int rowsShownInterval = 100;   // msec
-    QDeadlineTimer m_rowsShown;
+    widgets::FillPace m_rowsShown;   // how often a retrieve-all shows its progress
     widgets::DeferredClose m_closing{this};
 };

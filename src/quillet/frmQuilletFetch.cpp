@@ -42,7 +42,7 @@ void frmQuillet::copyAllRows()
         return;
     retrievingAll = true;
     m_rowsWanted = std::numeric_limits<qint32>::max();
-    m_rowsShown.setRemainingTime(rowsShownInterval);
+    m_rowsShown.restart();
     pumpRows();
 }
 
@@ -50,6 +50,8 @@ void frmQuillet::stopRetrieval()
 {
     retrievingAll = false;
     m_rowsWanted = m_rowsRetrieved;
+    if (m_cursorQuery)
+        m_cursorQuery->stopReadingAhead();
 }
 
 void frmQuillet::pumpRows()
@@ -62,22 +64,27 @@ void frmQuillet::pumpRows()
         retrievingAll = false;
     // While every row comes, the grid and the count are shown a few times a second, not at
     // each block: painting them per block would cost more than the rows.
-    if (!retrievingAll || m_rowsShown.hasExpired()) {
+    if (!retrievingAll || m_rowsShown.isDue()) {
         m_gridModel->rowsArrived();
         showRowCount();
-        m_rowsShown.setRemainingTime(rowsShownInterval);
+        m_rowsShown.restart();
     }
     // The next block comes from the server's worker; the window stays live meanwhile and
-    // the rows are copied when it arrives.
-    if (wantMore && !m_cursorQuery->isBusy())
-        m_cursorQuery->fetchMore(blockRows);
+    // the rows are copied when it arrives. Retrieving all, the worker reads the block after
+    // it while this one is copied.
+    if (wantMore && !m_cursorQuery->isBusy()) {
+        if (retrievingAll)
+            m_cursorQuery->fetchMore(allRowsBlock, allRowsBlock);
+        else
+            m_cursorQuery->fetchMore(blockRows);
+    }
 }
 
 void frmQuillet::copyAvailableRows()
 {
-    const qsizetype end = std::min<qsizetype>(m_rowsWanted, rsCursor->rowCount());
+    const qsizetype end = std::min<qsizetype>(m_cursorRow + (m_rowsWanted - m_rowsRetrieved), rsCursor->rowCount());
     const int fields = rsCursor->fieldCount();
-    for (qsizetype row = m_rowsRetrieved; row < end; ++row) {
+    for (qsizetype row = m_cursorRow; row < end; ++row) {
         rsResult->addNew();
         for (int field = 0; field < fields; ++field) {
             const QVariant& value = rsCursor->value(row, field);
@@ -85,7 +92,13 @@ void frmQuillet::copyAvailableRows()
         }
         rsResult->update();
     }
-    m_rowsRetrieved = qint32(std::max<qsizetype>(end, m_rowsRetrieved));
+    m_rowsRetrieved += qint32(std::max<qsizetype>(end - m_cursorRow, 0));
+    m_cursorRow = std::max(end, m_cursorRow);
+    // Rows copied are held by the result alone; rows not wanted yet stay in the cursor.
+    if (m_cursorRow > 0 && m_cursorRow == rsCursor->rowCount()) {
+        rsCursor->discardFetchedRows();
+        m_cursorRow = 0;
+    }
 }
 
 void frmQuillet::showRowCount()
@@ -97,6 +110,7 @@ void frmQuillet::dropCursor()
 {
     stopRetrieval();
     rsCursor = nullptr;
+    m_cursorRow = 0;
     m_cursorQuery.reset();   // cancels a fetch still on its way
 }
 

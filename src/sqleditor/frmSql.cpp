@@ -14,6 +14,7 @@
 #include "sqleditor/DescribeName.h"
 #include "sqleditor/RunTask.h"
 #include "sqleditor/SchemaPicker.h"
+#include "widgets/GridFill.h"
 #include "widgets/Named.h"
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
@@ -24,7 +25,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,7 +195,7 @@ void frmSql::buildResultTabs()
     m_gridModel = new widgets::RecordsetModel(SqlDataGrid);
     SqlDataGrid->setModel(m_gridModel);
     SqlDataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SqlDataGrid->verticalHeader()->setDefaultSectionSize(SqlDataGrid->fontMetrics().height() + 6);
+    widgets::setFixedRowHeight(*SqlDataGrid);
     SqlDataGrid->installEventFilter(this);
     connect(SqlDataGrid, &QTableView::doubleClicked, this, [this] { tbrData_ButtonClick(5); });
     auto* dataLayout = new QVBoxLayout(dataPage);

@@ -10,6 +10,7 @@
 #include "sqleditor/RunTask.h"
 #include "sqleditor/StatementPrep.h"
 #include "widgets/DeferredClose.h"
+#include "widgets/GridFill.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -152,6 +153,8 @@ private:
     // Shows the rows of the run's query, which then stays with the window for further fetches.
     void showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs);
     void showRowCount();
+    // Shows the grid's rows that arrived since they were last shown, and their count.
+    void showArrivedRows();
     // Asks the server cursor for more rows; they arrive in rowsFetched.
     void fetchRows(qsizetype rows);
     void rowsFetched();
@@ -204,6 +207,7 @@ private:
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output
     qsizetype m_textTarget = 0;        // the text output waits for rows up to here
     bool m_fetchingAll = false;
+    widgets::FillPace m_fillPace;   // how often a fetch of all records shows its rows
     bool m_fetchAllIntoText = false;
     bool m_closePending = false;
     // Holds a close while a handler of the window is on the stack.

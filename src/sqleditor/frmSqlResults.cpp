@@ -24,8 +24,13 @@
 
 namespace {
 
-// Rows asked for per round trip of "all records"; each block is taken in on the window thread.
-constexpr qsizetype fetchAllRows = 2000;
+// Rows asked for per round trip of "all records"; each block is taken in on the window thread
+// while the worker reads the next one ahead. Text output writes each block into its editor on
+// the window thread, so it takes smaller ones.
+qsizetype fetchAllRows(bool intoText)
+{
+    return intoText ? 2000 : 10000;
+}
 
 } // namespace
 
@@ -54,6 +59,7 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
     connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
         stopFetching();
+        showArrivedRows();
         m_textTarget = 0;
         // A fetch stopped because the window closes needs no report.
         if (!closeRequested())
@@ -81,11 +87,19 @@ void frmSql::updateFetchButtons()
     }
 }
 
+void frmSql::showArrivedRows()
+{
+    m_gridModel->rowsArrived();
+    showRowCount();
+    m_fillPace.restart();
+}
+
 void frmSql::fetchRows(qsizetype rows)
 {
     if (!m_serverRs || m_resultQuery->isBusy())
         return;
-    if (!m_resultQuery->fetchMore(rows)) {
+    // A fetch of all records keeps the worker reading the next block while this one is taken in.
+    if (!m_resultQuery->fetchMore(rows, m_fetchingAll ? rows : 0)) {
         // Nothing more will come: the rows are complete or the cursor ended with an error.
         stopFetching();
         rowsFetched();
@@ -95,13 +109,14 @@ void frmSql::fetchRows(qsizetype rows)
 
 void frmSql::rowsFetched()
 {
-    m_gridModel->rowsArrived();
+    const bool moreToCome = m_fetchingAll && !m_serverRs->isComplete();
+    if (!moreToCome || m_fillPace.isDue())
+        showArrivedRows();
     if (m_textTarget > m_textRowsWritten)
         writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
-    showRowCount();
     updateFetchButtons();
-    if (m_fetchingAll && !m_serverRs->isComplete()) {
-        fetchRows(fetchAllRows);
+    if (moreToCome) {
+        fetchRows(fetchAllRows(m_fetchAllIntoText));
         return;
     }
     if (m_fetchingAll) {
@@ -122,7 +137,8 @@ void frmSql::startFetchAll(bool textOutput)
     if (textOutput)
         m_textTarget = std::numeric_limits<qsizetype>::max();
     setPanel(2, QStringLiteral("Fetching..."));
-    fetchRows(fetchAllRows);
+    m_fillPace.restart();
+    fetchRows(fetchAllRows(m_fetchAllIntoText));
 }
 
 void frmSql::stopFetching()
@@ -130,6 +146,8 @@ void frmSql::stopFetching()
     if (!m_fetchingAll)
         return;
     m_fetchingAll = false;
+    if (m_resultQuery)
+        m_resultQuery->stopReadingAhead();
     m_textTarget = 0;
     updateFetchButtons();
     button(stopButton)->setEnabled(isBusy());

@@ -44,7 +44,9 @@ protected:
                    {QStringLiteral("PROFILE"), QStringLiteral("DEFAULT")},
                    {QStringLiteral("TABLE"), QStringLiteral("EMP")},
                    {QStringLiteral("TABLE"), QStringLiteral("MixedCase")},
-                   {QStringLiteral("VIEW"), QStringLiteral("EMP_V")}});
+                   {QStringLiteral("VIEW"), QStringLiteral("EMP_V")},
+                   {QStringLiteral("table"), QStringLiteral("EMP")},
+                   {QStringLiteral("CONSTRAINT"), QStringLiteral("PK_EMP")}});
     }
 
     QTreeWidgetItem* category(const QString& caption) const
@@ -105,6 +107,7 @@ TEST_F(TreeMode, LoadFillsFourteenCategoriesWithTheSchemasObjects)
     ASSERT_EQ(window.tvMain->topLevelItemCount(), 14);
     for (int i = 0; i < 14; ++i)
         EXPECT_EQ(window.tvMain->topLevelItem(i)->text(0), QLatin1String(browser::kTreeCategories[std::size_t(i)]));
+    // An object the rows name twice, in any case of its type, has one node.
     EXPECT_EQ(children(QStringLiteral("Table")), (QStringList{QStringLiteral("EMP"), QStringLiteral("MixedCase")}));
     EXPECT_EQ(children(QStringLiteral("View")), QStringList{QStringLiteral("EMP_V")});
     // A key and its index share a name; each keeps its node.

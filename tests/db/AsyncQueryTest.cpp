@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -131,6 +132,50 @@ TEST_F(AsyncQueryTest, ReadingAheadDeliversTheSameBlocksInOrder)
         EXPECT_EQ(column(0), expected);
         EXPECT_EQ(query->recordset()->isComplete(), c.complete);
         EXPECT_EQ(failure.has_value(), !c.complete);
+    }
+}
+
+// A read-ahead of many rows, read in slices, still waits whole for the next fetch; a reader
+// that stops taking the rows before its block arrives has nothing read ahead for it.
+TEST_F(AsyncQueryTest, ALongReadAheadWaitsWholeAndAStoppedOneReadsNothingMore)
+{
+    test::FakeRule& rule = fake.on("select n from big").columns({"N"});
+    for (int n = 1; n <= 5000; ++n)
+        rule.row({QString::number(n)});
+    // Another window's statement keeps the worker until it is cancelled, so each block is
+    // asked for (and stopped) before the worker reads it.
+    fake.on("select x from held").columns({"X"}).waitForCancel();
+    struct Case {
+        const char* what;
+        bool stopAfterAsking;
+        QList<qsizetype> blocks;
+    };
+    const Case cases[] = {
+        {"read ahead", false, {10, 2000, 2000, 980}},
+        {"stopped", true, {10, 10, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        query = std::make_unique<db::AsyncQuery>(connection);
+        watch(*query);
+        fetched.clear();
+        query->open("select n from big", db::OpenOptions{0, 10});
+        ASSERT_TRUE(waitIdle());
+        for (;;) {
+            db::AsyncQuery other(connection);
+            other.open("select x from held");
+            if (fetched.size() == c.blocks.size() || !query->fetchMore(10, 2000))
+                break;
+            if (c.stopAfterAsking)
+                query->stopReadingAhead();
+            other.cancel();
+            ASSERT_TRUE(waitIdle());
+        }
+        EXPECT_EQ(fetched, c.blocks);
+        const QStringList values = column(0);
+        ASSERT_EQ(values.size(), 10 + std::accumulate(c.blocks.begin(), c.blocks.end(), qsizetype(0)));
+        for (qsizetype row = 0; row < values.size(); ++row)
+            ASSERT_EQ(values[row], QString::number(row + 1));
     }
 }
 

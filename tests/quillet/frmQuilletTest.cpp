@@ -281,6 +281,24 @@ TEST_F(QuilletWindow, StopEndsRetrieveAllAndRetrieveAllGoesOn)
     EXPECT_EQ(grid()->rowCount(), 3);
 }
 
+TEST_F(QuilletWindow, BlocksAfterAStoppedRetrieveAllGoOnFromTheFirstRowNotShown)
+{
+    run(QStringLiteral("select n, s from sixty"));
+    window->Toolbar1_ButtonClick(2);
+    window->Toolbar1_ButtonClick(3);
+    waitIdle();
+    ASSERT_EQ(window->rowsRetrieved(), 25);
+    for (const int shown : {50, 60}) {
+        window->Toolbar1_ButtonClick(1);
+        waitIdle();
+        EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(shown));
+        ASSERT_EQ(grid()->rowCount(), shown);
+        for (int row = 0; row < shown; ++row)
+            ASSERT_EQ(cell(row, 0), QString::number(row + 1)) << "row " << row;
+    }
+    EXPECT_EQ(window->resultRecordset()->rowCount(), 60);
+}
+
 TEST_F(QuilletWindow, EscInTheEditorOrStopEndsAStatementOnTheServer)
 {
     server.on(QStringLiteral("select * from slow")).columns({QStringLiteral("X")}).waitForCancel();

@@ -110,6 +110,8 @@ TEST_F(SqliteSqlWindow, StopEndsRetrievalOfAllRowsAndKeepsTheRowsSoFar)
     waitIdle();
     EXPECT_LT(gridRows(), 200000);
     EXPECT_GE(gridRows(), 3);
+    // Every row that arrived before the Stop is in the grid and counted.
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(gridRows()));
     EXPECT_TRUE(toolButton("tbrData", 3)->isEnabled());
 }
 
