@@ -6,7 +6,6 @@
 #include "GridSql.h"
 #include "core/WindowInterfaces.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include "widgets/GridFill.h"
 
