@@ -9,6 +9,7 @@
 #include "core/SqlRoutines.h"
 #include "core/StoppedAction.h"
 #include "core/ToolDialog.h"
+#include "db/WindowWait.h"
 #include "platform/Ui.h"
 #include "widgets/WaitCursor.h"
 
@@ -233,6 +234,8 @@ void runInPendingArea(const db::ConnectionPtr& conn, const std::function<void()>
         steps();
     } catch (...) {
         try {
+            // Also after a Stop: the pending area must not stay open on the shared session.
+            const db::SessionRestore restore;
             conn->execute(objectactions::sql::clearPendingArea());
         } catch (const std::exception&) {
             // The first failure is the one the user needs to see.

@@ -61,6 +61,26 @@ TEST_F(HeldActions, HeldDdlFromTheToolbarsEndsWithStop)
     }
 }
 
+// Stop in a consumer group's delete ends the press, but the pending area it opened on the
+// shared session is still cleared, so the next press (of any window) works.
+TEST_F(HeldActions, AStoppedConsumerGroupDeleteStillClearsThePendingArea)
+{
+    Form1& window = openDetails();
+    server.onRegex(QStringLiteral("delete_consumer_group")).times(1).waitForCancel();
+    select(ObjectType::ConsumerGroup, QStringLiteral("BATCH"));
+    server.clearEvents();
+    ui.clear();
+    ui.answerNext(Answer::Yes);
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("tbrCG"));
+    ASSERT_NE(toolbar, nullptr);
+    QWidget* button = toolbar->widgetForAction(toolbar->actions().at(1));
+    test::expectHeldUntilStop([&] { QTest::mouseClick(button, Qt::LeftButton); });
+    EXPECT_EQ(statementsLike(QStringLiteral("dbms_resource_manager")),
+              (QStringList{"BEGIN dbms_resource_manager.create_pending_area; END;",
+                           "BEGIN dbms_resource_manager.delete_consumer_group(consumer_group => ?); END;",
+                           "BEGIN dbms_resource_manager.clear_pending_area; END;"}));
+}
+
 // Stop in one compile of Recompile All ends the whole run: the next unit is not compiled and
 // the viewer says where it stopped.
 TEST_F(HeldActions, StopInACompileOfTheListEndsTheRun)
