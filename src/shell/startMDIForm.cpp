@@ -448,13 +448,14 @@ bool startMDIForm::eventFilter(QObject* watched, QEvent* event)
 
 void startMDIForm::closeEvent(QCloseEvent* event)
 {
-    closeSlots([] {
-        QList<int> targets;
-        for (int slot = 1; slot <= Module1::connCount; ++slot)
-            targets << slot;
-        return targets;
-    }(),
-               QStringLiteral("Do you want to commit transactions on active connections?"), ClosePurpose::Exit);
+    QList<int> targets;
+    for (int slot = 1; slot <= Module1::connCount; ++slot)
+        targets << slot;
+    if (!closeSlots(targets, QStringLiteral("Do you want to commit transactions on active connections?"),
+                    ClosePurpose::Exit)) {
+        event->ignore();
+        return;
+    }
     const auto children = loadedWindows();
     for (QWidget* child : children)
         child->close();

@@ -161,7 +161,8 @@ private:
     // Commits (Yes) or rolls back (No) each open slot of `targets`, then closes it and unloads
     // its windows and those without a slot. A slot whose transaction could not be resolved
     // stays open with its windows unless the program is ending.
-    void closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose);
+    // False when the user stopped a commit or rollback: then nothing is closed.
+    bool closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose);
     void unloadWindows(const std::function<bool(const ToolWindow*)>& belongs);
 
     // A slot whose session is lost: its button is disabled and Reconnect is offered.

@@ -3,6 +3,7 @@
 
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
+#include "core/StoppedAction.h"
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
 #include "platform/CodeEditor.h"
@@ -213,7 +214,7 @@ void startMDIForm::closeAllConnections()
 
 // Whatever window is active, an open connection is never closed before its transaction is
 // committed or rolled back as the user answers; every failure is shown.
-void startMDIForm::closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose)
+bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose)
 {
     QList<int> open;
     for (int slot : targets) {
@@ -235,6 +236,12 @@ void startMDIForm::closeSlots(const QList<int>& targets, const QString& question
                 else
                     connection->rollbackTrans();
             } catch (const std::exception& error) {
+                // A Stop ends the whole close: no connection goes, and the program stays.
+                if (Module1::isStopped(error)) {
+                    platform::ui::msgBox(this, QStringLiteral("Stopped: nothing was closed."), platform::ui::Buttons::Ok,
+                                         platform::ui::Icon::Information, QStringLiteral("Close Connection"));
+                    return false;
+                }
                 failures << QStringLiteral("%1 on %2: %3")
                                 .arg(commit ? QStringLiteral("Commit") : QStringLiteral("Rollback"), connectionLabel(slot),
                                      Module1::errorText(error));
@@ -272,6 +279,7 @@ void startMDIForm::closeSlots(const QList<int>& targets, const QString& question
         platform::ui::msgBox(this, failures.join(QLatin1Char('\n')) + tail, platform::ui::Buttons::Ok,
                              platform::ui::Icon::Critical, QStringLiteral("Close Connection"));
     }
+    return true;
 }
 
 // Unloads the tool windows `belongs` picks, hidden ones too; the login dialog stays.

@@ -2,11 +2,15 @@
 #include "MainWindowFixture.h"
 
 #include "db/Driver.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QToolBar>
+
+#include <condition_variable>
+#include <mutex>
 
 using shelltest::FakeSwitchWindow;
 using shelltest::MainWindowFixture;
@@ -355,6 +359,70 @@ TEST_F(ConnectionsTest, FailedCommitIsShownAndItsConnectionStaysOpen)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages[1].contains(QStringLiteral("Commit on HR@TEST: ORA-02091: transaction rolled back")))
         << messages[1].toStdString();
+}
+
+// A session whose commit runs until it is cancelled, as one waiting on a busy server does.
+class HeldCommitDriver final : public db::Driver {
+public:
+    std::unique_ptr<db::Session> connect(const db::ConnectionString&) override
+    {
+        return std::make_unique<Session>();
+    }
+
+private:
+    class Session final : public db::Session {
+    public:
+        void setAutoCommit(bool) override {}
+        void commit() override
+        {
+            std::unique_lock lock(m_mutex);
+            m_cancelled.wait(lock, [this] { return m_cancel; });
+            m_cancel = false;
+            throw db::Error(QStringLiteral("ORA-01013: user requested cancel of current operation"));
+        }
+        void rollback() override {}
+        std::unique_ptr<db::Cursor> execute(const QString&, const std::vector<db::BoundValue>&) override
+        {
+            throw db::Error(QStringLiteral("not supported"));
+        }
+        QString dbmsVersion() const override { return QStringLiteral("10.02.0010"); }
+        QString dbmsName() const override { return QStringLiteral("Oracle"); }
+        void cancel() override
+        {
+            const std::lock_guard lock(m_mutex);
+            m_cancel = true;
+            m_cancelled.notify_all();
+        }
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_cancelled;
+        bool m_cancel = false;
+    };
+};
+
+// Stop in the wait box of a commit the program's close sends ends the close: no connection is
+// closed, nothing after the stopped commit is sent, and the program stays.
+TEST_F(ConnectionsTest, StopInACommitOfTheProgramsCloseKeepsEveryConnectionAndTheProgram)
+{
+    ConnEntry& held = Module1::connTable[1];
+    held.conn = db::Connection::create(std::make_shared<HeldCommitDriver>());
+    held.conn->open(held.connStr);
+    held.conn->beginTrans();
+    form->show();
+    ui.answerInNestedLoop();
+    ui.answerNext(Answer::Yes);
+
+    test::ServerWaitProbe probe;
+    EXPECT_FALSE(form->close());
+
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(held.conn->isOpen());
+    EXPECT_TRUE(Module1::connTable[2].conn->isOpen());
+    EXPECT_EQ(server.count(Event::Commit), 0);
+    EXPECT_EQ(ui.messages(), (QStringList{"Do you want to commit transactions on active connections?",
+                                          "Stopped: nothing was closed."}));
 }
 
 } // namespace
