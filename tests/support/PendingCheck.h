@@ -5,6 +5,7 @@
 #include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -27,14 +28,18 @@ inline const char* checkEndName(CheckEnd end)
     return end == CheckEnd::Stopped ? "check stopped" : "check failed";
 }
 
+// What a person answers around the pending-work check.
+struct CheckAnswers {
+    QList<platform::ui::Answer> before;                   // to the action's own questions first
+    platform::ui::Answer refusal = platform::ui::Answer::No;   // to the pending-work question
+};
+
 // Starts an action as a person does (`start` clicks the button or the menu item) while the
 // pending-work check ends as `end` says. A stopped check gives the action up and says so once;
-// a failed one asks the question as if work were pending, and the user answers `refusal`.
-// Either way the check is the last thing the server sees: no DDL, no commit, no rollback and
-// no new session.
+// a failed one asks the question as if work were pending, and the user refuses. Either way the
+// check is the last thing the server sees: no DDL, no commit, no rollback and no new session.
 inline void expectNothingDoneWhenTheCheck(CheckEnd end, FakeServer& server, UiHarness& ui,
-                                          const std::function<void()>& start,
-                                          platform::ui::Answer refusal = platform::ui::Answer::No)
+                                          const std::function<void()>& start, const CheckAnswers& answers = {})
 {
     SCOPED_TRACE(checkEndName(end));
     if (end == CheckEnd::Stopped)
@@ -46,19 +51,22 @@ inline void expectNothingDoneWhenTheCheck(CheckEnd end, FakeServer& server, UiHa
     server.clearEvents();
     ui.clear();
     ui.answerInNestedLoop();
+    for (const platform::ui::Answer answer : answers.before)
+        ui.answerNext(answer);
     if (end == CheckEnd::Stopped) {
         ServerWaitProbe probe;
         start();
         EXPECT_TRUE(probe.stopPressed());
-        ASSERT_EQ(ui.shown().size(), 1);
-        EXPECT_EQ(ui.shown()[0].text, QStringLiteral("Stopped: nothing was done"));
+        ASSERT_EQ(ui.shown().size(), answers.before.size() + 1);
+        EXPECT_EQ(ui.shown().last().text, QStringLiteral("Stopped: nothing was done"));
     } else {
-        ui.answerNext(refusal);
+        ui.answerNext(answers.refusal);
         start();
-        ASSERT_EQ(ui.shown().size(), 1);
-        EXPECT_EQ(ui.shown()[0].icon, platform::ui::Icon::Question);
+        ASSERT_EQ(ui.shown().size(), answers.before.size() + 1);
+        EXPECT_EQ(ui.shown().last().icon, platform::ui::Icon::Question);
     }
     ui.answerInNestedLoop(false);
+    EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join(QLatin1Char('|')).toStdString();
     ASSERT_FALSE(server.statements().isEmpty());
     EXPECT_EQ(server.statements().last(), pendingWorkQuery);
     for (const auto kind : {FakeEvent::Kind::Commit, FakeEvent::Kind::ImplicitCommit, FakeEvent::Kind::Rollback,
