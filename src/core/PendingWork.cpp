@@ -8,27 +8,62 @@
 
 namespace Module1 {
 
-bool hasPendingWork(const db::ConnectionPtr& conn)
+namespace {
+
+// Asks `question` unless the check found nothing pending; a stopped check asks nothing.
+bool confirmUnlessNothingPending(const db::ConnectionPtr& conn, const QString& question, QWidget* parent)
+{
+    switch (checkPendingWork(conn)) {
+    case PendingWork::Nothing:
+        return true;
+    case PendingWork::Stopped:
+        reportStopped(parent);
+        return false;
+    case PendingWork::Pending:
+    case PendingWork::Unknown:
+        break;
+    }
+    return platform::ui::msgBox(parent, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
+           == platform::ui::Answer::Yes;
+}
+
+} // namespace
+
+PendingWork checkPendingWork(const db::ConnectionPtr& conn)
 {
     if (!conn || !conn->isOpen())
-        return false;
+        return PendingWork::Nothing;
     try {
         const auto rs = conn->openRecordset(
             QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"));
-        return !rs->eof() && !rs->value(0).isNull() && !rs->value(0).toString().isEmpty();
+        const bool open = !rs->eof() && !rs->value(0).isNull() && !rs->value(0).toString().isEmpty();
+        return open ? PendingWork::Pending : PendingWork::Nothing;
+    } catch (const db::Error& error) {
+        return error.isCancelled() ? PendingWork::Stopped : PendingWork::Unknown;
     } catch (const std::exception&) {
-        return false;
+        return PendingWork::Unknown;
     }
+}
+
+void reportStopped(QWidget* parent)
+{
+    platform::ui::msgBox(parent, QStringLiteral("Stopped: nothing was done"), platform::ui::Buttons::Ok,
+                         platform::ui::Icon::Information);
 }
 
 bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent)
 {
-    if (!hasPendingWork(conn))
-        return true;
-    const QString text = QStringLiteral("Changes not yet committed on this connection will be committed by %1. Continue?")
-                             .arg(actionText);
-    return platform::ui::msgBox(parent, text, platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-           == platform::ui::Answer::Yes;
+    return confirmUnlessNothingPending(
+        conn,
+        QStringLiteral("Changes not yet committed on this connection will be committed by %1. Continue?").arg(actionText),
+        parent);
+}
+
+bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent)
+{
+    return confirmUnlessNothingPending(
+        conn,
+        QStringLiteral("Roll back every change not yet committed on this connection, from every window?"), parent);
 }
 
 } // namespace Module1

@@ -9,15 +9,31 @@ class QWidget;
 
 namespace Module1 {
 
-// True when this session has an open transaction with changes in it (Oracle's
-// dbms_transaction.local_transaction_id is not NULL). A server that cannot answer (not
-// Oracle, or the package is not granted) counts as having nothing pending.
-bool hasPendingWork(const db::ConnectionPtr& conn);
+// What the server said about this session's transaction.
+enum class PendingWork {
+    Nothing,   // no open transaction with changes in it
+    Pending,   // changes not yet committed
+    Unknown,   // the server could not answer (not Oracle, the package not granted, a timeout)
+    Stopped,   // the user stopped the check
+};
+
+// Asks whether this session has an open transaction with changes in it (Oracle's
+// dbms_transaction.local_transaction_id is not NULL). A closed connection has nothing pending.
+// Only Nothing lets a committing action go on without asking.
+PendingWork checkPendingWork(const db::ConnectionPtr& conn);
+
+// Tells the user once that Stop ended the action before it changed anything.
+void reportStopped(QWidget* parent);
 
 // Every window of a login shares one session, and DDL or a commit ends its transaction for all
-// of them. Call before such an action: when work is pending, asks "Changes not yet committed on
-// this connection will be committed by <actionText>. Continue?" and returns the answer (false
-// means cancel and send nothing). Returns true at once when nothing is pending.
+// of them. Call before such an action: when work is pending, or the server cannot tell, asks
+// "Changes not yet committed on this connection will be committed by <actionText>. Continue?"
+// and returns the answer (false means cancel and send nothing). A stopped check is reported
+// and returns false. Returns true at once when nothing is pending.
 bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent = nullptr);
+
+// The same for a rollback, which undoes every window's work: asks "Roll back every change not
+// yet committed on this connection, from every window?" unless nothing is pending.
+bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent = nullptr);
 
 } // namespace Module1

@@ -247,10 +247,14 @@ void DataGrid::layoutColumns()
         m_view->setColumnWidth(0, widgets::twipsToPixels(m_load.rowNumberTwips));
 }
 
-void DataGrid::noteFirstWrite()
+bool DataGrid::noteFirstWrite()
 {
-    if (!m_wrote)
-        m_otherWork = Module1::hasPendingWork(m_conn);
+    if (m_wrote)
+        return true;
+    // Work the server cannot rule out counts as someone else's: the commit then asks.
+    const Module1::PendingWork before = Module1::checkPendingWork(m_conn);
+    m_otherWork = before != Module1::PendingWork::Nothing;
+    return before != Module1::PendingWork::Stopped;
 }
 
 bool DataGrid::writePending()
@@ -260,7 +264,12 @@ bool DataGrid::writePending()
         return true;
     const int row = m_model->pendingRow();
     m_writing = true;
-    noteFirstWrite();
+    if (!noteFirstWrite()) {
+        // Stop ends the write before it starts; the row keeps its edits.
+        m_writing = false;
+        Module1::reportStopped(m_view);
+        return false;
+    }
     try {
         rs->update();
     } catch (const std::exception& error) {

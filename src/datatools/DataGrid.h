@@ -129,7 +129,8 @@ private:
     void currentRowChanged(int current, int previous);
     void focusChanged(QWidget* old, QWidget* now);
     void reportWriteFailure(const QString& description, int row);
-    void noteFirstWrite();
+    // Notes before the first write whether other work was pending; false when the check was stopped.
+    bool noteFirstWrite();
 
     QPointer<QTableView> m_view;
     GridModel* m_model;

@@ -215,12 +215,7 @@ void DataToolbar::commit()
 void DataToolbar::rollback()
 {
     const db::ConnectionPtr conn = m_host.dataConnection();
-    if (Module1::hasPendingWork(conn)
-        && platform::ui::msgBox(&m_window,
-                                QStringLiteral("Roll back every change not yet committed on this connection, "
-                                               "from every window?"),
-                                platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-               != platform::ui::Answer::Yes)
+    if (!Module1::confirmPendingRollback(conn, &m_window))
         return;
     DataGrid& grid = m_host.dataGrid(DataObject::Table);
     if (db::Recordset* rs = grid.recordset())

@@ -146,7 +146,10 @@ startMDIForm::~startMDIForm()
         if (const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn)
             connection->setBrokenHandler({});
     }
-    // The child windows go before the members they may still reach while closing.
+    // The child windows go before the members they may still reach while closing. The area's
+    // viewport stops reaching the filter first: the area's destruction sends events through it
+    // while the area is only partly there.
+    m_mdiArea->viewport()->removeEventFilter(this);
     delete m_mdiArea;
 }
 

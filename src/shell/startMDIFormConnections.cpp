@@ -164,8 +164,17 @@ bool startMDIForm::reconnectSlot(int slot)
 
 bool startMDIForm::resolvePendingWork(const ConnEntry& entry)
 {
-    if (!Module1::hasPendingWork(entry.conn))
+    switch (Module1::checkPendingWork(entry.conn)) {
+    case Module1::PendingWork::Nothing:
         return true;
+    case Module1::PendingWork::Stopped:
+        Module1::reportStopped(this);
+        return false;
+    case Module1::PendingWork::Pending:
+    case Module1::PendingWork::Unknown:
+        // A server that cannot tell may hold work all the same.
+        break;
+    }
     const auto answer = platform::ui::msgBox(
         this,
         QStringLiteral("The connection %1 has changes not yet committed. Commit them before reconnecting? "

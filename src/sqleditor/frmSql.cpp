@@ -607,12 +607,7 @@ void frmSql::commitOrRollback(bool commit)
     const db::ConnectionPtr& conn = connection();
     if (commit && !Module1::confirmPendingWork(conn, QStringLiteral("Commit"), this))
         return;
-    if (!commit && Module1::hasPendingWork(conn)
-        && platform::ui::msgBox(this,
-                                QStringLiteral("Roll back every change not yet committed on this connection, "
-                                               "from every window?"),
-                                platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-               != platform::ui::Answer::Yes)
+    if (!commit && !Module1::confirmPendingRollback(conn, this))
         return;
     try {
         commit ? conn->commitTrans() : conn->rollbackTrans();

@@ -96,7 +96,12 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 FlexGrid::~FlexGrid()
 {
-    // The panes share this view's selection model; let them go first.
+    // The panes share this view's selection model; let them go first. Their viewports stop
+    // reaching the filter before any of them goes: a pane's destruction sends events through
+    // the filter, which would otherwise look at the panes already deleted.
+    viewport()->removeEventFilter(this);
+    for (QTableView* pane : {m_corner, m_left, m_top})
+        pane->viewport()->removeEventFilter(this);
     delete m_corner;
     delete m_left;
     delete m_top;

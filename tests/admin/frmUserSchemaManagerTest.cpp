@@ -4,6 +4,7 @@
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
 #include "support/FakeServer.h"
+#include "support/PendingCheck.h"
 #include "support/UiHarness.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
@@ -134,6 +135,12 @@ protected:
         auto* edit = child<QLineEdit>(QLatin1String(box));
         edit->setText(text);
         emit edit->textEdited(text);
+    }
+
+    void clickApply()
+    {
+        auto* toolbar = child<QToolBar>(QStringLiteral("tbrUserRole"));
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
     }
 
     // The statements the window ran that change something on the server.
@@ -324,6 +331,19 @@ TEST_F(UserManager, ApplyAsksBeforeCommittingPendingWork)
     EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("applying the changes to SCOTT")));
 }
 
+// Apply's DDL commits every window's work: a check that is stopped or fails sends none of it.
+TEST_F(UserManager, ApplySendsNothingWhenThePendingCheckIsStoppedOrFails)
+{
+    load();
+    window->show();
+    child<QCheckBox>(QStringLiteral("chkAccountLocked"))->setChecked(true);
+    for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed}) {
+        test::expectNothingDoneWhenTheCheck(end, server, ui, [this] { clickApply(); });
+        EXPECT_TRUE(changes().isEmpty()) << changes().join('|').toStdString();
+        EXPECT_TRUE(child<QCheckBox>(QStringLiteral("chkAccountLocked"))->isChecked());
+    }
+}
+
 // The user SCOTT as DBA_USERS gives it, then what is changed on the window, then what Apply sends.
 struct AccountCase {
     const char* name;
@@ -461,11 +481,6 @@ protected:
         QListWidgetItem* entry = item("lstUserRole", name);
         list->scrollToItem(entry);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(entry).center());
-    }
-    void clickApply()
-    {
-        auto* toolbar = child<QToolBar>(QStringLiteral("tbrUserRole"));
-        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
     }
 };
 

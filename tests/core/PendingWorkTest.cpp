@@ -2,42 +2,95 @@
 #include "RoutinesFixture.h"
 
 #include "core/PendingWork.h"
+#include "support/PendingCheck.h"
+#include "support/ServerWaitProbe.h"
 
 using namespace Module1;
+using platform::ui::Answer;
+using test::pendingWorkQuery;
 
 namespace {
 
-const QString transactionQuery = QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual");
+class PendingWorkCheck : public test::RoutinesTest {};
 
-class PendingWork : public test::RoutinesTest {};
+const QString commitQuestion =
+    QStringLiteral("Changes not yet committed on this connection will be committed by dropping the table. Continue?");
 
-TEST_F(PendingWork, AsksOnlyWhenATransactionIsOpen)
+TEST_F(PendingWorkCheck, AsksOnlyWhenATransactionIsOpen)
 {
-    server.on(transactionQuery).columns({QStringLiteral("ID")}).row({QVariant()});
+    server.on(pendingWorkQuery).columns({QStringLiteral("ID")}).row({QVariant()});
     EXPECT_TRUE(confirmPendingWork(conn, QStringLiteral("dropping the table")));
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
-TEST_F(PendingWork, NoCancelsAndYesGoesOn)
+TEST_F(PendingWorkCheck, NoCancelsAndYesGoesOn)
 {
-    server.on(transactionQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("7.12.3051")});
-    ui.answerNext(platform::ui::Answer::No);
+    server.on(pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("7.12.3051")});
+    ui.answerNext(Answer::No);
     EXPECT_FALSE(confirmPendingWork(conn, QStringLiteral("dropping the table")));
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_EQ(ui.messages().front(),
-              QStringLiteral("Changes not yet committed on this connection will be committed by dropping the table. Continue?"));
+    EXPECT_EQ(ui.messages().front(), commitQuestion);
 
-    ui.answerNext(platform::ui::Answer::Yes);
+    ui.answerNext(Answer::Yes);
     EXPECT_TRUE(confirmPendingWork(conn, QStringLiteral("dropping the table")));
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
 }
 
-TEST_F(PendingWork, AServerThatCannotAnswerHasNothingPending)
+// A server that cannot say whether work is pending may hold some all the same: the user is
+// asked as if it did, and only Yes goes on.
+TEST_F(PendingWorkCheck, AServerThatCannotAnswerIsAskedAboutAsIfWorkWerePending)
 {
-    server.on(transactionQuery).error(QStringLiteral("ORA-00904: \"DBMS_TRANSACTION\".\"LOCAL_TRANSACTION_ID\": invalid identifier"));
-    EXPECT_FALSE(hasPendingWork(conn));
-    EXPECT_TRUE(confirmPendingWork(conn, QStringLiteral("the grant")));
+    const struct {
+        const char* name;
+        const char* sqlState;
+        const char* text;
+    } failures[] = {
+        {"package not granted", "HY000", "ORA-00904: \"DBMS_TRANSACTION\".\"LOCAL_TRANSACTION_ID\": invalid identifier"},
+        {"timed out", "HYT00", "[Oracle][ODBC]Timeout expired."},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        server.on(pendingWorkQuery).times(2).error(QLatin1String(failure.text)).sqlState(QLatin1String(failure.sqlState));
+        EXPECT_EQ(checkPendingWork(conn), PendingWork::Unknown);
+        ui.clear();
+        ui.answerNext(Answer::No);
+        EXPECT_FALSE(confirmPendingWork(conn, QStringLiteral("dropping the table")));
+        EXPECT_EQ(ui.messages(), QStringList{commitQuestion});
+    }
+}
+
+TEST_F(PendingWorkCheck, RollbackAsksUnlessNothingIsPending)
+{
+    const QString rollbackQuestion =
+        QStringLiteral("Roll back every change not yet committed on this connection, from every window?");
+    server.on(pendingWorkQuery).times(1).columns({QStringLiteral("ID")}).row({QVariant()});
+    EXPECT_TRUE(confirmPendingRollback(conn));
     EXPECT_TRUE(ui.messages().isEmpty());
+
+    server.on(pendingWorkQuery).times(1).error(QStringLiteral("ORA-00904: invalid identifier"));
+    ui.answerNext(Answer::Yes);
+    EXPECT_TRUE(confirmPendingRollback(conn));
+    EXPECT_EQ(ui.messages(), QStringList{rollbackQuestion});
+}
+
+// Stop in the wait box while the server holds the check ends the action: no question, one
+// word that nothing was done.
+TEST_F(PendingWorkCheck, AStoppedCheckGivesTheActionUp)
+{
+    server.on(pendingWorkQuery).times(1).waitForCancel();
+    ui.answerInNestedLoop();
+    test::ServerWaitProbe probe;
+    EXPECT_FALSE(confirmPendingWork(conn, QStringLiteral("dropping the table")));
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Stopped: nothing was done")});
+    EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(PendingWorkCheck, AClosedConnectionHasNothingPending)
+{
+    conn->close();
+    EXPECT_EQ(checkPendingWork(conn), PendingWork::Nothing);
+    EXPECT_EQ(server.count(test::FakeEvent::Kind::Statement), 0);
 }
 
 } // namespace

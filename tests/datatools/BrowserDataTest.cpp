@@ -14,6 +14,7 @@
 #include "sqleditor/frmExport.h"
 #include "widgets/FlexGrid.h"
 #include "db/Recordset.h"
+#include "support/PendingCheck.h"
 #include "support/Toolbars.h"
 #include "widgets/Twips.h"
 
@@ -663,6 +664,32 @@ INSTANTIATE_TEST_SUITE_P(BrowserData, CommitQuestion,
                                            CommitCase{"otherWorkOnly", true, false, true},
                                            CommitCase{"nothingPending", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Commit and Rollback end every window's work: a check that is stopped or fails ends neither,
+// and the grid keeps its rows.
+TEST_F(BrowserData, CommitAndRollbackEndNothingWhenThePendingCheckIsStoppedOrFails)
+{
+    Form1& window = openData();
+    showTable(window, 2);
+    for (const int button : {3, 4}) {
+        SCOPED_TRACE(button);
+        for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed})
+            test::expectNothingDoneWhenTheCheck(end, server, ui, [this, button] { clickTableButton(button); });
+        EXPECT_EQ(tableView().model()->rowCount(), 2);
+    }
+}
+
+// The grid asks before its first write whether other work is pending; Stop there ends the
+// Commit before the row is written, and the edit stays to be written later.
+TEST_F(BrowserData, AStoppedCheckBeforeTheFirstWriteWritesNothing)
+{
+    Form1& window = openData();
+    showTable(window, 2);
+    editCell(0, 2, QStringLiteral("SMYTHE"));
+    test::expectNothingDoneWhenTheCheck(test::CheckEnd::Stopped, server, ui, [this] { clickTableButton(3); });
+    EXPECT_TRUE(sent(QStringLiteral("^UPDATE")).isEmpty());
+    EXPECT_EQ(tableView().model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
+}
 
 TEST(DataFilterMemory, RemembersEveryKeyCaseSensitively)
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DdlDialogFixture.h"
 
+#include "support/PendingCheck.h"
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QRadioButton>
@@ -309,6 +311,8 @@ TEST_F(MoreCreateDialogs, AServerErrorIsShownAndEveryInputKeptWithoutShowingTheP
          },
          "txtQueue"},
     };
+    // Nothing is pending, so the dialog goes on to its statement, which the server refuses.
+    server.on(test::pendingWorkQuery).columns({"ID"}).row({QVariant()});
     server.onRegex(".").error("ORA-01031: insufficient privileges");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);

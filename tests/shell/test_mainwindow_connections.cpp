@@ -3,10 +3,12 @@
 
 #include "db/Driver.h"
 #include "support/ServerWaitProbe.h"
+#include "support/PendingCheck.h"
 
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QTest>
 #include <QToolBar>
 
 #include <condition_variable>
@@ -198,6 +200,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ReconnectCase{"Rollback", true, Answer::No, 0, 1, true},
                       ReconnectCase{"Cancel", true, Answer::Cancel, 0, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Reconnect closes the session, and with it any work it holds: when the server does not say
+// that nothing is pending, the old session stays as it is.
+TEST_F(ConnectionsTest, ReconnectKeepsTheSessionWhenThePendingCheckIsStoppedOrFails)
+{
+    const db::ConnectionPtr connection = Module1::connTable[2].conn;
+    connection->execute(QStringLiteral("UPDATE emp SET sal = 1"));
+    auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+    auto* buttonMenu = form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"));
+    const auto reconnect = [&] {
+        QTest::mousePress(toolbar->widgetForAction(form->connectionButton(2)), Qt::RightButton);
+        ASSERT_TRUE(buttonMenu->isVisible());
+        buttonMenu->hide();
+        menu(QStringLiteral("mnuReconnect"))->trigger();
+    };
+    for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed}) {
+        test::expectNothingDoneWhenTheCheck(end, server, ui, reconnect, {.refusal = Answer::Cancel});
+        EXPECT_TRUE(connection->isOpen());
+        EXPECT_TRUE(connection->inTransaction());
+    }
+}
 
 TEST_F(ConnectionsTest, LostSessionDisablesItsButtonAndOffersReconnect)
 {

@@ -6,6 +6,7 @@
 #include "core/TextFile.h"
 #include "support/FakeServer.h"
 #include "support/ServerWaitProbe.h"
+#include "support/PendingCheck.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -691,6 +692,20 @@ TEST_F(SqlWindow, CommitAndRollbackEndTheTransactionAndAFailureIsShown)
     window->tbrSqlW_ButtonClick(6);
     EXPECT_EQ(panel(2), QStringLiteral("Error..."));
     EXPECT_FALSE(ui.messages().isEmpty());
+}
+
+// Commit and Rollback end every window's work: a check that is stopped or fails ends neither.
+TEST_F(SqlWindow, CommitAndRollbackEndNothingWhenThePendingCheckIsStoppedOrFails)
+{
+    conn->beginTrans();
+    for (const int button : {6, 7}) {
+        SCOPED_TRACE(button);
+        for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed})
+            test::expectNothingDoneWhenTheCheck(end, server, ui, [this, button] { click(button); });
+        EXPECT_TRUE(conn->inTransaction());
+        EXPECT_NE(panel(2), QStringLiteral("Committed."));
+        EXPECT_NE(panel(2), QStringLiteral("Rolled back."));
+    }
 }
 
 TEST_F(SqlWindow, DmlGoesToABackgroundWindowWhenAsked)

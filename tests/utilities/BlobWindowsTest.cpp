@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/PendingCheck.h"
 #include "support/UiHarness.h"
 #include "utilities/FileManager.h"
 #include "utilities/frmCLOBImages.h"
@@ -250,6 +251,31 @@ TEST_F(BlobWindowTest, SaveAsksBeforeCommittingWorkOtherWindowsLeftPending)
             EXPECT_EQ(sent(QStringLiteral("^UPDATE")), nullptr);
             EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
         }
+    }
+}
+
+// Save ends with a commit of the shared session: a check that is stopped or fails uploads nothing.
+TEST_F(BlobWindowTest, SaveUploadsNothingWhenThePendingCheckIsStoppedOrFails)
+{
+    QFile file(dir.filePath(QStringLiteral("a.bin")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    server.onRegex(QStringLiteral("^UPDATE")).rowsAffected(1);
+    const auto window = open<frmUploadBLOB>();
+    window->show();
+    ui.answerNextFile(file.fileName());
+    window->on_cmdFind_clicked();
+    chooseTable(*window, 0);
+    window->cmbColumn->setCurrentIndex(0);
+    pickRow(*window, 0);
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("cmdSave"));
+    for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed}) {
+        test::expectNothingDoneWhenTheCheck(end, server, ui, [save] { QTest::mouseClick(save, Qt::LeftButton); });
+        test::settle();
+        EXPECT_EQ(sent(QStringLiteral("^UPDATE")), nullptr);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
+        EXPECT_TRUE(save->isEnabled());
     }
 }
 

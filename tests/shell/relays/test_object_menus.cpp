@@ -6,6 +6,7 @@
 #include "shell/CreateObjectMenu.h"
 #include "shell/ObjectPopupMenus.h"
 #include "support/FakeServer.h"
+#include "support/PendingCheck.h"
 #include "support/UiHarness.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ using relaytest::FakeBrowser;
 using relaytest::FakeEditor;
 using platform::ui::Answer;
 
-const QString pendingWorkQuery = QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual");
+using test::pendingWorkQuery;
 
 class ObjectMenusTest : public ::testing::Test {
 protected:
@@ -118,6 +119,19 @@ TEST_F(ObjectMenusTest, DropAndTruncateAskBeforeCommittingPendingWork)
         ui.answerNext(Answer::Yes);
         ctx.trigger(QLatin1String(item));
         EXPECT_EQ(server.statements(), (QStringList{pendingWorkQuery, QLatin1String(statement)}));
+    }
+}
+
+// Drop and Truncate commit the shared session: a check that is stopped or fails sends neither.
+TEST_F(ObjectMenusTest, DropAndTruncateSendNothingWhenThePendingCheckIsStoppedOrFails)
+{
+    browser->schema = QStringLiteral("SCOTT");
+    browser->table = QStringLiteral("EMP");
+    for (const char* item : {"mnuTableDrop", "mnuTableTruncate"}) {
+        SCOPED_TRACE(item);
+        for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed})
+            test::expectNothingDoneWhenTheCheck(end, server, ui, [&] { ctx.trigger(QLatin1String(item)); },
+                                                {.before = {Answer::Yes}});
     }
 }
 
