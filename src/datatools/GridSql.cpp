@@ -98,37 +98,12 @@ QString columnList(const QList<ColumnRow>& columns, GridKind kind)
     return columnItems(columns, kind).join(QLatin1Char(','));
 }
 
-QStringList splitColumnItems(const QString& list)
-{
-    QStringList items;
-    int depth = 0;
-    QChar quote;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const QChar c = list[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            depth = std::max(depth - 1, 0);
-        } else if (c == QLatin1Char(',') && depth == 0) {
-            items << list.mid(start, i - start).trimmed();
-            start = i + 1;
-        }
-    }
-    items << list.mid(start).trimmed();
-    return items;
-}
-
 namespace {
 
-// Where the text's first comma or closing parenthesis outside quotes and inner parentheses
-// stands at or after `from`; -1 when there is none.
-qsizetype argumentEnd(const QString& text, qsizetype from)
+// Where the first character of `stops` stands at or after `from`, outside quotes and outside
+// parentheses opened after `from`; -1 when there is none. A ')' that closes nothing opened here
+// is a stop only when `stops` holds it.
+qsizetype topLevelIndex(const QString& text, qsizetype from, QLatin1String stops)
 {
     int depth = 0;
     QChar quote;
@@ -143,11 +118,32 @@ qsizetype argumentEnd(const QString& text, qsizetype from)
             ++depth;
         } else if (c == QLatin1Char(')') && depth > 0) {
             --depth;
-        } else if ((c == QLatin1Char(',') || c == QLatin1Char(')')) && depth == 0) {
+        } else if (depth == 0 && stops.contains(c)) {
             return i;
         }
     }
     return -1;
+}
+
+} // namespace
+
+QStringList splitColumnItems(const QString& list)
+{
+    QStringList items;
+    qsizetype start = 0;
+    for (qsizetype comma = 0; (comma = topLevelIndex(list, start, QLatin1String(","))) >= 0; start = comma + 1)
+        items << list.mid(start, comma - start).trimmed();
+    items << list.mid(start).trimmed();
+    return items;
+}
+
+namespace {
+
+// Where the text's first comma or closing parenthesis outside quotes and inner parentheses
+// stands at or after `from`; -1 when there is none.
+qsizetype argumentEnd(const QString& text, qsizetype from)
+{
+    return topLevelIndex(text, from, QLatin1String(",)"));
 }
 
 bool isQuotedLiteral(const QString& text)

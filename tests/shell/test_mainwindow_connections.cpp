@@ -338,66 +338,27 @@ TEST_F(ConnectionsTest, ClosingTheMainWindowAsksAndRollsBackAsAnswered)
     EXPECT_FALSE(Module1::connTable[2].conn->isOpen());
 }
 
-// A session whose commit the server refuses.
-class RefusingCommitDriver final : public db::Driver {
+// A session whose commit the server refuses, or one that runs until it is cancelled, as a
+// commit waiting on a busy server does.
+class CommitDriver final : public db::Driver {
 public:
+    enum class Commit { Refused, HeldUntilCancelled };
+    explicit CommitDriver(Commit commit) : m_commit(commit) {}
+
     std::unique_ptr<db::Session> connect(const db::ConnectionString&) override
     {
-        return std::make_unique<Session>();
+        return std::make_unique<Session>(m_commit);
     }
 
 private:
     class Session final : public db::Session {
     public:
-        void setAutoCommit(bool) override {}
-        void commit() override { throw db::Error(QStringLiteral("ORA-02091: transaction rolled back")); }
-        void rollback() override {}
-        std::unique_ptr<db::Cursor> execute(const QString&, const std::vector<db::BoundValue>&) override
-        {
-            throw db::Error(QStringLiteral("not supported"));
-        }
-        QString dbmsVersion() const override { return QStringLiteral("10.02.0010"); }
-        QString dbmsName() const override { return QStringLiteral("Oracle"); }
-        void cancel() override {}
-    };
-};
-
-TEST_F(ConnectionsTest, FailedCommitIsShownAndItsConnectionStaysOpen)
-{
-    ConnEntry& refusing = Module1::connTable[2];
-    refusing.conn = db::Connection::create(std::make_shared<RefusingCommitDriver>());
-    refusing.conn->open(refusing.connStr);
-    refusing.conn->beginTrans();
-    QPointer<QWidget> window(openOn(2, QStringLiteral("frmLockManager")));
-
-    ui.answerNext(Answer::Yes);
-    form->closeAllConnections();
-    shelltest::settle();
-
-    EXPECT_FALSE(Module1::connTable[1].conn->isOpen());
-    EXPECT_TRUE(refusing.conn->isOpen());
-    EXPECT_FALSE(window.isNull());
-    EXPECT_TRUE(form->connectionButton(2)->isEnabled());
-    const QStringList messages = ui.messages();
-    ASSERT_EQ(messages.size(), 2);
-    EXPECT_TRUE(messages[1].contains(QStringLiteral("Commit on HR@TEST: ORA-02091: transaction rolled back")))
-        << messages[1].toStdString();
-}
-
-// A session whose commit runs until it is cancelled, as one waiting on a busy server does.
-class HeldCommitDriver final : public db::Driver {
-public:
-    std::unique_ptr<db::Session> connect(const db::ConnectionString&) override
-    {
-        return std::make_unique<Session>();
-    }
-
-private:
-    class Session final : public db::Session {
-    public:
+        explicit Session(Commit commit) : m_commit(commit) {}
         void setAutoCommit(bool) override {}
         void commit() override
         {
+            if (m_commit == Commit::Refused)
+                throw db::Error(QStringLiteral("ORA-02091: transaction rolled back"));
             std::unique_lock lock(m_mutex);
             m_cancelled.wait(lock, [this] { return m_cancel; });
             m_cancel = false;
@@ -418,18 +379,43 @@ private:
         }
 
     private:
+        const Commit m_commit;
         std::mutex m_mutex;
         std::condition_variable m_cancelled;
         bool m_cancel = false;
     };
+
+    const Commit m_commit;
 };
+
+TEST_F(ConnectionsTest, FailedCommitIsShownAndItsConnectionStaysOpen)
+{
+    ConnEntry& refusing = Module1::connTable[2];
+    refusing.conn = db::Connection::create(std::make_shared<CommitDriver>(CommitDriver::Commit::Refused));
+    refusing.conn->open(refusing.connStr);
+    refusing.conn->beginTrans();
+    QPointer<QWidget> window(openOn(2, QStringLiteral("frmLockManager")));
+
+    ui.answerNext(Answer::Yes);
+    form->closeAllConnections();
+    shelltest::settle();
+
+    EXPECT_FALSE(Module1::connTable[1].conn->isOpen());
+    EXPECT_TRUE(refusing.conn->isOpen());
+    EXPECT_FALSE(window.isNull());
+    EXPECT_TRUE(form->connectionButton(2)->isEnabled());
+    const QStringList messages = ui.messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Commit on HR@TEST: ORA-02091: transaction rolled back")))
+        << messages[1].toStdString();
+}
 
 // Stop in the wait box of a commit the program's close sends ends the close: no connection is
 // closed, nothing after the stopped commit is sent, and the program stays.
 TEST_F(ConnectionsTest, StopInACommitOfTheProgramsCloseKeepsEveryConnectionAndTheProgram)
 {
     ConnEntry& held = Module1::connTable[1];
-    held.conn = db::Connection::create(std::make_shared<HeldCommitDriver>());
+    held.conn = db::Connection::create(std::make_shared<CommitDriver>(CommitDriver::Commit::HeldUntilCancelled));
     held.conn->open(held.connStr);
     held.conn->beginTrans();
     form->show();
