@@ -374,14 +374,8 @@ TEST_F(QuilletWindow, OneStopEndsAScriptAndSaysWhereOnce)
         editor()->setText(QStringLiteral("insert into t values (1);\nupdate emp set sal = sal * 2;\n"
                                          "delete from emp where deptno = 10;\n"));
         test::ServerWaitProbe probe;
-        QTimer watch;
-        watch.callOnTimeout([&] {
-            if (!server.lastMatching(QStringLiteral("^update emp")))
-                return;
-            watch.stop();
-            click(c.button);
-        });
-        watch.start(20);
+        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
+                      [&] { click(c.button); });
         click(2);
         waitIdle();
 

@@ -638,14 +638,8 @@ TEST_F(SqlWindow, OneStopEndsAScriptAndSaysWhereOnce)
         editor()->setText(QStringLiteral("insert into t values ('O''Brien');\nupdate emp set sal = sal * 2;\n"
                                          "delete from emp where deptno = 10;\n"));
         test::ServerWaitProbe probe;
-        QTimer watch;
-        watch.callOnTimeout([&] {
-            if (!server.lastMatching(QStringLiteral("^update emp")))
-                return;
-            watch.stop();
-            c.stop();
-        });
-        watch.start(20);
+        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
+                      [&] { c.stop(); });
         click(3);
         waitIdle();
 
