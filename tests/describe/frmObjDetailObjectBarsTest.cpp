@@ -717,6 +717,9 @@ TEST_F(ObjectBars, TheSynonymDataTabReadsTheListedOwnersSynonym)
         QTabBar* tabs = window->findChild<QTabWidget*>("tbSyn")->tabBar();
 
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        // The Data tab reads its rows off the window thread.
+        const QRegularExpression dataRead("^Select \\* from");
+        EXPECT_TRUE(test::waitFor([&] { return !statementsSince(from).filter(dataRead).isEmpty(); }));
         test::settle();
 
         EXPECT_TRUE(statementsSince(from).contains(sent)) << statementsSince(from).join('\n').toStdString();
