@@ -307,7 +307,7 @@ private:
     // failed (said).
     bool loadUnitSource(const QString& unitName, const QString& type, const QString& title,
                         const QString& lead = QStringLiteral(" CREATE OR REPLACE "));
-    // The specification of a package or type (`keyword`), then its body when it has one, each in
+    // The declaration part of a package or type (`keyword`), then its body when it has one, each in
     // a new editor.
     void loadSpecAndBody(const QString& unitName, const QString& keyword, const QString& specTitle,
                          const QString& bodyTitle);

@@ -110,6 +110,22 @@ protected:
         QTest::mouseClick(viewer->tbrTableData->widgetForAction(viewer->tbrTableData->actions().at(index - 1)),
                           Qt::LeftButton);
     }
+    // Exports the grid through the toolbar's Export button and its dialog, in the format of
+    // the dialog's option `option`, to `path`; returns what the file holds.
+    QString exportTo(const QString& path, int option)
+    {
+        ui.answerNextFile(path);
+        ui.answerNextModal([option](QDialog& dialog) {
+            dialog.show();
+            dialog.findChild<QRadioButton*>(QStringLiteral("optExport(%1)").arg(option))->click();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK")), Qt::LeftButton);
+            EXPECT_TRUE(test::waitFor([&dialog] { return !dialog.isVisible(); }));
+            return dialog.result();
+        });
+        clickTableButton(2);
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
     void deleteRowAt(int row)
     {
         clickCell(row, 1);
@@ -526,18 +542,7 @@ TEST_P(TableGridExport, WritesTheShownFieldsOnly)
     const QString path = dir.filePath(QStringLiteral("emp.txt"));
     Form1& window = openData();
     showTable(window, 2);
-    ui.answerNextFile(path);
-    ui.answerNextModal([&expected](QDialog& dialog) {
-        dialog.show();
-        dialog.findChild<QRadioButton*>(QStringLiteral("optExport(%1)").arg(expected.option))->click();
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK")), Qt::LeftButton);
-        EXPECT_TRUE(test::waitFor([&dialog] { return !dialog.isVisible(); }));
-        return dialog.result();
-    });
-    clickTableButton(2);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()), expected.file);
+    EXPECT_EQ(exportTo(path, expected.option), expected.file);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -577,18 +582,7 @@ TEST_F(BrowserData, InsertExportWritesTimestampColumnsWithTheirValues)
     window.detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
     window.loadDetail(ObjectType::Table);
     ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2 && !grid().isFetching(); }));
-    ui.answerNextFile(path);
-    ui.answerNextModal([](QDialog& dialog) {
-        dialog.show();
-        dialog.findChild<QRadioButton*>(QStringLiteral("optExport(3)"))->click();
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK")), Qt::LeftButton);
-        EXPECT_TRUE(test::waitFor([&dialog] { return !dialog.isVisible(); }));
-        return dialog.result();
-    });
-    clickTableButton(2);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+    EXPECT_EQ(exportTo(path, 3),
               "Insert into SCOTT.EMP (EMPNO,HIRED) VALUES "
               "(7369 ,to_timestamp('17-DEC-1980 09:30:00.250000','DD-MON-YYYY hh24:mi:ssxff') );\r\n"
               "Insert into SCOTT.EMP (EMPNO,HIRED) VALUES (7499 ,NULL );\r\n");

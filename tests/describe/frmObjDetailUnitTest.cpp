@@ -395,7 +395,7 @@ TEST_F(DescribeUnits, LoadOpensOneEditorPerStoredPartNamingTheOwnersUnit)
         const char* list;
         const char* unit;
         QString keyword;  // the unit's type in ALL_SOURCE
-        QStringList spec; // the stored lines of the unit (its specification)
+        QStringList spec; // the stored lines of the unit (its declaration part)
         QStringList body; // those of its body
         QStringList titles;
         QStringList loaded;

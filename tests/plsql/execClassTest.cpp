@@ -49,16 +49,20 @@ void PrintTo(const LayoutCase& c, std::ostream* os)
     *os << c.what;
 }
 
+// The block for a case: a member of SALES.ORDERS_PKG or the procedure RECALC.
+QString blockOf(const LayoutCase& c)
+{
+    return c.package ? execClass::packageBlock(QLatin1String(c.owner), QStringLiteral("ORDERS_PKG"),
+                                               QStringLiteral("ADD_ORDER"), QStringLiteral("PACKAGE"), c.args)
+                     : execClass::procedureBlock(QLatin1String(c.owner), QStringLiteral("RECALC"), c.args);
+}
+
 class CallBlockLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(CallBlockLayout, IsLaidOutByteForByte)
 {
     const LayoutCase& c = GetParam();
-    const QString block = c.package
-        ? execClass::packageBlock(QLatin1String(c.owner), QStringLiteral("ORDERS_PKG"), QStringLiteral("ADD_ORDER"),
-                                  QStringLiteral("PACKAGE"), c.args)
-        : execClass::procedureBlock(QLatin1String(c.owner), QStringLiteral("RECALC"), c.args);
-    EXPECT_EQ(block.toStdString(), std::string(c.expected));
+    EXPECT_EQ(blockOf(c).toStdString(), std::string(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,11 +175,7 @@ class ArgumentKindDeclaration : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(ArgumentKindDeclaration, DeclaresATypeTheServerCompiles)
 {
     const LayoutCase& c = GetParam();
-    const QString block = c.package
-        ? execClass::packageBlock(QLatin1String(c.owner), QStringLiteral("ORDERS_PKG"), QStringLiteral("ADD_ORDER"),
-                                  QStringLiteral("PACKAGE"), c.args)
-        : execClass::procedureBlock(QLatin1String(c.owner), QStringLiteral("RECALC"), c.args);
-    EXPECT_EQ(block.toStdString(), std::string(c.expected));
+    EXPECT_EQ(blockOf(c).toStdString(), std::string(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -376,15 +376,7 @@ TEST_F(RichTextCompileTest, ClosedWhileTheCompileSessionLogsInTheWindowGoesAtOnc
         test::LoopWatch watch;
         {
             test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
-            const QPointer<frmProcedure> closing = window.get();
-            if (byClose)
-                window.release()->close();
-            else
-                window.reset();
-            EXPECT_TRUE(test::waitFor([&] {
-                test::flushDeletes();
-                return closing.isNull();
-            }));
+            EXPECT_TRUE(test::closeOrDeleteAndWait(window, byClose));
             EXPECT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 0; }));
         }
         EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);

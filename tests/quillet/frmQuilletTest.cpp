@@ -97,6 +97,12 @@ protected:
         test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), index);
     }
 
+    // Presses a button of the Data tab's toolbar with the mouse.
+    void clickData(int index) const
+    {
+        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("Toolbar1")), index);
+    }
+
     // The window in front with the keyboard in its editor.
     void focusEditor() const
     {
@@ -284,12 +290,12 @@ TEST_F(QuilletWindow, StopEndsRetrieveAllAndRetrieveAllGoesOn)
 TEST_F(QuilletWindow, BlocksAfterAStoppedRetrieveAllGoOnFromTheFirstRowNotShown)
 {
     run(QStringLiteral("select n, s from sixty"));
-    window->Toolbar1_ButtonClick(2);
-    window->Toolbar1_ButtonClick(3);
+    clickData(2);
+    clickData(3);
     waitIdle();
     ASSERT_EQ(window->rowsRetrieved(), 25);
     for (const int shown : {50, 60}) {
-        window->Toolbar1_ButtonClick(1);
+        clickData(1);
         waitIdle();
         EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(shown));
         ASSERT_EQ(grid()->rowCount(), shown);

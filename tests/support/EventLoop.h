@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace test {
 
@@ -53,6 +55,22 @@ inline void actWhen(const std::function<bool()>& ready, const std::function<void
             act();
         else
             actWhen(ready, act);
+    });
+}
+
+// Closes the window as a person does (its WA_DeleteOnClose lets it go) or deletes it as its
+// owner does, and waits until it has gone; false when it is still there after the wait.
+template <typename Window>
+bool closeOrDeleteAndWait(std::unique_ptr<Window>& window, bool byClose)
+{
+    const QPointer<Window> closing = window.get();
+    if (byClose)
+        window.release()->close();
+    else
+        window.reset();
+    return waitFor([&] {
+        flushDeletes();
+        return closing.isNull();
     });
 }
 

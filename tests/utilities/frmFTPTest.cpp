@@ -213,15 +213,7 @@ TEST_F(FtpWindow, ClosingWhileTheServerKeepsAnUploadWaitingDoesNotWaitForIt)
                 server.pause(false);
                 answering = true;
             });
-            const QPointer<frmFTP> closing = window.get();
-            if (byClose)
-                window.release()->close();
-            else
-                window.reset();
-            EXPECT_TRUE(test::waitFor([&] {
-                test::flushDeletes();
-                return closing.isNull();
-            }));
+            EXPECT_TRUE(test::closeOrDeleteAndWait(window, byClose));
             EXPECT_TRUE(test::waitFor([&] { return answering.load(); }));
             answersAgain.join();
         }
