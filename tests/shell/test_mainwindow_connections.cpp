@@ -183,7 +183,8 @@ TEST_P(ReconnectTest, AsksWhatBecomesOfPendingWorkThenReopensAndOpensABrowser)
     EXPECT_EQ(server.count(Event::Commit), c.commits);
     EXPECT_EQ(server.count(Event::Rollback), c.rollbacks);
     EXPECT_EQ(server.count(Event::Connect), c.reconnected ? 1 : 0);
-    EXPECT_EQ(server.count(Event::Disconnect), c.reconnected ? 1 : 0);
+    // The old session goes on its connection's worker.
+    EXPECT_TRUE(test::waitFor([&] { return server.count(Event::Disconnect) == (c.reconnected ? 1 : 0); }));
     EXPECT_TRUE(Module1::connTable[2].conn->isOpen());
     if (!c.reconnected)
         return;
@@ -288,7 +289,8 @@ TEST_P(CloseAllTest, ResolvesEveryOpenTransactionThenClosesAndUnloads)
     EXPECT_EQ(ui.shown().value(0).text, QStringLiteral("Do you want to commit transactions on active connections?"));
     EXPECT_EQ(ui.shown().value(0).title, QStringLiteral("Close Connection"));
     EXPECT_EQ(server.count(GetParam().resolved), 2);
-    EXPECT_EQ(server.count(Event::Disconnect), 2);
+    // The sessions go on their connections' workers.
+    EXPECT_TRUE(test::waitFor([this] { return server.count(Event::Disconnect) == 2; }));
     const QList<test::FakeEvent>& events = server.events();
     ASSERT_EQ(events.size(), 4);
     EXPECT_EQ(events[0].kind, GetParam().resolved);
