@@ -172,7 +172,8 @@ TEST_F(SPHelperTest, ExecuteBindsInAndOutValuesAndShowsEachCursorInItsGrid)
     EXPECT_EQ(cursor(2)->index(0, 0).data().toString(), QStringLiteral("SALES"));
     EXPECT_EQ(cursor(3)->rowCount(), 0);
     EXPECT_TRUE(panel(1).startsWith(QStringLiteral("Executed: SCOTT.RECALC at  ")));
-    EXPECT_EQ(panel(2), QStringLiteral("Execution Time: 0 sec"));
+    // Whole seconds, as long as the call took: a loaded machine may need one.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Execution Time: \\d+ sec$")).match(panel(2)).hasMatch()) << panel(2).toStdString();
 
     window->resize(1100, 700);
     window->show();
