@@ -388,7 +388,8 @@ void frmUserSchemaManager::apply()
             return;
         if (!userStatement->isEmpty()) {
             // The step is named without its clauses: they may hold a password.
-            const QString kind = listKind() == ListKind::Role ? QStringLiteral("ALTER ROLE ") : QStringLiteral("ALTER USER ");
+            const QString kind =
+                listKind() == ListKind::Role ? QStringLiteral("ALTER ROLE ") : QStringLiteral("ALTER USER ");
             steps.append({kind + Module1::quoteIdentifier(txtUsrname->text()), *userStatement});
         }
         for (const QString& sql : grantChangesStatements(name))
@@ -398,7 +399,7 @@ void frmUserSchemaManager::apply()
         if (!Module1::confirmPendingWork(connection(), QStringLiteral("applying the changes to ") + name, this))
             return;
     } catch (const std::exception& e) {
-        // Nothing was sent: the edits stay on screen to be corrected.
+        // No change was sent: the edits stay on screen to be corrected.
         errorBox(this, e);
         return;
     }
@@ -415,9 +416,11 @@ void frmUserSchemaManager::runApplySteps(const QString& name, const QList<ApplyS
     } catch (const std::exception& e) {
         // The steps before the failing one stay done (DDL commits), so the window reads what the
         // server now holds instead of keeping marks the server no longer matches.
-        const QString step = QStringLiteral("step %1 of %2 (%3)").arg(done + 1).arg(steps.size()).arg(steps[done].label);
+        const QString step =
+            QStringLiteral("step %1 of %2 (%3)").arg(done + 1).arg(steps.size()).arg(steps[done].label);
         if (Module1::isStopped(e)) {
-            platform::ui::msgBox(this, Module1::stoppedText(step));
+            platform::ui::msgBox(this, Module1::stoppedText(step), platform::ui::Buttons::Ok,
+                                 platform::ui::Icon::Information);
             // Every call of this handler ends stopped: the read is a request of its own.
             QTimer::singleShot(0, this, [this, name] { rereadAfterApply(name); });
             return;
