@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "admin/frmUserSchemaManager.h"
 
-#include "core/PendingWork.h"
-
 #include "admin/UserManagerSupport.h"
+#include "core/ErrorText.h"
 #include "core/FillRoutines.h"
+#include "core/PendingWork.h"
+#include "core/SqlRoutines.h"
+#include "core/StoppedAction.h"
 #include "db/Recordset.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
@@ -21,6 +23,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -377,27 +380,63 @@ void frmUserSchemaManager::apply()
     const QString name = selectedName();
     if (name.isEmpty())
         return;
+    QList<ApplyStep> steps;
     try {
         BusyCursor busy;
         const std::optional<QString> userStatement = userChangesStatement();
         if (!userStatement)
             return;
-        QStringList statements = grantChangesStatements(name);
-        if (!userStatement->isEmpty())
-            statements.prepend(*userStatement);
-        if (statements.isEmpty())
+        if (!userStatement->isEmpty()) {
+            // The step is named without its clauses: they may hold a password.
+            const QString kind =
+                listKind() == ListKind::Role ? QStringLiteral("ALTER ROLE ") : QStringLiteral("ALTER USER ");
+            steps.append({kind + Module1::quoteIdentifier(txtUsrname->text()), *userStatement});
+        }
+        for (const QString& sql : grantChangesStatements(name))
+            steps.append({sql, sql});
+        if (steps.isEmpty())
             return;
         if (!Module1::confirmPendingWork(connection(), QStringLiteral("applying the changes to ") + name, this))
             return;
-        for (const QString& sql : std::as_const(statements))
-            connection()->execute(sql);
     } catch (const std::exception& e) {
-        // The edits stay on screen to be corrected.
+        // No change was sent: the edits stay on screen to be corrected.
         errorBox(this, e);
         return;
     }
-    // What the server now holds is the new starting point.
-    on_lstUserRole_Click();
+    runApplySteps(name, steps);
+}
+
+void frmUserSchemaManager::runApplySteps(const QString& name, const QList<ApplyStep>& steps)
+{
+    qsizetype done = 0;
+    try {
+        BusyCursor busy;
+        for (; done < steps.size(); ++done)
+            connection()->execute(steps[done].sql);
+    } catch (const std::exception& e) {
+        // The steps before the failing one stay done (DDL commits), so the window reads what the
+        // server now holds instead of keeping marks the server no longer matches.
+        const QString step =
+            QStringLiteral("step %1 of %2 (%3)").arg(done + 1).arg(steps.size()).arg(steps[done].label);
+        if (Module1::isStopped(e)) {
+            platform::ui::msgBox(this, Module1::stoppedText(step), platform::ui::Buttons::Ok,
+                                 platform::ui::Icon::Information);
+            // Every call of this handler ends stopped: the read is a request of its own.
+            QTimer::singleShot(0, this, [this, name] { rereadAfterApply(name); });
+            return;
+        }
+        rereadAfterApply(name);
+        platform::ui::msgBox(this, QStringLiteral("Apply failed at %1:\n%2").arg(step, Module1::errorText(e)));
+        return;
+    }
+    rereadAfterApply(name);
+}
+
+void frmUserSchemaManager::rereadAfterApply(const QString& name)
+{
+    // Another name chosen meanwhile has been read already.
+    if (selectedName() == name)
+        on_lstUserRole_Click();
 }
 
 std::optional<QString> frmUserSchemaManager::userChangesStatement()

@@ -77,7 +77,16 @@ private:
     // The "General" tab for `name` in `state`: every control, so nothing of the one shown before stays.
     void showGeneral(const QString& name, const admin::UserState& state, const QString& profile);
     void layoutUserManager();
+    // One statement of an apply and how a message names it.
+    struct ApplyStep {
+        QString label;
+        QString sql;
+    };
     void apply();
+    // Runs the steps in order; the first that fails or is stopped ends the apply, says which
+    // step it was, and the window reads again what the server holds.
+    void runApplySteps(const QString& name, const QList<ApplyStep>& steps);
+    void rereadAfterApply(const QString& name);
     // The ALTER USER / ALTER ROLE statement for what changed; nullopt when the passwords differ.
     std::optional<QString> userChangesStatement();
 

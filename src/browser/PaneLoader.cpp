@@ -5,6 +5,7 @@
 #include "DdlGenerator.h"
 #include "DetailPanes.h"
 #include "Form1.h"
+#include "SynonymTarget.h"
 
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
@@ -338,14 +339,10 @@ void PaneLoader::loadSynonym(const QString& name, int tab)
                  {{QStringLiteral("owner"), listedOwner(ObjectType::Synonym, name)}});
         break;
     case 1: {
-        // The schema's own synonym wins over a public one of the same name; a name the schema
-        // does not own can only be a public synonym, which takes no owner.
-        const auto own = Module1::openQuery(
-            QStringLiteral("SELECT count(*) cnt from sys.all_synonyms where synonym_name = :name and owner = :owner"),
-            conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
-        const bool owned = own->rowCount() > 0 && own->value(0, 0).toLongLong() > 0;
-        m_form.lsyndata(QStringLiteral("Select * from ")
-                        + (owned ? m_form.qualifiedName(name) : Module1::quoteIdentifier(name)));
+        const auto target = readSynonymTarget(conn(), listedOwner(ObjectType::Synonym, name), name);
+        if (!target)
+            throw std::runtime_error("The synonym was not found in the dictionary.");
+        m_form.lsyndata(synonymTargetSelect(*target));
         break;
     }
     case 2: setPaneText(codePane("rtbSynCode"), synonymTargetDdl(name)); break;

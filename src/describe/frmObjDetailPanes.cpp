@@ -4,6 +4,7 @@
 #include "browser/BrowserFill.h"
 #include "browser/DdlGenerator.h"
 #include "browser/PaneLoader.h"
+#include "browser/SynonymTarget.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/StartupSettings.h"
@@ -609,8 +610,11 @@ void frmObjDetail::lstSyn_Click()
                      {{QStringLiteral("owner"), listedOwnerName("lstSyn")}});
             break;
         case 1: {
-            QString sql = synonymDataSql(listedOwnerName("lstSyn"), name);
-            lsyndata(sql);
+            // The synonym's own target: the bare name would be resolved in the login user's schema.
+            if (const auto target = browser::readSynonymTarget(m_connection, listedOwnerName("lstSyn"), name)) {
+                QString sql = browser::synonymTargetSelect(*target);
+                lsyndata(sql);
+            }
             break;
         }
         case 2: {

@@ -3,6 +3,7 @@
 
 #include "core/ErrorText.h"
 #include "core/Sorting.h"
+#include "monitors/CurrentRow.h"
 #include "monitors/ExplainPlan.h"
 #include "monitors/MonitorSupport.h"
 #include "monitors/ServerFigures.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEvent>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -348,30 +348,21 @@ void MonitorWindow::fillGrid(widgets::FlexGrid* grid, const QString& view, const
         });
 }
 
-void MonitorWindow::refillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
-                               const QList<int>& keyColumns, std::function<void()> lost)
+void MonitorWindow::refillGrid(CurrentRow& current, const QString& view, const QString& sql,
+                               const Module1::BindValues& binds, std::function<void()> then)
 {
-    auto cellsOf = [grid, keyColumns](int row) {
-        QStringList cells;
-        for (int column : keyColumns)
-            cells << grid->textMatrix(row, column);
-        return cells;
-    };
+    widgets::FlexGrid* grid = &current.grid();
     queueQuery(
-        sql, {},
-        [grid, cellsOf, lost = std::move(lost)](const db::Recordset& rs) {
-            const int highlighted = grid->row();
-            const std::optional<QStringList> key = highlighted >= grid->fixedRows() && highlighted < grid->rows()
-                                                       ? std::optional(cellsOf(highlighted))
-                                                       : std::nullopt;
+        sql, binds,
+        [grid, current = &current, then = std::move(then)](const db::Recordset& rs) {
             setPaneMessage(grid, {});
-            Module1::popGridFromResult(*grid, rs);
-            const bool kept = highlightRow(*grid, [&](int row) { return key && cellsOf(row) == *key; });
-            if (key && !kept && lost)
-                lost();
+            current->refill(rs);
+            if (then)
+                then();
         },
-        [grid, view](const db::Error& error) {
+        [grid, current = &current, view](const db::Error& error) {
             grid->clear();
+            current->clear();
             setPaneMessage(grid, view + QStringLiteral(": ") + error.description());
         });
 }
@@ -415,21 +406,6 @@ void MonitorWindow::setColumnWidths(widgets::ListView* list, const QList<int>& w
 {
     for (int i = 0; i < widths.size() && i < list->columnCount(); ++i)
         list->setColumnWidth(i, widgets::twipsToPixels(widths[i]));
-}
-
-bool MonitorWindow::highlightRow(widgets::FlexGrid& grid, const std::function<bool(int row)>& matches)
-{
-    for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
-        if (matches(row)) {
-            grid.setCurrentIndex(grid.model()->index(row, grid.col()));
-            grid.setRow(row);
-            return true;
-        }
-    }
-    grid.selectionModel()->clearCurrentIndex();
-    grid.clearSelection();
-    grid.setRow(0);
-    return false;
 }
 
 void MonitorWindow::fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,

@@ -32,6 +32,7 @@ class RecordsetChart;
 
 namespace monitors {
 
+class CurrentRow;
 class SessionPlanPane;
 struct SessionKey;
 
@@ -117,19 +118,15 @@ protected:
     void fillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
                   const Module1::BindValues& binds = {}, std::function<void()> then = {});
     // fillGrid for a list whose rows each stand for something the user acts on (a session):
-    // after the refill the highlight stays on the row whose `keyColumns` hold what the
-    // highlighted row's held before; when no row does, none is highlighted and `lost` runs.
-    void refillGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql, const QList<int>& keyColumns,
-                    std::function<void()> lost);
+    // the refill keeps `current` on its row (CurrentRow); `then` runs after a successful fill.
+    void refillGrid(CurrentRow& current, const QString& view, const QString& sql, const Module1::BindValues& binds = {},
+                    std::function<void()> then = {});
     void fillNameValueGrid(widgets::FlexGrid* grid, const QString& view, const QString& sql,
                            const Module1::BindValues& binds = {});
     // Column widths in twips, from the first column on, are set after each fill.
     void fillListView(widgets::ListView* list, const QString& view, const QString& sql,
                       const Module1::BindValues& binds = {}, const QList<int>& widths = {});
     static void setColumnWidths(widgets::ListView* list, const QList<int>& widths);
-    // Highlights the first row below the header for which `matches` holds, so that a refill
-    // keeps the highlight on what it was on; with none, no row is highlighted. False then.
-    static bool highlightRow(widgets::FlexGrid& grid, const std::function<bool(int row)>& matches);
     // A result without rows keeps what the chart showed.
     void fillChart(widgets::RecordsetChart* chart, const QString& view, const QString& sql,
                    const Module1::BindValues& binds = {});

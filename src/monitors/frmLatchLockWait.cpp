@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitors/frmLatchLockWait.h"
 
+#include "monitors/CurrentRow.h"
 #include "monitors/MonitorSupport.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Named.h"
@@ -13,13 +14,12 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using widgets::named;
 
 namespace {
 
 constexpr int sessionSidColumn = 5;
+constexpr int sessionSerialColumn = 6;
 
 QLabel* boldLabel(const QString& text, QWidget* parent, const char* name)
 {
@@ -129,8 +129,9 @@ void frmLatchLockWait::buildControls()
     frameLayout->addWidget(msfgSesStat, 3);
     layout->addWidget(Frame1, 39);
 
-    connect(msfgSession, &widgets::FlexGrid::cellClicked, this,
-            [this](int row, int) { loadSessionStats(row); });
+    m_current = new monitors::CurrentRow(*msfgSession, {sessionSidColumn, sessionSerialColumn});
+    connect(m_current, &monitors::CurrentRow::moved, this, &frmLatchLockWait::loadSessionStats);
+    connect(m_current, &monitors::CurrentRow::lost, msfgSesStat, &widgets::FlexGrid::clear);
     resize(1200, 800);
 }
 
@@ -139,7 +140,10 @@ void frmLatchLockWait::loadWindow()
     runLoad([this] {
         loadAllStats();
         // The first session until one is picked.
-        queueStep([this] { loadSessionStats(std::max(msfgSession->row(), 1)); });
+        queueStep([this] {
+            if (m_current->row() < 0)
+                m_current->setRow(1);
+        });
     });
 }
 
@@ -164,7 +168,7 @@ void frmLatchLockWait::loadAllStats()
     fillGrid(msfgInststat, QStringLiteral("v$sysstat"), instanceStatsSql(), {},
              [this] { msfgInststat->setColWidth(0, 3000); });
     fillGrid(msfgSGAStat, QStringLiteral("v$sgastat"), sgaStatsSql(), {}, [this] { msfgSGAStat->setColWidth(0, 3000); });
-    fillGrid(msfgSession, QStringLiteral("v$session"), sessionsSql());
+    refillGrid(*m_current, QStringLiteral("v$session"), sessionsSql());
 }
 
 void frmLatchLockWait::loadSessionStats(int row)

@@ -3,6 +3,10 @@
 
 #include "monitors/MonitorWindow.h"
 
+namespace monitors {
+class CurrentRow;
+}
+
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -47,5 +51,6 @@ private:
     widgets::FlexGrid* msfgSGAStat;
     QGroupBox* Frame1;
     widgets::FlexGrid* msfgSession;
+    monitors::CurrentRow* m_current;
     widgets::FlexGrid* msfgSesStat;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitors/frmLockManager.h"
 
+#include "monitors/CurrentRow.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/Named.h"
@@ -93,10 +94,10 @@ void frmLockManager::buildControls()
     tbLock = named(new QTabWidget(this), "tbLock");
     layout->addWidget(tbLock, 1);
 
-    m_tabs[TabAll] = {nullptr, QStringLiteral("dba_lock"), allLocksSql()};
-    m_tabs[TabDml] = {nullptr, QStringLiteral("dba_dml_locks"), dmlLocksSql()};
-    m_tabs[TabDdl] = {nullptr, QStringLiteral("dba_ddl_locks"), ddlLocksSql()};
-    m_tabs[TabWaiters] = {nullptr, QStringLiteral("dba_waiters"), waitersSql()};
+    m_tabs[TabAll] = {nullptr, nullptr, QStringLiteral("dba_lock"), allLocksSql()};
+    m_tabs[TabDml] = {nullptr, nullptr, QStringLiteral("dba_dml_locks"), dmlLocksSql()};
+    m_tabs[TabDdl] = {nullptr, nullptr, QStringLiteral("dba_ddl_locks"), ddlLocksSql()};
+    m_tabs[TabWaiters] = {nullptr, nullptr, QStringLiteral("dba_waiters"), waitersSql()};
     tbLock->addTab(buildTab(TabAll, "msfgAllLocks", "rtbAllLocks"), QStringLiteral("All Locks"));
     tbLock->addTab(buildTab(TabDml, "msfgDMLLock", "rtbDML"), QStringLiteral("DML Locks"));
     tbLock->addTab(buildTab(TabDdl, "msfgDDLLocks", "rtbDDL"), QStringLiteral("DDL Locks"));
@@ -118,9 +119,25 @@ void frmLockManager::buildControls()
     grid->setRowStretch(2, 1);
     tbLock->addTab(waiters, QStringLiteral("Waiters"));
 
-    for (int tab = 0; tab < int(m_tabs.size()); ++tab)
-        connect(m_tabs[tab].grid, &widgets::FlexGrid::cellClicked, this,
-                [this, tab](int row, int) { on_grid_clicked(tab, row); });
+    for (int tab = 0; tab < int(m_tabs.size()); ++tab) {
+        // Kill acts on the current row: it stays on the same session(s) after a refill, or
+        // goes, with the statement shown for them, when they are gone.
+        const QList<int> keyColumns = tab == TabWaiters
+            ? QList<int>{holdingSidColumn, holdingSidColumn + 1, waitingSidColumn, waitingSidColumn + 1}
+            : QList<int>{0, 1};
+        auto* current = new monitors::CurrentRow(*m_tabs[tab].grid, keyColumns);
+        m_tabs[tab].current = current;
+        connect(current, &monitors::CurrentRow::moved, this, [this, tab](int row) { on_grid_moved(tab, row); });
+        connect(current, &monitors::CurrentRow::lost, this, [this, tab] {
+            if (tab == TabWaiters) {
+                rtbHolding->clear();
+                rtbWaiting->clear();
+            } else {
+                const std::array<QTextEdit*, 3> boxes{rtbAllLocks, rtbDML, rtbDDL};
+                boxes[tab]->clear();
+            }
+        });
+    }
     connect(tbLock, &QTabWidget::currentChanged, this, [this] { refreshScreen(); });
     resize(1000, 700);
 }
@@ -153,20 +170,7 @@ void frmLockManager::loadLockTab()
     if (tab < 0 || tab >= int(m_tabs.size()))
         return;
     const LockTab& lockTab = m_tabs[tab];
-    // Kill acts on the highlighted row: it stays on the same session(s) after the refill, or
-    // goes, with the statement shown for them, when they are gone.
-    const QList<int> keyColumns = tab == TabWaiters
-        ? QList<int>{holdingSidColumn, holdingSidColumn + 1, waitingSidColumn, waitingSidColumn + 1}
-        : QList<int>{0, 1};
-    refillGrid(lockTab.grid, lockTab.view, lockTab.sql, keyColumns, [this, tab] {
-        if (tab == TabWaiters) {
-            rtbHolding->clear();
-            rtbWaiting->clear();
-        } else {
-            const std::array<QTextEdit*, 3> boxes{rtbAllLocks, rtbDML, rtbDDL};
-            boxes[tab]->clear();
-        }
-    });
+    refillGrid(*lockTab.current, lockTab.view, lockTab.sql);
 }
 
 std::optional<monitors::SessionKey> frmLockManager::keyAt(int tab, int row, int sidColumn) const
@@ -177,9 +181,9 @@ std::optional<monitors::SessionKey> frmLockManager::keyAt(int tab, int row, int 
     return monitors::sessionKeyFrom(grid->textMatrix(row, sidColumn), grid->textMatrix(row, sidColumn + 1));
 }
 
-void frmLockManager::on_grid_clicked(int tab, int row)
+void frmLockManager::on_grid_moved(int tab, int row)
 {
-    // The clicked row's sessions, read now: a refill may come before the request runs.
+    // The current row's sessions, read now: a refill may come before the request runs.
     QTextEdit* boxes[] = {rtbAllLocks, rtbDML, rtbDDL};
     std::vector<std::pair<QTextEdit*, monitors::SessionKey>> shown;
     if (tab != TabWaiters) {
@@ -249,7 +253,7 @@ std::optional<monitors::SessionKey> frmLockManager::sessionToKill()
     const std::optional<int> column = tab == TabWaiters ? askWhichSession() : 0;
     if (!column)
         return std::nullopt;
-    const auto key = keyAt(tab, m_tabs[tab].grid->row(), *column);
+    const auto key = keyAt(tab, m_tabs[tab].current->row(), *column);
     if (!key)
         platform::ui::msgBox(this, monitors::selectSessionFirstText(), platform::ui::Buttons::Ok,
                              platform::ui::Icon::Information);

@@ -7,6 +7,10 @@
 #include <array>
 #include <optional>
 
+namespace monitors {
+class CurrentRow;
+}
+
 class QLabel;
 class QTabWidget;
 class QTextEdit;
@@ -38,6 +42,7 @@ protected:
 private:
     struct LockTab {
         widgets::FlexGrid* grid = nullptr;
+        monitors::CurrentRow* current = nullptr;
         QString view;
         QString sql;
     };
@@ -45,7 +50,8 @@ private:
     void buildControls();
     QWidget* buildTab(int tab, const char* gridName, const char* textName);
     void loadLockTab();
-    void on_grid_clicked(int tab, int row);
+    // The user made another row of a tab current, or clicked the current one again.
+    void on_grid_moved(int tab, int row);
     void showSessionSql(QTextEdit* box, monitors::SessionKey key);
     std::optional<monitors::SessionKey> keyAt(int tab, int row, int sidColumn) const;
     // The Waiters row's session the user chose: the holder's or the waiter's sid column.

@@ -2,6 +2,7 @@
 #include "monitors/frmSessions.h"
 
 #include "core/ExcelExport.h"
+#include "monitors/CurrentRow.h"
 #include "monitors/SessionPlanPane.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
@@ -303,7 +304,12 @@ void frmSessions::buildControls()
     lvSesLock = makeListView(tbDetail, "lvSesLock");
     tbDetail->addTab(lvSesLock, QStringLiteral("Locks"));
 
-    connect(msfgSession, &widgets::FlexGrid::cellClicked, this, [this](int row, int) { on_msfgSession_clicked(row); });
+    m_current = new monitors::CurrentRow(*msfgSession, {sidColumn, serialColumn});
+    connect(m_current, &monitors::CurrentRow::moved, this, &frmSessions::on_msfgSession_moved);
+    connect(m_current, &monitors::CurrentRow::lost, this, [this] {
+        m_session.reset();
+        clearDetails();
+    });
     connect(tbDetail, &QTabWidget::currentChanged, this, &frmSessions::on_tbDetail_currentChanged);
     connect(chkBKGProcess, &QCheckBox::clicked, this, [this] { displaySessions(); });
     connect(txtValue, &QLineEdit::returnPressed, this, [this] { displaySessions(); });
@@ -359,20 +365,9 @@ void frmSessions::queueSessions()
         showErrorBox(e);
         return;
     }
-    fillGrid(msfgSession, QStringLiteral("v$session"), m_query.sql, m_query.binds, [this] { keepSessionHighlighted(); });
-}
-
-// The refilled list may hold the sessions in other rows: the highlight follows the session
-// whose details show, and goes with them when that session is gone, so Kill names the same one.
-void frmSessions::keepSessionHighlighted()
-{
-    const bool shown = highlightRow(*msfgSession, [this](int row) {
-        return m_session && sessionKeyAt(row) == m_session;
-    });
-    if (!shown && m_session) {
-        m_session.reset();
-        clearDetails();
-    }
+    // The refilled list may hold the sessions in other rows: the current row stays on the
+    // session whose details show, and goes with them when that session is gone.
+    refillGrid(*m_current, QStringLiteral("v$session"), m_query.sql, m_query.binds);
 }
 
 std::optional<monitors::SessionKey> frmSessions::sessionKeyAt(int row) const
@@ -382,6 +377,8 @@ std::optional<monitors::SessionKey> frmSessions::sessionKeyAt(int row) const
 
 void frmSessions::refreshAfterSwitch()
 {
+    // A session of the old connection is no row of the new one.
+    m_current->clear();
     m_session.reset();
     clearDetails();
     displaySessions();
@@ -434,13 +431,13 @@ void frmSessions::toggleFullScreen()
     msfgSession->setVisible(!showDetails);
 }
 
-void frmSessions::on_msfgSession_clicked(int row)
+void frmSessions::on_msfgSession_moved(int row)
 {
-    if (row < 1)
-        return;
     m_session = sessionKeyAt(row);
     if (m_session)
         loadDetailTab(false);
+    else
+        clearDetails(); // a row without a session (the blank row of an empty list)
 }
 
 void frmSessions::on_tbDetail_currentChanged(int)
@@ -575,23 +572,15 @@ void frmSessions::showCurrentPlan()
     runLoad(m_plan, [this] { queueSessionPlan(m_plan, txtCurrSql->text()); });
 }
 
-std::optional<monitors::SessionKey> frmSessions::highlightedSession() const
-{
-    const int row = msfgSession->row();
-    if (row < 1 || row >= msfgSession->rows() || msfgSession->cols() <= sidColumn)
-        return std::nullopt;
-    return sessionKeyAt(row);
-}
-
 void frmSessions::killSelectedSession()
 {
     using namespace platform::ui;
-    const auto highlighted = highlightedSession();
-    if (!highlighted) {
+    // The current row's session: the one highlighted and whose details show.
+    if (!m_session) {
         msgBox(this, monitors::selectSessionFirstText(), Buttons::Ok, Icon::Information);
         return;
     }
-    const monitors::SessionKey key = *highlighted;
+    const monitors::SessionKey key = *m_session;
     const QString question = QStringLiteral("Kill session SID = %1 and Serial# = %2").arg(key.sid).arg(key.serial);
     if (msgBox(this, question, Buttons::YesNoCancel, Icon::Question, QStringLiteral("Kill Selected Session"))
         != Answer::Yes)

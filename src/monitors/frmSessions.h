@@ -16,6 +16,7 @@ class QTabWidget;
 class QToolBar;
 
 namespace monitors {
+class CurrentRow;
 class SessionPlanPane;
 }
 
@@ -70,7 +71,8 @@ protected:
 private:
     void buildControls();
     QWidget* buildWaitTab();
-    void on_msfgSession_clicked(int row);
+    // The user made another row current, or clicked the current one again.
+    void on_msfgSession_moved(int row);
     void on_tbDetail_currentChanged(int index);
     void queueSessions();
     void loadDetailTab(bool tabClick);
@@ -86,9 +88,7 @@ private:
     void loadSessionLocks();
     // The plan of the statement in the SQL tab.
     void showCurrentPlan();
-    std::optional<monitors::SessionKey> highlightedSession() const;
     std::optional<monitors::SessionKey> sessionKeyAt(int row) const;
-    void keepSessionHighlighted();
     void killSelectedSession();
     void toggleFullScreen();
     void clearDetails();
@@ -121,6 +121,7 @@ private:
     widgets::ListView* lvSesLock;
 
     Query m_query;
-    // The session whose details show.
+    monitors::CurrentRow* m_current;
+    // The session of the current row, whose details show.
     std::optional<monitors::SessionKey> m_session;
 };

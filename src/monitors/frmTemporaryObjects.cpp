@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitors/frmTemporaryObjects.h"
 
+#include "monitors/CurrentRow.h"
 #include "monitors/SessionPlanPane.h"
 #include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
@@ -55,7 +56,12 @@ void frmTemporaryObjects::buildControls()
     m_splitter->addWidget(tbTemp);
     layout->addWidget(m_splitter, 1);
 
-    connect(msfgTempObj, &widgets::FlexGrid::cellClicked, this, [this](int row, int) { on_msfgTempObj_clicked(row); });
+    m_current = new monitors::CurrentRow(*msfgTempObj, {0, 1});
+    connect(m_current, &monitors::CurrentRow::moved, this, &frmTemporaryObjects::on_msfgTempObj_moved);
+    connect(m_current, &monitors::CurrentRow::lost, this, [this] {
+        rtbSQL->clear();
+        m_plan->clear();
+    });
     connect(tbTemp, &QTabWidget::currentChanged, this, &frmTemporaryObjects::on_tbTemp_currentChanged);
     resize(1000, 700);
 }
@@ -72,8 +78,8 @@ void frmTemporaryObjects::refreshScreen()
 
 void frmTemporaryObjects::loadTempSegments()
 {
-    fillGrid(msfgTempObj, QStringLiteral("v$tempseg_usage"), tempSegmentsSql(), {},
-             [this] { msfgTempObj->setColWidth(sqlTextColumn, 2000); });
+    refillGrid(*m_current, QStringLiteral("v$tempseg_usage"), tempSegmentsSql(), {},
+               [this] { msfgTempObj->setColWidth(sqlTextColumn, 2000); });
 }
 
 void frmTemporaryObjects::ButtonClick(int index)
@@ -86,17 +92,17 @@ void frmTemporaryObjects::ButtonClick(int index)
 
 std::optional<monitors::SessionKey> frmTemporaryObjects::selectedSession() const
 {
-    const int row = msfgTempObj->row();
-    if (row < 1 || row >= msfgTempObj->rows() || msfgTempObj->cols() < 2)
+    const int row = m_current->row();
+    if (row < 0 || msfgTempObj->cols() < 2)
         return std::nullopt;
     return monitors::sessionKeyFrom(msfgTempObj->textMatrix(row, 0), msfgTempObj->textMatrix(row, 1));
 }
 
-void frmTemporaryObjects::on_msfgTempObj_clicked(int)
+void frmTemporaryObjects::on_msfgTempObj_moved()
 {
-    // On the plan tab the plan is the clicked row's statement's, not the one shown before.
-    // The row and the tab are read at the click: a tab click made while a load runs is a
-    // request of its own (keyed by its page) that runs after this one.
+    // On the plan tab the plan is the current row's statement's, not the one shown before.
+    // The row and the tab are read as the row becomes current: a tab click made while a load
+    // runs is a request of its own (keyed by its page) that runs after this one.
     runLoad(tbTemp, [this, key = selectedSession(), onPlan = tbTemp->currentIndex() == TabPlan] {
         if (queueCurrentSql(key) && onPlan)
             queueStep([this] { queueCurrentPlan(); });

@@ -7,6 +7,7 @@
 #include <optional>
 
 namespace monitors {
+class CurrentRow;
 class SessionPlanPane;
 }
 
@@ -36,7 +37,8 @@ protected:
 private:
     void buildControls();
     void loadTempSegments();
-    void on_msfgTempObj_clicked(int row);
+    // The user made another row current, or clicked the current one again.
+    void on_msfgTempObj_moved();
     void on_tbTemp_currentChanged(int index);
     // Queues the selected row's statement (and its cursor) into the SQL tab; false when no
     // session is selected.
@@ -47,6 +49,7 @@ private:
     QToolBar* tbr;
     monitors::BoundedSplitter* m_splitter;
     widgets::FlexGrid* msfgTempObj;
+    monitors::CurrentRow* m_current;
     QTabWidget* tbTemp;
     QTextEdit* rtbSQL;
     monitors::SessionPlanPane* m_plan;

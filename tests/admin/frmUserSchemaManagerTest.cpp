@@ -3,6 +3,7 @@
 #include "admin/frmUserSchemaManager.h"
 #include "core/DialogRegistry.h"
 #include "core/WindowRegistry.h"
+#include "support/EventLoop.h"
 #include "support/FakeServer.h"
 #include "support/PendingCheck.h"
 #include "support/UiHarness.h"
@@ -289,18 +290,119 @@ TEST_F(UserManager, MismatchedPasswordsRunNothing)
     EXPECT_TRUE(changes().isEmpty());
 }
 
-TEST_F(UserManager, ServerErrorsEndInTheErrorBox)
+// A refused step ends the apply and says which step it was, without the password the step
+// holds; the window then shows what the server holds, not the edits it did not take.
+TEST_F(UserManager, ARefusedStepIsNamedAndTheWindowShowsTheServersGrants)
 {
     load();
-    server.onRegex(QStringLiteral("^GRANT DBA")).error(QStringLiteral("ORA-01031: insufficient privileges"));
+    server.onRegex(QStringLiteral("^ALTER USER")).error(QStringLiteral("ORA-28003: password verification failed"));
+    type("txtPwd(0)", QStringLiteral("s3cret"));
+    type("txtPwd(1)", QStringLiteral("s3cret"));
     setChecked("lstRoleDefault", "DBA", true);
     setChecked("lstSystem", "ALTER SESSION", true);
     server.clearEvents();
-    window->ButtonClick(1);
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-01031: insufficient privileges")});
-    // The first refused statement stops every later one, and the edits stay to be corrected.
-    EXPECT_EQ(changes(), QStringList{QStringLiteral("GRANT DBA TO SCOTT")});
-    EXPECT_TRUE(checked("lstSystem", "ALTER SESSION"));
+    clickApply();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Apply failed at step 1 of 3 (ALTER USER SCOTT):\n"
+                                                        "ORA-28003: password verification failed")});
+    // The first refused statement stops every later one.
+    ASSERT_EQ(changes().size(), 1) << changes().join('|').toStdString();
+    EXPECT_TRUE(changes().first().startsWith(QStringLiteral("ALTER USER SCOTT IDENTIFIED BY  \"s3cret\""))) << changes().first().toStdString();
+    EXPECT_FALSE(checked("lstRoleDefault", "DBA"));
+    EXPECT_FALSE(checked("lstSystem", "ALTER SESSION"));
+    EXPECT_TRUE(child<QLineEdit>(QStringLiteral("txtPwd(0)"))->text().isEmpty());
+}
+
+// SCOTT holds RESOURCE with ADMIN OPTION until a REVOKE goes through; after it the server
+// holds no RESOURCE.
+class AdminOptionTakenAway : public UserManager {
+protected:
+    void SetUp() override
+    {
+        const QString roles = QStringLiteral("^SELECT granted_role, admin_option, default_role from SYS\\.DBA_ROLE_PRIVS");
+        server.onRegex(roles)
+            .columns(col({"GRANTED_ROLE", "ADMIN_OPTION", "DEFAULT_ROLE"}))
+            .rows({{"CONNECT", "NO", "YES"}, {"RESOURCE", "YES", "NO"}})
+            .times(1);
+        server.onRegex(roles).columns(col({"GRANTED_ROLE", "ADMIN_OPTION", "DEFAULT_ROLE"})).row({"CONNECT", "NO", "YES"});
+        UserManager::SetUp();
+    }
+
+    // Unticks a role's ADMIN OPTION with the space key, as a person does.
+    void untickAdmin(const char* role)
+    {
+        auto* list = child<QListWidget>(QStringLiteral("lstRoleAdmin"));
+        child<QTabWidget>(QStringLiteral("tbUserRole"))->setCurrentIndex(2);
+        list->setFocus();
+        list->setCurrentItem(item("lstRoleAdmin", role));
+        QTest::keyClick(list, Qt::Key_Space);
+        ASSERT_FALSE(checked("lstRoleAdmin", role));
+        ASSERT_TRUE(checked("lstRoleDefault", role));
+    }
+
+    int roleReads() const
+    {
+        int reads = 0;
+        for (const QString& sql : server.statements())
+            reads += sql.contains(QLatin1String("DBA_ROLE_PRIVS")) ? 1 : 0;
+        return reads;
+    }
+
+    // Takes RESOURCE's ADMIN OPTION away and applies while the GRANT that follows the REVOKE
+    // ends as `end` says; then checks what the window shows and what a second Apply sends.
+    void takeAdminAwayWhenTheGrant(test::CheckEnd end)
+    {
+        const QString revoke = QStringLiteral("REVOKE \"RESOURCE\" FROM SCOTT");
+        const QString grant = QStringLiteral("GRANT \"RESOURCE\" TO SCOTT");
+        const QString step = QStringLiteral("step 2 of 2 (GRANT \"RESOURCE\" TO SCOTT)");
+        if (end == test::CheckEnd::Stopped)
+            server.on(grant).times(1).waitForCancel();
+        else
+            server.on(grant).times(1).error(QStringLiteral("ORA-01031: insufficient privileges"));
+        window->resize(1000, 760);
+        window->show();
+        load();
+        ASSERT_TRUE(checked("lstRoleAdmin", "RESOURCE"));
+        untickAdmin("RESOURCE");
+        ui.answerInNestedLoop();
+        server.clearEvents();
+
+        if (end == test::CheckEnd::Stopped) {
+            test::ServerWaitProbe probe;
+            clickApply();
+            EXPECT_TRUE(probe.stopPressed());
+        } else {
+            clickApply();
+        }
+        // The window reads the server again, after the stopped action has ended.
+        ASSERT_TRUE(test::waitFor([this] { return roleReads() == 1; }));
+        EXPECT_EQ(changes(), (QStringList{revoke, grant}));
+        EXPECT_EQ(ui.messages(),
+                  QStringList{end == test::CheckEnd::Stopped
+                                  ? QStringLiteral("Stopped at %1: nothing after it was sent.").arg(step)
+                                  : QStringLiteral("Apply failed at %1:\nORA-01031: insufficient privileges").arg(step)});
+        EXPECT_FALSE(checked("lstRoleDefault", "RESOURCE"));
+        EXPECT_FALSE(checked("lstRoleAdmin", "RESOURCE"));
+        EXPECT_TRUE(checked("lstRoleDefault", "CONNECT"));
+
+        ui.answerInNestedLoop(false);
+        server.clearEvents();
+        clickApply();
+        EXPECT_TRUE(changes().isEmpty()) << changes().join('|').toStdString();
+        setChecked("lstRoleDefault", "RESOURCE", true);
+        clickApply();
+        EXPECT_EQ(changes(), QStringList{grant});
+        EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join('|').toStdString();
+    }
+};
+
+TEST_F(AdminOptionTakenAway, ARefusedGrantLeavesTheWindowShowingTheServersGrants)
+{
+    takeAdminAwayWhenTheGrant(test::CheckEnd::Failed);
+}
+
+TEST_F(AdminOptionTakenAway, AStoppedGrantLeavesTheWindowShowingTheServersGrants)
+{
+    takeAdminAwayWhenTheGrant(test::CheckEnd::Stopped);
 }
 
 TEST_F(UserManager, RolesChangeOnlyWhereTheUserChangedThem)

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLegend>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -306,25 +307,55 @@ TEST_F(DetailLoaders, PackageSourcePaneAndMemberJump)
     saveImage(ObjectType::Package, QStringLiteral("browser_package_source.png"));
 }
 
-TEST_F(DetailLoaders, SynonymDataNamesTheSchemasOwnSynonymWithItsOwner)
+// SCOTT's synonym and a PUBLIC one share a name: the Data tab reads the target of the one
+// selected, as ALL_SYNONYMS gives it, never a namesake the server would find by the name.
+TEST_F(DetailLoaders, SynonymDataReadsTheSelectedSynonymsOwnTarget)
 {
+    struct Case {
+        int row; // the list shows SCOTT's, then PUBLIC's
+        QVariantList target; // TABLE_OWNER, TABLE_NAME, DB_LINK
+        const char* owner;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {0, {"HR", "EMP", QVariant()}, "SCOTT", "Select * from HR.EMP"},
+        {1, {"BOSS", "Emp Table", "REMOTE.WORLD"}, "PUBLIC", "Select * from BOSS.\"Emp Table\"@REMOTE.WORLD"},
+        {1, {QVariant(), "EMP", "LONDON.EXAMPLE.COM"}, "PUBLIC", "Select * from EMP@LONDON.EXAMPLE.COM"},
+    };
+    const QString targetSql =
+        QStringLiteral("SELECT table_owner, table_name, db_link from sys.all_synonyms where owner = ? and synonym_name = ?");
     Form1& window = openDetails();
-    select(ObjectType::Synonym, QStringLiteral("S1"));
-    showTab(ObjectType::Synonym, 1);
-    const QString ownCount = QStringLiteral("SELECT count(*) cnt from sys.all_synonyms where synonym_name = ? and owner = ?");
-    server.on(ownCount).columns({QStringLiteral("CNT")}).row({1}).times(1);
-    server.on(ownCount).columns({QStringLiteral("CNT")}).row({0});
+    window.show();
     server.onRegex(QStringLiteral("^Select \\* from")).columns({QStringLiteral("ID")}).rows({{1}, {2}});
     auto* data = window.detailPanes()->dataGrid(QStringLiteral("SynDataDataGrid"));
-    window.loadDetail(ObjectType::Synonym);
-    // The rows arrive off the window thread.
-    ASSERT_TRUE(test::waitFor([data] { return data->model() && data->model()->rowCount() == 2; }));
-    EXPECT_TRUE(server.statements().contains(QStringLiteral("Select * from SCOTT.S1")));
-    EXPECT_EQ(data->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ID"));
-    const QAbstractItemModel* first = data->model();
-    window.loadDetail(ObjectType::Synonym);
-    ASSERT_TRUE(test::waitFor([data, first] { return data->model() != first && data->model()->rowCount() == 2; }));
-    EXPECT_TRUE(server.statements().contains(QStringLiteral("Select * from S1")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        server.on(rebuilt().synonymList)
+            .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("STATUS")})
+            .rows({{QStringLiteral("EMP_S"), QStringLiteral("SCOTT")}, {QStringLiteral("EMP_S"), QStringLiteral("PUBLIC")}})
+            .times(1);
+        server.on(targetSql)
+            .columns({QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("DB_LINK")})
+            .row(c.target)
+            .times(1);
+        window.selectObjectTypeTab(ObjectType::Synonym);
+        QTabBar* tabs = browser->detailPanes()->stripFor(ObjectType::Synonym)->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        widgets::ListView& objects = *window.objectListView(ObjectType::Synonym);
+        ASSERT_EQ(objects.itemCount(), 2);
+        const QAbstractItemModel* before = data->model();
+        server.clearEvents();
+
+        QTest::mouseClick(objects.viewport(), Qt::LeftButton, {}, objects.visualItemRect(objects.item(c.row)).center());
+
+        // The rows arrive off the window thread.
+        ASSERT_TRUE(test::waitFor([data, before] { return data->model() != before && data->model()->rowCount() == 2; }));
+        const test::FakeEvent* read = server.lastMatching(QStringLiteral("from sys\\.all_synonyms where owner"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->binds, (QVariantList{QLatin1String(c.owner), QStringLiteral("EMP_S")}));
+        EXPECT_EQ(statementsLike(QStringLiteral("^Select \\* from")), QStringList{QLatin1String(c.sent)});
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 } // namespace

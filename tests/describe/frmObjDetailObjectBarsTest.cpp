@@ -702,17 +702,31 @@ TEST_F(ObjectBars, ALinkOrSynonymShowsTheRowOfItsListedOwner)
     }
 }
 
-// The Data tab reads the listed synonym itself: the owner's, or PUBLIC's named alone.
-TEST_F(ObjectBars, TheSynonymDataTabReadsTheListedOwnersSynonym)
+// HR's synonym and a PUBLIC one share a name: the Data tab reads the target of the one selected,
+// as ALL_SYNONYMS gives it, never a namesake the server would find first by the bare name.
+TEST_F(ObjectBars, TheSynonymDataTabReadsTheSelectedSynonymsOwnTarget)
 {
-    serveList(catalogueFor("HR").synonymListSql, {"EMP_S", "PUB_S"}, "STATUS", {"HR", "PUBLIC"});
-    const std::tuple<int, const char*> cases[] = {{0, "Select * from HR.EMP_S"}, {1, "Select * from PUB_S"}};
-    for (const auto& [row, sent] : cases) {
-        SCOPED_TRACE(sent);
+    serveList(catalogueFor("HR").synonymListSql, {"EMP_S", "EMP_S"}, "STATUS", {"HR", "PUBLIC"});
+    const QString targetSql =
+        "SELECT table_owner, table_name, db_link from sys.all_synonyms where owner = ? and synonym_name = ?";
+    struct Case {
+        int row;
+        QVariantList target; // TABLE_OWNER, TABLE_NAME, DB_LINK
+        const char* owner;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {0, {"SCOTT", "EMP", QVariant()}, "HR", "Select * from SCOTT.EMP"},
+        {1, {"BOSS", "Emp Table", "REMOTE.WORLD"}, "PUBLIC", "Select * from BOSS.\"Emp Table\"@REMOTE.WORLD"},
+        {1, {QVariant(), "EMP", "LONDON.EXAMPLE.COM"}, "PUBLIC", "Select * from EMP@LONDON.EXAMPLE.COM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        server.on(targetSql).columns({"TABLE_OWNER", "TABLE_NAME", "DB_LINK"}).row(c.target).times(1);
         describe::frmObjDetail* window = open("HR", "NO_SUCH_OBJECT", "SYNONYM");
         ASSERT_NE(window, nullptr);
         window->show();
-        clickEntry(*window, "lstSyn", row);
+        clickEntry(*window, "lstSyn", c.row);
         const qsizetype from = mark();
         QTabBar* tabs = window->findChild<QTabWidget*>("tbSyn")->tabBar();
 
@@ -722,8 +736,9 @@ TEST_F(ObjectBars, TheSynonymDataTabReadsTheListedOwnersSynonym)
         EXPECT_TRUE(test::waitFor([&] { return !statementsSince(from).filter(dataRead).isEmpty(); }));
         test::settle();
 
-        EXPECT_TRUE(statementsSince(from).contains(sent)) << statementsSince(from).join('\n').toStdString();
-        EXPECT_TRUE(statementsSince(from).filter(QRegularExpression("^Select \\* from (?!HR\\.)(?!PUB_S$)")).isEmpty());
+        const QList<QVariantList> targetBinds{QVariantList{QString(c.owner), QString("EMP_S")}};
+        EXPECT_EQ(bindsSince(from, "from sys\\.all_synonyms where owner"), targetBinds);
+        EXPECT_EQ(statementsSince(from).filter(dataRead), QStringList{c.sent});
         windows.clear();
     }
 }

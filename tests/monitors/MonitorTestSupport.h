@@ -95,14 +95,14 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isLoading(); }, 10000));
     }
 
-    // Clicks a row, lets what the click loads arrive, then moves the highlight one row down by key.
+    // Clicks a row, then moves the current row one down by key; what each loads has arrived.
     void clickThenMoveDown(const monitors::MonitorWindow& window, widgets::FlexGrid& grid, int row)
     {
         clickCell(grid, row);
         settle(window);
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key_Down);
-        server.clearEvents();
+        settle(window);
     }
 
     template <class T>

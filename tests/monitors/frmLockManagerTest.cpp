@@ -19,9 +19,8 @@ class frmLockManagerTest : public monitortest::MonitorTest {
 protected:
     void clickRow(frmLockManager& window, const char* grid, int row)
     {
-        auto& g = find<widgets::FlexGrid>(window, grid);
-        g.setRow(row);
-        emit g.cellClicked(row, 0);
+        window.show();
+        monitortest::clickCell(find<widgets::FlexGrid>(window, grid), row);
         settle(window);
     }
 };
@@ -167,12 +166,16 @@ TEST_F(frmLockManagerTest, ClosingTheWindowEndsItsHeldLoad)
     EXPECT_EQ(find<widgets::FlexGrid>(*next, "msfgAllLocks").textMatrix(1, 0), "51");
 }
 
-TEST_F(frmLockManagerTest, KillEndsTheHighlightedRowsSession)
+TEST_F(frmLockManagerTest, TheStatementAndKillFollowTheRowTheDownKeyMakesCurrent)
 {
     server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"}).rows({{42, 7}, {51, 9}});
+    server.on(frmLockManager::sessionSqlSql({42, 7})).columns({"SQL_TEXT"}).row({"update emp set sal = 1"});
+    server.on(frmLockManager::sessionSqlSql({51, 9})).columns({"SQL_TEXT"}).row({"delete from dept"});
     auto window = open<frmLockManager>(conn);
     window->show();
     clickThenMoveDown(*window, find<widgets::FlexGrid>(*window, "msfgAllLocks"), 1);
+    EXPECT_EQ(find<QTextEdit>(*window, "rtbAllLocks").toPlainText(), "delete from dept");
+    server.clearEvents();
     ui.answerNext(Answer::Yes);
     ui.answerNext(Answer::Ok);
     monitortest::clickTool(*window, "Kill session");
@@ -186,9 +189,8 @@ TEST_F(frmLockManagerTest, KillWithoutASessionRowSaysSoAndAFailedKillIsShown)
     server.on(frmLockManager::allLocksSql()).columns({"SID", "SERIAL#"}).rows({{"", ""}, {42, 7}});
     server.onRegex("^Alter system kill").error("ORA-00031: session marked for kill");
     auto window = open<frmLockManager>(conn);
-    auto& grid = find<widgets::FlexGrid>(*window, "msfgAllLocks");
+    clickRow(*window, "msfgAllLocks", 1);
     server.clearEvents();
-    grid.setRow(1);
     ui.answerNext(Answer::Ok);
     window->ButtonClick(2);
     settle(*window);
@@ -196,7 +198,7 @@ TEST_F(frmLockManagerTest, KillWithoutASessionRowSaysSoAndAFailedKillIsShown)
     EXPECT_TRUE(server.statements().isEmpty());
 
     ui.clear();
-    grid.setRow(2);
+    clickRow(*window, "msfgAllLocks", 2);
     ui.answerNext(Answer::Yes);
     ui.answerNext(Answer::Ok);
     window->ButtonClick(2);

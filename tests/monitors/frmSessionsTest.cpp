@@ -73,9 +73,8 @@ protected:
 
     void clickRow(frmSessions& window, int row)
     {
-        auto& grid = find<widgets::FlexGrid>(window, "msfgSession");
-        grid.setRow(row);
-        emit grid.cellClicked(row, 0);
+        window.show();
+        monitortest::clickCell(find<widgets::FlexGrid>(window, "msfgSession"), row);
         settle(window);
     }
 };
@@ -242,6 +241,7 @@ TEST_F(frmSessionsTest, KillEndsTheHighlightedRowsSession)
     window->show();
     find<QTabWidget>(*window, "tbDetail").setCurrentIndex(frmSessions::TabPlan); // loads nothing
     clickThenMoveDown(*window, find<widgets::FlexGrid>(*window, "msfgSession"), 1);
+    server.clearEvents();
     ui.answerNext(Answer::Yes);
     monitortest::clickTool(*window, "Kill the selected session");
     settle(*window);
@@ -503,6 +503,47 @@ TEST_F(frmSessionsTest, ARefreshKeepsTheHighlightOnTheSessionWhoseDetailsShow)
         monitortest::clickTool(*window, "Kill the selected session");
         EXPECT_EQ(ui.messages(), QStringList{c.killAsks}) << c.name;
     }
+}
+
+// The current row is one, however it moved: a click, the Down key or a sort by the header.
+// The tabs show its session and Kill names it.
+TEST_F(frmSessionsTest, TabsAndKillFollowTheRowTheDownKeyMakesCurrent)
+{
+    scriptSessions();
+    server.on(frmSessions::sessionStatsSql(42)).columns({"NAME", "STATISTIC#", "VALUE"}).row({"user commits", 6, 1});
+    server.on(frmSessions::sessionStatsSql(51)).columns({"NAME", "STATISTIC#", "VALUE"}).row({"user commits", 6, 51});
+    auto window = open<frmSessions>(conn);
+    window->show();
+    monitortest::clickTab(find<QTabWidget>(*window, "tbDetail"), frmSessions::TabStat);
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgSession");
+    auto& stats = find<widgets::ListView>(*window, "lvSesStat");
+    monitortest::clickCell(grid, 1);
+    settle(*window);
+    ASSERT_EQ(stats.itemCount(), 1);
+    ASSERT_EQ(stats.item(0)->text(2), "1");
+
+    server.clearEvents();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    settle(*window);
+    EXPECT_EQ(server.statements(), QStringList{frmSessions::sessionStatsSql(51)});
+    ASSERT_EQ(stats.itemCount(), 1);
+    EXPECT_EQ(stats.item(0)->text(2), "51");
+    EXPECT_EQ(window->selectedSession(), (monitors::SessionKey{51, 1203}));
+
+    // A press on the user name header sorts the rows, either way moving session 51 off row 2;
+    // the highlight goes with it.
+    const QModelIndex userHeader = grid.model()->index(0, 7);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(userHeader).center());
+    ASSERT_TRUE(QTest::qWaitFor([&grid] { return grid.row() > 0; }, 2000));
+    EXPECT_NE(grid.row(), 2);
+    EXPECT_EQ(grid.textMatrix(grid.row(), 4), "51");
+    EXPECT_TRUE(grid.selectionModel()->isRowSelected(grid.row()));
+    EXPECT_EQ(window->selectedSession(), (monitors::SessionKey{51, 1203}));
+
+    ui.answerNext(Answer::No);
+    monitortest::clickTool(*window, "Kill the selected session");
+    EXPECT_EQ(ui.messages(), QStringList{"Kill session SID = 51 and Serial# = 1203"});
 }
 
 TEST_F(frmSessionsTest, OpensMaximisedWithEveryToolbarButtonInView)

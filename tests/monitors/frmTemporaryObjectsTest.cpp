@@ -179,3 +179,32 @@ TEST_F(frmTemporaryObjectsTest, ARowAndThePlanTabClickedDuringAHeldRefreshBothLo
     EXPECT_EQ(find<QPlainTextEdit>(*window, "txtPlan").toPlainText(), "SQL_ID  fa0k3rbyq2rgs, child number 0\n| 1 |  HASH JOIN |");
     EXPECT_TRUE(ui.shown().isEmpty());
 }
+
+// The SQL tab follows the current row whichever way it moved, and a Refresh that lists the
+// sessions in another order keeps the highlight on the session whose statement shows.
+TEST_F(frmTemporaryObjectsTest, TheSqlTabFollowsTheDownKeyAndARefreshKeepsTheHighlight)
+{
+    const QStringList columns{"SID", "SERIAL#", "USERNAME", "TABLESPACE", "SEGMENT_TYPE", "SQL_TEXT", "OBJECT_SIZE_MB"};
+    const QVariantList scott{42, 7, "SCOTT", "TEMP", "SORT", "select * from emp order by 2", 12.5};
+    const QVariantList hr{51, 9, "HR", "TEMP", "HASH", "select *", 3};
+    const QVariantList system{63, 11, "SYSTEM", "TEMP", "SORT", QVariant(), 1};
+    server.on(frmTemporaryObjects::tempSegmentsSql()).times(1).columns(columns).rows({scott, hr, system});
+    server.on(frmTemporaryObjects::tempSegmentsSql()).columns(columns).rows({system, scott, hr});
+    server.on(monitors::currentSqlTextSql({42, 7})).columns({"SQL_TEXT"}).row({"select * from emp order by 2"});
+    server.on(monitors::currentSqlTextSql({51, 9})).columns({"SQL_TEXT"}).row({"select * from dept"});
+    auto window = open<frmTemporaryObjects>(conn);
+    window->show();
+    auto& grid = find<widgets::FlexGrid>(*window, "msfgTempObj");
+    auto& sql = find<QTextEdit>(*window, "rtbSQL");
+
+    clickThenMoveDown(*window, grid, 1);
+    EXPECT_EQ(sql.toPlainText(), " select * from dept");
+
+    monitortest::clickTool(*window, "Refresh screen");
+    settle(*window);
+    EXPECT_EQ(grid.row(), 3);
+    for (int row = 1; row < grid.rows(); ++row)
+        EXPECT_EQ(grid.selectionModel()->isRowSelected(row), row == 3) << "row " << row;
+    EXPECT_EQ(sql.toPlainText(), " select * from dept");
+    EXPECT_TRUE(ui.shown().isEmpty());
+}
