@@ -223,7 +223,7 @@ QString Form1::schemaText() const
 
 QString Form1::selectedTableName() const
 {
-    if (Module1::settings.tv != 0)
+    if (m_treeMode)
         return treeObjectName(browser::ObjectType::Table);
     return selectedObjectName(browser::ObjectType::Table);
 }
