@@ -354,7 +354,12 @@ TEST_F(PaneLayout, SplitAndWholeAtTwoWindowSizes)
     drainEvents();
     EXPECT_EQ(widths().left, leftPane);
     EXPECT_EQ(widths().left + widths().right + handle, splitterWidth());
-    EXPECT_GE(window.minimumWidth(), widgets::twipsToPixels(int(0.75 * browser::resize::designWidth)));
+
+    // Tiled beside another window it may be narrower than the layout rules cover.
+    const int narrow = widgets::twipsToPixels(int(0.5 * browser::resize::designWidth));
+    window.resize(narrow, 600);
+    drainEvents();
+    EXPECT_EQ(window.width(), narrow);
 }
 
 TEST_F(PaneLayout, WholeThenSplitGivesBackTheSecondStrip)
