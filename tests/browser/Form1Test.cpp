@@ -244,25 +244,10 @@ TEST_F(BrowserWindow, MoreObjectsSwitchesStripsAndQuickErdFollowsTheTableTab)
     EXPECT_TRUE(window.toolbarButton(Form1::QuickErdButton)->isEnabled());
 }
 
-namespace {
-
-// Records what the browser hands the diagram window.
-class DiagramProbe final : public ToolWindow, public browser::DiagramWindow {
-public:
-    void setTxt(const QString& tableName) override { table = tableName; }
-    QString table;
-};
-
-} // namespace
-
 TEST_F(BrowserWindow, QuickErdOpensTheDiagramForTheSelectedTableOnly)
 {
     serveSchema();
-    std::unique_ptr<DiagramProbe> diagram;
-    registry.registerWindow(QStringLiteral("frmERD"), [&diagram](QWidget*) -> ToolWindow* {
-        diagram = std::make_unique<DiagramProbe>();
-        return diagram.get();
-    });
+    probeDiagrams();
     Form1& window = openBrowser();
     window.tbrMain_ButtonClick(Form1::QuickErdButton);
     EXPECT_EQ(diagram, nullptr) << "no table selected";

@@ -164,26 +164,11 @@ TEST_F(TreeMode, ClickOnAnObjectNodeShowsItsStripAndLoadsItUnderItsOwnName)
     EXPECT_EQ(calls->detailCalls().size(), 2);
 }
 
-namespace {
-
-// Records the table the browser hands the diagram window.
-class DiagramProbe final : public ToolWindow, public browser::DiagramWindow {
-public:
-    void setTxt(const QString& tableName) override { table = tableName; }
-    QString table;
-};
-
-} // namespace
-
 // The options may switch between tree and tabs while a browser is open; the open window keeps
 // reading the selected name the way it shows its objects.
 TEST_F(TreeMode, QuickErdTakesTheNameSelectedTheWayThisWindowShowsItsObjects)
 {
-    std::unique_ptr<DiagramProbe> diagram;
-    registry.registerWindow(QStringLiteral("frmERD"), [&diagram](QWidget*) -> ToolWindow* {
-        diagram = std::make_unique<DiagramProbe>();
-        return diagram.get();
-    });
+    probeDiagrams();
     for (const int tv : {1, 0}) {
         SCOPED_TRACE(tv);
         diagram.reset();
