@@ -54,6 +54,9 @@ QBoxLayout* pageLayout(QWidget& page, bool sideBySide)
 QTabWidget* newStrip(const char* name, const QStringList& captions, QWidget* parent)
 {
     auto* strip = widgets::named(new QTabWidget(parent), name);
+    // A strip narrower than its captions scrolls them, whatever the desktop's style prefers, so
+    // the window can be as narrow as a tile.
+    strip->setUsesScrollButtons(true);
     for (const QString& caption : captions)
         strip->addTab(new QWidget(strip), caption);
     return strip;

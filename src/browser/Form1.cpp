@@ -120,10 +120,8 @@ void Form1::buildUi()
     buildStatusBar();
     layout->addWidget(StatusBar1);
 
-    // Below three quarters of the reference size the window stops shrinking.
-    setMinimumSize(
-        widgets::twipsToPixels(int(browser::resize::designWidth * browser::resize::lowerLimitRatio)),
-        widgets::twipsToPixels(int(browser::resize::designHeight * browser::resize::lowerLimitRatio)));
+    // No minimum of its own: tiled beside other windows it may be narrower than the layout
+    // rules cover, which then stop applying (resize::layoutApplies).
     resize(widgets::twipsToPixels(int(browser::resize::designWidth)),
            widgets::twipsToPixels(int(browser::resize::designHeight)));
 }
@@ -223,7 +221,7 @@ QString Form1::schemaText() const
 
 QString Form1::selectedTableName() const
 {
-    if (Module1::settings.tv != 0)
+    if (m_treeMode)
         return treeObjectName(browser::ObjectType::Table);
     return selectedObjectName(browser::ObjectType::Table);
 }

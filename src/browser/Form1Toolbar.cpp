@@ -4,7 +4,6 @@
 #include "browser/DetailPanes.h"
 #include "browser/ResizeEngine.h"
 #include "core/WindowRegistry.h"
-#include "core/StartupSettings.h"
 #include "platform/Paths.h"
 #include "platform/Ui.h"
 #include "widgets/ListView.h"
@@ -82,7 +81,8 @@ QAction* Form1::toolbarButton(int index) const
 
 QString Form1::toolbarSelectedName() const
 {
-    if (Module1::settings.tv != 0) {
+    // The mode this window loaded in; the options may have changed the setting since.
+    if (m_treeMode) {
         const QTreeWidgetItem* node = tvMain->currentItem();
         return node ? node->text(0) : QString();
     }

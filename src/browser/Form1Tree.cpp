@@ -208,18 +208,18 @@ void Form1::RefreshObjectsTreeView()
     const bool sameType = m_panes->shownStrip() == m_panes->stripFor(type);
     hideObjects();
     m_panes->showStripFor(type);
-    // The type's list is hidden in tree mode and only gives the count, so it is filled on its
-    // category node alone; an object node keeps the count while its type stays shown.
-    if (!parent || !sameType)
+    // The type's list is hidden in tree mode and only gives the count: it is filled when a node
+    // brings its type up, and an object node keeps the count while its type stays shown.
+    if (!parent || !sameType) {
         clearStatusBar();
-    if (!parent) {
         if (auto* view = objectListView(type))
             view->clearItems();
         else if (auto* box = objectListBox(type))
             box->clear();
         fillObjectList(type, listStatement(type), activeFilter(type));
-        return;
     }
+    if (!parent)
+        return;
     if (type == ObjectType::RollbackSegment)
         return;
 

@@ -418,11 +418,9 @@ void frmObjDetail::buildStatusBar()
         auto* panel = new QLabel(StatusBar1);
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
         panel->setFrameShape(QFrame::StyledPanel);
-        // Panel 5 holds the object's two dates and is never narrower than its text; the others
-        // give way to it.
-        if (i != 4)
-            panel->setMinimumWidth(widgets::twipsToPixels(widths[i]) / 3);
-        StatusBar1->addPermanentWidget(panel, i == 4 ? 3 : 1);
+        // The window cannot be resized: every panel is at least as wide as its text, and the
+        // design widths share out what is left.
+        StatusBar1->addPermanentWidget(panel, widths[i]);
         m_panels.at(std::size_t(i)) = panel;
     }
     setStatusBar(StatusBar1);

@@ -7,7 +7,9 @@
 #include "widgets/ListView.h"
 #include "widgets/Twips.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace sqleditor {
@@ -34,28 +36,80 @@ void CompletionPopup::showAtCaret()
         m_list->setHeaderHidden(false);
         m_list->setCurrentItem(m_list->item(0));
     }
-    move(popupPositionAtCaret(txtControl()));
+    const QPointer<QWidget> target = txtControl();
+    move(popupPositionAtCaret(target));
+    // Keys typed ahead still reach the editor while the list opens: they are the list's too.
+    if (target)
+        target->installEventFilter(this);
     m_list->setFocus();
     platform::ui::showModal(*this);
+    if (target)
+        target->removeEventFilter(this);
+}
+
+void CompletionPopup::done(int result)
+{
+    if (QWidget* target = txtControl())
+        target->removeEventFilter(this);
+    ToolDialog::done(result);
 }
 
 bool CompletionPopup::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Tab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            insertSelected();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        default:
-            break;
-        }
-    }
+    if (event->type() == QEvent::KeyPress && (watched == m_list || watched == txtControl()))
+        return keyWhileOpen(watched, *static_cast<QKeyEvent*>(event));
     return ToolDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+void sendCopy(QObject* receiver, const QKeyEvent& key)
+{
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                   key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(receiver, &copy);
+}
+
+} // namespace
+
+bool CompletionPopup::keyWhileOpen(QObject* watched, const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        insertSelected();
+        return true;
+    case Qt::Key_Escape:
+        closeWithoutInserting();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (watched != m_list)
+            sendCopy(m_list, key);
+        return watched != m_list;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        // A modifier alone types nothing yet.
+        return false;
+    default:
+        break;
+    }
+    // Anything else is typing: the list closes and the key goes on into the editor.
+    const QPointer<QWidget> target = txtControl();
+    closeWithoutInserting();
+    if (watched != m_list)
+        return false;
+    if (target)
+        sendCopy(target, key);
+    return true;
 }
 
 void CompletionPopup::insertSelected()
@@ -67,11 +121,25 @@ void CompletionPopup::insertSelected()
         const bool codeEditor = qobject_cast<platform::CodeEditor*>(target) != nullptr;
         insertIntoTarget(target, insertionText(*selected.first(), codeEditor), ColourAfter::Black);
     }
+    returnToEditor();
+    accept();
+}
+
+void CompletionPopup::closeWithoutInserting()
+{
+    // The letters the opener marked for replacing stay as typed, unmarked: a run after this
+    // takes the whole statement, not a selection the user never made.
+    dropSelection(txtControl());
+    returnToEditor();
+    reject();
+}
+
+void CompletionPopup::returnToEditor()
+{
     if (QWidget* window = txtWindow())
         window->activateWindow();
-    if (target)
+    if (QWidget* target = txtControl())
         target->setFocus();
-    accept();
 }
 
 } // namespace sqleditor

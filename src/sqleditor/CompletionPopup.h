@@ -3,6 +3,7 @@
 
 #include "core/ToolDialog.h"
 
+class QKeyEvent;
 class QTreeWidgetItem;
 
 namespace widgets {
@@ -13,7 +14,9 @@ namespace sqleditor {
 
 // A borderless list that opens modally at an editor's caret (setTxt gives the editor and its
 // window). Enter or Tab writes the selected row's name into the editor and closes it; Esc
-// closes it without writing. The subclasses fill the list and say what a row writes.
+// closes it without writing; the arrow and page keys move in the list. Any other key closes it
+// without writing and goes on into the editor, so nothing typed while it is open is lost, and
+// no selection of its own is left behind. The subclasses fill the list and say what a row writes.
 class CompletionPopup : public ToolDialog {
     Q_OBJECT
 public:
@@ -28,9 +31,15 @@ protected:
     virtual QString insertionText(const QTreeWidgetItem& row, bool codeEditor) const = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
 
 private:
+    // Handles a key typed while the list is open, whether it reached the list (the popup has
+    // the focus) or the editor; true when the key goes no further.
+    bool keyWhileOpen(QObject* watched, const QKeyEvent& key);
     void insertSelected();
+    void closeWithoutInserting();
+    void returnToEditor();
 
     widgets::ListView* m_list;
 };

@@ -33,6 +33,21 @@ bool insertIntoTarget(QWidget* target, const QString& text, ColourAfter after)
     return false;
 }
 
+void dropSelection(QWidget* target)
+{
+    if (auto* code = qobject_cast<platform::CodeEditor*>(target)) {
+        code->setCaretPosition(code->caretPosition());
+    } else if (auto* rich = qobject_cast<QTextEdit*>(target)) {
+        QTextCursor cursor = rich->textCursor();
+        cursor.clearSelection();
+        rich->setTextCursor(cursor);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(target)) {
+        QTextCursor cursor = plain->textCursor();
+        cursor.clearSelection();
+        plain->setTextCursor(cursor);
+    }
+}
+
 QPoint popupPositionAtCaret(QWidget* target)
 {
     if (auto* code = qobject_cast<QsciScintilla*>(target)) {

@@ -20,6 +20,9 @@ enum class ColourAfter { Inserted, Black };
 // editor (or is gone); nothing is written then.
 bool insertIntoTarget(QWidget* target, const QString& text, ColourAfter after);
 
+// Drops the target's selection and leaves the caret where the selection ended; the text stays.
+void dropSelection(QWidget* target);
+
 // Where a popup for the target's caret opens: under the caret line, in screen coordinates.
 QPoint popupPositionAtCaret(QWidget* target);
 

@@ -255,6 +255,8 @@ void frmSql::buildStatusBar()
     for (int panel = 1; panel <= 5; ++panel) {
         m_panels[std::size_t(panel)] = new QLabel(sbSql);
         m_panels[std::size_t(panel)]->setObjectName(QStringLiteral("Panel%1").arg(panel));
+        // Panels show their whole text where there is room and give way in a narrow tile.
+        m_panels[std::size_t(panel)]->setMinimumWidth(1);
         sbSql->addWidget(m_panels[std::size_t(panel)], stretch[std::size_t(panel)]);
     }
     connect(txtSql, &QsciScintilla::cursorPositionChanged, this, &frmSql::showCaretPosition);

@@ -11,11 +11,16 @@
 #include "core/WindowRegistry.h"
 #include "core/frmLogin.h"
 #include "platform/PasswordStore.h"
+#include "platform/CodeEditor.h"
 #include "platform/Paths.h"
 #include "shell/OutsidePrograms.h"
 #include "shell/startMDIForm.h"
+#include "sqleditor/RegisterSqlEditor.h"
+#include "sqleditor/frmSql.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/Input.h"
+#include "support/ScreenFiles.h"
 #include "support/UiHarness.h"
 #include "widgets/ListView.h"
 
@@ -23,6 +28,13 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -97,6 +109,25 @@ protected:
                    {QStringLiteral("SALGRADE"), QStringLiteral("NO"), QStringLiteral("IOT")}});
     }
 
+    // Starts the main window at `size` and logs in as scott@orcl through the login dialog;
+    // the schema browser opens on the new connection.
+    void startAndLogIn(QSize size)
+    {
+        form = std::make_unique<startMDIForm>(windows, programs);
+        form->resize(size);
+        form->start({.splash = false, .tip = false, .login = true});
+        test::drainEvents();
+
+        auto* login = form->findChild<frmLogin*>();
+        ASSERT_NE(login, nullptr);
+        login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(QStringLiteral("scott"));
+        login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("tiger"));
+        login->findChild<QLineEdit*>(QStringLiteral("txtDb"))->setText(QStringLiteral("orcl"));
+        login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        ASSERT_TRUE(test::waitFor([&] { return form->findChild<Form1*>() != nullptr; }));
+        test::drainEvents();
+    }
+
     QTemporaryDir temp;
     test::UiHarness ui;
     test::FakeServer server;
@@ -111,21 +142,9 @@ private:
 TEST_F(Program, LoginThroughTheDialogOpensTheSchemaBrowserListingTheSchemasTables)
 {
     serveScott();
-    form = std::make_unique<startMDIForm>(windows, programs);
-    form->resize(1400, 900);
-    form->start({.splash = false, .tip = false, .login = true});
-    test::drainEvents();
-
-    auto* login = form->findChild<frmLogin*>();
-    ASSERT_NE(login, nullptr);
-    login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(QStringLiteral("scott"));
-    login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("tiger"));
-    login->findChild<QLineEdit*>(QStringLiteral("txtDb"))->setText(QStringLiteral("orcl"));
-    login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-
-    Form1* browserWindow = nullptr;
-    ASSERT_TRUE(test::waitFor([&] { return (browserWindow = form->findChild<Form1*>()) != nullptr; }));
-    test::drainEvents();
+    startAndLogIn(QSize(1400, 900));
+    Form1* browserWindow = form->findChild<Form1*>();
+    ASSERT_NE(browserWindow, nullptr);
 
     EXPECT_EQ(Module1::connCount, 1);
     ASSERT_TRUE(Module1::connTable[1].conn);
@@ -139,10 +158,74 @@ TEST_F(Program, LoginThroughTheDialogOpensTheSchemaBrowserListingTheSchemasTable
     EXPECT_EQ(Module1::windowBarCount, 1);
     EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join(QLatin1Char('\n')).toStdString();
 
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tavik-after-login.png"));
+    const QString path = test::screenFile(QStringLiteral("tavik-after-login.png"));
     ASSERT_TRUE(form->grab().save(path));
     EXPECT_FALSE(QImage(path).isNull());
     std::printf("Main window after login: %s\n", qPrintable(path));
+}
+
+// The Window menu at a laptop's screen size with the browser and a SQL window that has run a
+// statement: no arrangement grows the main window, and each child window lies inside the area
+// at no less than its own minimum.
+TEST_F(Program, WindowMenuArrangementsKeepEveryWindowOnTheScreen)
+{
+    serveScott();
+    server.on(QStringLiteral("select empno, ename from emp"))
+        .columns({QStringLiteral("EMPNO"), QStringLiteral("ENAME")})
+        .rows({{7369, QStringLiteral("SMITH")}, {7499, QStringLiteral("ALLEN")}});
+    registerSqlEditor(windows, Module1::dialogRegistry());
+    startAndLogIn(QSize(1280, 900));
+    const QRect screen = form->screen()->availableGeometry();
+    ASSERT_GE(screen.width(), 1280) << "the test runs on a 1280 x 900 screen (screen-1280x900.json)";
+    const QSize mainSize = form->size();
+
+    auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(toolbar, nullptr);
+    QAction* openSql = nullptr;
+    for (QAction* action : toolbar->actions())
+        if (action->toolTip() == QStringLiteral("Open SQL window"))
+            openSql = action;
+    ASSERT_NE(openSql, nullptr);
+    QTest::mouseClick(toolbar->widgetForAction(openSql), Qt::LeftButton);
+    frmSql* sql = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (sql = form->findChild<frmSql*>()) != nullptr; }));
+    auto* editor = sql->findChild<platform::CodeEditor*>(QStringLiteral("txtSql"));
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("select empno, ename from emp"));
+    test::clickToolButton(*sql->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 1);
+    ASSERT_TRUE(test::waitFor([&] { return !sql->isBusy(); }));
+    test::drainEvents();
+    auto* area = form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    ASSERT_EQ(area->subWindowList().size(), 2);
+
+    QMenuBar* bar = form->menuBar();
+    QMenu* windowMenu = bar->findChild<QMenu*>(QStringLiteral("window"));
+    ASSERT_NE(windowMenu, nullptr);
+    for (const char* item : {"mnuWindowTileVertical", "mnuWindowTileHorizontal", "mnuWindowCascade"}) {
+        SCOPED_TRACE(item);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowMenu->menuAction()).center());
+        ASSERT_TRUE(test::waitFor([&] { return windowMenu->isVisible(); }));
+        QAction* action = bar->findChild<QAction*>(QLatin1String(item));
+        ASSERT_NE(action, nullptr);
+        QTest::mouseClick(windowMenu, Qt::LeftButton, {}, windowMenu->actionGeometry(action).center());
+        ASSERT_TRUE(test::waitFor([&] { return !windowMenu->isVisible(); }));
+        test::drainEvents();
+
+        EXPECT_EQ(form->size(), mainSize);
+        EXPECT_TRUE(screen.contains(form->frameGeometry()));
+        const QRect inside = area->viewport()->rect();
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            const std::string name = sub->widget()->objectName().toStdString();
+            EXPECT_TRUE(inside.contains(sub->geometry())) << name;
+            EXPECT_GE(sub->width(), sub->minimumSizeHint().width()) << name;
+            EXPECT_GE(sub->height(), sub->minimumSizeHint().height()) << name;
+        }
+        if (QLatin1String(item) == QLatin1String("mnuWindowTileVertical")) {
+            const QList<QMdiSubWindow*> subs = area->subWindowList();
+            EXPECT_FALSE(subs.at(0)->geometry().intersects(subs.at(1)->geometry())) << "side by side";
+        }
+    }
 }
 
 } // namespace

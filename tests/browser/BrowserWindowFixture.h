@@ -6,6 +6,7 @@
 #include "browser/SqlCatalogue.h"
 #include "core/MainWindowServices.h"
 #include "core/StartupSettings.h"
+#include "core/ToolWindow.h"
 #include "core/WindowRegistry.h"
 #include "db/Connection.h"
 #include "support/EventLoop.h"
@@ -33,6 +34,13 @@ public:
     void popupObjectMenu(const QString& menuName, const QPoint&) override { menus << menuName; }
 
     QStringList menus;
+};
+
+// Records what the browser hands the quick diagram window.
+class DiagramProbe final : public ToolWindow, public browser::DiagramWindow {
+public:
+    void setTxt(const QString& tableName) override { table = tableName; }
+    QString table;
 };
 
 // A browser over the fake server, logged in as scott@orcl with schema SCOTT.
@@ -95,6 +103,15 @@ protected:
 
     static void drainEvents() { test::drainEvents(); }
 
+    // Each quick diagram the browser opens becomes `diagram`.
+    void probeDiagrams()
+    {
+        registry.registerWindow(QStringLiteral("frmERD"), [this](QWidget*) -> ToolWindow* {
+            diagram = std::make_unique<DiagramProbe>();
+            return diagram.get();
+        });
+    }
+
     FakeServer server;
     UiHarness ui;
     MenuRecorder mainWindow;
@@ -102,6 +119,7 @@ protected:
     db::ConnectionPtr conn;
     std::unique_ptr<Form1> browser;
     browser::StandInDetailLoader* calls = nullptr;
+    std::unique_ptr<DiagramProbe> diagram;
 
 private:
     StartupSettings m_savedSettings;

@@ -244,25 +244,10 @@ TEST_F(BrowserWindow, MoreObjectsSwitchesStripsAndQuickErdFollowsTheTableTab)
     EXPECT_TRUE(window.toolbarButton(Form1::QuickErdButton)->isEnabled());
 }
 
-namespace {
-
-// Records what the browser hands the diagram window.
-class DiagramProbe final : public ToolWindow, public browser::DiagramWindow {
-public:
-    void setTxt(const QString& tableName) override { table = tableName; }
-    QString table;
-};
-
-} // namespace
-
 TEST_F(BrowserWindow, QuickErdOpensTheDiagramForTheSelectedTableOnly)
 {
     serveSchema();
-    std::unique_ptr<DiagramProbe> diagram;
-    registry.registerWindow(QStringLiteral("frmERD"), [&diagram](QWidget*) -> ToolWindow* {
-        diagram = std::make_unique<DiagramProbe>();
-        return diagram.get();
-    });
+    probeDiagrams();
     Form1& window = openBrowser();
     window.tbrMain_ButtonClick(Form1::QuickErdButton);
     EXPECT_EQ(diagram, nullptr) << "no table selected";
@@ -354,7 +339,12 @@ TEST_F(PaneLayout, SplitAndWholeAtTwoWindowSizes)
     drainEvents();
     EXPECT_EQ(widths().left, leftPane);
     EXPECT_EQ(widths().left + widths().right + handle, splitterWidth());
-    EXPECT_GE(window.minimumWidth(), widgets::twipsToPixels(int(0.75 * browser::resize::designWidth)));
+
+    // Tiled beside another window it may be narrower than the layout rules cover.
+    const int narrow = widgets::twipsToPixels(int(0.5 * browser::resize::designWidth));
+    window.resize(narrow, 600);
+    drainEvents();
+    EXPECT_EQ(window.width(), narrow);
 }
 
 TEST_F(PaneLayout, WholeThenSplitGivesBackTheSecondStrip)

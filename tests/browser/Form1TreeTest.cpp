@@ -3,6 +3,7 @@
 
 #include "browser/DetailPanes.h"
 #include "browser/PaneLoader.h"
+#include "support/Input.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -147,18 +149,45 @@ TEST_F(TreeMode, ClickOnAnObjectNodeShowsItsStripAndLoadsItUnderItsOwnName)
     EXPECT_EQ(times->binds, (QVariantList{QStringLiteral("SCOTT"), QStringLiteral("MixedCase")}));
     EXPECT_FALSE(server.statements().contains(cat.tableList));
 
-    // An object of another type: its strip, no count of the type left before, no list query.
+    // The first click on an object of another type brings that type up with its own count.
     server.clearEvents();
     press(node(QStringLiteral("View"), QStringLiteral("EMP_V")), Qt::LeftButton);
     EXPECT_EQ(browser->detailPanes()->shownStrip()->objectName(), QStringLiteral("tbView"));
-    EXPECT_EQ(browser->statusPanelText(1).trimmed(), QString());
+    EXPECT_EQ(browser->statusPanelText(1), QStringLiteral("Total = 1"));
     EXPECT_EQ(calls->detailCalls().size(), 2);
-    EXPECT_FALSE(server.statements().contains(cat.viewList));
+    EXPECT_EQ(calls->detailCalls().back().objectName, QStringLiteral("EMP_V"));
+    EXPECT_EQ(server.statements().count(cat.viewList), 1);
 
     press(category(QStringLiteral("View")), Qt::LeftButton);
     EXPECT_EQ(browser->statusPanelText(1), QStringLiteral("Total = 1"));
-    EXPECT_TRUE(server.statements().contains(cat.viewList));
+    EXPECT_EQ(server.statements().count(cat.viewList), 2);
     EXPECT_EQ(calls->detailCalls().size(), 2);
+}
+
+// The options may switch between tree and tabs while a browser is open; the open window keeps
+// reading the selected name the way it shows its objects.
+TEST_F(TreeMode, QuickErdTakesTheNameSelectedTheWayThisWindowShowsItsObjects)
+{
+    probeDiagrams();
+    for (const int tv : {1, 0}) {
+        SCOPED_TRACE(tv);
+        diagram.reset();
+        Module1::settings.tv = tv;
+        Form1& window = openShown();
+        Module1::settings.tv = 1 - tv;
+        if (tv != 0) {
+            press(node(QStringLiteral("Table"), QStringLiteral("MixedCase")), Qt::LeftButton);
+        } else {
+            const QRect row = window.lstTab->visualItemRect(window.lstTab->item(1));
+            QTest::mouseClick(window.lstTab->viewport(), Qt::LeftButton, {}, row.center());
+        }
+        auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("tbrMain"));
+        ASSERT_NE(toolbar, nullptr);
+        test::clickToolButton(*toolbar, Form1::QuickErdButton);
+        ASSERT_NE(diagram, nullptr);
+        EXPECT_EQ(diagram->table, QStringLiteral("MixedCase"));
+        EXPECT_EQ(window.selectedTableName(), QStringLiteral("MixedCase"));
+    }
 }
 
 TEST_F(TreeMode, RightClickSelectsTheNodeUnderThePointerAndAsksForItsMenu)

@@ -10,6 +10,7 @@
 #include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "widgets/ListView.h"
+#include "support/ScreenFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -209,7 +210,7 @@ TEST_F(Diagram, RendersTheCentreAndRelatedBoxesWithConnectors)
     window->resize(1100, 800);
     test::settle();
     EXPECT_EQ(rowsOf(0), (QStringList{"EMPNO (PK)", "ENAME", "DEPTNO (FK)"}));
-    EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("quick_erd_diagram.png"))));
+    EXPECT_TRUE(window->grab().save(test::screenFile(QStringLiteral("quick_erd_diagram.png"))));
 }
 
 TEST(DiagramRegistration, EveryOpenerShowsTheOneDiagramWindowWhichOutlivesItsClose)

@@ -9,6 +9,7 @@
 #include "support/FakeServer.h"
 #include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
+#include "support/ScreenFiles.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -326,7 +327,7 @@ TEST_F(LinkedTables, RendersAParentWithOneChildLevel)
     ASSERT_TRUE(test::waitFor([this] {
         return window->dg[0]->verticalHeader()->count() == 2 && window->dg[1]->verticalHeader()->count() == 3;
     }));
-    EXPECT_TRUE(window->grab().save(QDir::current().filePath(QStringLiteral("linked_tables_parent_child.png"))));
+    EXPECT_TRUE(window->grab().save(test::screenFile(QStringLiteral("linked_tables_parent_child.png"))));
 }
 
 } // namespace

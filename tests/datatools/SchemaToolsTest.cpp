@@ -8,6 +8,7 @@
 #include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "widgets/FlexGrid.h"
+#include "support/ScreenFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -419,8 +420,7 @@ TEST(BandedReport, RendersTheFirstPageToPng)
         QPainter painter(&image);
         report::renderPage(painter, layout, rows, pages, 0, QDateTime::currentDateTime(), dpi / 1440);
     }
-    QDir().mkpath(QStringLiteral("screens"));
-    const QString path = QStringLiteral("screens/report-first-page.png");
+    const QString path = test::screenFile(QStringLiteral("report-first-page.png"));
     ASSERT_TRUE(image.save(path));
     const QImage saved(path);
     ASSERT_FALSE(saved.isNull());

@@ -5,6 +5,7 @@
 #include "debugger/DebugHandshake.h"
 #include "debugtarget/DebugTarget.h"
 #include "platform/Paths.h"
+#include "support/ScreenFiles.h"
 
 #include <QDir>
 #include <QImage>
@@ -71,7 +72,7 @@ private:
 // Writes a rendering of the widget beside the test program, for a look at what the user sees.
 inline bool renderToFile(QWidget& widget, const QString& fileName)
 {
-    return widget.grab().toImage().save(QDir::current().filePath(fileName));
+    return widget.grab().toImage().save(test::screenFile(fileName));
 }
 
 } // namespace debuggertest

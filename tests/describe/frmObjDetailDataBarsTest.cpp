@@ -6,6 +6,7 @@
 #include "datatools/frmSaveText.h"
 #include "datatools/frmSingleRecordView.h"
 #include "widgets/ListView.h"
+#include "support/ScreenFiles.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -403,8 +404,7 @@ TEST_F(DescribeDataBars, RendersTheFilteredTableDataInTheBrowserLayout)
     ASSERT_NE(tableBar, nullptr);
     EXPECT_TRUE(tableBar->isVisible());
     EXPECT_EQ(grid.model()->index(2, 1).data().toString(), "MILLER");
-    QDir().mkpath("screens");
-    EXPECT_TRUE(window->grab().save("screens/describe-emp-filtered-data.png"));
+    EXPECT_TRUE(window->grab().save(test::screenFile(QStringLiteral("describe-emp-filtered-data.png"))));
 }
 
 TEST_F(DescribeDataBars, WithoutASelectedObjectNoButtonDoesAnything)

@@ -135,6 +135,28 @@ TEST_F(DescribeWindow, ATableFoundShowsItsDatesAndOnlyItsColumnsTab)
     EXPECT_TRUE(sent.filter("ALL_TAB_PRIVS").isEmpty());
 }
 
+// At the window's fixed size each status panel shows its whole text: the count, the clock, the
+// date, the object's two dates and the row limit.
+TEST_F(DescribeWindow, EveryStatusPanelShowsItsWholeTextAtTheWindowsSize)
+{
+    serveList(scott.tableListSql, {"EMP"}, "PARTITIONED", {"NO"});
+    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+    ASSERT_NE(window, nullptr);
+    Module1::rowLimit = 10000;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+    drainEvents();
+    EXPECT_EQ(panel(*window, 6), "Records: 10000");
+    for (int number = 1; number <= 6; ++number) {
+        const auto* label = window->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(number));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << number << ": " << label->text().toStdString();
+    }
+}
+
 TEST_F(DescribeWindow, ATypeWordOutsideTheTableOpensNothing)
 {
     for (const char* word : {"JAVA CLASS", "table", "QUEUE"}) {

@@ -5,6 +5,7 @@
 #include "monitors/frmServerMonitor.h"
 #include "widgets/ListView.h"
 #include "widgets/RecordsetChart.h"
+#include "support/ScreenFiles.h"
 
 #include <QDir>
 #include <QImage>
@@ -175,7 +176,7 @@ TEST_F(frmServerMonitorTest, RendersTheChartTab)
     window->show();
     QTest::qWait(50);
     const QImage image = window->grab().toImage();
-    const QString path = QDir::current().filePath("frmServerMonitor-chart.png");
+    const QString path = test::screenFile(QStringLiteral("frmServerMonitor-chart.png"));
     ASSERT_TRUE(image.save(path));
     EXPECT_EQ(find<widgets::RecordsetChart>(*window, "chtWaitEvents").seriesNames().size(), 10);
     EXPECT_EQ(find<widgets::FlexGrid>(*window, "mslogical").rows(), 5);

@@ -8,6 +8,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
 #include "support/UiHarness.h"
+#include "support/ScreenFiles.h"
 
 #include <QDir>
 #include <QLabel>
@@ -79,8 +80,7 @@ protected:
     // Saves a picture of the window for a person to look at (beside the test program).
     static void render(QWidget& window, const QString& name)
     {
-        QDir().mkpath(QStringLiteral("screens"));
-        EXPECT_TRUE(window.grab().save(QStringLiteral("screens/%1.png").arg(name)));
+        EXPECT_TRUE(window.grab().save(test::screenFile(name + QStringLiteral(".png"))));
     }
 
     static inline const QString loginString = QStringLiteral("DSN=orcl;Uid=scott;Pwd=tiger");

@@ -8,6 +8,7 @@
 #include "support/ServerWaitProbe.h"
 #include "widgets/ListView.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QToolBar>
 #include <QTextEdit>
@@ -227,6 +228,78 @@ TEST_F(Completion, EscBehindLettersOffersObjectNamesThatReplaceThem)
     typeAfter(QStringLiteral("select "), QString());
     QTest::keyClick(editor(), Qt::Key_Escape);
     EXPECT_TRUE(ui.shown().isEmpty());
+}
+
+// Keys go where the keyboard is, one at a time, with the event loop turning in between.
+void pressWhereTheKeyboardIs(const QList<QKeyCombination>& keys)
+{
+    for (const QKeyCombination key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+}
+
+void typeWhereTheKeyboardIs(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, QString(c));
+        QCoreApplication::processEvents();
+    }
+}
+
+// While the name list is open, typing goes on into the editor, whether the list already has the
+// keyboard or the keys were typed ahead into the editor; the list leaves no selection behind, so
+// Execute runs the whole statement.
+TEST_F(Completion, KeysTypedWhileTheNameListIsOpenAreKeptAndExecuteRunsTheWholeStatement)
+{
+    server.onRegex(QStringLiteral("from all_objects where upper\\(object_name\\) like \\?"))
+        .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("OBJECT_TYPE"), QStringLiteral("OWNER")})
+        .rows({{QStringLiteral("BIG_EVENTS"), QStringLiteral("TABLE"), QStringLiteral("SCOTT")},
+               {QStringLiteral("BIG_EVENTS_IX"), QStringLiteral("INDEX"), QStringLiteral("SCOTT")}});
+    server.onRegex(QStringLiteral("^select \\* from big_ev")).columns({QStringLiteral("ID")}).row({1});
+    struct Case {
+        const char* how;
+        bool listHasTheKeyboard;
+        std::function<void()> type;
+        QString text; // the editor's text after the list has closed
+    };
+    const Case cases[] = {
+        {"typed into the list", true, [] { typeWhereTheKeyboardIs(QStringLiteral(" where id < 100")); },
+         QStringLiteral("select * from big_ev where id < 100")},
+        {"typed ahead into the editor", false, [] { typeWhereTheKeyboardIs(QStringLiteral(" where id < 100")); },
+         QStringLiteral("select * from big_ev where id < 100")},
+        {"an arrow, then a letter", true, [] { pressWhereTheKeyboardIs({Qt::Key_Down, Qt::Key_E}); },
+         QStringLiteral("select * from big_eve")},
+        {"Esc", true, [] { pressWhereTheKeyboardIs({Qt::Key_Escape}); }, QStringLiteral("select * from big_ev")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        server.clearEvents();
+        ui.answerNextModal([&c](QDialog& dialog) {
+            if (c.listHasTheKeyboard) {
+                dialog.show();
+                QApplication::setActiveWindow(&dialog);
+                dialog.findChild<widgets::ListView*>(QStringLiteral("lv"))->setFocus();
+            }
+            c.type();
+            return dialog.result();
+        });
+        typeAfter(QStringLiteral("select * from big_ev"), QString());
+        QTest::keyClick(editor(), Qt::Key_Escape);
+
+        EXPECT_EQ(editor()->text(), c.text);
+        EXPECT_FALSE(editor()->hasSelectedText());
+        EXPECT_EQ(editor()->caretPosition(), c.text.size());
+        EXPECT_EQ(QApplication::focusWidget(), editor());
+        click(1);
+        waitIdle();
+        EXPECT_EQ(server.statements().last(), c.text);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+    }
 }
 
 TEST_F(Completion, AnEmptyListOpensWithoutHeadersAndEnterInsertsNothing)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/ScreenFiles.h"
+
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
@@ -9,7 +11,7 @@
 namespace sqltest {
 
 // Saves a picture of `back` with `front` (a popup or dialog) drawn where it stands on the
-// screen, for a person to look at (screens/ beside the test program).
+// screen, for a person to look at (see test::screenFile).
 inline void renderOver(QWidget& back, QWidget& front, const QString& name)
 {
     front.show();
@@ -17,8 +19,7 @@ inline void renderOver(QWidget& back, QWidget& front, const QString& name)
     QPainter painter(&picture);
     painter.drawPixmap(back.mapFromGlobal(front.pos()), front.grab());
     painter.end();
-    QDir().mkpath(QStringLiteral("screens"));
-    picture.save(QStringLiteral("screens/%1.png").arg(name));
+    picture.save(test::screenFile(name + QStringLiteral(".png")));
 }
 
 } // namespace sqltest

@@ -9,6 +9,7 @@
 #include "support/EventLoop.h"
 #include "support/Input.h"
 #include "support/UiHarness.h"
+#include "support/ScreenFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,11 +92,10 @@ protected:
         return found;
     }
 
-    // Saves a picture of the window for a person to look at (beside the test program).
+    // Saves a picture of the window for a person to look at (see test::screenFile).
     void render(const QString& name) const
     {
-        QDir().mkpath(QStringLiteral("screens"));
-        window->grab().save(QStringLiteral("screens/%1.png").arg(name));
+        window->grab().save(test::screenFile(name + QStringLiteral(".png")));
     }
 
     test::UiHarness ui;

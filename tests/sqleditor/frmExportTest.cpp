@@ -13,6 +13,7 @@
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
 #include "support/UiHarness.h"
+#include "support/ScreenFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,8 +102,7 @@ TEST_F(ExportDialogTest, RendersForAPersonToLookAt)
 {
     choose(ExportFormat::Delimited);
     delimiterBox()->setText(QStringLiteral("|"));
-    QDir().mkpath(QStringLiteral("screens"));
-    EXPECT_TRUE(dialog->grab().save(QStringLiteral("screens/frmExport.png")));
+    EXPECT_TRUE(dialog->grab().save(test::screenFile(QStringLiteral("frmExport.png"))));
 }
 
 TEST_F(ExportDialogTest, OkWithoutAChoiceOrWithoutRowsClosesQuietly)

@@ -9,6 +9,7 @@
 #include "utilities/FileManager.h"
 #include "utilities/frmCLOBImages.h"
 #include "utilities/frmUploadBLOB.h"
+#include "support/ScreenFiles.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -351,8 +352,7 @@ TEST_F(BlobWindowTest, TheViewerShowsEachPictureFormatAndKeepsItsFileOnFailure)
     ASSERT_TRUE(test::waitFor([&] { return !window->pictImageBlob->pixmap().isNull(); }));
     window->show();
     test::settle();
-    QDir().mkpath(QStringLiteral("screens"));
-    EXPECT_TRUE(window->grab().save(QStringLiteral("screens/image-viewer.png")));
+    EXPECT_TRUE(window->grab().save(test::screenFile(QStringLiteral("image-viewer.png"))));
     server.on(QStringLiteral("SELECT PIC FROM SCOTT.PICS WHERE ROWID = ?")).error(QStringLiteral("ORA-00942: table or view does not exist"));
     ui.clear();
     pickRow(*window, 1);
