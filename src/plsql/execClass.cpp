@@ -86,6 +86,14 @@ QString plsqlSpelling(const QString& dataType)
 }
 
 const QString opaqueKind = QStringLiteral("OPAQUE/XMLTYPE");
+const QStringList sysOpaqueTypes{QStringLiteral("XMLTYPE"), QStringLiteral("ANYDATA"), QStringLiteral("ANYTYPE"),
+                                 QStringLiteral("ANYDATASET")};
+
+// The dictionary's words for an opaque type: its own OPAQUE/XMLTYPE, or the type's name.
+bool isOpaqueKind(const QString& dataType)
+{
+    return dataType == opaqueKind || sysOpaqueTypes.contains(dataType);
+}
 
 // The schema to name the argument's type with. The dictionary names SYS's opaque types
 // (XMLTYPE, the ANY types) and other types reached through a public synonym with the owner
@@ -93,8 +101,6 @@ const QString opaqueKind = QStringLiteral("OPAQUE/XMLTYPE");
 // hide them), another by its synonym alone.
 QString typeSchema(const execClass::Argument& arg)
 {
-    static const QStringList sysOpaqueTypes{QStringLiteral("XMLTYPE"), QStringLiteral("ANYDATA"),
-                                            QStringLiteral("ANYTYPE"), QStringLiteral("ANYDATASET")};
     const bool viaSynonym = arg.typeOwner.isEmpty() || arg.typeOwner == QLatin1String("PUBLIC");
     if (viaSynonym && sysOpaqueTypes.contains(arg.typeName))
         return QStringLiteral("SYS");
@@ -120,9 +126,9 @@ QString declaredType(const execClass::Argument& arg)
 {
     if (!execClass::isComposite(arg.dataType))
         return plsqlSpelling(arg.dataType);
-    // The dictionary's word for an opaque type; without a type name it is XMLTYPE.
-    if (arg.dataType == opaqueKind && arg.typeName.isEmpty())
-        return QStringLiteral("SYS.XMLTYPE");
+    // An opaque type the dictionary names by its kind alone; OPAQUE/XMLTYPE is XMLTYPE.
+    if (isOpaqueKind(arg.dataType) && arg.typeName.isEmpty())
+        return QStringLiteral("SYS.") + (arg.dataType == opaqueKind ? QStringLiteral("XMLTYPE") : arg.dataType);
     if (!arg.typeName.isEmpty() && (!isPackageOnlyKind(arg.dataType) || !arg.typeSubname.isEmpty()))
         return namedType(arg);
     const QString what = arg.isResult ? QStringLiteral("the return value") : QStringLiteral("the argument ") + arg.name;
@@ -207,8 +213,8 @@ QString layoutBlock(const QString& callName, const QList<execClass::Argument>& a
 bool execClass::isComposite(const QString& dataType)
 {
     static const QStringList kinds{QStringLiteral("OBJECT"), QStringLiteral("TABLE"), QStringLiteral("VARRAY"),
-                                   QStringLiteral("REF"), QStringLiteral("UNDEFINED"), opaqueKind};
-    return isPackageOnlyKind(dataType) || kinds.contains(dataType);
+                                   QStringLiteral("REF"), QStringLiteral("UNDEFINED")};
+    return isPackageOnlyKind(dataType) || isOpaqueKind(dataType) || kinds.contains(dataType);
 }
 
 QString execClass::packageBlock(const QString& pkgOwner, const QString& pkgName, const QString& procName,

@@ -286,17 +286,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n"
                    "SALES.ORDERS_PKG.ADD_ORDER(P_DOC,P_OUT);\n"
                    "END;\n"},
-        LayoutCase{"opaque kind without a type name, and an older release's UNDEFINED XMLTYPE", true, "SALES",
-                   Args{typed("P_DOC", "OPAQUE/XMLTYPE", "", ""), typed("P_OLD", "UNDEFINED", "PUBLIC", "XMLTYPE")},
+        LayoutCase{"opaque kinds without a type name, and an older release's UNDEFINED XMLTYPE", true, "SALES",
+                   Args{typed("P_DOC", "OPAQUE/XMLTYPE", "", ""), typed("P_OLD", "UNDEFINED", "PUBLIC", "XMLTYPE"),
+                        arg("P_XML", "XMLTYPE"), arg("P_ANY", "ANYDATA")},
                    "DECLARE \n"
                    "P_DOC   SYS.XMLTYPE ;\n"
                    "P_OLD   SYS.XMLTYPE ;\n"
+                   "P_XML   SYS.XMLTYPE ;\n"
+                   "P_ANY   SYS.ANYDATA ;\n"
                    "\n"
                    "BEGIN\n"
                    "P_DOC :=  NULL ;\n"
                    "P_OLD :=  NULL ;\n"
+                   "P_XML :=  NULL ;\n"
+                   "P_ANY :=  NULL ;\n"
                    "\n"
-                   "SALES.ORDERS_PKG.ADD_ORDER(P_DOC,P_OLD);\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_DOC,P_OLD,P_XML,P_ANY);\n"
                    "END;\n"},
         LayoutCase{"the ANY types and a function returning XMLTYPE", false, "SCOTT",
                    Args{result("OPAQUE/XMLTYPE"), typed("P_VAL", "OPAQUE/XMLTYPE", "PUBLIC", "ANYDATA"),
