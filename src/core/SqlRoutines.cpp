@@ -302,6 +302,15 @@ QString stripTrailingSemicolon(const QString& sql)
     return isPlsqlUnit(statement) ? statement + QLatin1Char(';') : statement;
 }
 
+bool sqlPlusEndsEarly(QStringView statement)
+{
+    for (const QStringView line : statement.trimmed().split(u'\n')) {
+        if (line.trimmed().endsWith(u';'))
+            return true;
+    }
+    return false;
+}
+
 QString sqlPlusSetLine(QLatin1String name, QLatin1String value)
 {
     return QStringLiteral("SET %1 %2").arg(name, value);

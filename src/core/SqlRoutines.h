@@ -60,6 +60,9 @@ inline constexpr SqlPlusSetting blankLinesInStatements{QLatin1String("SQLBLANKLI
 // ";" ends no statement; a "/" line does.
 inline constexpr SqlPlusSetting noStatementTerminator{QLatin1String("SQLTERMINATOR"), QLatin1String("OFF"),
                                                       QLatin1String("ON")};
+// Whether SQL*Plus would end the statement (given without its final ";") early: it ends a SQL
+// statement at any line whose last character is ";", even inside a literal or comment.
+bool sqlPlusEndsEarly(QStringView statement);
 // "SET name value".
 QString sqlPlusSetLine(QLatin1String name, QLatin1String value);
 // The text between a SET line that changes the setting and one that sets it back, each on a

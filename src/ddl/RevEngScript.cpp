@@ -97,17 +97,6 @@ bool hasBlankLine(QStringView text)
     return text.trimmed().contains(blankLine);
 }
 
-// SQL*Plus ends a SQL statement at a line whose last character is ";", even inside a comment or
-// a literal (a view's "-- the key;" line).
-bool hasLineEndingInSemicolon(QStringView text)
-{
-    for (const QStringView line : text.trimmed().split(u'\n')) {
-        if (line.trimmed().endsWith(u';'))
-            return true;
-    }
-    return false;
-}
-
 // Where the line of the unit's first character starts, within the unit: the SET line that
 // goes before the statement stands on a line of its own.
 qsizetype firstLineStart(const QString& piece, const db::ScriptUnit& unit)
@@ -141,7 +130,7 @@ QString runnableWhole(const QString& piece)
             continue;
         const QStringView statement = unit.text(piece);
         blankLines = blankLines || hasBlankLine(statement);
-        if (!hasLineEndingInSemicolon(statement))
+        if (!Module1::sqlPlusEndsEarly(statement))
             continue;
         const qsizetype lineStart = firstLineStart(piece, unit);
         text += QStringView(piece).sliced(copied, lineStart - copied);

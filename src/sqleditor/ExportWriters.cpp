@@ -347,16 +347,20 @@ void TextExportWriter::open(const QString& path, const QList<db::FieldInfo>& fie
 void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
 {
     if (m_options.format == ExportFormat::InsertStatements) {
-        m_buffer += m_insert.head;
+        QString statement = m_insert.head;
         for (qsizetype i = 0; i < m_insert.fieldIndexes.size(); ++i) {
             const int field = m_insert.fieldIndexes.at(i);
             if (i > 0)
-                m_buffer += QLatin1String(" ,");
+                statement += QLatin1String(" ,");
             const QVariant& value = valueAt(rs, row, field);
             const std::optional<QString>& textFormat = m_insert.textFormats.at(i);
-            m_buffer += textFormat ? insertTextValue(value, *textFormat) : insertValue(value, m_fields.at(field).type);
+            statement += textFormat ? insertTextValue(value, *textFormat) : insertValue(value, m_fields.at(field).type);
         }
-        m_buffer += QLatin1String(" );");
+        statement += QLatin1String(" )");
+        // A text with a line ending in ";" would end the statement there: a "/" line ends it instead.
+        m_buffer += Module1::sqlPlusEndsEarly(statement)
+            ? Module1::sqlPlusWrapped(statement + crlf + u'/', Module1::noStatementTerminator)
+            : statement + u';';
     } else {
         const bool quoteAll = m_options.format == ExportFormat::Csv;
         const qsizetype lineStart = m_buffer.size();

@@ -87,7 +87,8 @@ struct TextExportOptions {
 
 // The four text files: UTF-8, each line (the last included) ending with CR LF. A delimited
 // line is never empty (a row of one NULL field reads ""); the INSERT statements stand between
-// SET lines that make SQL*Plus take "&" and blank lines as text.
+// SET lines that make SQL*Plus take "&" and blank lines as text; a statement that holds a line
+// ending in ";" is ended by a "/" line with SQLTERMINATOR OFF around it.
 class TextExportWriter final : public ExportWriter {
 public:
     explicit TextExportWriter(TextExportOptions options);

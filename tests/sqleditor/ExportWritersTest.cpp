@@ -229,6 +229,11 @@ TEST_F(ExportFiles, InsertStatementsKeepEveryKindOfValueReplayable)
         sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("DOCS")});
         EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), insertScript(head + c.literal + QStringLiteral(" );\r\n")));
     }
+    // A line of the text ending in ";" would end the statement there: a "/" line ends it.
+    const auto rs = memoryRecordset(fields, {{1, QStringLiteral("a;\r\nb")}});
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("DOCS")});
+    EXPECT_EQ(QString::fromUtf8(write(writer, *rs)),
+              insertScript("SET SQLTERMINATOR OFF\r\n" + head + "'a;\r\nb' )\r\n/\r\nSET SQLTERMINATOR ON\r\n"));
 }
 
 TEST_F(ExportFiles, InsertStatementsReadAZonedTextBackWithItsZone)
