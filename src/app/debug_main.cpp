@@ -60,9 +60,9 @@ int runManual(int argc, char* argv[])
     QApplication app(argc, argv);
     describeProgram();
     QApplication::setApplicationDisplayName(QStringLiteral("Tavik Debugee"));
-    if (debugger::Handshake().read(debugger::testProgramKey).isEmpty()) {
-        platform::ui::msgBox(nullptr, QStringLiteral("No Test Program code  specified"), platform::ui::Buttons::Ok,
-                             platform::ui::Icon::Information, QStringLiteral("Tavik Debugee"));
+    if (const QString refusal = debugtarget::manualStartRefusal(); !refusal.isEmpty()) {
+        platform::ui::msgBox(nullptr, refusal, platform::ui::Buttons::Ok, platform::ui::Icon::Information,
+                             QStringLiteral("Tavik Debugee"));
         return 1;
     }
     WindowRegistry windows;

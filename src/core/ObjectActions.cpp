@@ -11,6 +11,7 @@
 #include "core/ToolDialog.h"
 #include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
+#include "db/SqlLexer.h"
 #include "widgets/ListView.h"
 #include "widgets/WaitCursor.h"
 
@@ -643,7 +644,9 @@ QString ownedTriggerText(const QString& text, const QString& owner, const QStrin
     // ON [schema.]table, or ON [schema.]SCHEMA for a trigger on a schema's events.
     static const QRegularExpression onClause = statementPattern(R"(\bON~@)");
     const bool onSchema = target.table.isEmpty();
-    auto clauses = onClause.globalMatch(owned, head.capturedEnd(0));
+    // Words in comments and literals ("/* fires on emp */") are no clause.
+    const QString code = db::codeOnly(owned);
+    auto clauses = onClause.globalMatch(code, head.capturedEnd(0));
     while (clauses.hasNext()) {
         const auto clause = clauses.next();
         const QString object = clause.captured(2).isEmpty() ? clause.captured(1) : clause.captured(2);

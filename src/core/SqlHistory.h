@@ -37,7 +37,8 @@ QDateTime parseSqlHistoryTime(const QString& text);
 void readSqlHistory(const QString& fileName, const QString& directoryKey, db::Recordset& recordset);
 
 // The record of one statement run: the statement (surrounding spaces removed, the passwords
-// of every IDENTIFIED BY ... [REPLACE ...] clause masked, a line that reads as a marker given
+// of every IDENTIFIED BY ... [REPLACE | SET ...] clause and a keystore's secrets masked where
+// they are code, not text in a literal or comment, a line that reads as a marker given
 // one more trailing blank), "SQLTIME", the time as "yyyy-MM-dd HH:mm:ss", "SQLEND"; every line
 // ends with LF.
 QString sqlHistoryRecord(const QString& statement, const QDateTime& time);

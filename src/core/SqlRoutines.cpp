@@ -140,16 +140,13 @@ QString memberName(const QString& candidate)
 // --- helpers for stripTrailingSemicolon
 
 // A PL/SQL block or stored unit. Its final ";" belongs to it, whether the unit ends with END
-// or, as a call spec or an AGGREGATE / PIPELINED USING function, with another clause.
+// or, as a call spec, a library or an AGGREGATE / PIPELINED USING function, with another clause.
 bool isPlsqlUnit(const QString& statement)
 {
-    // A labelled block starts with its label.
-    if (statement.trimmed().startsWith(QStringLiteral("<<")))
-        return true;
-    const QString first = db::leadingWordTexts(statement, 1).value(0);
     static const QStringList units = {QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"),
-                                      QStringLiteral("PACKAGE"), QStringLiteral("TRIGGER"), QStringLiteral("TYPE")};
-    return first == u"DECLARE" || first == u"BEGIN" || units.contains(db::createdKind(statement));
+                                      QStringLiteral("PACKAGE"),   QStringLiteral("TRIGGER"),
+                                      QStringLiteral("TYPE"),      QStringLiteral("LIBRARY")};
+    return db::startsAnonymousBlock(statement) || units.contains(db::createdKind(statement));
 }
 
 // Where the statement ends when what follows it is only blanks, comments, ";" and a "/" line
@@ -207,14 +204,20 @@ QString getSelectList(const QString& owner, const QString& tableName, const db::
         }
         const qsizetype timestamp = type.indexOf(QStringLiteral("TIMESTAMP"));
         if (timestamp >= 0 && timestamp < 9) {
-            list += QStringLiteral(" to_char( ") + quoteIdentifier(name) + QStringLiteral(",'DD-MON-YYYY hh24:mi:ssxff') ")
-                + timestampAlias(name) + QStringLiteral(" ,");
+            list += QStringLiteral(" to_char( ") + quoteIdentifier(name) + QLatin1Char(',') + timestampTextFormat(type)
+                + QStringLiteral(") ") + timestampAlias(name) + QStringLiteral(" ,");
         }
     }
     if (list.trimmed().isEmpty())
         return {};
     list.chop(1);
     return list;
+}
+
+QString timestampTextFormat(const QString& dataType)
+{
+    const bool zoned = dataType.endsWith(QLatin1String(" WITH TIME ZONE")) && !dataType.contains(QLatin1String("LOCAL"));
+    return zoned ? QStringLiteral("'DD-MON-YYYY hh24:mi:ssxff TZR'") : QStringLiteral("'DD-MON-YYYY hh24:mi:ssxff'");
 }
 
 QString quoteIdentifier(const QString& name)
@@ -297,6 +300,27 @@ QString stripTrailingSemicolon(const QString& sql)
         return sql;
     const QString statement = sql.left(end.end);
     return isPlsqlUnit(statement) ? statement + QLatin1Char(';') : statement;
+}
+
+bool sqlPlusEndsEarly(QStringView statement)
+{
+    for (const QStringView line : statement.trimmed().split(u'\n')) {
+        if (line.trimmed().endsWith(u';'))
+            return true;
+    }
+    return false;
+}
+
+QString sqlPlusSetLine(QLatin1String name, QLatin1String value)
+{
+    return QStringLiteral("SET %1 %2").arg(name, value);
+}
+
+QString sqlPlusWrapped(const QString& text, const SqlPlusSetting& setting)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return sqlPlusSetLine(setting.name, setting.during) + crlf + text + crlf
+        + sqlPlusSetLine(setting.name, setting.after);
 }
 
 void popPackageOutline(const QString& unitName, const QString& owner, const db::ConnectionPtr& conn,

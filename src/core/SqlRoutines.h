@@ -17,6 +17,9 @@ namespace Module1 {
 // column order, TIMESTAMP columns as text; empty when there are none. Reads the DBA_ or ALL_
 // dictionary by the dba setting. Errors reach the caller.
 QString getSelectList(const QString& owner, const QString& tableName, const db::ConnectionPtr& conn);
+// The to_char format, quotes included, a data grid shows a TIMESTAMP column of the dictionary's
+// type with: a TIMESTAMP WITH TIME ZONE keeps its zone region, so its text reads back whole.
+QString timestampTextFormat(const QString& dataType);
 
 // The name as it must stand in SQL: unchanged when it is a plain upper-case identifier
 // (A-Z, then A-Z, 0-9, _, $, #) and not a word Oracle reserves, otherwise in double quotes with
@@ -42,6 +45,29 @@ QString stripLineComments(const QString& sql);
 // its last word (END, a call spec's NAME '...', an AGGREGATE USING type).
 // A statement with neither is returned as it is.
 QString stripTrailingSemicolon(const QString& sql);
+
+// A SQL*Plus setting a script changes for a stretch of its text and sets back after it.
+struct SqlPlusSetting {
+    QLatin1String name;
+    QLatin1String during;
+    QLatin1String after;
+};
+// "&" is plain text, not a substitution variable.
+inline constexpr SqlPlusSetting plainAmpersands{QLatin1String("DEFINE"), QLatin1String("OFF"), QLatin1String("ON")};
+// A blank line does not end a statement.
+inline constexpr SqlPlusSetting blankLinesInStatements{QLatin1String("SQLBLANKLINES"), QLatin1String("ON"),
+                                                       QLatin1String("OFF")};
+// ";" ends no statement; a "/" line does.
+inline constexpr SqlPlusSetting noStatementTerminator{QLatin1String("SQLTERMINATOR"), QLatin1String("OFF"),
+                                                      QLatin1String("ON")};
+// Whether SQL*Plus would end the statement (given without its final ";") early: it ends a SQL
+// statement at any line whose last character is ";", even inside a literal or comment.
+bool sqlPlusEndsEarly(QStringView statement);
+// "SET name value".
+QString sqlPlusSetLine(QLatin1String name, QLatin1String value);
+// The text between a SET line that changes the setting and one that sets it back, each on a
+// line of its own (CR LF between them and the text, none after the last).
+QString sqlPlusWrapped(const QString& text, const SqlPlusSetting& setting);
 
 // Lists the procedures and functions of a stored unit as NAME(line), one column
 // "Procs/Funcs", with the given small icons (the list view's icon numbers). Catches and shows

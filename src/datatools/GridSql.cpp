@@ -85,8 +85,9 @@ QStringList columnItems(const QList<ColumnRow>& columns, GridKind kind)
         if (types.contains(column.dataType)) {
             items << name;
         } else if (isTimestamp(column.dataType)) {
-            const QString format = kind == GridKind::Table ? QStringLiteral(",'DD-MON-YYYY hh24:mi:ssxff') ")
-                                                           : QStringLiteral(") ");
+            const QString format = kind == GridKind::Table
+                ? QLatin1Char(',') + Module1::timestampTextFormat(column.dataType) + QStringLiteral(") ")
+                : QStringLiteral(") ");
             items << QStringLiteral(" to_char( ") + name + format + timestampAlias(column.name) + QLatin1Char(' ');
         }
     }

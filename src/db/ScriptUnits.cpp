@@ -14,12 +14,10 @@ using Kind = ScriptUnit::Kind;
 Kind unitKind(QStringView script, qsizetype at)
 {
     const QStringView rest = script.sliced(at);
-    if (rest.startsWith(u"<<"))
+    if (startsAnonymousBlock(rest))
         return Kind::Plsql;
     const QStringList words = leadingWordTexts(rest, 2);
     const QString first = words.value(0);
-    if (first == u"DECLARE" || first == u"BEGIN")
-        return Kind::Plsql;
     // A query that declares its own functions: WITH FUNCTION ... END; SELECT ...
     if (first == u"WITH")
         return words.value(1) == u"FUNCTION" || words.value(1) == u"PROCEDURE" ? Kind::Plsql : Kind::Sql;
@@ -82,6 +80,9 @@ std::vector<ScriptUnit> scriptUnits(QStringView script)
         kindKnown = false;
     };
 
+    // SQL*Plus carries a command whose line ends with "-" on to the next line.
+    bool setLineEndsWithDash = false;
+
     SqlLexer lexer(script);
     SqlSpan span;
     while (lexer.next(span)) {
@@ -91,6 +92,7 @@ std::vector<ScriptUnit> scriptUnits(QStringView script)
                 kindKnown = true;
                 kind = Kind::Sql;
             }
+            setLineEndsWithDash = false;
             continue;
         }
         for (qsizetype i = span.start; i < span.end(); ++i) {
@@ -100,10 +102,18 @@ std::vector<ScriptUnit> scriptUnits(QStringView script)
                     continue;
                 kindKnown = true;
                 kind = unitKind(script, i);
+                setLineEndsWithDash = false;
             }
             if (kind == Kind::SetCommand) {
-                if (isLineBreak(c))
+                const bool crLf = c == u'\n' && i > 0 && script.at(i - 1) == u'\r';
+                if (!isLineBreak(c)) {
+                    if (c != u' ' && c != u'\t')
+                        setLineEndsWithDash = c == u'-';
+                } else if (setLineEndsWithDash) {
+                    setLineEndsWithDash = false;
+                } else if (!crLf) {
                     finish(i, i, true);
+                }
             } else if (c == u';' && kind == Kind::Sql) {
                 finish(i, i + 1, true);
             } else if (c == u'/' && isAloneOnLine(script, i)) {

@@ -21,8 +21,8 @@ struct ScriptUnit {
 
 // Splits a script in one pass, reading it as the server reads it: a SQL statement ends at ";"
 // outside literals and comments, a PL/SQL unit at a line that holds only "/" (so does a SQL
-// statement), a SET command at the end of its line; blank lines end nothing. Text after the
-// last end is a unit too; pieces that hold only blanks and comments are left out. SET
+// statement), a SET command at the end of its line unless that ends with "-" (SQL*Plus carries
+// it on); blank lines end nothing. Text after the last end is a unit too; pieces that hold only blanks and comments are left out. SET
 // TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL.
 std::vector<ScriptUnit> scriptUnits(QStringView script);
 

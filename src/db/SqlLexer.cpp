@@ -117,12 +117,10 @@ bool SqlLexer::next(SqlSpan& span)
     return true;
 }
 
-std::vector<SqlWord> leadingWords(QStringView sql, int count)
+qsizetype codeStart(QStringView sql, qsizetype from)
 {
-    // Reads only as far as the words go, so a caller may ask at every statement of a long script.
-    std::vector<SqlWord> words;
-    qsizetype at = 0;
-    while (int(words.size()) < count && at < sql.size()) {
+    qsizetype at = from;
+    while (at < sql.size()) {
         const QStringView rest = sql.sliced(at);
         if (rest.front().isSpace()) {
             ++at;
@@ -131,17 +129,25 @@ std::vector<SqlWord> leadingWords(QStringView sql, int count)
                 ++at;
         } else if (rest.startsWith(u"/*")) {
             const qsizetype close = sql.indexOf(u"*/", at + 2);
-            if (close < 0)
-                break;
-            at = close + 2;
-        } else if (isIdentifierChar(rest.front())) {
-            const qsizetype start = at;
-            while (at < sql.size() && isIdentifierChar(sql[at]))
-                ++at;
-            words.push_back({start, at});
+            at = close < 0 ? sql.size() : close + 2;
         } else {
             break;
         }
+    }
+    return at;
+}
+
+std::vector<SqlWord> leadingWords(QStringView sql, int count)
+{
+    // Reads only as far as the words go, so a caller may ask at every statement of a long script.
+    std::vector<SqlWord> words;
+    for (qsizetype at = codeStart(sql, 0); int(words.size()) < count && at < sql.size(); at = codeStart(sql, at)) {
+        if (!isIdentifierChar(sql[at]))
+            break;
+        const qsizetype start = at;
+        while (at < sql.size() && isIdentifierChar(sql[at]))
+            ++at;
+        words.push_back({start, at});
     }
     return words;
 }
@@ -152,6 +158,14 @@ QStringList leadingWordTexts(QStringView sql, int count)
     for (const SqlWord& word : leadingWords(sql, count))
         texts.append(sql.sliced(word.start, word.end - word.start).toString().toUpper());
     return texts;
+}
+
+bool startsAnonymousBlock(QStringView sql)
+{
+    if (sql.sliced(codeStart(sql)).startsWith(u"<<"))
+        return true;
+    const QString first = leadingWordTexts(sql, 1).value(0);
+    return first == u"DECLARE" || first == u"BEGIN";
 }
 
 QString createdKind(QStringView sql)
@@ -201,6 +215,22 @@ std::vector<BindMarker> bindMarkers(QStringView sql)
         }
     }
     return markers;
+}
+
+QString codeOnly(QStringView sql)
+{
+    QString code = sql.toString();
+    SqlLexer lexer(sql);
+    SqlSpan span;
+    while (lexer.next(span)) {
+        if (span.kind == SqlSpan::Kind::Code || span.kind == SqlSpan::Kind::QuotedName)
+            continue;
+        for (qsizetype at = span.start; at < span.end(); ++at) {
+            if (code[at] != u'\n' && code[at] != u'\r')
+                code[at] = u' ';
+        }
+    }
+    return code;
 }
 
 std::vector<SqlSpan> SqlLexer::spans(QStringView sql)

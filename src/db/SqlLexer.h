@@ -48,6 +48,10 @@ private:
     std::optional<SqlSpan> m_pending;  // found while scanning the code before it
 };
 
+// The text with its comments and literals blanked out (line breaks kept) and all else as it
+// was, so a search of it finds code only, at the same places as in the text.
+QString codeOnly(QStringView sql);
+
 // One bind marker of a statement: the ':' at `start`, its name from `nameStart` to `nameEnd`.
 struct BindMarker {
     qsizetype start = 0;
@@ -70,11 +74,17 @@ struct SqlWord {
     qsizetype end = 0;
 };
 
+// Where the code of the text starts, from `from` on: past blanks and comments (the text's size
+// when nothing else follows; a block comment left open runs to the end).
+qsizetype codeStart(QStringView sql, qsizetype from = 0);
 // The first `count` words of the text in order, over blanks and comments between them; the
 // list ends early at anything else (a literal, a quoted name, punctuation).
 std::vector<SqlWord> leadingWords(QStringView sql, int count);
 // The same words as upper-case texts.
 QStringList leadingWordTexts(QStringView sql, int count);
+// Whether the text's code, past blanks and comments, starts an anonymous block: with a label
+// ("<<name>>"), DECLARE or BEGIN.
+bool startsAnonymousBlock(QStringView sql);
 // The word that names what a CREATE statement creates, upper-case, after the options that may
 // stand before it (OR REPLACE, [NON]EDITIONABLE, AND RESOLVE / AND COMPILE, [NO]FORCE):
 // "TRIGGER" for CREATE OR REPLACE TRIGGER. Empty when the statement is no CREATE.

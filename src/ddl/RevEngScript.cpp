@@ -2,6 +2,7 @@
 #include "RevEngScript.h"
 
 #include "core/FillRoutines.h"
+#include "core/SqlRoutines.h"
 #include "createObject.h"
 #include "db/Recordset.h"
 #include "db/ScriptUnits.h"
@@ -96,24 +97,6 @@ bool hasBlankLine(QStringView text)
     return text.trimmed().contains(blankLine);
 }
 
-// SQL*Plus ends a SQL statement at a line whose last character is ";", even inside a comment or
-// a literal (a view's "-- the key;" line).
-bool hasLineEndingInSemicolon(QStringView text)
-{
-    for (const QStringView line : text.trimmed().split(u'\n')) {
-        if (line.trimmed().endsWith(u';'))
-            return true;
-    }
-    return false;
-}
-
-// The text between a SET line that changes the setting and one that sets it back.
-QString wrapped(const QString& text, QLatin1String setting, QLatin1String during, QLatin1String after)
-{
-    return QStringLiteral("SET %1 %2").arg(setting, during) + crlf + text + crlf
-           + QStringLiteral("SET %1 %2").arg(setting, after);
-}
-
 // Where the line of the unit's first character starts, within the unit: the SET line that
 // goes before the statement stands on a line of its own.
 qsizetype firstLineStart(const QString& piece, const db::ScriptUnit& unit)
@@ -147,22 +130,21 @@ QString runnableWhole(const QString& piece)
             continue;
         const QStringView statement = unit.text(piece);
         blankLines = blankLines || hasBlankLine(statement);
-        if (!hasLineEndingInSemicolon(statement))
+        if (!Module1::sqlPlusEndsEarly(statement))
             continue;
         const qsizetype lineStart = firstLineStart(piece, unit);
         text += QStringView(piece).sliced(copied, lineStart - copied);
         if (lineStart > 0 && piece.at(lineStart - 1) != u'\n')
             text += crlf;
         const QString body = QStringView(piece).sliced(lineStart, unit.end - lineStart).toString();
-        text += wrapped(trimmedEnd(body) + crlf + u'/', QLatin1String("SQLTERMINATOR"), QLatin1String("OFF"),
-                        QLatin1String("ON"));
+        text += Module1::sqlPlusWrapped(trimmedEnd(body) + crlf + u'/', Module1::noStatementTerminator);
         copied = unit.ended ? unit.end + 1 : unit.end;
     }
     text += QStringView(piece).sliced(copied);
     if (blankLines)
-        text = wrapped(text, QLatin1String("SQLBLANKLINES"), QLatin1String("ON"), QLatin1String("OFF"));
+        text = Module1::sqlPlusWrapped(text, Module1::blankLinesInStatements);
     if (text.contains(u'&'))
-        text = wrapped(text, QLatin1String("DEFINE"), QLatin1String("OFF"), QLatin1String("ON"));
+        text = Module1::sqlPlusWrapped(text, Module1::plainAmpersands);
     return text;
 }
 

@@ -20,7 +20,8 @@ inline const QString errorState = QStringLiteral("Error");
 
 // The values of one hand-over. A debugger window's start and the debug program it starts
 // share a channel of their own, so two starts close together never read each other's values;
-// a debug program started by hand has no channel and uses the plain keys.
+// a debug program started by hand has no channel and uses the plain keys, whose testProgram
+// each start also writes.
 class Handshake {
 public:
     explicit Handshake(QString channel = {});

@@ -302,6 +302,8 @@ void frmPLSQLDebugger::startDebugger()
     m_handshake = debugger::Handshake::newChannel();
     m_handshake.write(debugger::errorMsgKey, debugger::cleanState);
     m_handshake.write(debugger::testProgramKey, txtSql->text());
+    // A debug program started by hand reads the plain key: it holds the last start's program.
+    debugger::Handshake().write(debugger::testProgramKey, txtSql->text());
     connect(m_launcher.get(), &debugger::DebugTargetLauncher::finished, this, &frmPLSQLDebugger::targetFinished);
     m_launcher->start(connectionString, m_handshake.channel());
     m_starting = true;

@@ -10,6 +10,7 @@ namespace {
 const QString debugSession = QStringLiteral("ALTER SESSION set PLSQL_DEBUG = TRUE");
 const QString initializeQuery = QStringLiteral("SELECT dbms_debug.initialize debugid FROM dual");
 const QString debugOn = QStringLiteral("begin dbms_debug.debug_on; end;");
+const QString noTestProgram = QStringLiteral("No Test Program code  specified");
 
 } // namespace
 
@@ -43,6 +44,11 @@ bool runBkgSQLADO(db::Connection& conn, const QString& testProgram, const debugg
     return true;
 }
 
+QString manualStartRefusal()
+{
+    return debugger::Handshake().read(debugger::testProgramKey).isEmpty() ? noTestProgram : QString();
+}
+
 int runAutomatic(const db::ConnectionPtr& conn, const QString& connectionLine, const debugger::Handshake& handshake,
                  const ErrorReport& report)
 {
@@ -61,7 +67,7 @@ int runAutomatic(const db::ConnectionPtr& conn, const QString& connectionLine, c
         const QString testProgram = handshake.read(debugger::testProgramKey);
         // Reported as a failure too, so a debugger waiting for this program hears of it.
         if (testProgram.isEmpty())
-            return fail(QStringLiteral("No Test Program code  specified"));
+            return fail(noTestProgram);
         conn->open(cleanConnectionString(connectionLine));
         conn->beginTrans();
         if (!runBkgSQLADO(*conn, testProgram, handshake))

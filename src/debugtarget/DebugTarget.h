@@ -23,6 +23,10 @@ QString targetBlock(const QString& text);
 // Throws on failure.
 bool runBkgSQLADO(db::Connection& conn, const QString& testProgram, const debugger::Handshake& handshake);
 
+// A start by hand (no connection string): the message that ends it when no debugger start ever
+// left a test program under the plain key; empty when the window may open.
+QString manualStartRefusal();
+
 using ErrorReport = std::function<void(const QString& message)>;
 
 // The automatic mode: reads testProgram of the hand-over, opens `conn` on the cleaned line,

@@ -85,10 +85,33 @@ QString plsqlSpelling(const QString& dataType)
     return dataType;
 }
 
+const QString opaqueKind = QStringLiteral("OPAQUE/XMLTYPE");
+const QStringList sysOpaqueTypes{QStringLiteral("XMLTYPE"), QStringLiteral("ANYDATA"), QStringLiteral("ANYTYPE"),
+                                 QStringLiteral("ANYDATASET")};
+
+// The dictionary's words for an opaque type: its own OPAQUE/XMLTYPE, or the type's name.
+bool isOpaqueKind(const QString& dataType)
+{
+    return dataType == opaqueKind || sysOpaqueTypes.contains(dataType);
+}
+
+// The schema to name the argument's type with. The dictionary names SYS's opaque types
+// (XMLTYPE, the ANY types) and other types reached through a public synonym with the owner
+// PUBLIC, which is no schema: SYS's own are named SYS (a namesake in the caller's schema cannot
+// hide them), another by its synonym alone.
+QString typeSchema(const execClass::Argument& arg)
+{
+    const bool viaSynonym = arg.typeOwner.isEmpty() || arg.typeOwner == QLatin1String("PUBLIC");
+    if (viaSynonym && sysOpaqueTypes.contains(arg.typeName))
+        return QStringLiteral("SYS");
+    return arg.typeOwner == QLatin1String("PUBLIC") ? QString() : arg.typeOwner;
+}
+
 QString namedType(const execClass::Argument& arg)
 {
     QStringList parts;
-    for (const QString* part : {&arg.typeOwner, &arg.typeName, &arg.typeSubname}) {
+    const QString schema = typeSchema(arg);
+    for (const QString* part : {&schema, &arg.typeName, &arg.typeSubname}) {
         if (!part->isEmpty())
             parts << Module1::quoteIdentifier(*part);
     }
@@ -96,13 +119,16 @@ QString namedType(const execClass::Argument& arg)
     return arg.dataType == QLatin1String("REF") ? QStringLiteral("REF ") + name : name;
 }
 
-// The type of the argument's variable: for an object, collection, record or REF its named type
-// (throws when the dictionary gives none), else PL/SQL's word for the data type; a weak cursor
-// takes any REF CURSOR.
+// The type of the argument's variable: for an object, collection, record, REF or opaque type its
+// named type (throws when the dictionary gives none for a kind that has no default), else
+// PL/SQL's word for the data type; a weak cursor takes any REF CURSOR.
 QString declaredType(const execClass::Argument& arg)
 {
     if (!execClass::isComposite(arg.dataType))
         return plsqlSpelling(arg.dataType);
+    // An opaque type the dictionary names by its kind alone; OPAQUE/XMLTYPE is XMLTYPE.
+    if (isOpaqueKind(arg.dataType) && arg.typeName.isEmpty())
+        return QStringLiteral("SYS.") + (arg.dataType == opaqueKind ? QStringLiteral("XMLTYPE") : arg.dataType);
     if (!arg.typeName.isEmpty() && (!isPackageOnlyKind(arg.dataType) || !arg.typeSubname.isEmpty()))
         return namedType(arg);
     const QString what = arg.isResult ? QStringLiteral("the return value") : QStringLiteral("the argument ") + arg.name;
@@ -188,7 +214,7 @@ bool execClass::isComposite(const QString& dataType)
 {
     static const QStringList kinds{QStringLiteral("OBJECT"), QStringLiteral("TABLE"), QStringLiteral("VARRAY"),
                                    QStringLiteral("REF"), QStringLiteral("UNDEFINED")};
-    return isPackageOnlyKind(dataType) || kinds.contains(dataType);
+    return isPackageOnlyKind(dataType) || isOpaqueKind(dataType) || kinds.contains(dataType);
 }
 
 QString execClass::packageBlock(const QString& pkgOwner, const QString& pkgName, const QString& procName,

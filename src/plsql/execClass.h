@@ -40,8 +40,9 @@ public:
     void executeProcedure(const QString& procOwner, const QString& procName, const db::ConnectionPtr& dbcon,
                           QString& retStr) const;
 
-    // Object, collection, record and REF kinds of the dictionary's DATA_TYPE: PL/SQL has no
-    // word for them, a variable takes the argument's named type, and no scalar bind can carry them.
+    // Object, collection, record, REF and opaque (XMLTYPE, ANYDATA) kinds of the dictionary's
+    // DATA_TYPE: PL/SQL has no word for them, a variable takes the argument's named type, and no
+    // scalar bind can carry them.
     static bool isComposite(const QString& dataType);
 
     // The layouts themselves; they throw Undeclarable rather than write a block the server

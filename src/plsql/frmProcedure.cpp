@@ -464,9 +464,10 @@ void frmProcedure::compileFinished(const plsql::CompileOutcome& outcome)
 {
     m_compileWait.reset();
     txtError->clear();
+    // The arrows step through this compile's errors only: an earlier one's point into another text.
+    m_errorList = plsql::ErrorNavigator(outcome.errors, m_compileFirstLine);
+    m_hasErrorList = outcome.lookedUp;
     if (outcome.lookedUp) {
-        m_errorList = plsql::ErrorNavigator(outcome.errors, m_compileFirstLine);
-        m_hasErrorList = true;
         if (outcome.status) {
             m_panels[1]->setText(*outcome.status);
             m_panels[2]->setText(compiledText(outcome.request.unit.kind, outcome.failed()));

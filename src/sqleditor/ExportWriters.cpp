@@ -22,6 +22,10 @@ namespace {
 const QString crlf = QStringLiteral("\r\n");
 constexpr qsizetype flushChars = 1 << 16;
 
+// The settings an INSERT file changes for its statements, outermost first, as the
+// reverse-engineered scripts do.
+constexpr Module1::SqlPlusSetting scriptSettings[] = {Module1::plainAmpersands, Module1::blankLinesInStatements};
+
 bool isNumberValue(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -116,6 +120,65 @@ QString sqlQuoted(const QString& text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// Oracle refuses a text literal of more than 4,000 bytes.
+constexpr qsizetype literalBytes = 4000;
+
+// The most bytes the UTF-16 units from `at` on that belong together (a surrogate pair) take in
+// a literal, in any database character set: CESU-8 takes 3 bytes a unit; a quote is written twice.
+qsizetype literalBytesAt(const QString& text, qsizetype at, qsizetype& units)
+{
+    const QChar c = text.at(at);
+    units = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+    if (units == 2)
+        return 6;
+    if (c == u'\'')
+        return 2;
+    return c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+}
+
+// A text as one literal, or, when that would be too long, as CLOB pieces that each fit one.
+QString textLiteral(const QString& text)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    qsizetype bytes = 0;
+    for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
+        const qsizetype size = literalBytesAt(text, at, units);
+        if (bytes + size > literalBytes) {
+            pieces.append(text.mid(start, at - start));
+            start = at;
+            bytes = 0;
+        }
+        bytes += size;
+    }
+    if (pieces.isEmpty())
+        return sqlQuoted(text);
+    pieces.append(text.mid(start));
+    QStringList clobs;
+    for (const QString& piece : std::as_const(pieces))
+        clobs.append(QStringLiteral("to_clob(%1)").arg(sqlQuoted(piece)));
+    return clobs.join(QLatin1String(" || "));
+}
+
+// Whether a to_char format writes the time zone (TZR region, TZH hours).
+bool formatHoldsZone(const QString& format)
+{
+    return format.contains(QLatin1String("TZR"), Qt::CaseInsensitive)
+        || format.contains(QLatin1String("TZH"), Qt::CaseInsensitive);
+}
+
+// A timestamp that carries its zone (an offset or a named zone) as to_timestamp_tz reads it.
+QString zonedTimestamp(const QDateTime& stamp, const DateText& date)
+{
+    const int offset = stamp.offsetFromUtc();
+    const QString zone = QStringLiteral("%1%2:%3")
+                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                             .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("to_timestamp_tz('%1 %2 %3','%4 HH24:MI:SS.FF3 TZH:TZM')")
+        .arg(date.text, stamp.time().toString(QStringLiteral("HH:mm:ss.zzz")), zone, date.format);
+}
+
 } // namespace
 
 QString exportValueText(const QVariant& value)
@@ -195,8 +258,9 @@ QString insertTextValue(const QVariant& value, const QString& format)
     if (db::isNull(value))
         return QStringLiteral("NULL");
     const QString text = sqlQuoted(value.toString());
-    return format.isEmpty() ? QStringLiteral("to_timestamp(%1)").arg(text)
-                            : QStringLiteral("to_timestamp(%1,%2)").arg(text, format);
+    const QString read = formatHoldsZone(format) ? QStringLiteral("to_timestamp_tz") : QStringLiteral("to_timestamp");
+    return format.isEmpty() ? QStringLiteral("%1(%2)").arg(read, text)
+                            : QStringLiteral("%1(%2,%3)").arg(read, text, format);
 }
 
 QString insertValue(const QVariant& value, db::DataType type)
@@ -207,6 +271,8 @@ QString insertValue(const QVariant& value, db::DataType type)
     case QMetaType::QDateTime: {
         const QDateTime stamp = value.toDateTime();
         const DateText date = dateText(stamp.date());
+        if (stamp.timeSpec() == Qt::OffsetFromUTC || stamp.timeSpec() == Qt::TimeZone)
+            return zonedTimestamp(stamp, date);
         if (stamp.time().msec())
             return QStringLiteral("to_timestamp('%1 %2','%3 HH24:MI:SS.FF3')")
                 .arg(date.text, stamp.time().toString(QStringLiteral("HH:mm:ss.zzz")), date.format);
@@ -230,7 +296,7 @@ QString insertValue(const QVariant& value, db::DataType type)
     // A number the driver hands over as text stays bare only when it reads as a number.
     if (db::isNumericType(type) && isNumberText(text))
         return text;
-    return sqlQuoted(text);
+    return textLiteral(text);
 }
 
 const QVariant& ExportWriter::valueAt(const db::Recordset& rs, qsizetype row, int field) const
@@ -271,28 +337,41 @@ void TextExportWriter::open(const QString& path, const QList<db::FieldInfo>& fie
                                      .arg(path, m_file.errorString())
                                      .toStdString());
     m_buffer.reserve(flushChars + 4096);
+    // SQL*Plus replays the statements whatever their texts hold: "&" and blank lines included.
+    if (m_options.format == ExportFormat::InsertStatements) {
+        for (const Module1::SqlPlusSetting& setting : scriptSettings)
+            m_buffer += Module1::sqlPlusSetLine(setting.name, setting.during) + crlf;
+    }
 }
 
 void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
 {
     if (m_options.format == ExportFormat::InsertStatements) {
-        m_buffer += m_insert.head;
+        QString statement = m_insert.head;
         for (qsizetype i = 0; i < m_insert.fieldIndexes.size(); ++i) {
             const int field = m_insert.fieldIndexes.at(i);
             if (i > 0)
-                m_buffer += QLatin1String(" ,");
+                statement += QLatin1String(" ,");
             const QVariant& value = valueAt(rs, row, field);
             const std::optional<QString>& textFormat = m_insert.textFormats.at(i);
-            m_buffer += textFormat ? insertTextValue(value, *textFormat) : insertValue(value, m_fields.at(field).type);
+            statement += textFormat ? insertTextValue(value, *textFormat) : insertValue(value, m_fields.at(field).type);
         }
-        m_buffer += QLatin1String(" );");
+        statement += QLatin1String(" )");
+        // A text with a line ending in ";" would end the statement there: a "/" line ends it instead.
+        m_buffer += Module1::sqlPlusEndsEarly(statement)
+            ? Module1::sqlPlusWrapped(statement + crlf + u'/', Module1::noStatementTerminator)
+            : statement + u';';
     } else {
         const bool quoteAll = m_options.format == ExportFormat::Csv;
+        const qsizetype lineStart = m_buffer.size();
         for (int field = 0; field < m_fields.size(); ++field) {
             if (field > 0)
                 m_buffer += m_delimiter;
             appendDelimitedField(m_buffer, valueAt(rs, row, field), m_delimiter, quoteAll);
         }
+        // A reader skips an empty line: a row of one empty field is written as an empty quoted text.
+        if (m_buffer.size() == lineStart && !m_fields.isEmpty())
+            m_buffer += QLatin1String("\"\"");
     }
     m_buffer += crlf;
     ++m_rows;
@@ -312,6 +391,10 @@ void TextExportWriter::flush()
 
 void TextExportWriter::close()
 {
+    if (m_options.format == ExportFormat::InsertStatements) {
+        for (auto setting = std::crbegin(scriptSettings); setting != std::crend(scriptSettings); ++setting)
+            m_buffer += Module1::sqlPlusSetLine(setting->name, setting->after) + crlf;
+    }
     flush();
     if (!m_file.flush())
         throw std::runtime_error(QStringLiteral("The export file %1 cannot be written: %2")

@@ -45,11 +45,14 @@ struct InsertTemplate {
 // table name stands as given (the caller's or the user's).
 InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInfo>& fields,
                               const QList<InsertColumn>& columns = {});
-// A value the rows hold as to_char text, read back into its column's own type.
+// A value the rows hold as to_char text, read back into its column's own type (through
+// to_timestamp_tz when the format writes the time zone).
 QString insertTextValue(const QVariant& value, const QString& format);
 // A value of the VALUES list: numbers bare (NaN and infinities as Oracle's BINARY_DOUBLE
-// constants), dates through to_date (to_timestamp with fractions of a second; a signed year
-// before year 1), binary through hextoraw, text quoted with quotes doubled, NULL as NULL.
+// constants), dates through to_date (to_timestamp with fractions of a second, to_timestamp_tz
+// with the offset of a timestamp that has a zone; a signed year before year 1), binary through
+// hextoraw, text quoted with quotes doubled (a text too long for one literal as to_clob pieces
+// joined by ||), NULL as NULL.
 QString insertValue(const QVariant& value, db::DataType type);
 
 // Receives the rows of one export. open() creates the output at a path that the caller
@@ -82,7 +85,10 @@ struct TextExportOptions {
     QList<InsertColumn> insertColumns; // for ExportFormat::InsertStatements, see insertTemplate
 };
 
-// The four text files: UTF-8, each line (the last included) ending with CR LF.
+// The four text files: UTF-8, each line (the last included) ending with CR LF. A delimited
+// line is never empty (a row of one NULL field reads ""); the INSERT statements stand between
+// SET lines that make SQL*Plus take "&" and blank lines as text; a statement that holds a line
+// ending in ";" is ended by a "/" line with SQLTERMINATOR OFF around it.
 class TextExportWriter final : public ExportWriter {
 public:
     explicit TextExportWriter(TextExportOptions options);

@@ -92,21 +92,7 @@ NameToken readName(const QString& sql, qsizetype at)
 {
     const std::vector<db::SqlWord> word = db::leadingWords(QStringView(sql).sliced(at), 1);
     // leadingWords stops at a quote: find where the blanks and comments before it end.
-    qsizetype start = at;
-    while (start < sql.size()) {
-        const QStringView rest = QStringView(sql).sliced(start);
-        if (rest.front().isSpace()) {
-            ++start;
-        } else if (rest.startsWith(u"--")) {
-            const qsizetype lineEnd = sql.indexOf(QLatin1Char('\n'), start);
-            start = lineEnd < 0 ? sql.size() : lineEnd;
-        } else if (rest.startsWith(u"/*")) {
-            const qsizetype close = sql.indexOf(QStringLiteral("*/"), start + 2);
-            start = close < 0 ? sql.size() : close + 2;
-        } else {
-            break;
-        }
-    }
+    const qsizetype start = db::codeStart(sql, at);
     if (start < sql.size() && sql.at(start) == QLatin1Char('"')) {
         const qsizetype close = sql.indexOf(QLatin1Char('"'), start + 1);
         if (close < 0)

@@ -208,6 +208,23 @@ TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
         {"alter user u identified by NewPw1-- new\nreplace OldPw2;",
          "alter user u identified by ********-- new\nreplace ********;"},
         {"alter user u identified by a/b-c replace 'x'", "alter user u identified by ******** replace ********"},
+        // Words in a literal or comment are no clause, and a password ends where a literal starts.
+        {"select 'IDENTIFIED BY x' from dual", "select 'IDENTIFIED BY x' from dual"},
+        {"select 1 from dual /* identified by nobody */", "select 1 from dual /* identified by nobody */"},
+        {"select 'identified by ' || x from t where 1 = 1", "select 'identified by ' || x from t where 1 = 1"},
+        // Keystore passwords and secrets; EXTERNAL STORE is no password.
+        {"ADMINISTER KEY MANAGEMENT SET KEYSTORE OPEN IDENTIFIED BY \"ks_pw1\" CONTAINER = ALL",
+         "ADMINISTER KEY MANAGEMENT SET KEYSTORE OPEN IDENTIFIED BY ******** CONTAINER = ALL"},
+        {"ADMINISTER KEY MANAGEMENT CREATE KEYSTORE '/etc/ks' IDENTIFIED BY \"Ks Pw\"",
+         "ADMINISTER KEY MANAGEMENT CREATE KEYSTORE '/etc/ks' IDENTIFIED BY ********"},
+        {"administer key management alter keystore password identified by \"old_pw\" set \"new_pw\" with backup",
+         "administer key management alter keystore password identified by ******** set ******** with backup"},
+        {"ADMINISTER KEY MANAGEMENT EXPORT ENCRYPTION KEYS WITH SECRET \"sec1\" TO '/tmp/k.exp' IDENTIFIED BY \"pw2\"",
+         "ADMINISTER KEY MANAGEMENT EXPORT ENCRYPTION KEYS WITH SECRET ******** TO '/tmp/k.exp' IDENTIFIED BY ********"},
+        {"ADMINISTER KEY MANAGEMENT ADD SECRET 'token' FOR CLIENT 'app' IDENTIFIED BY EXTERNAL STORE",
+         "ADMINISTER KEY MANAGEMENT ADD SECRET ******** FOR CLIENT 'app' IDENTIFIED BY EXTERNAL STORE"},
+        {"ADMINISTER KEY MANAGEMENT SET KEY IDENTIFIED BY \"hsm_pw\" MIGRATE USING \"ks_pw\"",
+         "ADMINISTER KEY MANAGEMENT SET KEY IDENTIFIED BY ******** MIGRATE USING ********"},
     };
     const QString file = Module1::sqlHistoryFile();
     for (const auto& c : cases) {
@@ -216,6 +233,18 @@ TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
         const QString text = core::textfile::readText(file);
         EXPECT_EQ(text.left(text.indexOf(QStringLiteral("\nSQLTIME\n"))), QString::fromLatin1(c.written))
             << c.statement;
+    }
+}
+
+// A lone surrogate (a text cut in the middle of a character) leaves masking on.
+TEST(SqlHistoryRecord, ALoneSurrogateLeavesMaskingOn)
+{
+    const QDateTime time(QDate(2024, 3, 1), QTime(10, 0));
+    for (const QChar lone : {QChar(0xD83D), QChar(0xDE00)}) {
+        const QString statement = QStringLiteral("alter user u identified by s3cret -- ") + lone;
+        EXPECT_EQ(Module1::sqlHistoryRecord(statement, time),
+                  QStringLiteral("alter user u identified by ******** -- ") + lone
+                      + QStringLiteral("\nSQLTIME\n2024-03-01 10:00:00\nSQLEND\n"));
     }
 }
 

@@ -78,7 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"CREATE FUNCTION pf RETURN num_tab PIPELINED USING pf_t; -- rows",
                                "CREATE FUNCTION pf RETURN num_tab PIPELINED USING pf_t;"},
                       TextCase{"create type tt as table of number;", "create type tt as table of number;"},
-                      TextCase{"create library mylib as '/lib/x.so';", "create library mylib as '/lib/x.so'"}));
+                      TextCase{"<<l>> begin null; end l;", "<<l>> begin null; end l;"},
+                      TextCase{"/* c */ <<l>> begin null; end l;", "/* c */ <<l>> begin null; end l;"},
+                      TextCase{"-- run\n  <<outer>>\ndeclare x number; begin null; end outer;\n/\n",
+                               "-- run\n  <<outer>>\ndeclare x number; begin null; end outer;"},
+                      TextCase{"select '<<l>>' from dual;", "select '<<l>>' from dual"},
+                      TextCase{"create library mylib as '/lib/x.so';", "create library mylib as '/lib/x.so';"},
+                      TextCase{"/* ext */ CREATE OR REPLACE LIBRARY app.mylib IS 'x.so' IN lib_dir AGENT 'agt' ;",
+                               "/* ext */ CREATE OR REPLACE LIBRARY app.mylib IS 'x.so' IN lib_dir AGENT 'agt';"}));
 
 class StripLineComments : public ::testing::TestWithParam<TextCase> {};
 
@@ -138,7 +145,7 @@ TEST_F(SqlRoutinesTest, SelectListSendsOwnerAndTableAsBinds)
     const QString list = getSelectList("O'NEIL", "EMP\"X", conn);
 
     EXPECT_EQ(list, "ID,\"name\", to_char( CREATED,'DD-MON-YYYY hh24:mi:ssxff') CREATED_TS , "
-                    "to_char( \"ts\",'DD-MON-YYYY hh24:mi:ssxff') ts_TS , "
+                    "to_char( \"ts\",'DD-MON-YYYY hh24:mi:ssxff TZR') ts_TS , "
                     "to_char( \"odd col\",'DD-MON-YYYY hh24:mi:ssxff') \"odd col_TS\" ");
     const test::FakeEvent* sent = server.lastMatching("ALL_TAB_COLUMNS");
     ASSERT_NE(sent, nullptr);

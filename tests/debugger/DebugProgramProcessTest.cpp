@@ -43,8 +43,11 @@ TEST(DebugProgramProcess, AFailingTargetReportsErrorExitsAndLeavesTheDebuggerIdl
         ASSERT_EQ(ui.messages().size(), 1);
         EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Error Encountered in Debugee\n\n")))
             << ui.messages()[0].toStdString();
-        // The program wrote to its start's channel, which the debugger then forgot.
-        EXPECT_TRUE(platform::settingKeys(debugger::handshakeApplication, debugger::handshakeSection).isEmpty());
+        // The program wrote to its start's channel, which the debugger then forgot; the test
+        // program stays under the plain key for a start by hand.
+        EXPECT_EQ(platform::settingKeys(debugger::handshakeApplication, debugger::handshakeSection),
+                  QStringList{debugger::testProgramKey});
+        EXPECT_EQ(debugger::Handshake().read(debugger::testProgramKey), QStringLiteral("begin null; end;"));
         EXPECT_FALSE(window.isRunning());
         EXPECT_TRUE(window.findChild<QToolBar*>(QStringLiteral("tbrProfiler"))->actions().at(0)->isEnabled());
     }

@@ -4,6 +4,7 @@
 #include "core/MainWindowServices.h"
 #include "debugger/frmDebugSetVar.h"
 #include "debugger/frmPLSQLDebugger.h"
+#include "debugtarget/DebugTarget.h"
 #include "platform/CodeEditor.h"
 #include "platform/SettingsStore.h"
 #include "support/EventLoop.h"
@@ -219,7 +220,11 @@ TEST_F(DebuggerTest, StartAttachesASecondSessionToTheTargetAndStopsInTheUnit)
     EXPECT_FALSE(buttonEnabled(16));
     EXPECT_EQ(debugger::Handshake(debuggertest::InProcessLauncher::lastChannel).read(debugger::testProgramKey),
               QStringLiteral("begin\n  calc(1);\nend;"));
-    EXPECT_EQ(readHandshake(debugger::testProgramKey), QString()) << "the plain keys are the hand-started program's";
+    // A debug program started by hand finds the last program under the plain key; the other
+    // plain keys are its own.
+    EXPECT_EQ(readHandshake(debugger::testProgramKey), QStringLiteral("begin\n  calc(1);\nend;"));
+    EXPECT_EQ(readHandshake(debugger::debugIdKey), QString());
+    EXPECT_EQ(debugtarget::manualStartRefusal(), QString());
 
     // The target and the debugger work in two sessions, neither of them the window's.
     const QList<int> target = sessionsOf(QStringLiteral("ALTER SESSION set PLSQL_DEBUG"));

@@ -31,6 +31,20 @@ TEST(DebugTargetBlock, RunsTheTextWithLineFeedsAndQuotesDoubledInTheLiteral)
               QStringLiteral("begin execute immediate(' begin\n  p(''a'');\nend; ' ); end;"));
 }
 
+// A start by hand opens the window once a debugger start has left a test program under the
+// plain key; another start's channel does not count.
+TEST(DebugTargetManualStart, OpensOnceADebuggerStartLeftATestProgram)
+{
+    QTemporaryDir settings;
+    platform::setSettingsDirectory(settings.path());
+    EXPECT_EQ(manualStartRefusal(), QStringLiteral("No Test Program code  specified"));
+    debugger::Handshake(QStringLiteral("5d0c2e9a")).write(debugger::testProgramKey, QStringLiteral("begin null; end;"));
+    EXPECT_EQ(manualStartRefusal(), QStringLiteral("No Test Program code  specified"));
+    debugger::Handshake().write(debugger::testProgramKey, QStringLiteral("begin null; end;"));
+    EXPECT_EQ(manualStartRefusal(), QString());
+    platform::setSettingsDirectory({});
+}
+
 class DebugTargetRun : public ::testing::Test {
 protected:
     void SetUp() override

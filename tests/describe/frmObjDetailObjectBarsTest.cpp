@@ -935,6 +935,14 @@ TEST_F(ObjectBars, LoadedTriggerTextsNameTheTablesOwner)
          "CREATE OR REPLACE TRIGGER SCOTT.TRG1 BEFORE INSERT ON HR.EMP FOR EACH ROW BEGIN NULL; END;"},
         {"CREATE OR REPLACE TRIGGER trg1 BEFORE INSERT ON emp BEGIN NULL; END;", {},
          "CREATE OR REPLACE TRIGGER SCOTT.TRG1 BEFORE INSERT ON emp BEGIN NULL; END;"},
+        // Words in comments are no ON clause; a comment inside the clause stays where it is.
+        {"CREATE OR REPLACE TRIGGER trg1 /* fires on emp */ before insert on emp BEGIN NULL; END;", {"HR", "EMP"},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 /* fires on emp */ before insert on HR.EMP BEGIN NULL; END;"},
+        {"CREATE OR REPLACE TRIGGER trg1 -- on emp\nAFTER DELETE ON /* the table */ emp\nBEGIN NULL; END;",
+         {"HR", "EMP"},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 -- on emp\nAFTER DELETE ON /* the table */ HR.EMP\nBEGIN NULL; END;"},
+        {"CREATE OR REPLACE TRIGGER trg1 /* on schema */ AFTER LOGON ON SCHEMA BEGIN NULL; END;", {"HR", ""},
+         "CREATE OR REPLACE TRIGGER SCOTT.TRG1 /* on schema */ AFTER LOGON ON HR.SCHEMA BEGIN NULL; END;"},
     };
     for (const auto& [text, target, expected] : cases)
         EXPECT_EQ(objectactions::ownedTriggerText(text, "SCOTT", "TRG1", target), expected) << text;

@@ -273,6 +273,63 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n"
                    "RETURN_VALUE := SALES.ORDERS_PKG.ADD_ORDER(P_ID);\n"
                    "END;\n"},
+        LayoutCase{"XMLTYPE named through its public synonym, and one named by its owner", true, "SALES",
+                   Args{typed("P_DOC", "OPAQUE/XMLTYPE", "PUBLIC", "XMLTYPE"),
+                        typed("P_OUT", "OPAQUE/XMLTYPE", "SYS", "XMLTYPE")},
+                   "DECLARE \n"
+                   "P_DOC   SYS.XMLTYPE ;\n"
+                   "P_OUT   SYS.XMLTYPE ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_DOC :=  NULL ;\n"
+                   "P_OUT :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_DOC,P_OUT);\n"
+                   "END;\n"},
+        LayoutCase{"opaque kinds without a type name, and an older release's UNDEFINED XMLTYPE", true, "SALES",
+                   Args{typed("P_DOC", "OPAQUE/XMLTYPE", "", ""), typed("P_OLD", "UNDEFINED", "PUBLIC", "XMLTYPE"),
+                        arg("P_XML", "XMLTYPE"), arg("P_ANY", "ANYDATA")},
+                   "DECLARE \n"
+                   "P_DOC   SYS.XMLTYPE ;\n"
+                   "P_OLD   SYS.XMLTYPE ;\n"
+                   "P_XML   SYS.XMLTYPE ;\n"
+                   "P_ANY   SYS.ANYDATA ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_DOC :=  NULL ;\n"
+                   "P_OLD :=  NULL ;\n"
+                   "P_XML :=  NULL ;\n"
+                   "P_ANY :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_DOC,P_OLD,P_XML,P_ANY);\n"
+                   "END;\n"},
+        LayoutCase{"the ANY types and a function returning XMLTYPE", false, "SCOTT",
+                   Args{result("OPAQUE/XMLTYPE"), typed("P_VAL", "OPAQUE/XMLTYPE", "PUBLIC", "ANYDATA"),
+                        typed("P_TYP", "UNDEFINED", "PUBLIC", "ANYTYPE"),
+                        typed("P_SET", "OPAQUE/XMLTYPE", "SYS", "ANYDATASET")},
+                   "DECLARE \n"
+                   "RETURN_VALUE   SYS.XMLTYPE;\n"
+                   "P_VAL   SYS.ANYDATA;\n"
+                   "P_TYP   SYS.ANYTYPE;\n"
+                   "P_SET   SYS.ANYDATASET;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_VAL :=  NULL ;\n"
+                   "P_TYP :=  NULL ;\n"
+                   "P_SET :=  NULL ;\n"
+                   "\n"
+                   "RETURN_VALUE := SCOTT.RECALC(P_VAL,P_TYP,P_SET);\n"
+                   "END;\n"},
+        LayoutCase{"object type reached through a public synonym", true, "SALES",
+                   Args{typed("P_ADDR", "OBJECT", "PUBLIC", "ADDRESS_T")},
+                   "DECLARE \n"
+                   "P_ADDR   ADDRESS_T ;\n"
+                   "\n"
+                   "BEGIN\n"
+                   "P_ADDR :=  NULL ;\n"
+                   "\n"
+                   "SALES.ORDERS_PKG.ADD_ORDER(P_ADDR);\n"
+                   "END;\n"},
         LayoutCase{"stand-alone procedure with a cursor, an object and a PLS_INTEGER", false, "SCOTT",
                    Args{typed("P_EMPS", "REF CURSOR", "", ""), typed("P_ADDR", "OBJECT", "SCOTT", "ADDRESS_T"),
                         arg("P_MAX", "PL/SQL PLS INTEGER")},

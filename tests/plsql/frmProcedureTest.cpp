@@ -412,6 +412,31 @@ TEST_F(RichTextCompileTest, FailedCompileSaysSoAndTheArrowsStepThroughTheErrors)
     EXPECT_EQ(box().textCursor().selectedText(), QStringLiteral("END;"));
 }
 
+// A text of no known unit kind has no errors to step through: the arrows no longer show the
+// previous compile's, which would point into the new text.
+TEST_F(RichTextCompileTest, ATextOfNoKnownKindLeavesNoEarlierErrorsOnTheArrows)
+{
+    server.onRegex(QStringLiteral("FROM sys.all_errors")).columns({"TEXT", "LINE", "POSITION"}).row({"PLS-00103: old", 2, 3});
+    server.onRegex(QStringLiteral("FROM sys.all_objects")).columns({"STATUS"}).row({"INVALID"});
+    box().setPlainText(QStringLiteral("CREATE OR REPLACE PROCEDURE p1 AS\nBEGIN\n  nul;\nEND;"));
+    compile();
+    box().setPlainText(QStringLiteral("begin\n  dbms_output.put_line('x');\nend;"));
+    QTextCursor start = box().textCursor();
+    start.setPosition(0);
+    box().setTextCursor(start);
+    auto* toolbar = child<QToolBar>(*window, "tbrProcW");
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([this] { return !window->isCompiling(); }));
+    test::drainEvents();
+
+    auto* pane = child<QTextEdit>(*window, "txtError");
+    for (const char* arrow : {"Image1", "Image2"}) {
+        child<QToolButton>(*window, arrow)->click();
+        EXPECT_EQ(pane->toPlainText(), QString()) << arrow;
+        EXPECT_FALSE(box().textCursor().hasSelection()) << arrow;
+    }
+}
+
 TEST_F(RichTextCompileTest, BodiesReadTheirStatusAndErrorsUnderTheirOwnType)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -147,6 +147,7 @@ TEST_F(QuilletWindow, StatementsRunAsWritten)
         {"-- keep\ninsert into t values ('O''Brien')", {"-- keep\ninsert into t values ('O''Brien')"},
          "Records Retrieved: 0"},
         {"begin\n  delete from t;\nend;", {"begin\n  delete from t;\nend;"}, "Records Retrieved: 0"},
+        {"/* c */ <<l>> begin null; end l;", {"/* c */ <<l>> begin null; end l;"}, "Records Retrieved: 0"},
         {"drop table t", {"drop table t"}, "Records Retrieved: 0"},
         {"create or replace procedure p is\nbegin\n  null;\nend;\n/\n",
          {"create or replace procedure p is\nbegin\n  null;\nend;",

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,14 @@ protected:
 const QVariant null;
 const QDateTime jan5(QDate(2005, 1, 5), QTime(10, 30));
 
+// An INSERT file as SQL*Plus replays it whatever its texts hold: "&" is no substitution
+// variable and a blank line ends no statement while the statements run.
+QString insertScript(const QString& statements)
+{
+    return QStringLiteral("SET DEFINE OFF\r\nSET SQLBLANKLINES ON\r\n") + statements
+        + QStringLiteral("SET SQLBLANKLINES OFF\r\nSET DEFINE ON\r\n");
+}
+
 struct LineCase {
     const char* name;
     ExportFormat format;
@@ -91,6 +100,9 @@ TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
          R"("a|b"|~"c~d"|~"e|~f"|~g)"},
         {"blank delimiter is kept", ExportFormat::Delimited, QStringLiteral(" "),
          {QStringLiteral("a"), QStringLiteral("b c"), 7}, R"(a "b c" 7)"},
+        {"tab row of one NULL is no empty line", ExportFormat::TabDelimited, {}, {null}, R"("")"},
+        {"chosen-delimiter row of one empty text", ExportFormat::Delimited, QStringLiteral(";"), {QString()}, R"("")"},
+        {"tab row of two NULLs", ExportFormat::TabDelimited, {}, {null, null}, "\t"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +167,7 @@ TEST_F(ExportFiles, InsertStatementsKeepTypesTimesAndQuotes)
         const auto rs = memoryRecordset(fields, {c.values});
         sqleditor::TextExportWriter writer(
             TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.EMP")});
-        EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), c.statement + QStringLiteral("\r\n"));
+        EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), insertScript(c.statement + QStringLiteral("\r\n")));
     }
 }
 
@@ -176,10 +188,63 @@ TEST_F(ExportFiles, InsertStatementsReadTextShownColumnsBackIntoTheirOwnColumns)
     sqleditor::TextExportWriter writer(
         TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.EMP"), columns});
     EXPECT_EQ(QString::fromUtf8(write(writer, *rs)),
-              "Insert into SCOTT.EMP (EMPNO,HIRED,\"Left at\") VALUES "
-              "(7369 ,to_timestamp('17-DEC-1980 09:30:00.250000','DD-MON-YYYY hh24:mi:ssxff') ,NULL );\r\n"
-              "Insert into SCOTT.EMP (EMPNO,HIRED,\"Left at\") VALUES "
-              "(7499 ,NULL ,to_timestamp('1981-02-20 00:00:00.000000 O''clock') );\r\n");
+              insertScript("Insert into SCOTT.EMP (EMPNO,HIRED,\"Left at\") VALUES "
+                           "(7369 ,to_timestamp('17-DEC-1980 09:30:00.250000','DD-MON-YYYY hh24:mi:ssxff') ,NULL );\r\n"
+                           "Insert into SCOTT.EMP (EMPNO,HIRED,\"Left at\") VALUES "
+                           "(7499 ,NULL ,to_timestamp('1981-02-20 00:00:00.000000 O''clock') );\r\n"));
+}
+
+TEST_F(ExportFiles, InsertStatementsKeepEveryKindOfValueReplayable)
+{
+    const QList<db::FieldInfo> fields{{QStringLiteral("ID"), DataType::Numeric, 10},
+                                      {QStringLiteral("BODY"), DataType::LongVarWChar, 0}};
+    const QString head = QStringLiteral("Insert into DOCS (ID,BODY) VALUES (1 ,");
+    const QString a4000(4000, u'a');
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // a surrogate pair
+    const QString umlauts(2001, u'\u00e4');                          // two bytes each in UTF-8
+    struct Case {
+        const char* name;
+        QVariant value;
+        QString literal;
+    };
+    const Case cases[] = {
+        {"a blank line and an ampersand stay text", QStringLiteral("R&D\r\n\r\nteam"), "'R&D\r\n\r\nteam'"},
+        {"4,000 bytes are one literal", a4000, "'" + a4000 + "'"},
+        {"4,001 are two CLOB pieces", a4000 + u'b', "to_clob('" + a4000 + "') || to_clob('b')"},
+        {"a doubled quote counts twice", QString(3999, u'a') + u'\'',
+         "to_clob('" + QString(3999, u'a') + "') || to_clob('''')"},
+        {"two-byte letters", umlauts, "to_clob('" + QString(2000, u'\u00e4') + "') || to_clob('\u00e4')"},
+        {"a surrogate pair is never split", QString(3998, u'a') + emoji,
+         "to_clob('" + QString(3998, u'a') + "') || to_clob('" + emoji + "')"},
+        {"an offset keeps its zone",
+         QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 125), Qt::OffsetFromUTC, -(5 * 3600 + 30 * 60)),
+         "to_timestamp_tz('2024-03-31 01:30:00.125 -05:30','YYYY-MM-DD HH24:MI:SS.FF3 TZH:TZM')"},
+        {"a named zone keeps its offset of the day",
+         QDateTime(QDate(2024, 7, 1), QTime(12, 0), QTimeZone(QByteArray("Europe/Vienna"))),
+         "to_timestamp_tz('2024-07-01 12:00:00.000 +02:00','YYYY-MM-DD HH24:MI:SS.FF3 TZH:TZM')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rs = memoryRecordset(fields, {{1, c.value}});
+        sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("DOCS")});
+        EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), insertScript(head + c.literal + QStringLiteral(" );\r\n")));
+    }
+    // A line of the text ending in ";" would end the statement there: a "/" line ends it.
+    const auto rs = memoryRecordset(fields, {{1, QStringLiteral("a;\r\nb")}});
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("DOCS")});
+    EXPECT_EQ(QString::fromUtf8(write(writer, *rs)),
+              insertScript("SET SQLTERMINATOR OFF\r\n" + head + "'a;\r\nb' )\r\n/\r\nSET SQLTERMINATOR ON\r\n"));
+}
+
+TEST_F(ExportFiles, InsertStatementsReadAZonedTextBackWithItsZone)
+{
+    const QList<db::FieldInfo> fields{{QStringLiteral("AT_TS"), DataType::VarChar, 60}};
+    const QList<InsertColumn> columns{{0, QStringLiteral("AT"), QStringLiteral("'DD-MON-YYYY hh24:mi:ssxff TZR'")}};
+    const auto rs = memoryRecordset(fields, {{QStringLiteral("31-MAR-2024 01:30:00.125000 EUROPE/VIENNA")}});
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("T"), columns});
+    EXPECT_EQ(QString::fromUtf8(write(writer, *rs)),
+              insertScript("Insert into T (AT) VALUES (to_timestamp_tz('31-MAR-2024 01:30:00.125000 EUROPE/VIENNA',"
+                           "'DD-MON-YYYY hh24:mi:ssxff TZR') );\r\n"));
 }
 
 TEST_F(ExportFiles, WorkbookHoldsNumbersDatesAndTextAsTheirOwnKinds)

@@ -71,6 +71,8 @@ TEST(ScriptSplitter, KeepsUnitsWholeWhateverStandsBeforeTheirKeywords)
          {"create or replace and compile java source named \"Hi\" as\npublic class Hi { int a; int b; }"}},
         {"begin null; end;\r/\rselect 1 from dual;\r", {"begin null; end;", "select 1 from dual"}},
         {"update t set a = 1\r\n/\r\n", {"update t set a = 1"}},
+        {"/* c */ <<l>> begin null; end l;\n/\nselect 1 from dual;",
+         {"/* c */ <<l>> begin null; end l;", "select 1 from dual"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script.toStdString());
@@ -94,6 +96,9 @@ TEST(ScriptSplitter, SkipsSqlPlusSetLinesAndEndsNothingAtBlankLinesOrCommentSemi
         {"SET TRANSACTION READ ONLY;\nset role all;\nSET CONSTRAINTS ALL DEFERRED;",
          {"SET TRANSACTION READ ONLY", "set role all", "SET CONSTRAINTS ALL DEFERRED"}},
         {"update t\nset a = 1;", {"update t\nset a = 1"}},
+        {"SET PAGESIZE 50 -\nLINESIZE 200\nselect 1 from dual;", {"select 1 from dual"}},
+        {"set feedback off -  \r\n  heading off -\r\n  echo off\r\ndelete from t;\r\n", {"delete from t"}},
+        {"SET NULL '-'\nselect 1 from dual;", {"select 1 from dual"}},
         {"comment on table t is 'a\n\nb';\nbegin\n  null;\n\nend;\n/",
          {"comment on table t is 'a\n\nb'", "begin\n  null;\n\nend;"}},
     };

@@ -112,6 +112,11 @@ TEST_F(SqlWindow, TheShownTabAndTheStatementKindChooseTheWay)
         {frmSql::DataTab, "insert into t values ('O''Brien')", {"insert into t values ('O''Brien')"},
          "Query Complete.", "Records inserted: 1"},
         {frmSql::DataTab, "begin null; end;", {"begin null; end;"}, "Query Complete.", "Records Retrieved: 0"},
+        // A labelled block behind a comment and a library keep the ";" that ends them.
+        {frmSql::DataTab, "/* c */ <<l>> begin null; end l;", {"/* c */ <<l>> begin null; end l;"}, "Query Complete.",
+         "Records Retrieved: 0"},
+        {frmSql::DataTab, "create or replace library mylib as '/lib/x.so';",
+         {"create or replace library mylib as '/lib/x.so';"}, "Query Complete.", "Records Retrieved: 0"},
         // :new is the trigger's row, no bind: no dialog, and the text goes out as written.
         {frmSql::DataTab, "create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;",
          {"create or replace trigger emp_bi before insert on emp for each row\nbegin\n  :new.empno := 1;\nend;",
