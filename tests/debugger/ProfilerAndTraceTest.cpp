@@ -233,6 +233,48 @@ TEST_F(ProfilerTest, ClosingDuringARunCancelsItAndTheRunEndsOnItsOwn)
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
+// Stop or closing the window once the block has ended reaches none of the profiler's own
+// closing steps: the profiler is stopped and its data committed, so the profile is kept.
+TEST_F(ProfilerTest, StopOrCloseAfterTheBlockHasEndedKeepsTheProfile)
+{
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"Stop",
+         [&] {
+             auto* toolbar = child<QToolBar>("tbrProfiler");
+             QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
+         }},
+        {"close",
+         [&] {
+             window->close();
+             window.reset();
+         }},
+    };
+    ui.answerInNestedLoop();
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        open();
+        window->show();
+        ui.clear();
+        server.clearEvents();
+        server.onRegex(QStringLiteral("stop_profiler")).times(1).takes(std::chrono::milliseconds(1500));
+        QTest::keyClicks(child<QLineEdit>("txtRunName"), QLatin1String(name));
+        auto* toolbar = child<QToolBar>("tbrProfiler");
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([this] { return server.lastMatching(QStringLiteral("stop_profiler")) != nullptr; }));
+
+        stop();
+
+        const int session = sessionsOf(QStringLiteral("start_profiler")).value(0);
+        ASSERT_TRUE(test::waitFor([&] { return disconnected(session); }));
+        test::settle();
+        const QStringList done = sessionEvents(server, session);
+        EXPECT_EQ(done.mid(done.size() - 2).join('|').toStdString(),
+                  "select dbms_profiler.stop_profiler status from dual|<commit>");
+        EXPECT_EQ(ui.messages().join('|').toStdString(), name == std::string("Stop") ? "Profiler Run Complete" : "");
+        window.reset();
+    }
+}
+
 TEST_F(ProfilerTest, DeleteAsksFirstAndBindsTheRunId)
 {
     server.onRegex(runsPattern).columns({QStringLiteral("RUNID"), QStringLiteral("RUN_COMMENT")}).row({QStringLiteral("7"), QStringLiteral("x")});
