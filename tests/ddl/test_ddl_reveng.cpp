@@ -89,6 +89,12 @@ protected:
     void setFile(const QString& path) { window->findChild<QLineEdit*>("txtFile")->setText(path); }
     QString editorText() const { return window->findChild<platform::CodeEditor*>("bc1")->text(); }
 
+    static void writeOldScript(const QString& path)
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old script");
+    }
     static QString readFile(const QString& path)
     {
         QFile file(path);
@@ -545,11 +551,7 @@ TEST_F(RevEngTest, FailuresAreShownAndKeepTheOldFile)
     setOption(1, true);
     QTemporaryDir dir;
     const QString path = dir.filePath("old.sql");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old script");
-    }
+    writeOldScript(path);
     setFile(path);
     server.clearEvents();
 
@@ -590,11 +592,7 @@ TEST_F(RevEngTest, OneStopEndsTheGenerationAndWritesNothing)
     ui.answerInNestedLoop();
     QTemporaryDir dir;
     const QString path = dir.filePath("old.sql");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old script");
-    }
+    writeOldScript(path);
     // Each case's held read comes first; it answers as usual in the cases after it.
     for (const auto& c : cases)
         server.onRegex(QLatin1String(c.held)).waitForCancel().times(1);
@@ -633,11 +631,7 @@ TEST_F(RevEngTest, AStopOnTheFinalResetSaysTheScriptWasWritten)
     root("Sequence")->setCheckState(0, Qt::Checked);
     QTemporaryDir dir;
     const QString path = dir.filePath("scott.sql");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old script");
-    }
+    writeOldScript(path);
     setFile(path);
     server.clearEvents();
     ui.clear();

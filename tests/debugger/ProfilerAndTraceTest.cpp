@@ -52,6 +52,12 @@ protected:
     {
         return window->template findChild<T*>(QLatin1String(name));
     }
+    // Clicks the toolbar button at this position, as a person does.
+    void clickTool(int index)
+    {
+        auto* toolbar = child<QToolBar>("tbrProfiler");
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(index)), Qt::LeftButton);
+    }
     bool stopEnabled()
     {
         return child<QToolBar>("tbrProfiler")->actions().at(1)->isEnabled();
@@ -125,8 +131,7 @@ TEST_F(ProfilerTest, ARunKeepsTheProfilerDataAndUndoesTheBlocksChanges)
                 .error(QStringLiteral("ORA-01086: savepoint 'PROFILED_BLOCK' never established in this session or is invalid"));
         QTest::keyClicks(child<QLineEdit>("txtRunName"), QStringLiteral(" nightly "));
         child<QPlainTextEdit>("txtSql")->setPlainText(block);
-        QToolBar* toolbar = child<QToolBar>("tbrProfiler");
-        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        clickTool(0);
         ASSERT_TRUE(test::waitFor([this] { return !window->isRunActive(); }));
 
         EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Profiler Run Complete")});
@@ -238,11 +243,7 @@ TEST_F(ProfilerTest, ClosingDuringARunCancelsItAndTheRunEndsOnItsOwn)
 TEST_F(ProfilerTest, StopOrCloseAfterTheBlockHasEndedKeepsTheProfile)
 {
     const std::pair<const char*, std::function<void()>> stops[] = {
-        {"Stop",
-         [&] {
-             auto* toolbar = child<QToolBar>("tbrProfiler");
-             QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
-         }},
+        {"Stop", [&] { clickTool(1); }},
         {"close",
          [&] {
              window->close();
@@ -258,8 +259,7 @@ TEST_F(ProfilerTest, StopOrCloseAfterTheBlockHasEndedKeepsTheProfile)
         server.clearEvents();
         server.onRegex(QStringLiteral("stop_profiler")).times(1).takes(std::chrono::milliseconds(1500));
         QTest::keyClicks(child<QLineEdit>("txtRunName"), QLatin1String(name));
-        auto* toolbar = child<QToolBar>("tbrProfiler");
-        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        clickTool(0);
         ASSERT_TRUE(test::waitFor([this] { return server.lastMatching(QStringLiteral("stop_profiler")) != nullptr; }));
 
         stop();
@@ -403,11 +403,7 @@ TEST_F(TraceTest, EventsListForATypedRunIdAndDeleteAsksAndBinds)
 TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
 {
     const std::pair<const char*, std::function<void()>> stops[] = {
-        {"Stop",
-         [&] {
-             auto* toolbar = child<QToolBar>("tbrProfiler");
-             QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
-         }},
+        {"Stop", [&] { clickTool(1); }},
         {"close", [&] { window->close(); }},
         {"delete", [&] { window.reset(); }},
     };
@@ -419,8 +415,7 @@ TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
         server.clearEvents();
         server.holdConnects(true);
         child<QLineEdit>("txtRunName")->setText(QLatin1String(name));
-        auto* toolbar = child<QToolBar>("tbrProfiler");
-        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        clickTool(0);
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
         test::LoopWatch watch;
         {
