@@ -127,6 +127,17 @@ bool PaneLoader::loadsAllTabs(ObjectType type)
     }
 }
 
+void PaneLoader::fillCodePane(const char* name, const std::function<QString()>& read)
+{
+    platform::CodeEditor& pane = codePane(name);
+    try {
+        setPaneText(pane, read());
+    } catch (...) {
+        pane.setText(QString());
+        throw;
+    }
+}
+
 QString PaneLoader::triggerText(const QString& owner, const QString& name)
 {
     QString text;
@@ -186,7 +197,7 @@ void PaneLoader::loadTable(const QString& name, int tab)
         m_form.lmsfgdata(sql);
         break;
     }
-    case 4: setPaneText(codePane("txtTabScript"), tableScript(name)); break;
+    case 4: fillCodePane("txtTabScript", [&] { return tableScript(name); }); break;
     case 5:
         grid("msfgTablePart", QStringLiteral("SELECT * FROM %1 WHERE table_owner = %2 and table_name = %3 "
                                              "order by partition_position")
@@ -271,16 +282,17 @@ void PaneLoader::loadView(const QString& name, int tab)
             columns.setColWidth(col, twips);
         break;
     }
-    case 1: {
-        QString text;
-        QString grants;
-        if (const DdlGenerator* ddl = m_form.ddlGenerator()) {
-            ddl->crViewStr(schema(), name, text, conn());
-            ddl->crTableGrant(schema(), name, grants, conn());
-        }
-        setPaneText(codePane("txtViewScript"), QLatin1Char(' ') + text + QLatin1Char('\n') + grants);
+    case 1:
+        fillCodePane("txtViewScript", [&] {
+            QString text;
+            QString grants;
+            if (const DdlGenerator* ddl = m_form.ddlGenerator()) {
+                ddl->crViewStr(schema(), name, text, conn());
+                ddl->crTableGrant(schema(), name, grants, conn());
+            }
+            return QLatin1Char(' ') + text + QLatin1Char('\n') + grants;
+        });
         break;
-    }
     case 2: {
         m_form.restoreViewFilter();
         QString sql;
@@ -305,20 +317,20 @@ void PaneLoader::loadMaterializedView(const QString& name, int tab)
             columns.setColWidth(col, twips);
         break;
     }
-    case 1: {
-        QString text;
-        if (const DdlGenerator* ddl = m_form.ddlGenerator())
-            ddl->crMDObjectSchema(QStringLiteral("MATERIALIZED_VIEW"), schema(), name, text, conn());
-        if (text.trimmed().isEmpty()) {
+    case 1:
+        fillCodePane("txtMVDefn", [&] {
+            QString text;
+            if (const DdlGenerator* ddl = m_form.ddlGenerator())
+                ddl->crMDObjectSchema(QStringLiteral("MATERIALIZED_VIEW"), schema(), name, text, conn());
+            if (!text.trimmed().isEmpty())
+                return text;
             const auto rs = Module1::openQuery(
                 QStringLiteral("Select query view_text from %1 where mview_name = :name and owner = :owner")
                     .arg(dictionary("SYS.ALL_MVIEWS", "SYS.DBA_MVIEWS")),
                 conn(), {{QStringLiteral("name"), name}, {QStringLiteral("owner"), schema()}});
-            text = rs->rowCount() > 0 ? rs->value(0, 0).toString() : QString();
-        }
-        setPaneText(codePane("txtMVDefn"), text);
+            return rs->rowCount() > 0 ? rs->value(0, 0).toString() : QString();
+        });
         break;
-    }
     case 2: {
         QString sql;
         m_form.lmvdata(sql);
@@ -345,7 +357,7 @@ void PaneLoader::loadSynonym(const QString& name, int tab)
         m_form.lsyndata(synonymTargetSelect(*target));
         break;
     }
-    case 2: setPaneText(codePane("rtbSynCode"), synonymTargetDdl(name)); break;
+    case 2: fillCodePane("rtbSynCode", [&] { return synonymTargetDdl(name); }); break;
     default: break;
     }
 }
@@ -415,7 +427,7 @@ void PaneLoader::showSource(const char* pane, const QString& name, const QString
 {
     // A unit without lines (dropped since the list was filled) clears its pane rather than
     // leave another unit's text under its name.
-    setPaneText(codePane(pane), unitSourceText(schema(), name, type, lead, conn(), Module1::settings.dba));
+    fillCodePane(pane, [&] { return unitSourceText(schema(), name, type, lead, conn(), Module1::settings.dba); });
 }
 
 void PaneLoader::loadFunction(const QString& name, int tab)
@@ -450,10 +462,13 @@ void PaneLoader::loadPackage(const QString& name, int tab)
     const SqlCatalogue& cat = m_form.sqlCatalogue();
     switch (tab) {
     case 0: {
-        showSource("txtPackage", name, QStringLiteral("PACKAGE"), SourceLead::Plain);
-        const QString body =
-            unitSourceText(schema(), name, QStringLiteral("PACKAGE BODY"), SourceLead::Plain, conn(), Module1::settings.dba);
-        setPaneText(codePane("txtPackageBody"), body.isEmpty() ? QStringLiteral("CREATE OR REPLACE ") : body);
+        // A spec read that is stopped empties the body pane too.
+        fillCodePane("txtPackageBody", [&] {
+            showSource("txtPackage", name, QStringLiteral("PACKAGE"), SourceLead::Plain);
+            const QString body = unitSourceText(schema(), name, QStringLiteral("PACKAGE BODY"), SourceLead::Plain, conn(),
+                                                Module1::settings.dba);
+            return body.isEmpty() ? QStringLiteral("CREATE OR REPLACE ") : body;
+        });
         break;
     }
     case 1: grid("msfgPackageUsedBy", cat.packageUsedBy); break;
@@ -466,13 +481,16 @@ void PaneLoader::loadPackage(const QString& name, int tab)
 void PaneLoader::loadType(const QString& name)
 {
     grid("msfgTypeGrant", m_form.sqlCatalogue().typeGrants);
-    showSource("txtTypeSpec", name, QStringLiteral("TYPE"), SourceLead::ExtraBlank);
-    showSource("txtTypeBody", name, QStringLiteral("TYPE BODY"), SourceLead::Plain);
+    // A spec read that is stopped empties the body pane too.
+    fillCodePane("txtTypeBody", [&] {
+        showSource("txtTypeSpec", name, QStringLiteral("TYPE"), SourceLead::ExtraBlank);
+        return unitSourceText(schema(), name, QStringLiteral("TYPE BODY"), SourceLead::Plain, conn(), Module1::settings.dba);
+    });
 }
 
 void PaneLoader::loadTrigger(const QString& name)
 {
-    setPaneText(codePane("txtTrig"), triggerText(schema(), name));
+    fillCodePane("txtTrig", [&] { return triggerText(schema(), name); });
     portrait("msfgTrigDtl", m_form.sqlCatalogue().triggerDetails);
     grid("msfgTrigGrant", m_form.sqlCatalogue().triggerGrants);
 }
@@ -505,13 +523,15 @@ void PaneLoader::loadSequence(const QString& name)
 {
     portrait("msfgSeqDtl", m_form.sqlCatalogue().sequenceDetails);
     grid("msfgSeqGrant", m_form.sqlCatalogue().sequenceGrants);
-    QString text;
-    QString grants;
-    if (const DdlGenerator* ddl = m_form.ddlGenerator()) {
-        ddl->crMDObjectSchema(QStringLiteral("SEQUENCE"), schema(), name, text, conn());
-        ddl->crTableGrant(schema(), name, grants, conn());
-    }
-    setPaneText(codePane("txtSeqDDL"), text + QLatin1Char('\n') + grants);
+    fillCodePane("txtSeqDDL", [&] {
+        QString text;
+        QString grants;
+        if (const DdlGenerator* ddl = m_form.ddlGenerator()) {
+            ddl->crMDObjectSchema(QStringLiteral("SEQUENCE"), schema(), name, text, conn());
+            ddl->crTableGrant(schema(), name, grants, conn());
+        }
+        return text + QLatin1Char('\n') + grants;
+    });
 }
 
 // --- database-wide objects

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Form1;
 class QTableView;
 
@@ -78,6 +80,9 @@ private:
     void loadOtherType(ObjectType type, int tab);
 
     void showSource(const char* pane, const QString& name, const QString& type, SourceLead lead);
+    // Shows the text `read` returns in a code pane. A read that is stopped or fails empties the
+    // pane, so it never shows the previous object's code under the name now selected.
+    void fillCodePane(const char* name, const std::function<QString()>& read);
     void grid(const char* name, const QString& sql);
     void portrait(const char* name, const QString& sql, const Module1::BindValues& binds = {});
     widgets::FlexGrid& flexGrid(const char* name) const;

@@ -7,6 +7,7 @@
 #include "core/StoppedAction.h"
 #include "core/ToolDialog.h"
 #include "db/Recordset.h"
+#include "db/WindowWait.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "widgets/WaitCursor.h"
@@ -58,34 +59,46 @@ QString indexed(const char* name, int index)
 }
 
 // Puts the connection's metadata transform back to DEFAULT when a generation ends. The
-// transform is shared by every window on the connection, so an early end resets it too.
+// transform is shared by every window on the connection, so an early end resets it too, a
+// stopped one included: other windows' DDL must not lose its storage clauses.
 class TransformReset {
 public:
     explicit TransformReset(db::ConnectionPtr connection)
         : m_connection(std::move(connection))
     {
     }
-    ~TransformReset()
+    ~TransformReset() { restore(); }
+    TransformReset(const TransformReset&) = delete;
+    TransformReset& operator=(const TransformReset&) = delete;
+
+    // The normal end, where a failure is reported like any other. A stopped reset is left to
+    // restore().
+    void reset()
     {
         if (!m_connection)
             return;
         try {
             m_connection->execute(defaultTransform);
+        } catch (const std::exception& error) {
+            if (!Module1::isStopped(error))
+                m_connection.reset();
+            throw;
+        }
+        m_connection.reset();
+    }
+    // After a failure or a Stop: sent although the user's action was stopped, and quiet, as
+    // the first failure is the one to report (the next click resets again).
+    void restore() noexcept
+    {
+        const db::ConnectionPtr connection = std::exchange(m_connection, nullptr);
+        if (!connection)
+            return;
+        try {
+            const db::SessionRestore putBack;
+            connection->execute(defaultTransform);
         } catch (const std::exception&) {
-            // Only reached while an error is already being reported; the next click resets again.
         }
     }
-    TransformReset(const TransformReset&) = delete;
-    TransformReset& operator=(const TransformReset&) = delete;
-
-    // The normal end, where a failure is reported like any other.
-    void reset()
-    {
-        if (const db::ConnectionPtr connection = std::exchange(m_connection, nullptr))
-            connection->execute(defaultTransform);
-    }
-    // After a Stop nothing more is sent for the generation; the next click resets the transform.
-    void dismiss() { m_connection.reset(); }
 
 private:
     db::ConnectionPtr m_connection;
@@ -335,21 +348,36 @@ void frmrevEngDetail::generate(bool transforms)
     } catch (const std::exception& error) {
         if (!Module1::isStopped(error))
             throw;
-        // A stopped generation ends there: no file is written and nothing more is sent.
-        transform.dismiss();
-        platform::ui::msgBox(this, Module1::stoppedText(builder.lastObject()) + QStringLiteral(" No script was written."),
-                             platform::ui::Buttons::Ok, platform::ui::Icon::Information,
-                             QStringLiteral("Tavik: Reverse Engineer"));
+        // A stopped generation ends there: no file is written and nothing more of it is sent.
+        transform.restore();
+        reportStop(Module1::stoppedText(builder.lastObject()) + QStringLiteral(" No script was written."));
         return;
     }
     m_ddlText = script;
     bc1->setText(QString(script).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
-    if (optSave[0]->isChecked())
+    const bool toViewer = optSave[0]->isChecked();
+    const QString file = txtFile->text();
+    if (toViewer)
         showInViewer(script);
     else
-        saveScript(txtFile->text(), script);
-    transform.reset();
+        saveScript(file, script);
+    try {
+        transform.reset();
+    } catch (const std::exception& error) {
+        if (!Module1::isStopped(error))
+            throw;
+        // The script is out already; only the transform is left to put back.
+        transform.restore();
+        reportStop(toViewer ? QStringLiteral("Stopped after the script was generated.")
+                            : QStringLiteral("Stopped after the script was written to %1.").arg(file));
+    }
+}
+
+void frmrevEngDetail::reportStop(const QString& text)
+{
+    platform::ui::msgBox(this, text, platform::ui::Buttons::Ok, platform::ui::Icon::Information,
+                         QStringLiteral("Tavik: Reverse Engineer"));
 }
 
 void frmrevEngDetail::generateDdlForType(const QString& typeKey, QString& ddl)

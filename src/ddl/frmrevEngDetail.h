@@ -62,6 +62,7 @@ private:
     void generate(bool transforms);
     void appendChecked(const ddl::reveng::ScriptBuilder& builder, const QString& typeKey, QString& ddl) const;
     void showInViewer(const QString& script);
+    void reportStop(const QString& text);
     ddl::reveng::Options options() const;
 
     QToolBar* Toolbar1 = nullptr;

@@ -42,6 +42,9 @@ void ProfilerRun::start()
 
 void ProfilerRun::cancel()
 {
+    const std::lock_guard lock(m_session->closingMutex);
+    if (m_session->closing)
+        return;
     m_session->cancelled = true;
     m_session->connection->cancel();
 }
@@ -78,6 +81,10 @@ ProfilerRun::Outcome ProfilerRun::run(Session& session)
     } catch (const std::exception& error) {
         if (!session.cancelled)
             outcome.error = Module1::errorText(error);
+    }
+    {
+        const std::lock_guard lock(session.closingMutex);
+        session.closing = true;
     }
     outcome.cancelled = session.cancelled;
     // The commit below is for the profiler's data: what was profiled until the block ended,

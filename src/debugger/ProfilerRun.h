@@ -9,14 +9,17 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace debugger {
 
 // One profiler run in a session of its own on a worker thread: start the profiler with the
 // run's name, run the block, undo the block's changes, then stop the profiler and commit its
 // data, whether the block ended, failed or was cancelled, and close the session. The window's
-// thread hears of the end through finished(); cancel() may be called from it at any time. The
-// thread is never waited for: it finishes the run by itself, also after this object has gone.
+// thread hears of the end through finished(); cancel() may be called from it at any time, and
+// reaches the login and the block only: once the block has ended, the profiler's own closing
+// steps run to their end, or the profile would be lost. The thread is never waited for: it
+// finishes the run by itself, also after this object has gone.
 class ProfilerRun : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +47,8 @@ private:
         QString block;
         db::ConnectionPtr connection;
         std::atomic_bool cancelled = false;
+        std::mutex closingMutex;
+        bool closing = false;   // under closingMutex: the block has ended
     };
     static Outcome run(Session& session);
     static void undoBlockChanges(db::Connection& connection);

@@ -13,6 +13,8 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -135,6 +137,9 @@ public:
 
     // Sets a code pane's text, coloured unless told otherwise; the pane repaints once.
     void setCodeText(QTextEdit& pane, const QString& text, bool coloured = true);
+    // Runs `fill`, which reads code and shows it in `panes`. A read that is stopped or fails
+    // empties them, so they never show the previous object's code under the name now selected.
+    void fillCodePanes(std::initializer_list<const char*> panes, const std::function<void()>& fill);
 
     // --- object toolbars above the lists (frmObjDetailObjectBars.cpp)
     void tbarTable_ButtonClick(int index);
@@ -315,7 +320,6 @@ private:
     // owner's trigger and its ON clause the table's owner. Empty when the trigger is not found.
     QString triggerCode(const QString& name, bool owned) const;
     void executeUnit(const QString& kind, const QString& name);
-    void refillUnitList(const char* listName);
 
     std::shared_ptr<const browser::DdlGenerator> m_ddl;
     const WindowRegistry* m_windows = nullptr;

@@ -98,6 +98,17 @@ void frmObjDetail::setCodeText(QTextEdit& pane, const QString& text, bool colour
     pane.setVisible(shown);
 }
 
+void frmObjDetail::fillCodePanes(std::initializer_list<const char*> panes, const std::function<void()>& fill)
+{
+    try {
+        fill();
+    } catch (...) {
+        for (const char* pane : panes)
+            codePane(pane).clear();
+        throw;
+    }
+}
+
 QString frmObjDetail::unitSource(const QString& name, const QString& type) const
 {
     return browser::unitSourceLines(owner(), name, type, m_connection, 0);
@@ -161,15 +172,16 @@ void frmObjDetail::loadTableDetail()
             lmsfgdata(sql);
             break;
         }
-        case 4: {
+        case 4:
             if (name.isEmpty())
                 fail("No table is selected.");
-            QString text;
-            if (m_ddl)
-                m_ddl->crTableStr(owner(), name, text, m_connection, QString());
-            setCodeText(codePane("txtTabScript"), text);
+            fillCodePanes({"txtTabScript"}, [&] {
+                QString text;
+                if (m_ddl)
+                    m_ddl->crTableStr(owner(), name, text, m_connection, QString());
+                setCodeText(codePane("txtTabScript"), text);
+            });
             break;
-        }
         case 5:
             if (name.isEmpty())
                 fail("No table is selected.");
@@ -216,13 +228,14 @@ void frmObjDetail::loadIndexDetail()
         case 0: portrait("msfgIdxCol", m_catalogue.indexDetailSql); break;
         case 1: portrait("msfgIdxStat", m_catalogue.indexStatisticsSql); break;
         case 2: grid("msfgIndexPart", m_catalogue.indexPartitionsSql); break;
-        case 3: {
-            QString text;
-            if (m_ddl)
-                m_ddl->crIndexStr(owner(), name, text, m_connection, QString());
-            setCodeText(codePane("rtbIdxText"), text);
+        case 3:
+            fillCodePanes({"rtbIdxText"}, [&] {
+                QString text;
+                if (m_ddl)
+                    m_ddl->crIndexStr(owner(), name, text, m_connection, QString());
+                setCodeText(codePane("rtbIdxText"), text);
+            });
             break;
-        }
         default: break;
         }
     } catch (const std::exception& error) {
@@ -255,13 +268,14 @@ void frmObjDetail::loadViewDetail()
                 flexGrid("msfgViewCol").setColWidth(i + 2, widths[i]);
             break;
         }
-        case 1: {
-            QString text;
-            if (m_ddl)
-                m_ddl->crViewStr(owner(), name, text, m_connection);
-            setCodeText(codePane("txtViewScript"), u' ' + text);
+        case 1:
+            fillCodePanes({"txtViewScript"}, [&] {
+                QString text;
+                if (m_ddl)
+                    m_ddl->crViewStr(owner(), name, text, m_connection);
+                setCodeText(codePane("txtViewScript"), u' ' + text);
+            });
             break;
-        }
         case 2: {
             QString sql;
             lviewdata(sql);
@@ -333,12 +347,13 @@ void frmObjDetail::lstFunction_Click()
         widgets::WaitCursor wait;
         buildSqlCatalogue();
         switch (currentTab("tbProc")) {
-        case 0: {
-            const QString lines = unitSource(name, "FUNCTION");
-            if (!lines.isEmpty())
-                setCodeText(codePane("txtProc"), sourcePrefix + u' ' + lines);
+        case 0:
+            fillCodePanes({"txtProc"}, [&] {
+                const QString lines = unitSource(name, "FUNCTION");
+                if (!lines.isEmpty())
+                    setCodeText(codePane("txtProc"), sourcePrefix + u' ' + lines);
+            });
             break;
-        }
         case 1:
             gridBound("msfgFuncDep",
                       QStringLiteral("SELECT Referenced_Owner Owner, Referenced_name Name, Referenced_Type type, "
@@ -369,12 +384,13 @@ void frmObjDetail::loadProcedureDetail()
         widgets::WaitCursor wait;
         buildSqlCatalogue();
         switch (currentTab("tbProcedure")) {
-        case 0: {
-            const QString lines = unitSource(selectedName("lstProcedure"), "PROCEDURE");
-            if (!lines.isEmpty())
-                setCodeText(codePane("txtProcedureCode"), sourcePrefix + lines);
+        case 0:
+            fillCodePanes({"txtProcedureCode"}, [&] {
+                const QString lines = unitSource(selectedName("lstProcedure"), "PROCEDURE");
+                if (!lines.isEmpty())
+                    setCodeText(codePane("txtProcedureCode"), sourcePrefix + lines);
+            });
             break;
-        }
         case 1: grid("msfgProcedureUses", m_catalogue.procedureUsesSql); break;
         case 2: grid("msfgProcedureUsedBy", m_catalogue.procedureUsedBySql); break;
         case 3: grid("msfgProcedureGrant", m_catalogue.procedureGrantsSql); break;
@@ -411,17 +427,18 @@ void frmObjDetail::loadPackageDetail()
         widgets::WaitCursor wait;
         buildSqlCatalogue();
         switch (currentTab("tbPackage")) {
-        case 0: {
-            const QString name = selectedName("lstPackage");
-            const QString spec = unitSource(name, "PACKAGE");
-            if (spec.isEmpty())
-                break;
-            setCodeText(codePane("txtPackage"), sourcePrefix + spec);
-            // A package without a body shows an empty body pane.
-            const QString body = unitSource(name, "PACKAGE BODY");
-            setCodeText(codePane("txtPackageBody"), body.isEmpty() ? QString() : sourcePrefix + body);
+        case 0:
+            fillCodePanes({"txtPackage", "txtPackageBody"}, [&] {
+                const QString name = selectedName("lstPackage");
+                const QString spec = unitSource(name, "PACKAGE");
+                if (spec.isEmpty())
+                    return;
+                setCodeText(codePane("txtPackage"), sourcePrefix + spec);
+                // A package without a body shows an empty body pane.
+                const QString body = unitSource(name, "PACKAGE BODY");
+                setCodeText(codePane("txtPackageBody"), body.isEmpty() ? QString() : sourcePrefix + body);
+            });
             break;
-        }
         case 1: grid("msfgPackageUsedBy", m_catalogue.packageUsedBySql); break;
         case 2: grid("msfgPackageUses", m_catalogue.packageUsesSql); break;
         case 3: grid("msfgPackageGrant", m_catalogue.packageGrantsSql); break;
@@ -505,11 +522,13 @@ void frmObjDetail::lstTrig_Click()
     try {
         widgets::WaitCursor wait;
         buildSqlCatalogue();
-        const QString code = triggerCode(name, false);
-        if (code.isEmpty())
-            fail("The trigger was not found.");
         QTextEdit& pane = codePane("txtTrig");
-        pane.setPlainText(code);
+        fillCodePanes({"txtTrig"}, [&] {
+            const QString code = triggerCode(name, false);
+            if (code.isEmpty())
+                fail("The trigger was not found.");
+            pane.setPlainText(code);
+        });
         portrait("msfgTrigDtl", m_catalogue.triggerDetailSql);
         m_format.txtFind(pane);
         grid("msfgTrigGrant", m_catalogue.triggerGrantsSql);

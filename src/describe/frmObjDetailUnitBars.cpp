@@ -84,7 +84,7 @@ void frmObjDetail::tbrFunc_ButtonClick(int index)
     switch (index) {
     case 2:
         m_actions.dropOwned(QStringLiteral("FUNCTION"), function);
-        refillUnitList("lstFunction");
+        refillList("lstFunction");
         break;
     case 3: loadFunctionSource(function); break;
     case 4: recompileObject(QStringLiteral("FUNCTION"), function); break;
@@ -102,7 +102,7 @@ void frmObjDetail::tbrProcedure_ButtonClick(int index)
     case 1: newUnitEditor(UnitTemplate::Procedure); break;
     case 2:
         m_actions.dropOwned(keyword, procedure);
-        refillUnitList("lstProcedure");
+        refillList("lstProcedure");
         break;
     case 3: executeUnit(keyword, procedure); break;
     case 4: loadUnitSource(procedure, "PROCEDURE", QStringLiteral("Procedure - ") + procedure); break;
@@ -122,7 +122,7 @@ void frmObjDetail::tbrPackage_ButtonClick(int index)
     case 1: newUnitEditor(UnitTemplate::Package); break;
     case 2:
         m_actions.dropOwned(keyword, package);
-        refillUnitList("lstPackage");
+        refillList("lstPackage");
         break;
     case 3: executeUnit(keyword, package); break;
     case 4:
@@ -145,7 +145,7 @@ void frmObjDetail::tbrType_ButtonClick(int index)
     case 1: newUnitEditor(UnitTemplate::Type); break;
     case 2:
         m_actions.dropOwned(keyword, type);
-        refillUnitList("lstType");
+        refillList("lstType");
         break;
     case 3:
         loadSpecAndBody(type, "TYPE", QStringLiteral("Type Spec - ") + type, QStringLiteral("Type Body - ") + type);
@@ -212,17 +212,6 @@ void frmObjDetail::executeUnit(const QString& kind, const QString& name)
         });
     } catch (const std::exception& error) {
         Module1::showError(this, error);
-    }
-}
-
-void frmObjDetail::refillUnitList(const char* listName)
-{
-    buildSqlCatalogue();
-    for (const StripEntry& entry : stripEntries(1)) {
-        if (entry.list && QLatin1String(entry.list) == QLatin1String(listName)) {
-            setupDBObjectLstView(*qobject_cast<widgets::ListView*>(list(listName)), m_catalogue.*entry.listSql);
-            return;
-        }
     }
 }
 

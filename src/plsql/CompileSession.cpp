@@ -3,6 +3,7 @@
 
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
+#include "core/StoppedAction.h"
 
 #include <stdexcept>
 
@@ -25,27 +26,32 @@ void CompileSession::start(const QString& connectionString, const QString& state
     m_running = true;
     m_session = db::Connection::create();
     m_session->setTimeouts(Module1::connectionTimeouts());
+    struct Result {
+        QString error;
+        bool stopped = false;
+    };
     m_work.start(
         [session = m_session, connectionString, statement] {
-            QString error;
+            Result result;
             try {
                 session->open(connectionString);
                 session->execute(statement);
             } catch (const std::exception& e) {
-                error = Module1::errorText(e);
+                result.error = Module1::errorText(e);
+                result.stopped = Module1::isStopped(e);
             }
             try {
                 session->close();
             } catch (const std::exception& e) {
-                if (error.isEmpty())
-                    error = Module1::errorText(e);
+                if (result.error.isEmpty())
+                    result.error = Module1::errorText(e);
             }
-            return error;
+            return result;
         },
-        [this](const QString& error) {
+        [this](const Result& result) {
             m_running = false;
             m_session.reset();
-            emit finished(error);
+            emit finished(result.error, result.stopped);
         });
 }
 

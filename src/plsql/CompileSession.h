@@ -23,12 +23,13 @@ public:
     // Throws std::logic_error while a statement runs.
     void start(const QString& connectionString, const QString& statement);
     bool isRunning() const { return m_running; }
-    // Asks the server to stop the statement; finished() then reports the cancel.
+    // Asks the server to stop the login or the statement; finished() then reports the stop.
     void cancel();
 
 signals:
     // `error` is empty when the statement ran, else the login's or the server's message.
-    void finished(const QString& error);
+    // `stopped`: cancel() ended the login or the statement before it was done.
+    void finished(const QString& error, bool stopped);
 
 private:
     db::ConnectionPtr m_session;

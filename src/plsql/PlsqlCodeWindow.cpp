@@ -5,6 +5,7 @@
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/MainWindowServices.h"
+#include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/WindowBar.h"
 #include "core/ToolDialog.h"
@@ -393,9 +394,12 @@ void PlsqlCodeWindow::compiled(const CompileOutcome& outcome)
         return;
     }
     txtError->clear();
-    if (!outcome.executeError.isEmpty())
+    // A stop is the user's, not the unit's failure; nothing of the unit was read after it.
+    if (outcome.stopped)
+        Module1::reportStopped(this);
+    else if (!outcome.executeError.isEmpty())
         report(outcome.executeError);
-    if (outcome.request.recognised()) {
+    if (outcome.request.recognised() && !outcome.stopped) {
         try {
             unitCompiled(outcome, m_compiledEditor);
         } catch (const std::exception& error) {

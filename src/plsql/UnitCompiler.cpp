@@ -164,12 +164,14 @@ void UnitCompiler::cancel()
     m_session->cancel();
 }
 
-void UnitCompiler::sessionFinished(const QString& error)
+void UnitCompiler::sessionFinished(const QString& error, bool stopped)
 {
     CompileOutcome outcome;
     outcome.request = std::move(m_request);
     outcome.executeError = error;
-    if (outcome.request.recognised()) {
+    outcome.stopped = stopped;
+    // One Stop ends the whole compile: the unit's errors and status are not read.
+    if (outcome.request.recognised() && !stopped) {
         // Each lookup on its own: a failing one leaves what the other found.
         try {
             outcome.errors = readCompileErrors(m_conn, outcome.request);

@@ -42,6 +42,7 @@ struct CompileError {
 struct CompileOutcome {
     CompileRequest request;
     QString executeError;  // empty when the statement ran
+    bool stopped = false;  // the user stopped the login or the statement: nothing more was read
     QString lookupError;   // a dictionary lookup that failed
     bool lookedUp = false; // the unit was recognised and its errors and status read
     std::vector<CompileError> errors;
@@ -101,7 +102,7 @@ signals:
     void finished(const plsql::CompileOutcome& outcome);
 
 private:
-    void sessionFinished(const QString& error);
+    void sessionFinished(const QString& error, bool stopped);
 
     class CompileSession* m_session;
     db::ConnectionPtr m_conn;

@@ -4,6 +4,7 @@
 #include "browser/DetailPanes.h"
 #include "browser/PaneLoader.h"
 #include "platform/CodeEditor.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/RecordsetChart.h"
 
@@ -14,6 +15,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <vector>
 
 using browser::ObjectType;
 using browser::SqlCatalogue;
@@ -282,6 +285,50 @@ TEST_F(DetailLoaders, UnitWithoutSourceClearsItsPaneAndABodilessPackageShowsTheL
     window.loadDetail(ObjectType::Package);
     EXPECT_TRUE(pane("txtPackage").text().startsWith(QLatin1String("CREATE OR REPLACE PACKAGE PK1 IS\n")));
     EXPECT_EQ(pane("txtPackageBody").text(), QStringLiteral("CREATE OR REPLACE "));
+}
+
+// A code read the user stops empties its panes: they never show the unit selected before under
+// the name now selected.
+TEST_F(DetailLoaders, AStoppedCodeReadEmptiesItsPanes)
+{
+    struct Case {
+        ObjectType type;
+        std::vector<const char*> panes; // in the order they are read
+    };
+    const Case cases[] = {
+        {ObjectType::Procedure, {"txtProcedureCode"}},
+        {ObjectType::Type, {"txtTypeSpec", "txtTypeBody"}},
+    };
+    Form1& window = openDetails();
+    window.show();
+    ui.answerInNestedLoop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panes.front());
+        QTabBar* tabs = window.tbMain->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(browser::tabOf(c.type)).center());
+        test::drainEvents();
+        select(c.type, QStringLiteral("OLD_UNIT"));
+        select(c.type, QStringLiteral("NEW_UNIT"));
+        widgets::ListView* list = window.objectListView(c.type);
+        const auto clickUnit = [list](int row) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        };
+        for (std::size_t i = 0; i < c.panes.size(); ++i)
+            serveSource({QStringLiteral("OLD_UNIT code\n")});
+        clickUnit(0);
+        test::drainEvents();
+        for (const char* name : c.panes)
+            ASSERT_TRUE(pane(name).text().contains(QLatin1String("OLD_UNIT"))) << name;
+        server.onRegex(QStringLiteral("^SELECT text FROM sys\\.all_source")).times(1).waitForCancel();
+        ui.clear();
+
+        test::expectHeldUntilStop([&] { clickUnit(1); });
+
+        for (const char* name : c.panes)
+            EXPECT_EQ(pane(name).text(), QString()) << name;
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join('|').toStdString();
+        EXPECT_TRUE(ui.messages()[0].startsWith(QLatin1String("The statement was cancelled.")));
+    }
 }
 
 TEST_F(DetailLoaders, PackageSourcePaneAndMemberJump)

@@ -89,6 +89,12 @@ protected:
     void setFile(const QString& path) { window->findChild<QLineEdit*>("txtFile")->setText(path); }
     QString editorText() const { return window->findChild<platform::CodeEditor*>("bc1")->text(); }
 
+    static void writeOldScript(const QString& path)
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old script");
+    }
     static QString readFile(const QString& path)
     {
         QFile file(path);
@@ -545,11 +551,7 @@ TEST_F(RevEngTest, FailuresAreShownAndKeepTheOldFile)
     setOption(1, true);
     QTemporaryDir dir;
     const QString path = dir.filePath("old.sql");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old script");
-    }
+    writeOldScript(path);
     setFile(path);
     server.clearEvents();
 
@@ -573,8 +575,9 @@ TEST_F(RevEngTest, FailuresAreShownAndKeepTheOldFile)
 }
 
 // Stop in the wait box of a dictionary read ends the whole generation, whichever piece was
-// being read (one the generator would report itself or turn into a blank): nothing after it is
-// sent (the transform's reset neither), one message says where, and the old file stays.
+// being read (one the generator would report itself or turn into a blank): nothing more of it
+// is sent, one message says where, and the old file stays. The shared session's transform goes
+// back to DEFAULT all the same, so other windows' DDL keeps its storage clauses.
 TEST_F(RevEngTest, OneStopEndsTheGenerationAndWritesNothing)
 {
     const struct {
@@ -589,11 +592,7 @@ TEST_F(RevEngTest, OneStopEndsTheGenerationAndWritesNothing)
     ui.answerInNestedLoop();
     QTemporaryDir dir;
     const QString path = dir.filePath("old.sql");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old script");
-    }
+    writeOldScript(path);
     // Each case's held read comes first; it answers as usual in the cases after it.
     for (const auto& c : cases)
         server.onRegex(QLatin1String(c.held)).waitForCancel().times(1);
@@ -608,12 +607,44 @@ TEST_F(RevEngTest, OneStopEndsTheGenerationAndWritesNothing)
 
         test::expectHeldUntilStop([&] { test::clickToolButton(*window->findChild<QToolBar*>("Toolbar1"), 1); });
 
-        ASSERT_FALSE(server.statements().isEmpty());
-        EXPECT_TRUE(server.statements().last().contains(QLatin1String(c.held))) << server.statements().last().toStdString();
+        const QStringList sent = server.statements();
+        ASSERT_GE(sent.size(), 2);
+        EXPECT_TRUE(sent[sent.size() - 2].contains(QLatin1String(c.held))) << sent.join('\n').toStdString();
+        EXPECT_EQ(sent.last().trimmed(), defaultTransform);
         EXPECT_EQ(ui.messages().join('|').toStdString(), c.message);
         EXPECT_EQ(readFile(path), "old script");
         EXPECT_EQ(editorText(), QString());
     }
+}
+
+// Stop on the transform's reset at the end comes after the new script has replaced the file:
+// the message says so, and the transform is still put back.
+TEST_F(RevEngTest, AStopOnTheFinalResetSaysTheScriptWasWritten)
+{
+    load();
+    window->show();
+    ui.answerInNestedLoop();
+    scriptSmallSchema(server);
+    server.on(defaultTransform).times(1);
+    server.on(defaultTransform).times(1).waitForCancel();
+    pickSchema("SCOTT");
+    root("Sequence")->setCheckState(0, Qt::Checked);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("scott.sql");
+    writeOldScript(path);
+    setFile(path);
+    server.clearEvents();
+    ui.clear();
+
+    test::expectHeldUntilStop([&] { test::clickToolButton(*window->findChild<QToolBar*>("Toolbar1"), 1); });
+
+    EXPECT_TRUE(readFile(path).contains("CREATE ")) << readFile(path).toStdString();
+    EXPECT_EQ(ui.messages(), QStringList{"Stopped after the script was written to " + path + "."});
+    QStringList transforms;
+    for (const QString& sql : server.statements())
+        if (sql.contains(transformPattern))
+            transforms.append(sql.trimmed());
+    EXPECT_EQ(transforms, (QStringList{defaultTransform, storageOff, defaultTransform, defaultTransform}));
 }
 
 TEST_F(RevEngTest, ExitClosesTheWindowAndResetsTheTransform)

@@ -52,6 +52,12 @@ protected:
     {
         return window->template findChild<T*>(QLatin1String(name));
     }
+    // Clicks the toolbar button at this position, as a person does.
+    void clickTool(int index)
+    {
+        auto* toolbar = child<QToolBar>("tbrProfiler");
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(index)), Qt::LeftButton);
+    }
     bool stopEnabled()
     {
         return child<QToolBar>("tbrProfiler")->actions().at(1)->isEnabled();
@@ -125,8 +131,7 @@ TEST_F(ProfilerTest, ARunKeepsTheProfilerDataAndUndoesTheBlocksChanges)
                 .error(QStringLiteral("ORA-01086: savepoint 'PROFILED_BLOCK' never established in this session or is invalid"));
         QTest::keyClicks(child<QLineEdit>("txtRunName"), QStringLiteral(" nightly "));
         child<QPlainTextEdit>("txtSql")->setPlainText(block);
-        QToolBar* toolbar = child<QToolBar>("tbrProfiler");
-        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        clickTool(0);
         ASSERT_TRUE(test::waitFor([this] { return !window->isRunActive(); }));
 
         EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Profiler Run Complete")});
@@ -231,6 +236,43 @@ TEST_F(ProfilerTest, ClosingDuringARunCancelsItAndTheRunEndsOnItsOwn)
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
     test::settle();
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// Stop or closing the window once the block has ended reaches none of the profiler's own
+// closing steps: the profiler is stopped and its data committed, so the profile is kept.
+TEST_F(ProfilerTest, StopOrCloseAfterTheBlockHasEndedKeepsTheProfile)
+{
+    const std::pair<const char*, std::function<void()>> stops[] = {
+        {"Stop", [&] { clickTool(1); }},
+        {"close",
+         [&] {
+             window->close();
+             window.reset();
+         }},
+    };
+    ui.answerInNestedLoop();
+    for (const auto& [name, stop] : stops) {
+        SCOPED_TRACE(name);
+        open();
+        window->show();
+        ui.clear();
+        server.clearEvents();
+        server.onRegex(QStringLiteral("stop_profiler")).times(1).takes(std::chrono::milliseconds(1500));
+        QTest::keyClicks(child<QLineEdit>("txtRunName"), QLatin1String(name));
+        clickTool(0);
+        ASSERT_TRUE(test::waitFor([this] { return server.lastMatching(QStringLiteral("stop_profiler")) != nullptr; }));
+
+        stop();
+
+        const int session = sessionsOf(QStringLiteral("start_profiler")).value(0);
+        ASSERT_TRUE(test::waitFor([&] { return disconnected(session); }));
+        test::settle();
+        const QStringList done = sessionEvents(server, session);
+        EXPECT_EQ(done.mid(done.size() - 2).join('|').toStdString(),
+                  "select dbms_profiler.stop_profiler status from dual|<commit>");
+        EXPECT_EQ(ui.messages().join('|').toStdString(), name == std::string("Stop") ? "Profiler Run Complete" : "");
+        window.reset();
+    }
 }
 
 TEST_F(ProfilerTest, DeleteAsksFirstAndBindsTheRunId)
@@ -361,11 +403,7 @@ TEST_F(TraceTest, EventsListForATypedRunIdAndDeleteAsksAndBinds)
 TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
 {
     const std::pair<const char*, std::function<void()>> stops[] = {
-        {"Stop",
-         [&] {
-             auto* toolbar = child<QToolBar>("tbrProfiler");
-             QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
-         }},
+        {"Stop", [&] { clickTool(1); }},
         {"close", [&] { window->close(); }},
         {"delete", [&] { window.reset(); }},
     };
@@ -377,8 +415,7 @@ TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
         server.clearEvents();
         server.holdConnects(true);
         child<QLineEdit>("txtRunName")->setText(QLatin1String(name));
-        auto* toolbar = child<QToolBar>("tbrProfiler");
-        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        clickTool(0);
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
         test::LoopWatch watch;
         {

@@ -592,6 +592,70 @@ TEST_F(DescribeUnits, ARefusedFunctionDropIsReportedAndTheListStillRefills)
     EXPECT_TRUE(server.statements().contains(scott.functionListSql));
 }
 
+// Stop in the wait box of a drop ends the press there: the cancel is said once, and the list
+// is not refilled (which would say it again).
+TEST_F(DescribeUnits, AStoppedDropSaysSoOnceAndLeavesTheListAlone)
+{
+    struct Case {
+        const char* toolbar;
+        const char* list;
+        const char* unit;
+        const char* drop;
+        QString listSql;
+    };
+    const Case cases[] = {
+        {"tbrFunc", "lstFunction", "GET_SAL", "DROP FUNCTION  SCOTT.GET_SAL", scott.functionListSql},
+        {"tbrProcedure", "lstProcedure", "FIRE", "DROP PROCEDURE  SCOTT.FIRE", scott.procedureListSql},
+        {"tbrPackage", "lstPackage", "EMP_PKG", "DROP PACKAGE  SCOTT.EMP_PKG", scott.packageListSql},
+        {"tbrType", "lstType", "ADDR_T", "DROP TYPE  SCOTT.ADDR_T", scott.typeListSql},
+    };
+    ui.answerInNestedLoop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toolbar);
+        frmObjDetail* window = unitsWindow(c.list, c.unit);
+        window->show();
+        server.on(c.drop).waitForCancel();
+        ui.answerNext(Answer::Yes);
+
+        expectHeldUntilStop([&] { click(*window, c.toolbar, 2); });
+
+        EXPECT_EQ(changesSince(0), QStringList{c.drop});
+        ASSERT_EQ(ui.messages().size(), 2) << ui.messages().join('|').toStdString();
+        EXPECT_TRUE(ui.messages()[1].startsWith("The statement was cancelled.")) << ui.messages()[1].toStdString();
+        EXPECT_FALSE(server.statements().contains(c.listSql));
+        windows.clear();
+    }
+}
+
+// A code read the user stops empties the pane: it never shows the unit selected before under
+// the name now selected.
+TEST_F(DescribeUnits, AStoppedCodeReadEmptiesThePane)
+{
+    frmObjDetail* window = unitsWindow();
+    window->show();
+    showTab(*window, 1, 9);
+    ui.answerInNestedLoop();
+    auto* procedures = window->findChild<widgets::ListView*>("lstProcedure");
+    ASSERT_EQ(procedures->itemCount(), 2);
+    const auto clickUnit = [procedures](int row) {
+        QTest::mouseClick(procedures->viewport(), Qt::LeftButton, {},
+                          procedures->visualItemRect(procedures->item(row)).center());
+    };
+    serveSource({"PROCEDURE raise_sal IS BEGIN NULL; END;"});
+    server.on(sourceSql).waitForCancel();
+    clickUnit(0);
+    test::drainEvents();
+    auto* pane = window->findChild<QTextEdit*>("txtProcedureCode");
+    ASSERT_TRUE(pane->toPlainText().contains("raise_sal")) << pane->toPlainText().toStdString();
+    ui.clear();
+
+    expectHeldUntilStop([&] { clickUnit(1); });
+
+    EXPECT_EQ(pane->toPlainText(), QString());
+    ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join('|').toStdString();
+    EXPECT_TRUE(ui.messages()[0].startsWith("The statement was cancelled.")) << ui.messages()[0].toStdString();
+}
+
 TEST_F(DescribeUnits, CompileAllCompilesEveryListedProcedure)
 {
     frmObjDetail* window = unitsWindow("lstProcedure", "RAISE_SAL");

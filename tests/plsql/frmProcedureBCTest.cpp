@@ -35,6 +35,15 @@ protected:
 
     platform::CodeEditor* editor() const { return window->findChild<platform::CodeEditor*>(QStringLiteral("txtSql")); }
     widgets::ListView* units() const { return window->findChild<widgets::ListView*>(QStringLiteral("lvProc")); }
+    // The toolbar button with this tooltip, as a person clicks it.
+    QWidget* button(const char* tip) const
+    {
+        auto* toolbar = window->findChild<QToolBar*>();
+        for (QAction* action : toolbar->actions())
+            if (action->toolTip() == QLatin1String(tip))
+                return toolbar->widgetForAction(action);
+        return nullptr;
+    }
 
     QPointer<frmProcedureBC> window;
 };
@@ -85,13 +94,6 @@ TEST_F(SingleEditorTest, SelIndentMovesEverySelectedLineThreeBlanksRight)
 // compile never runs and nothing is left waiting.
 TEST_F(SingleEditorTest, StoppedWhileTheCompileSessionLogsInTheCompileNeverRuns)
 {
-    const auto button = [this](const char* tip) {
-        auto* toolbar = window->findChild<QToolBar*>();
-        for (QAction* action : toolbar->actions())
-            if (action->toolTip() == QLatin1String(tip))
-                return toolbar->widgetForAction(action);
-        return static_cast<QWidget*>(nullptr);
-    };
     const std::pair<const char*, std::function<void()>> stops[] = {
         {"Stop", [&] { QTest::mouseClick(button("Stop compiling"), Qt::LeftButton); }},
         {"close", [&] { window->close(); }},
@@ -124,9 +126,31 @@ TEST_F(SingleEditorTest, StoppedWhileTheCompileSessionLogsInTheCompileNeverRuns)
         if (window && window->isVisible()) {
             EXPECT_TRUE(button("Compile Stored Procedure")->isEnabled());
             EXPECT_FALSE(button("Stop compiling")->isEnabled());
-            EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("The statement was cancelled.")});
+            EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Stopped: nothing was done")});
         }
     }
+}
+
+// Stop while the server compiles: the window says once that it was stopped, not that the unit
+// failed to compile, and reads none of the unit's errors or status after it.
+TEST_F(SingleEditorTest, StopDuringTheCompileSaysItWasStopped)
+{
+    window->show();
+    ui.answerInNestedLoop();
+    server.onRegex(QStringLiteral("^CREATE OR REPLACE PROCEDURE")).waitForCancel();
+    editor()->setText(QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;"));
+    QTest::mouseClick(button("Compile Stored Procedure"), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([&] { return server.lastMatching(QStringLiteral("^CREATE OR REPLACE")) != nullptr; }));
+    server.clearEvents();
+
+    QTest::mouseClick(button("Stop compiling"), Qt::LeftButton);
+
+    ASSERT_TRUE(test::waitFor([&] { return !window->isCompiling(); }));
+    test::settle();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Stopped: nothing was done")});
+    EXPECT_FALSE(panel(*window, 3).contains(QStringLiteral("Compilation Failed"))) << panel(*window, 3).toStdString();
+    EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('|').toStdString();
+    EXPECT_TRUE(button("Compile Stored Procedure")->isEnabled());
 }
 
 } // namespace

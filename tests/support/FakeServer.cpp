@@ -139,6 +139,12 @@ FakeRule& FakeRule::waitForCancel(int lostCancels)
     return *this;
 }
 
+FakeRule& FakeRule::takes(std::chrono::milliseconds duration)
+{
+    m_takes = duration;
+    return *this;
+}
+
 namespace {
 
 // What a rule hands to one execution.
@@ -152,6 +158,7 @@ struct Answer {
     qsizetype failFetchAfter = -1;
     bool waitForCancel = false;
     int lostCancels = 0;
+    std::chrono::milliseconds takes{0};
 };
 
 } // namespace
@@ -202,6 +209,7 @@ struct FakeServer::State {
             result.failFetchAfter = rule.m_failFetchAfter;
             result.waitForCancel = rule.m_waitForCancel;
             result.lostCancels = rule.m_lostCancels;
+            result.takes = rule.m_takes;
             break;
         }
         return result;
@@ -326,6 +334,8 @@ public:
             m_cancelled = false;
             m_cancelsToLose = answer.lostCancels;
         }
+        if (answer.takes.count() > 0)
+            takeTime(answer.takes);
         const auto fail = [this, waits = answer.waitForCancel, error = answer.error, state = answer.sqlState] {
             if (waits)
                 waitForCancel();
@@ -371,6 +381,13 @@ private:
         result.kind = kind;
         result.session = m_number;
         return result;
+    }
+
+    void takeTime(std::chrono::milliseconds duration)
+    {
+        std::unique_lock lock(m_cancelMutex);
+        if (m_cancelSignal.wait_for(lock, duration, [this] { return m_cancelled; }))
+            throw serverError(QStringLiteral("ORA-01013: user requested cancel of current operation"));
     }
 
     void waitForCancel()

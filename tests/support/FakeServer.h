@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -39,6 +40,9 @@ public:
     // (for tests of cancelling work that runs on another thread). The first lostCancels
     // cancels go astray, as one sent just before the driver began its call does.
     FakeRule& waitForCancel(int lostCancels = 0);
+    // The statement takes this long on the server before it answers; a cancel meanwhile ends
+    // it with ORA-01013, as on a real server.
+    FakeRule& takes(std::chrono::milliseconds duration);
 
 private:
     friend class FakeServer;
@@ -57,6 +61,7 @@ private:
     int m_remaining = -1;
     bool m_waitForCancel = false;
     int m_lostCancels = 0;
+    std::chrono::milliseconds m_takes{0};
 };
 
 // A binary input the server received in pieces.
