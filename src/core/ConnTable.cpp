@@ -11,6 +11,8 @@
 
 namespace {
 
+const QString loginStoppedText = QStringLiteral("The login was stopped: no connection was opened.");
+
 // A session whose transaction could not begin is of no use to anyone.
 void closeQuietly(db::Connection& connection)
 {
@@ -100,6 +102,11 @@ bool openConnection(const QString& user, const QString& password, const QString&
         return true;
     } catch (const db::Error& error) {
         closeQuietly(*connection);
+        if (error.isCancelled()) {
+            // The user's Stop: no failure of the server, and said once.
+            platform::ui::msgBox(nullptr, loginStoppedText, platform::ui::Buttons::Ok, platform::ui::Icon::Information);
+            return false;
+        }
         // Only the TNS-alias forms go through the Oracle driver by name.
         const bool byDriverName = privilegeMode == 0 && (providerCode == 0 || providerCode == 1);
         platform::ui::msgBox(nullptr, byDriverName && oracleDriverMissing(error) ? oracleDriverMissingText(error)

@@ -36,7 +36,8 @@ QString buildConnectionString(const QString& user, const QString& password, cons
                               int providerCode, int privilegeMode);
 
 // Opens a new connection with its transaction begun. On failure shows the driver's
-// message and returns false; connection always receives the new object.
+// message (or, when the user stopped the login, that it was stopped) and returns false;
+// connection always receives the new object.
 bool openConnection(const QString& user, const QString& password, const QString& database,
                     db::ConnectionPtr& connection, int providerCode, int privilegeMode,
                     QString& connectionString);

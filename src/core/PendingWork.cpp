@@ -11,13 +11,17 @@ namespace Module1 {
 namespace {
 
 // Asks `question` unless the check found nothing pending; a stopped check asks nothing.
-bool confirmUnlessNothingPending(const db::ConnectionPtr& conn, const QString& question, QWidget* parent)
+bool confirmUnlessNothingPending(const db::ConnectionPtr& conn, const QString& question, QWidget* parent,
+                                 const QString& stoppedText = {})
 {
     switch (checkPendingWork(conn)) {
     case PendingWork::Nothing:
         return true;
     case PendingWork::Stopped:
-        reportStopped(parent);
+        if (stoppedText.isEmpty())
+            reportStopped(parent);
+        else
+            platform::ui::msgBox(parent, stoppedText, platform::ui::Buttons::Ok, platform::ui::Icon::Information);
         return false;
     case PendingWork::Pending:
     case PendingWork::Unknown:
@@ -51,12 +55,13 @@ void reportStopped(QWidget* parent)
                          platform::ui::Icon::Information);
 }
 
-bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent)
+bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent,
+                        const QString& stoppedText)
 {
     return confirmUnlessNothingPending(
         conn,
         QStringLiteral("Changes not yet committed on this connection will be committed by %1. Continue?").arg(actionText),
-        parent);
+        parent, stoppedText);
 }
 
 bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent)

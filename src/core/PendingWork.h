@@ -29,8 +29,10 @@ void reportStopped(QWidget* parent);
 // of them. Call before such an action: when work is pending, or the server cannot tell, asks
 // "Changes not yet committed on this connection will be committed by <actionText>. Continue?"
 // and returns the answer (false means cancel and send nothing). A stopped check is reported
+// (as `stoppedText` when the action has sent something already, else as reportStopped does)
 // and returns false. Returns true at once when nothing is pending.
-bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent = nullptr);
+bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent = nullptr,
+                        const QString& stoppedText = {});
 
 // The same for a rollback, which undoes every window's work: asks "Roll back every change not
 // yet committed on this connection, from every window?" unless nothing is pending.

@@ -13,6 +13,7 @@
 #include "WindowBar.h"
 #include "WindowRegistry.h"
 
+#include "db/WindowWait.h"
 #include "platform/PasswordStore.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
@@ -380,7 +381,9 @@ void frmLogin::on_cmdOK_clicked()
                                                  login.providerCode, privilegeMode, login.connectionString);
     }
     if (!LoginSucceeded) {
-        platform::ui::msgBox(this, QStringLiteral("Error in opening database"));
+        // A stopped login was reported once already: it is no error of the database.
+        if (!db::actionStopped())
+            platform::ui::msgBox(this, QStringLiteral("Error in opening database"));
         return;
     }
     completeLogin(login);

@@ -6,6 +6,7 @@
 #include "core/ErrorText.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/StoppedAction.h"
 #include "db/AsyncQuery.h"
 #include "db/Recordset.h"
 #include "platform/Ui.h"
@@ -274,7 +275,11 @@ bool DataGrid::writePending()
         rs->update();
     } catch (const std::exception& error) {
         m_writing = false;
-        reportWriteFailure(Module1::errorText(error), row);
+        if (Module1::isStopped(error))
+            platform::ui::msgBox(m_view, QStringLiteral("Stopped: the row was not written; it keeps its edits."),
+                                 platform::ui::Buttons::Ok, platform::ui::Icon::Information);
+        else
+            reportWriteFailure(Module1::errorText(error), row);
         return false;
     }
     m_writing = false;
@@ -397,21 +402,40 @@ void DataGrid::commitAfterWrites(QWidget* parent, const QString& actionText)
 {
     if (!writePending() || !wroteSinceCommit() || !m_conn)
         return;
-    // The commit ends the one transaction every window of the login shares.
-    if (otherWorkPending() && !Module1::confirmPendingWork(m_conn, actionText, parent))
-        return;
     try {
-        m_conn->commitTrans();
-        m_conn->beginTrans();
-        committed();
+        commitTransaction(m_conn, parent, actionText);
     } catch (const std::exception& error) {
         Module1::showError(parent, error);
-        try {
-            if (m_conn->isOpen() && !m_conn->inTransaction())
-                m_conn->beginTrans();
-        } catch (const std::exception&) {
-        }
     }
+}
+
+bool DataGrid::commitTransaction(const db::ConnectionPtr& conn, QWidget* parent, const QString& actionText)
+{
+    // Said of a Stop after this grid's writes: they reached the server, the commit did not.
+    const QString notCommitted = m_wrote
+        ? QStringLiteral("Stopped: the changed rows were sent to the server but not committed.")
+        : QString();
+    // The grid's own rows are what the user commits; only work that was pending before its
+    // first write belongs to someone else.
+    if ((!m_wrote || m_otherWork) && !Module1::confirmPendingWork(conn, actionText, parent, notCommitted))
+        return false;
+    try {
+        conn->commitTrans();
+    } catch (const std::exception& error) {
+        // A failed commit still leaves a transaction open for the next statements.
+        if (conn->isOpen() && !conn->inTransaction())
+            conn->beginTrans();
+        if (!Module1::isStopped(error))
+            throw;
+        if (notCommitted.isEmpty())
+            Module1::reportStopped(parent);
+        else
+            platform::ui::msgBox(parent, notCommitted, platform::ui::Buttons::Ok, platform::ui::Icon::Information);
+        return false;
+    }
+    conn->beginTrans();
+    committed();
+    return true;
 }
 
 } // namespace datatools

@@ -93,6 +93,10 @@ public:
     // of the session was pending) and begins the next transaction. Nothing without writes.
     // Shows its errors.
     void commitAfterWrites(QWidget* parent, const QString& actionText);
+    // Commits the session's transaction for `actionText` and begins the next; asks first when
+    // work other than this grid's writes may be pending. A Stop is told once, saying whether
+    // the grid's rows were sent; other failures throw. False when nothing was committed.
+    bool commitTransaction(const db::ConnectionPtr& conn, QWidget* parent, const QString& actionText);
 
     // The row editing of the table toolbar.
     void addRow();

@@ -30,19 +30,6 @@ namespace {
 
 constexpr int filterRowNumberTwips = 500;
 
-// Ends the transaction; a failed commit still leaves one open for the next statements.
-void commitAndBegin(const db::ConnectionPtr& conn)
-{
-    try {
-        conn->commitTrans();
-    } catch (...) {
-        if (conn->isOpen() && !conn->inTransaction())
-            conn->beginTrans();
-        throw;
-    }
-    conn->beginTrans();
-}
-
 } // namespace
 
 DataToolbar::DataToolbar(QWidget& window, DataToolbarHost& host, DataToolbarFields fields, DataToolbarStyle style)
@@ -201,15 +188,7 @@ void DataToolbar::acceptChanges()
 
 void DataToolbar::commit()
 {
-    const db::ConnectionPtr conn = m_host.dataConnection();
-    DataGrid& grid = m_host.dataGrid(DataObject::Table);
-    // The grid's own rows are what the user commits here; only work that was pending before
-    // its first write belongs to someone else.
-    const bool othersMayBePending = !grid.wroteSinceCommit() || grid.otherWorkPending();
-    if (othersMayBePending && !Module1::confirmPendingWork(conn, QStringLiteral("Commit"), &m_window))
-        return;
-    commitAndBegin(conn);
-    grid.committed();
+    m_host.dataGrid(DataObject::Table).commitTransaction(m_host.dataConnection(), &m_window, QStringLiteral("Commit"));
 }
 
 void DataToolbar::rollback()

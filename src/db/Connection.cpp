@@ -18,6 +18,14 @@ namespace {
 const QString closedMessage = QStringLiteral("Operation is not allowed when the object is closed.");
 const QString openMessage = QStringLiteral("Operation is not allowed when the object is open.");
 
+// A login handed to the worker. The user's Stop may leave it before it ends; whichever side
+// comes last (the login with its session, or the caller that gave up) lets the session go.
+struct OpenAttempt {
+    std::mutex mutex;
+    bool givenUp = false;
+    std::unique_ptr<GuardedSession> session;
+};
+
 } // namespace
 
 std::shared_ptr<Connection> Connection::create(std::shared_ptr<Driver> driver)
@@ -80,28 +88,61 @@ std::unique_ptr<GuardedSession> Connection::openSession(const ConnectionString& 
         const std::lock_guard lock(m_sessionMutex);
         if (std::exchange(m_cancelPending, false))
             fail(cancelledError());
-        m_opening = true;
     }
-    std::unique_ptr<GuardedSession> session;
-    try {
-        detail::runForCaller(poster(), weak_from_this(), [&] { session = connectSession(target); });
-    } catch (...) {
-        const std::lock_guard lock(m_sessionMutex);
-        m_opening = false;
-        m_cancelPending = false;
-        throw;
-    }
-    bool givenUp = false;
-    {
-        const std::lock_guard lock(m_sessionMutex);
-        m_opening = false;
-        givenUp = std::exchange(m_cancelPending, false);
-        m_everOpened = m_everOpened || !givenUp;
-    }
-    if (givenUp) {
+    const auto attempt = std::make_shared<OpenAttempt>();
+    // Runs on the worker. Only while the login itself runs is a cancel meant for it: before
+    // that it reaches the statement the login waits behind.
+    const auto login = [this, target, attempt] {
+        {
+            const std::lock_guard lock(m_sessionMutex);
+            if (std::exchange(m_cancelPending, false))
+                fail(cancelledError());
+            m_opening = true;
+        }
+        // A cancel meant for this login ends with it, however it ends.
+        const auto opened = qScopeGuard([this] {
+            const std::lock_guard lock(m_sessionMutex);
+            m_opening = false;
+            m_cancelPending = false;
+        });
+        std::unique_ptr<GuardedSession> session = connectSession(target);
+        bool cancelled = false;
+        {
+            const std::lock_guard lock(m_sessionMutex);
+            cancelled = std::exchange(m_cancelPending, false);
+        }
+        {
+            const std::lock_guard lock(attempt->mutex);
+            if (!cancelled && !attempt->givenUp) {
+                attempt->session = std::move(session);
+                return;
+            }
+        }
         session.reset();
         fail(cancelledError());
+    };
+    try {
+        // The job holds the connection, so `this` outlives it.
+        detail::runLeavable(poster(), weak_from_this(), login);
+    } catch (...) {
+        std::shared_ptr<GuardedSession> late;
+        {
+            const std::lock_guard lock(attempt->mutex);
+            attempt->givenUp = true;
+            late = std::move(attempt->session);
+        }
+        // A login that ended just as the user stopped it: its session goes on the worker.
+        if (late)
+            worker().post([late]() mutable { late.reset(); });
+        throw;
     }
+    std::unique_ptr<GuardedSession> session;
+    {
+        const std::lock_guard lock(attempt->mutex);
+        session = std::move(attempt->session);
+    }
+    const std::lock_guard lock(m_sessionMutex);
+    m_everOpened = true;
     return session;
 }
 

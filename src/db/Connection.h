@@ -39,8 +39,10 @@ public:
 
     // Opens a session in manual-commit mode; fails when already open (a broken session is
     // replaced). Every call but isOpen on a closed connection fails with "Operation is not
-    // allowed when the object is closed." A cancel that came before or during the open gives
-    // it up: it throws the cancelled error and no session stays.
+    // allowed when the object is closed." A cancel that came before the first open, or while
+    // the login runs, gives it up: it throws the cancelled error and no session stays. From the
+    // window thread, Stop leaves a login at once (it cannot be cancelled on the server); a
+    // Stop while the login waits behind another statement stops that statement instead.
     void open(const QString& connectionString);
     // Ends the session; work not committed is rolled back by the driver. A statement still
     // running on the worker is cancelled, and the session is let go on the worker once that has
@@ -81,7 +83,7 @@ public:
     const QList<ErrorRecord>& errors() const { return m_errors; }
 
     // Stops the statement running on this connection (callable from another thread). Before
-    // the first open, or while one runs, it is remembered and the open given up. Never throws.
+    // the first open, or while a login runs, it is remembered and the open given up. Never throws.
     void cancel() noexcept;
 
     // For Command and Recordset: the live session, or an Error when closed or broken. Its
@@ -129,7 +131,7 @@ private:
     std::vector<std::shared_ptr<GuardedSession>> m_retiring;
     // Guards swapping m_session, and the open state below, against cancel() from another thread.
     mutable std::mutex m_sessionMutex;
-    bool m_opening = false;
+    bool m_opening = false;   // a login runs on the worker
     bool m_everOpened = false;
     bool m_cancelPending = false;
     std::mutex m_brokenHandlerMutex;

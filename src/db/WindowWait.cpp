@@ -25,6 +25,9 @@ struct WaitingCall::State {
     std::atomic<const void*> blocker = nullptr;   // the job this call waited behind at that Stop
     // The caller gave up before the call's turn (the application quits): it is not sent.
     std::atomic<bool> dropped = false;
+    // The call holds nothing of its caller's and cannot be cancelled once begun (a login):
+    // the user's Stop ends the wait at once and the call ends on the worker unawaited.
+    bool leavable = false;
     std::exception_ptr error;
     WaitingCall* receiver = nullptr;  // under mutex; cleared when the caller stops waiting
 
@@ -158,6 +161,8 @@ void WaitingCall::stop()
     if (hasStarted()) {
         m_state->stopTarget = State::OwnCall;
         connection->cancelJob(m_state.get());
+        if (m_state->leavable)
+            m_state->finish(std::make_exception_ptr(cancelledError()));
         return;
     }
     m_state->blocker = connection->runningJob();
@@ -245,10 +250,8 @@ std::exception_ptr stoppedError(const std::exception_ptr& error)
     return error;
 }
 
-} // namespace
-
-void runForCaller(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
-                  const std::function<void()>& call)
+void waitForCall(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
+                 const std::function<void()>& call, bool leavable)
 {
     const WindowWaiter waiter = currentWaiter();
     if (!post || !waiter || !onWindowThread()) {
@@ -258,13 +261,18 @@ void runForCaller(const std::function<void(std::function<void()>)>& post, const 
     if (actionStopped() && restoring == 0)
         throw cancelledError();
     const auto state = std::make_shared<WaitingCall::State>();
+    state->leavable = leavable;
     bool quitting = false;
     {
         WaitingCall waiting(state, connection);
-        // `call` refers to the caller's stack, which stays put until the job has ended.
+        // Unless leavable, `call` refers to the caller's stack, which stays put until the job has ended.
         post([job = std::make_shared<CallJob>(state, connection, call)] { job->run(); });
         waiter(waiting);
         quitting = !waiting.isFinished();
+    }
+    if (quitting && leavable) {
+        state->dropped = true;
+        throw cancelledError();
     }
     if (quitting)
         endForQuit(*state, connection);
@@ -275,6 +283,20 @@ void runForCaller(const std::function<void(std::function<void()>)>& post, const 
         stoppedAtDepth = eventDepth;
     if (state->error)
         std::rethrow_exception(stoppedByUser ? stoppedError(state->error) : state->error);
+}
+
+} // namespace
+
+void runForCaller(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
+                  const std::function<void()>& call)
+{
+    waitForCall(post, connection, call, false);
+}
+
+void runLeavable(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
+                 std::function<void()> call)
+{
+    waitForCall(post, connection, call, true);
 }
 
 EventScope::EventScope()

@@ -71,6 +71,11 @@ namespace detail {
 // is installed; otherwise runs it here. Exceptions come back to the caller.
 void runForCaller(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
                   const std::function<void()>& call);
+// As runForCaller, for a call that refers to nothing on the caller's stack and that the
+// server cannot cancel once it has begun (a login): the user's Stop then ends the wait at
+// once with the cancelled error, and the call finishes on the worker with nobody waiting.
+void runLeavable(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
+                 std::function<void()> call);
 // True on the window thread while a waiter is installed.
 bool routesFromHere();
 

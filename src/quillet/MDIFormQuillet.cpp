@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -79,6 +80,30 @@ struct FocusedControl {
             plain->insertPlainText(with);
     }
 };
+
+// The one editor window goes with the program, never on its own: its frame has no close
+// button, and its window menu no Close (Qt puts that last, after a separator) and no keys,
+// which would take Ctrl+W from Exit.
+void keepWithTheProgram(QMdiSubWindow& frame)
+{
+    frame.setWindowFlag(Qt::WindowCloseButtonHint, false);
+    QMenu* menu = frame.systemMenu();
+    if (!menu)
+        return;
+    const QList<QAction*> actions = menu->actions();
+    if (!actions.isEmpty() && !actions.last()->isSeparator()) {
+        QAction* close = actions.last();
+        menu->removeAction(close);
+        frame.removeAction(close);
+        close->setShortcuts({});
+        close->setEnabled(false);
+        // The separator before it would end the menu now.
+        if (actions.size() > 1 && actions[actions.size() - 2]->isSeparator())
+            menu->removeAction(actions[actions.size() - 2]);
+    }
+    for (QAction* action : menu->actions())
+        action->setShortcuts({});
+}
 
 } // namespace
 
@@ -232,13 +257,7 @@ void MDIFormQuillet::showEditor()
         connect(editor, &frmQuillet::exitRequested, this, &MDIFormQuillet::mnuExit_Click);
         m_editorFrame = m_mdi->addSubWindow(editor);
         m_editorFrame->setAttribute(Qt::WA_DeleteOnClose);
-        // The one editor window goes with the program, never on its own.
-        m_editorFrame->setWindowFlag(Qt::WindowCloseButtonHint, false);
-        // Its system menu's Close shares Ctrl+W with Exit; an ambiguous key fires neither.
-        if (QMenu* menu = m_editorFrame->systemMenu()) {
-            for (QAction* action : menu->actions())
-                action->setShortcuts({});
-        }
+        keepWithTheProgram(*m_editorFrame);
         m_editorFrame->showMaximized();
         editor->Form_Activate();
     } else {

@@ -473,6 +473,24 @@ void startMDIForm::closeEvent(QCloseEvent* event)
 namespace {
 // Set on a child window's frame when the window asked to open maximised.
 constexpr const char* opensMaximisedProperty = "opensMaximised";
+
+// A frame's window menu gives its Close the platform's close keys, Ctrl+W among them, and
+// File > Close Connection has Ctrl+W too: a key claimed twice fires neither. The main
+// menus keep their keys; the frame keeps the others.
+void leaveMenuKeys(QMdiSubWindow& frame, const QMenuBar& menus)
+{
+    QMenu* windowMenu = frame.systemMenu();
+    if (!windowMenu)
+        return;
+    QList<QKeySequence> taken;
+    for (const QAction* action : menus.findChildren<QAction*>())
+        taken += action->shortcuts();
+    for (QAction* action : windowMenu->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeIf([&taken](const QKeySequence& key) { return taken.contains(key); }) > 0)
+            action->setShortcuts(keys);
+    }
+}
 } // namespace
 
 void startMDIForm::addChildWindow(QWidget* window)
@@ -489,6 +507,7 @@ void startMDIForm::addChildWindow(QWidget* window)
         window, hints.testFlag(Qt::CustomizeWindowHint) ? (hints | Qt::SubWindow) : Qt::WindowFlags());
     sub->resize(sub->size().expandedTo(wanted + QSize(12, 36)));
     sub->setProperty(opensMaximisedProperty, maximised);
+    leaveMenuKeys(*sub, *menuBar());
     sub->hide();
     // A window that unloads itself leaves no empty frame behind.
     connect(window, &QObject::destroyed, sub, &QWidget::close, Qt::QueuedConnection);

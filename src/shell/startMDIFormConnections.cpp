@@ -4,6 +4,7 @@
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
 #include "core/PendingWork.h"
+#include "core/StoppedAction.h"
 #include "core/ToolWindow.h"
 #include "core/WindowBar.h"
 #include "core/WindowInterfaces.h"
@@ -70,6 +71,18 @@ void refreshAfterSwitch(ToolWindow& window)
         target->refreshAfterSwitch();
     } else if (auto* browser = dynamic_cast<SchemaBrowserWindow*>(&window)) {
         browser->RefreshObjects();
+    }
+}
+
+// A session kept after a reconnect that did not happen has its transaction open again, as
+// after every login.
+void keepTransactionOpen(const db::ConnectionPtr& connection)
+{
+    try {
+        if (connection && connection->isOpen() && !connection->inTransaction())
+            connection->beginTrans();
+    } catch (const std::exception&) {
+        // The reconnect's own failure is the one to report.
     }
 }
 
@@ -141,23 +154,40 @@ bool startMDIForm::reconnectSlot(int slot)
 {
     if (slot < 1 || slot > Module1::connCount)
         return false;
-    ConnEntry& entry = Module1::connTable[std::size_t(slot)];
+    const ConnEntry& entry = Module1::connTable[std::size_t(slot)];
+    // Held here: the table entry may change while the pending-work box or the wait is up.
+    const db::ConnectionPtr connection = entry.conn;
+    bool wasOpen = false;
     try {
-        if (!entry.conn)
+        if (!connection)
             throw std::runtime_error("The connection slot holds no connection");
-        if (entry.conn->isOpen()) {
+        wasOpen = connection->isOpen();
+        if (wasOpen) {
             // The user decides what becomes of the old session's work; a failed commit keeps it.
             if (!resolvePendingWork(entry))
                 return false;
-            entry.conn->close();
+            // Closed while the question was up: the user ended it, so nothing comes back.
+            if (!connection->isOpen())
+                return false;
+            // The new session comes before the old one goes: a stopped or failed reconnect keeps it.
+            connection->reopen();
+        } else {
+            connection->open(entry.connStr);
         }
-        entry.conn->open(entry.connStr);
-        entry.conn->beginTrans();
+        connection->beginTrans();
         if (QAction* button = connectionButton(slot))
             button->setEnabled(true);
         return true;
     } catch (const std::exception& error) {
-        platform::ui::msgBox(this, Module1::errorText(error) + QStringLiteral(": Try connecting again"));
+        keepTransactionOpen(connection);
+        if (Module1::isStopped(error)) {
+            const QString kept = wasOpen ? QStringLiteral("Reconnect stopped: the connection %1 keeps its session.")
+                                         : QStringLiteral("Reconnect stopped: the connection %1 stays closed.");
+            platform::ui::msgBox(this, kept.arg(slotLogin(entry)), platform::ui::Buttons::Ok,
+                                 platform::ui::Icon::Information);
+        } else {
+            platform::ui::msgBox(this, Module1::errorText(error) + QStringLiteral(": Try connecting again"));
+        }
         return false;
     }
 }

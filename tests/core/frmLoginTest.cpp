@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/UserName.h"
 #include "support/FakeServer.h"
+#include "support/ServerWaitProbe.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ToolTipClass.h"
 
@@ -308,6 +309,32 @@ TEST_F(LoginDialog, FailedOpenShowsTwoMessagesAndKeepsTheDialog)
     EXPECT_FALSE(Module1::connTable[1].conn);
     EXPECT_TRUE(mainWindow.calls.isEmpty());
     EXPECT_TRUE(historyText().isEmpty());
+}
+
+// Stop is the user's own doing, not a failure of the database: one message says the login was
+// stopped, the dialog stays, and the session the server opens late goes by itself.
+TEST_F(LoginDialog, AStoppedLoginSaysSoOnceAndKeepsTheDialog)
+{
+    frmLogin* dialog = openDialog();
+    type(dialog, QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
+    server.holdConnects(true);
+    ui.answerInNestedLoop();
+    {
+        test::ServerWaitProbe probe;
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        EXPECT_TRUE(probe.stopPressed());
+    }
+    ui.answerInNestedLoop(false);
+    test::flushDeletes();
+
+    EXPECT_EQ(ui.messages(), QStringList{"The login was stopped: no connection was opened."});
+    ASSERT_FALSE(dialogs.last().isNull());
+    EXPECT_FALSE(dialog->LoginSucceeded);
+    EXPECT_EQ(Module1::connCount, 0);
+    EXPECT_FALSE(Module1::connTable[1].conn);
+    EXPECT_TRUE(mainWindow.calls.isEmpty());
+    server.holdConnects(false);
+    EXPECT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Disconnect) == 1; }));
 }
 
 TEST_F(LoginDialog, TenthLoginIsRefusedBeforeAnySessionOpens)

@@ -105,6 +105,17 @@ protected:
         tableView().scrollTo(cell(row, col));
         QTest::mouseClick(tableView().viewport(), Qt::LeftButton, {}, tableView().visualRect(cell(row, col)).center());
     }
+    // Types a new value over a cell's as a person does: click, F2, the text, Enter.
+    void typeIntoCell(int row, int col, const QString& text)
+    {
+        clickCell(row, col);
+        QTest::keyClick(&tableView(), Qt::Key_F2);
+        auto* box = tableView().viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
     void clickTableButton(int index) // 1-based, as the toolbar numbers them
     {
         QTest::mouseClick(viewer->tbrTableData->widgetForAction(viewer->tbrTableData->actions().at(index - 1)),
@@ -635,13 +646,7 @@ TEST_P(CommitQuestion, AsksOnlyAboutWorkTheGridDidNotDo)
         // Asked at the grid's first write; from then on the grid's own row is pending too.
         server.on(pendingSql).columns({QStringLiteral("ID")}).row({transaction}).times(1);
         server.on(pendingSql).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")});
-        clickCell(0, 2);
-        QTest::keyClick(&tableView(), Qt::Key_F2);
-        auto* box = tableView().viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(box, nullptr);
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("SMYTHE"));
-        QTest::keyClick(box, Qt::Key_Return);
+        typeIntoCell(0, 2, QStringLiteral("SMYTHE"));
     } else {
         server.on(pendingSql).columns({QStringLiteral("ID")}).row({transaction});
     }
@@ -688,6 +693,52 @@ TEST_F(BrowserData, AStoppedCheckBeforeTheFirstWriteWritesNothing)
     EXPECT_TRUE(sent(QStringLiteral("^UPDATE")).isEmpty());
     EXPECT_EQ(tableView().model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
 }
+
+// Stop during Accept Changes says what reached the server: a stopped UPDATE wrote nothing and
+// the row keeps its edit; a Stop after the UPDATE leaves it sent but not committed.
+struct StoppedCommitCase {
+    const char* name;
+    bool stopTheUpdate;   // else the check before the commit, after the UPDATE
+    const char* said;
+    bool written;
+};
+
+class StoppedCommit : public BrowserData, public ::testing::WithParamInterface<StoppedCommitCase> {};
+
+TEST_P(StoppedCommit, SaysWhatWasSentAndThatNothingWasCommitted)
+{
+    const StoppedCommitCase& c = GetParam();
+    Form1& window = openData();
+    showTable(window, 2);
+    // Other work was pending before the grid's first write: the commit asks the server again.
+    server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")}).times(1);
+    if (c.stopTheUpdate)
+        server.onRegex(QStringLiteral("^UPDATE")).waitForCancel();
+    else
+        server.on(test::pendingWorkQuery).waitForCancel();
+    typeIntoCell(0, 2, QStringLiteral("SMYTHE"));
+    server.clearEvents();
+    ui.answerInNestedLoop();
+    {
+        test::ServerWaitProbe probe;
+        clickTableButton(3);
+        EXPECT_TRUE(probe.stopPressed());
+    }
+    ui.answerInNestedLoop(false);
+    EXPECT_EQ(ui.messages(), QStringList{QString::fromLatin1(c.said)});
+    EXPECT_EQ(sent(QStringLiteral("^UPDATE")).size(), 1);
+    EXPECT_EQ(grid().wroteSinceCommit(), c.written);
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    EXPECT_EQ(tableView().model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrowserData, StoppedCommit,
+    ::testing::Values(StoppedCommitCase{"stopAfterTheUpdate", false,
+                                        "Stopped: the changed rows were sent to the server but not committed.", true},
+                      StoppedCommitCase{"stopAtTheUpdate", true, "Stopped: the row was not written; it keeps its edits.",
+                                        false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFilterMemory, RemembersEveryKeyCaseSensitively)
 {

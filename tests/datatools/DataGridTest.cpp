@@ -225,7 +225,7 @@ TEST_F(DataGridWrites, AnUpdateWaitingOnARowLockKeepsTheWindowTurningAndStopKeep
     test::expectHeldUntilStop([&] { QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, nextRow.center()); });
     ASSERT_EQ(writes().size(), 1);
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
+    EXPECT_EQ(ui.messages()[0], QStringLiteral("Stopped: the row was not written; it keeps its edits."));
     EXPECT_EQ(model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
     EXPECT_TRUE(grid.recordset()->hasPendingChanges());
     EXPECT_FALSE(grid.wroteSinceCommit());

@@ -194,6 +194,56 @@ TEST_F(WindowWaitTest, StopBehindAnotherStatementRepeatsItsLostCancel)
     EXPECT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
 }
 
+// A login cannot be cancelled on the server: Stop leaves it at once, the connection keeps the
+// session it had, and the session the server opens late goes by itself.
+TEST_F(WindowWaitTest, StopLeavesAHeldLoginAtOnceAndTheOldSessionStays)
+{
+    fake.clearEvents();
+    fake.holdConnects(true);
+    {
+        test::ServerWaitProbe probe;
+        try {
+            connection->reopen();
+            ADD_FAILURE() << "the held login ended by itself";
+        } catch (const db::Error& error) {
+            EXPECT_TRUE(error.isCancelled()) << error.description().toStdString();
+        }
+        EXPECT_TRUE(probe.stopPressed());
+        EXPECT_EQ(probe.boxText(), "Waiting for the server...");
+        EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
+    }
+    EXPECT_TRUE(connection->isOpen());
+    fake.holdConnects(false);
+    EXPECT_TRUE(test::waitFor([&] { return fake.count(Kind::Disconnect) == 1; }));
+    EXPECT_EQ(fake.count(Kind::Connect), 1);
+    connection->execute("select 1 from dual");
+    ASSERT_TRUE(fake.lastMatching("select 1 from dual"));
+    EXPECT_EQ(fake.lastMatching("select 1 from dual")->session, 1);
+    EXPECT_TRUE(connection->isOpen());
+}
+
+// A login waiting behind a statement that is slow to cancel: Stop ends that statement and the
+// login then runs, as the box says.
+TEST_F(WindowWaitTest, StopBehindAStatementEndsItAndTheLoginThenRuns)
+{
+    fake.on("begin other_window_job; end;").waitForCancel(/*lostCancels=*/2);
+    db::AsyncQuery other(connection);
+    other.execute("begin other_window_job; end;");
+    ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("other_window_job") != nullptr; }));
+    fake.clearEvents();
+
+    test::ServerWaitProbe probe;
+    EXPECT_NO_THROW(connection->reopen());
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_TRUE(probe.boxText().startsWith(QLatin1String("Another window's statement is running on this connection.")))
+        << probe.boxText().toStdString();
+    EXPECT_TRUE(connection->isOpen());
+    EXPECT_EQ(fake.count(Kind::Connect), 1);
+    EXPECT_TRUE(test::waitFor([&] { return !other.isBusy() && fake.count(Kind::Disconnect) == 1; }));
+    connection->execute("select 1 from dual");
+    EXPECT_EQ(fake.lastMatching("select 1 from dual")->session, 2);
+}
+
 TEST_F(WindowWaitTest, ASynchronousFetchBehindTheQuerysOwnReadWaitsWithStop)
 {
     fake.on("select n from numbers").columns({"N"}).rows({{1}, {2}, {3}}).failFetchAfter(2).waitForCancel();

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -81,6 +82,25 @@ protected:
     platform::CodeEditor* editor() const
     {
         return frame->editorWindow()->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"));
+    }
+
+    // The editor on a fresh connection, focused, holding a script whose UPDATE the server
+    // holds until it is cancelled.
+    void openEditorOnAHeldScript()
+    {
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+        QApplication::setActiveWindow(frame);
+        editor()->setFocus();
+        server.onRegex(QStringLiteral("^update emp")).waitForCancel();
+        editor()->setText(QStringLiteral("update emp set sal = sal * 2;"));
+        test::drainEvents();
+    }
+    // The toolbar's script button, as a person clicks it.
+    void clickRunScript() const
+    {
+        auto* toolbar = frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("tbrSqlW"));
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
     }
 
     QPointer<MDIFormQuillet> frame;
@@ -287,6 +307,29 @@ TEST_F(QuilletFrame, CtrlWInTheEditorExits)
     EXPECT_FALSE(frame->isVisible());
 }
 
+// The editor window goes with the program, never on its own: the window menu of its frame
+// offers no Close, and the platform's close key for a child window closes nothing.
+TEST_F(QuilletFrame, TheEditorFrameOffersNoCloseOfItsOwn)
+{
+    connect();
+    frame->MDIForm_Load(Module1::editorConnStr);
+    QApplication::setActiveWindow(frame);
+    editor()->setFocus();
+    auto* editorFrame = qobject_cast<QMdiSubWindow*>(frame->editorWindow()->parentWidget());
+    ASSERT_NE(editorFrame, nullptr);
+    QStringList offered;
+    for (QAction* action : editorFrame->systemMenu()->actions())
+        if (action->isVisible() && !action->isSeparator())
+            offered << action->text().remove(QLatin1Char('&'));
+    EXPECT_TRUE(offered.contains(QStringLiteral("Minimize"))) << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(offered.contains(QStringLiteral("Close"))) << offered.join(QLatin1Char('|')).toStdString();
+    QTest::keyClick(editor(), Qt::Key_F4, Qt::ControlModifier);
+    test::flushDeletes();
+    ASSERT_NE(frame->editorWindow(), nullptr);
+    EXPECT_EQ(frame->editorWindow()->parentWidget(), editorFrame);
+    EXPECT_TRUE(editorFrame->isVisible());
+}
+
 // Leaving the program while a script waits for the server: the commit waits behind the
 // script's statement until Stop, the editor closes once its script loop has returned, and the
 // program follows without asking again and without the script's report.
@@ -306,13 +349,7 @@ TEST_F(QuilletFrame, ExitDuringAScriptClosesOnceTheScriptHasReturned)
         delete frame.data();
         frame = new MDIFormQuillet;
         frame->show();
-        connect();
-        frame->MDIForm_Load(Module1::editorConnStr);
-        QApplication::setActiveWindow(frame);
-        editor()->setFocus();
-        server.onRegex(QStringLiteral("^update emp")).waitForCancel();
-        editor()->setText(QStringLiteral("update emp set sal = sal * 2;"));
-        test::drainEvents();
+        openEditorOnAHeldScript();
         server.clearEvents();
         ui.clear();
         ui.answerInNestedLoop();
@@ -320,8 +357,7 @@ TEST_F(QuilletFrame, ExitDuringAScriptClosesOnceTheScriptHasReturned)
         QPointer<QMdiSubWindow> editorFrame = qobject_cast<QMdiSubWindow*>(frame->editorWindow()->parentWidget());
         test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; }, exit);
         test::ServerWaitProbe probe;
-        auto* toolbar = frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("tbrSqlW"));
-        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(1)), Qt::LeftButton);
+        clickRunScript();
         EXPECT_TRUE(test::waitFor([&] {
             test::flushDeletes();
             return editorFrame.isNull() && !frame->isVisible();

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
 
+#include "db/AsyncQuery.h"
 #include "db/Driver.h"
 #include "support/ServerWaitProbe.h"
 #include "support/PendingCheck.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -42,6 +44,19 @@ protected:
         combo()->setCurrentIndex(slot - 1);
         emit combo()->activated(slot - 1);
         shelltest::settle();
+    }
+
+    // Reconnect from the connection button's menu, as the user reaches it: a right-click.
+    void reconnectByMenu(int slot)
+    {
+        auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+        // The button must be laid out on the toolbar before a click can find it.
+        ASSERT_TRUE(test::waitFor([&] { return toolbar->widgetForAction(form->connectionButton(slot))->isVisible(); }));
+        QTest::mousePress(toolbar->widgetForAction(form->connectionButton(slot)), Qt::RightButton);
+        auto* buttonMenu = form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"));
+        ASSERT_TRUE(buttonMenu->isVisible());
+        buttonMenu->hide();
+        menu(QStringLiteral("mnuReconnect"))->trigger();
     }
 
     QString barTooltipOf(QWidget* window) const
@@ -208,19 +223,92 @@ TEST_F(ConnectionsTest, ReconnectKeepsTheSessionWhenThePendingCheckIsStoppedOrFa
 {
     const db::ConnectionPtr connection = Module1::connTable[2].conn;
     connection->execute(QStringLiteral("UPDATE emp SET sal = 1"));
-    auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
-    auto* buttonMenu = form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"));
-    const auto reconnect = [&] {
-        QTest::mousePress(toolbar->widgetForAction(form->connectionButton(2)), Qt::RightButton);
-        ASSERT_TRUE(buttonMenu->isVisible());
-        buttonMenu->hide();
-        menu(QStringLiteral("mnuReconnect"))->trigger();
-    };
+    const auto reconnect = [&] { reconnectByMenu(2); };
     for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed}) {
         test::expectNothingDoneWhenTheCheck(end, server, ui, reconnect, {.refusal = Answer::Cancel});
         EXPECT_TRUE(connection->isOpen());
         EXPECT_TRUE(connection->inTransaction());
     }
+}
+
+// A login cannot be cancelled on the server: Stop while the new session connects gives the
+// reconnect up at once, the old session and its transaction stay, and the session the server
+// opens late goes by itself.
+TEST_F(ConnectionsTest, StopWhileTheNewSessionConnectsKeepsTheOldSession)
+{
+    const db::ConnectionPtr connection = Module1::connTable[2].conn;
+    server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QVariant()});
+    server.holdConnects(true);
+    ui.answerInNestedLoop();
+    {
+        test::ServerWaitProbe probe;
+        reconnectByMenu(2);
+        EXPECT_TRUE(probe.stopPressed());
+        EXPECT_EQ(probe.boxText(), QStringLiteral("Waiting for the server..."));
+    }
+    ui.answerInNestedLoop(false);
+    EXPECT_EQ(ui.messages(), QStringList{"Reconnect stopped: the connection HR@TEST keeps its session."})
+        << ui.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(connection->isOpen());
+    EXPECT_TRUE(connection->inTransaction());
+    EXPECT_TRUE(form->connectionButton(2)->isEnabled());
+    EXPECT_TRUE(windowNames().isEmpty());
+    server.holdConnects(false);
+    EXPECT_TRUE(test::waitFor([&] { return server.count(Event::Disconnect) == 1; }));
+    connection->execute(QStringLiteral("select 1 from dual"));
+    ASSERT_TRUE(server.lastMatching(QStringLiteral("select 1 from dual")));
+    EXPECT_EQ(server.lastMatching(QStringLiteral("select 1 from dual"))->session, 2);
+}
+
+// Reconnecting a closed connection whose last statement is slow to let go of its cancels: the
+// wait box says Stop ends that statement and the reconnect then runs, and so it does.
+TEST_F(ConnectionsTest, StopBehindAStatementSlowToCancelLetsTheReconnectRun)
+{
+    const db::ConnectionPtr connection = Module1::connTable[2].conn;
+    server.on(QStringLiteral("begin monitor_refresh; end;")).waitForCancel(/*lostCancels=*/2);
+    db::AsyncQuery other(connection);
+    other.execute(QStringLiteral("begin monitor_refresh; end;"));
+    ASSERT_TRUE(test::waitFor([&] { return server.lastMatching(QStringLiteral("monitor_refresh")) != nullptr; }));
+    connection->close();   // its cancel goes astray: the statement still runs
+    server.clearEvents();
+    ui.answerInNestedLoop();
+    {
+        test::ServerWaitProbe probe;
+        reconnectByMenu(2);
+        EXPECT_TRUE(probe.stopPressed());
+        EXPECT_TRUE(probe.boxText().startsWith(QLatin1String("Another window's statement is running on this connection.")))
+            << probe.boxText().toStdString();
+    }
+    ui.answerInNestedLoop(false);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(connection->isOpen());
+    EXPECT_TRUE(connection->inTransaction());
+    EXPECT_EQ(server.count(Event::Connect), 1);
+    EXPECT_EQ(windowNames(), QStringList{"Form1"});
+    EXPECT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
+}
+
+// Ctrl+W is File > Close Connection while child windows are open, though the window menu of
+// each child's frame has a Close that the platform gives the same key.
+TEST_F(ConnectionsTest, CtrlWClosesTheConnectionOfTheActiveWindow)
+{
+    openOn(1, QStringLiteral("frmLockManager"));
+    ToolWindow* active = openOn(2, QStringLiteral("frmInvalidObjects"));
+    QApplication::setActiveWindow(form.get());
+    active->setFocus();
+    test::drainEvents();
+    ASSERT_EQ(form->activeToolWindow(), active);
+    ui.answerInNestedLoop();
+    ui.answerNext(Answer::No);
+    QTest::keyClick(form.get(), Qt::Key_W, Qt::ControlModifier);
+    shelltest::settle();
+    ui.answerInNestedLoop(false);
+    EXPECT_EQ(ui.messages(), QStringList{"Do you want to commit transactions on this connection?"});
+    EXPECT_EQ(server.count(Event::Rollback), 1);
+    EXPECT_TRUE(Module1::connTable[1].conn->isOpen());
+    EXPECT_FALSE(Module1::connTable[2].conn->isOpen());
+    EXPECT_EQ(windowNames(), QStringList{"frmLockManager"});
 }
 
 TEST_F(ConnectionsTest, LostSessionDisablesItsButtonAndOffersReconnect)
