@@ -123,6 +123,7 @@ private:
     void onOpened();
     void onFetched();
     void onFailed(const db::Error& error);
+    void showFetchedRows();
     void scheduleFetch();
     void fetchStep();
     void layoutColumns();
@@ -138,7 +139,7 @@ private:
     db::ConnectionPtr m_conn;
     GridLoad m_load;
     QTimer m_fetchTimer;
-    widgets::FillPace m_fillPace;
+    widgets::FillPace m_fillPace{[this] { showFetchedRows(); }};
     bool m_wrote = false;
     bool m_otherWork = false;
     bool m_writing = false;

@@ -48,10 +48,21 @@ void frmQuillet::copyAllRows()
 
 void frmQuillet::stopRetrieval()
 {
+    const bool fetching = retrievingAll || (m_cursorQuery && m_cursorQuery->isBusy());
     retrievingAll = false;
     m_rowsWanted = m_rowsRetrieved;
     if (m_cursorQuery)
-        m_cursorQuery->stopReadingAhead();
+        m_cursorQuery->cancel();
+    if (!fetching)
+        return;
+    m_rowsShown.showNow();
+    setPanel(2, QStringLiteral("Stopped."));
+}
+
+void frmQuillet::showRetrievedRows()
+{
+    m_gridModel->rowsArrived();
+    showRowCount();
 }
 
 void frmQuillet::pumpRows()
@@ -64,11 +75,10 @@ void frmQuillet::pumpRows()
         retrievingAll = false;
     // While every row comes, the grid and the count are shown a few times a second, not at
     // each block: painting them per block would cost more than the rows.
-    if (!retrievingAll || m_rowsShown.isDue()) {
-        m_gridModel->rowsArrived();
-        showRowCount();
-        m_rowsShown.restart();
-    }
+    if (retrievingAll)
+        m_rowsShown.rowsArrived();
+    else
+        m_rowsShown.showNow();
     // The next block comes from the server's worker; the window stays live meanwhile and
     // the rows are copied when it arrives. Retrieving all, the worker reads the block after
     // it while this one is copied.
@@ -125,10 +135,9 @@ void frmQuillet::Toolbar1_ButtonClick(int index)
         copyAllRows();
         break;
     case 3:
-        // The rows copied so far are shown; a block on its way stays in the cursor for later.
+        // The rows copied so far are shown; the fetch on its way is cancelled.
         stopRetrieval();
         pumpRows();
-        showRowCount();
         break;
     default:
         break;

@@ -39,6 +39,13 @@ public:
     // (for tests of cancelling work that runs on another thread). The first lostCancels
     // cancels go astray, as one sent just before the driver began its call does.
     FakeRule& waitForCancel(int lostCancels = 0);
+    // Rows come slowly, as over a network: each run of rowsPerBlock rows (the first one too)
+    // takes `milliseconds` to arrive. A cancel ends the fetch at once with ORA-01013; the rows
+    // that came before it are delivered.
+    FakeRule& trickle(qsizetype rowsPerBlock, int milliseconds);
+    // The fetch that reaches this row waits there until FakeServer::releaseFetches or a cancel
+    // (ORA-01013); the rows before it are delivered.
+    FakeRule& holdFetchAt(qsizetype row);
 
 private:
     friend class FakeServer;
@@ -57,6 +64,9 @@ private:
     int m_remaining = -1;
     bool m_waitForCancel = false;
     int m_lostCancels = 0;
+    qsizetype m_trickleRows = 0;
+    int m_trickleMs = 0;
+    qsizetype m_holdAt = -1;
 };
 
 // A binary input the server received in pieces.
@@ -99,6 +109,9 @@ public:
     int connectsWaiting() const;
     // Every session opened so far reports itself dead (SQL_ATTR_CONNECTION_DEAD).
     void killSessions();
+    // Fetches waiting at a row of holdFetchAt, and letting those go on.
+    int fetchesHeld() const;
+    void releaseFetches();
 
     // Read these while no session is running a statement on another thread.
     const QList<FakeEvent>& events() const;
