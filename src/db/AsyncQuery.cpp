@@ -29,6 +29,10 @@ constexpr int cancelRepeatMs = 200;
 // A read-ahead goes in slices of this many rows, so one that is no longer wanted ends soon.
 constexpr qsizetype readAheadSlice = 1000;
 
+// Rows a delivered block moves into the recordset per turn of the window's event loop: a
+// whole block at once held the window thread for tens of milliseconds on a loaded machine.
+constexpr qsizetype takeInSlice = 2000;
+
 } // namespace
 
 struct AsyncQuery::Job {
@@ -469,15 +473,37 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         job,
         [job, cursor = m_prefetch, rows]() -> Result {
             cursor->prefetch(rows, job->cancelled);
-            return [taken = cursor->handOver(rows)](AsyncQuery& query) {
-                query.endJob();
-                const qsizetype before = query.m_recordset ? query.m_recordset->sourceRowCount() : 0;
-                if (query.takeFetchedRows(taken))
-                    emit query.fetched(query.m_recordset->sourceRowCount() - before);
+            return [job, taken = cursor->handOver(rows)](AsyncQuery& query) {
+                query.takeInSlices(job, taken, query.m_recordset ? query.m_recordset->sourceRowCount() : 0);
             };
         },
         std::move(readOn));
     return true;
+}
+
+void AsyncQuery::takeInSlices(const std::shared_ptr<Job>& job, qsizetype rows, qsizetype before)
+{
+    if (m_job != job || !m_recordset)
+        return;
+    if (rows > takeInSlice) {
+        // Rows only, never the end behind them: that comes with the last slice.
+        if (!takeFetchedRows(takeInSlice)) {
+            endJob();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, rows, before] {
+                receive([job, rest = rows - takeInSlice, before](AsyncQuery& query) {
+                    query.takeInSlices(job, rest, before);
+                });
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    endJob();
+    if (takeFetchedRows(rows))
+        emit fetched(m_recordset->sourceRowCount() - before);
 }
 
 bool AsyncQuery::takeFetchedRows(qsizetype rows)

@@ -47,6 +47,8 @@ public:
     static constexpr qint32 blockRows = 25;
     // Rows per round trip while every record is retrieved.
     static constexpr qint32 allRowsBlock = 10000;
+    // Rows copied into the result per turn of the event loop.
+    static constexpr qsizetype copySlice = 2000;
     // The main toolbar's button that stops a running statement, after the program's twenty.
     static constexpr int stopButtonIndex = 21;
 
@@ -136,7 +138,8 @@ private:
     void showRetrievedRows();
     // Copies what the cursor holds up to the rows wanted, then asks the server for more.
     void pumpRows();
-    void copyAvailableRows();
+    // Copies a slice of what the cursor holds up to the rows wanted; true when more is there.
+    bool copyAvailableRows();
     void showRowCount();
     void dropCursor();
 

@@ -7,6 +7,7 @@
 #include "widgets/RecordsetModel.h"
 
 #include <QLabel>
+#include <QTimer>
 
 #include <limits>
 
@@ -69,7 +70,10 @@ void frmQuillet::pumpRows()
 {
     if (!rsCursor || !rsResult)
         return;
-    copyAvailableRows();
+    if (copyAvailableRows()) {
+        QTimer::singleShot(0, this, &frmQuillet::pumpRows);
+        return;
+    }
     const bool wantMore = m_rowsRetrieved < m_rowsWanted && !rsCursor->isComplete() && !rsCursor->fetchError();
     if (!wantMore)
         retrievingAll = false;
@@ -90,17 +94,19 @@ void frmQuillet::pumpRows()
     }
 }
 
-void frmQuillet::copyAvailableRows()
+bool frmQuillet::copyAvailableRows()
 {
-    const qsizetype end = std::min<qsizetype>(m_cursorRow + (m_rowsWanted - m_rowsRetrieved), rsCursor->rowCount());
+    const qsizetype wanted = std::min<qsizetype>(m_cursorRow + (m_rowsWanted - m_rowsRetrieved), rsCursor->rowCount());
+    // A slice per turn of the event loop, so a large block never holds the window.
+    const qsizetype end = std::min(wanted, m_cursorRow + copySlice);
     const int fields = rsCursor->fieldCount();
-    for (qsizetype row = m_cursorRow; row < end; ++row) {
-        rsResult->addNew();
+    std::vector<QVariant> row(static_cast<std::size_t>(fields));
+    for (qsizetype at = m_cursorRow; at < end; ++at) {
         for (int field = 0; field < fields; ++field) {
-            const QVariant& value = rsCursor->value(row, field);
-            rsResult->setValue(field, value.isNull() ? QVariant(QString()) : value);
+            const QVariant& value = rsCursor->value(at, field);
+            row[std::size_t(field)] = value.isNull() ? QVariant(QString()) : value;
         }
-        rsResult->update();
+        rsResult->appendRow(row);
     }
     m_rowsRetrieved += qint32(std::max<qsizetype>(end - m_cursorRow, 0));
     m_cursorRow = std::max(end, m_cursorRow);
@@ -109,6 +115,7 @@ void frmQuillet::copyAvailableRows()
         rsCursor->discardFetchedRows();
         m_cursorRow = 0;
     }
+    return end < wanted;
 }
 
 void frmQuillet::showRowCount()
