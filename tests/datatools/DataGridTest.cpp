@@ -24,6 +24,12 @@ namespace {
 
 const QString empSelect = QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP");
 
+const QList<db::FieldInfo> empColumns = {{"ROW#", db::DataType::Numeric},
+                                         {"EMPNO", db::DataType::Numeric},
+                                         {"ENAME", db::DataType::VarChar},
+                                         {"HIRED", db::DataType::DBTimeStamp},
+                                         {"ROWID", db::DataType::VarChar}};
+
 class DataGridWrites : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,11 +38,7 @@ protected:
         conn->open(QStringLiteral("Provider=msdaora;Data Source=ORCL;User ID=scott;Password=tiger"));
         conn->beginTrans();
         server.on(empSelect)
-            .typedColumns({{"ROW#", db::DataType::Numeric},
-                           {"EMPNO", db::DataType::Numeric},
-                           {"ENAME", db::DataType::VarChar},
-                           {"HIRED", db::DataType::DBTimeStamp},
-                           {"ROWID", db::DataType::VarChar}})
+            .typedColumns(empColumns)
             .rows({{1, 7369, "SMITH", QDateTime(QDate(1980, 12, 17), QTime(9, 30)), "AAAR1"},
                    {2, 7499, QVariant(), QDateTime(QDate(1981, 2, 20), QTime()), "AAAR2"},
                    {3, 7521, "WARD", QVariant(), "AAAR3"}});
@@ -243,14 +245,7 @@ TEST_F(DataGridWrites, WhatIsTypedWhileBlocksArriveIsKeptAndWritten)
     QList<QVariantList> rows;
     for (int n = 1; n <= 40000; ++n)
         rows.append({n, n, QStringLiteral("NAME%1").arg(n), QVariant(), QStringLiteral("AAB%1").arg(n)});
-    server.on(sql)
-        .typedColumns({{"ROW#", db::DataType::Numeric},
-                       {"EMPNO", db::DataType::Numeric},
-                       {"ENAME", db::DataType::VarChar},
-                       {"HIRED", db::DataType::DBTimeStamp},
-                       {"ROWID", db::DataType::VarChar}})
-        .rows(rows)
-        .trickle(2000, 60);
+    server.on(sql).typedColumns(empColumns).rows(rows).trickle(2000, 60);
     GridLoad load;
     load.sql = sql;
     load.updateTable = QStringLiteral("SCOTT.BIG");

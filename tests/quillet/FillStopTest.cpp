@@ -96,9 +96,77 @@ void expectStoppedResult(const QWidget& window)
     EXPECT_EQ(panelText(window, 2), QStringLiteral("Stopped."));
 }
 
-class SqlWindowFill final : public Fill {
+// The SQL window and quillet: a query's first rows in the result grid, then a click on the
+// Data toolbar's retrieve-all.
+struct ResultControls {
+    const char* editor;
+    int retrieveAll;       // on the Data toolbar
+    const char* stopBar;   // the toolbar of the Stop button, and its index
+    int stop;
+    qsizetype openRows;    // rows a query's open brings
+};
+
+template <typename Window>
+class ResultWindowFill : public Fill {
+public:
+    ResultWindowFill(ResultControls controls, const char* dataBar)
+        : m_controls(controls)
+        , m_dataBar(dataBar)
+    {
+    }
+    ~ResultWindowFill() override { delete m_window.data(); }
+
+    QList<Way> ways() const override { return {Way::Stop, Way::Esc, Way::Close}; }
+    void stop(Way way) override
+    {
+        switch (way) {
+        case Way::Stop: test::clickToolButton(toolBar(m_controls.stopBar), m_controls.stop); break;
+        case Way::Esc: pressEsc(*editor()); break;
+        case Way::Close: m_window->close(); break;
+        }
+    }
+    bool isIdle() const override { return !m_window || !m_window->isBusy(); }
+    bool isGone() const override { return !m_window || !m_window->isVisible(); }
+    void expectStopped() const override { expectStoppedResult(*m_window); }
+    bool runsNext() override
+    {
+        run(QStringLiteral("select * from emp"));
+        return panelText(*m_window, 4) == QStringLiteral("Records Retrieved: 3");
+    }
+    qsizetype openRows() const override { return m_controls.openRows; }
+    qsizetype rowsShown() const override { return gridRows(*m_window); }
+    Window& window() const { return *m_window; }
+    platform::CodeEditor* editor() const { return m_window->template findChild<platform::CodeEditor*>(QLatin1String(m_controls.editor)); }
+    QToolBar& toolBar(const char* name) const { return *m_window->template findChild<QToolBar*>(QLatin1String(name)); }
+
+    void run(const QString& sql)
+    {
+        editor()->setText(sql);
+        test::clickToolButton(toolBar("tbrSqlW"), 1);
+        ASSERT_TRUE(test::waitFor([this] { return !m_window->isBusy(); }, 10000));
+    }
+
+protected:
+    // Shows the window, runs sql and starts its retrieve-all.
+    void open(Window* window, const QString& sql)
+    {
+        m_window = window;
+        m_window->resize(900, 700);
+        m_window->show();
+        run(sql);
+        test::clickToolButton(toolBar(m_dataBar), m_controls.retrieveAll);
+    }
+
+private:
+    ResultControls m_controls;
+    const char* m_dataBar;
+    QPointer<Window> m_window;
+};
+
+class SqlWindowFill final : public ResultWindowFill<frmSql> {
 public:
     SqlWindowFill()
+        : ResultWindowFill({"txtSql", 3, "tbrSqlW", frmSql::stopButton, 3}, "tbrData")
     {
         Module1::userDirectory = m_userDir.path();
         Module1::winUserName = QStringLiteral("tester");
@@ -106,93 +174,29 @@ public:
         Module1::settings.bkgDML = 0;
         Module1::rowLimit = 0;
     }
-    ~SqlWindowFill() override { delete m_window.data(); }
 
-    QList<Way> ways() const override { return {Way::Stop, Way::Esc, Way::Close}; }
     void start(const db::ConnectionPtr& conn, const QString& sql) override
     {
-        m_window = new frmSql;
-        m_window->setUserPwd(QStringLiteral("scott"), QStringLiteral("scott"), QStringLiteral("orcl"));
-        m_window->setDbc(conn);
-        m_window->setTag(QStringLiteral("1"));
-        m_window->resize(900, 700);
-        m_window->show();
-        run(sql);
-        test::clickToolButton(*m_window->findChild<QToolBar*>(QStringLiteral("tbrData")), 3);
-    }
-    void stop(Way way) override
-    {
-        switch (way) {
-        case Way::Stop: test::clickToolButton(*m_window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), frmSql::stopButton); break;
-        case Way::Esc: pressEsc(*m_window->findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))); break;
-        case Way::Close: m_window->close(); break;
-        }
-    }
-    bool isIdle() const override { return !m_window || !m_window->isBusy(); }
-    bool isGone() const override { return !m_window || !m_window->isVisible(); }
-    void expectStopped() const override { expectStoppedResult(*m_window); }
-    bool runsNext() override
-    {
-        run(QStringLiteral("select * from emp"));
-        return panelText(*m_window, 4) == QStringLiteral("Records Retrieved: 3");
-    }
-    qsizetype openRows() const override { return 3; }
-    qsizetype rowsShown() const override { return gridRows(*m_window); }
-    frmSql& window() const { return *m_window; }
-
-    void run(const QString& sql)
-    {
-        m_window->findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))->setText(sql);
-        test::clickToolButton(*m_window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 1);
-        ASSERT_TRUE(test::waitFor([this] { return !m_window->isBusy(); }, 10000));
+        auto* window = new frmSql;
+        window->setUserPwd(QStringLiteral("scott"), QStringLiteral("scott"), QStringLiteral("orcl"));
+        window->setDbc(conn);
+        window->setTag(QStringLiteral("1"));
+        open(window, sql);
     }
 
 private:
     QTemporaryDir m_userDir;
-    QPointer<frmSql> m_window;
 };
 
-class QuilletFill final : public Fill {
+// Quillet's Stop for the rows is the Data toolbar's third button.
+class QuilletFill final : public ResultWindowFill<frmQuillet> {
 public:
-    ~QuilletFill() override { delete m_window.data(); }
-
-    QList<Way> ways() const override { return {Way::Stop, Way::Esc, Way::Close}; }
-    void start(const db::ConnectionPtr&, const QString& sql) override
+    QuilletFill()
+        : ResultWindowFill({"txtSQL", 2, "Toolbar1", 3, frmQuillet::blockRows}, "Toolbar1")
     {
-        m_window = new frmQuillet;
-        m_window->resize(900, 700);
-        m_window->show();
-        run(sql);
-        test::clickToolButton(*m_window->findChild<QToolBar*>(QStringLiteral("Toolbar1")), 2);
-    }
-    void stop(Way way) override
-    {
-        switch (way) {
-        case Way::Stop: test::clickToolButton(*m_window->findChild<QToolBar*>(QStringLiteral("Toolbar1")), 3); break;
-        case Way::Esc: pressEsc(*m_window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"))); break;
-        case Way::Close: m_window->close(); break;
-        }
-    }
-    bool isIdle() const override { return !m_window || !m_window->isBusy(); }
-    bool isGone() const override { return !m_window || !m_window->isVisible(); }
-    void expectStopped() const override { expectStoppedResult(*m_window); }
-    bool runsNext() override
-    {
-        run(QStringLiteral("select * from emp"));
-        return panelText(*m_window, 4) == QStringLiteral("Records Retrieved: 3");
-    }
-    qsizetype openRows() const override { return frmQuillet::blockRows; }
-    qsizetype rowsShown() const override { return gridRows(*m_window); }
-
-private:
-    void run(const QString& sql)
-    {
-        m_window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"))->setText(sql);
-        test::clickToolButton(*m_window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 1);
-        ASSERT_TRUE(test::waitFor([this] { return !m_window->isBusy(); }, 10000));
     }
 
-    QPointer<frmQuillet> m_window;
+    void start(const db::ConnectionPtr&, const QString& sql) override { open(new frmQuillet, sql); }
 };
 
 // The grid of the table data window, and of the describe and browser data tabs: it fills to
@@ -386,7 +390,7 @@ TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndANextSetIsOneBlock)
     ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 1000));
     const qsizetype stopped = fill.rowsShown();
     EXPECT_EQ(panelText(fill.window(), 2), QStringLiteral("Stopped."));
-    test::clickToolButton(*fill.window().findChild<QToolBar*>(QStringLiteral("tbrData")), 2);
+    test::clickToolButton(fill.toolBar("tbrData"), 2);
     ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 1000));
     EXPECT_EQ(fill.rowsShown(), stopped + 3);
     EXPECT_EQ(panelText(fill.window(), 4), QStringLiteral("Records Retrieved: %1").arg(stopped + 3));
@@ -394,8 +398,7 @@ TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndANextSetIsOneBlock)
     // Ctrl+K on a result that is already whole ends at once and says so.
     fill.run(QStringLiteral("select * from emp"));
     QApplication::setActiveWindow(&fill.window());
-    auto* editor = fill.window().findChild<platform::CodeEditor*>(QStringLiteral("txtSql"));
-    editor->setFocus();
+    fill.editor()->setFocus();
     test::drainEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
     ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 1000));
