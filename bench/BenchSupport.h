@@ -10,11 +10,13 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <deque>
@@ -83,6 +85,46 @@ inline std::map<long, double> threadCpuSeconds()
     }
     return seconds;
 }
+
+// The window thread while a fill runs, turn by turn of its event loop: the longest gap between
+// two turns (wall time, which a loaded machine stretches), and the longest step, the CPU time
+// the thread spent in one go between two turns: what a block taken in costs the window.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        QObject::connect(&m_heartbeat, &QTimer::timeout, [this] { turn(); });
+        m_gap.start();
+        m_cpu = threadCpuNs();
+        m_heartbeat.start(0);
+    }
+
+    double longestGapMs() const { return double(m_longestGap) / 1e6; }
+    double longestStepMs() const { return double(m_longestStep) / 1e6; }
+
+private:
+    static qint64 threadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    }
+
+    void turn()
+    {
+        const qint64 cpu = threadCpuNs();
+        m_longestGap = std::max(m_longestGap, m_gap.nsecsElapsed());
+        m_longestStep = std::max(m_longestStep, cpu - m_cpu);
+        m_gap.restart();
+        m_cpu = cpu;
+    }
+
+    QTimer m_heartbeat;
+    QElapsedTimer m_gap;
+    qint64 m_cpu = 0;
+    qint64 m_longestGap = 0;
+    qint64 m_longestStep = 0;
+};
 
 // "insert into <table> ..." of `rows` rows, the select list reading the row number as x (1..rows).
 inline QString countedRowsInsert(const QString& table, const QString& selectList, qint64 rows)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quillet under load, over the SQLite ODBC driver streaming its result (NoTXN=1), with the
 // driver's own time (a plain ODBC loop) beside:
-//  - the first block of a 100,000-row result painted, then "Retrieve all records" of the rest:
+//  - the first block of a 1,000,000-row result painted, then "Retrieve all records" of the rest:
 //    its time, the longest stall of the window's event loop meanwhile, and the memory the window
 //    holds per row against the data layer's own recordset of the rows;
 //  - reading a history file of 10 MB into the history recordset.
@@ -26,9 +26,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
-constexpr int fetchRows = 100'000;
+constexpr int fetchRows = 1'000'000;
 constexpr qint64 historyBytes = 10'000'000;
 
 QTemporaryDir& workDir()
@@ -87,22 +89,15 @@ void BM_RetrieveAll(benchmark::State& state)
         state.counters["first_rows_ms"] = double(firstRows.nsecsElapsed()) / 1e6;
         state.counters["driver_first_rows_ms"] = driver.firstRowsMs;
 
-        qint64 longestStall = 0;
-        QElapsedTimer gap;
-        gap.start();
-        QTimer heartbeat;
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, gap.nsecsElapsed());
-            gap.restart();
-        });
-        heartbeat.start(0);
         QElapsedTimer clock;
         clock.start();
+        std::optional<benchsupport::LoopWatch> watch(std::in_place);
         window->Toolbar1_ButtonClick(2);
         waitWhileBusy(*window);
-        heartbeat.stop();
         state.counters["retrieve_all_s"] = double(clock.nsecsElapsed()) / 1e9;
-        state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+        state.counters["longest_stall_ms"] = watch->longestGapMs();
+        state.counters["longest_step_cpu_ms"] = watch->longestStepMs();
+        watch.reset();
         state.counters["rows"] = double(window->rowsRetrieved());
         // What the window holds for the rows: the result and what the query cursor keeps.
         state.counters["window_bytes_per_row"] = double(benchsupport::heapBytesInUse() - before) / fetchRows;

@@ -24,6 +24,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 
 namespace {
 
@@ -101,20 +103,14 @@ void BM_GridFill(benchmark::State& state)
         grid->viewport()->repaint();
         const double firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
 
-        // The longest gap between two turns of the event loop while every row arrives.
-        qint64 longestStall = 0;
-        QElapsedTimer gap;
-        gap.start();
-        QTimer heartbeat;
-        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-            longestStall = std::max(longestStall, gap.nsecsElapsed());
-            gap.restart();
-        });
-        heartbeat.start(0);
+        // The window thread's turns while every row arrives.
+        std::optional<benchsupport::LoopWatch> watch(std::in_place);
         clock.restart();
         window->tbrData_ButtonClick(3);
         waitWhileBusy(*window);
-        heartbeat.stop();
+        const double longestStallMs = watch->longestGapMs();
+        const double longestStepMs = watch->longestStepMs();
+        watch.reset();
         const double fillSeconds = double(clock.nsecsElapsed()) / 1e9;
         const double windowKbPerRow = double(benchsupport::residentKilobytes() - before) / gridRows;
         const qsizetype rows = grid->model()->rowCount();
@@ -129,7 +125,8 @@ void BM_GridFill(benchmark::State& state)
 
         state.counters["rows"] = double(rows);
         state.counters["first_rows_ms"] = firstRowsMs;
-        state.counters["longest_stall_ms"] = double(longestStall) / 1e6;
+        state.counters["longest_stall_ms"] = longestStallMs;
+        state.counters["longest_step_cpu_ms"] = longestStepMs;
         state.counters["fill_s"] = fillSeconds;
         state.counters["window_bytes_per_row"] = windowKbPerRow * 1024;
         state.counters["layer_bytes_per_row"] = layerKbPerRow * 1024;

@@ -54,22 +54,18 @@ datatools::GridLoad tableLoad(qsizetype maxRecords)
     return load;
 }
 
-// Runs the event loop until the grid has every row, noting the longest gap between two turns.
-qint64 fillAndMeasureStall(datatools::DataGrid& grid)
+// Runs the event loop until the grid has every row, watching the window thread's turns.
+struct FillFigures {
+    double longestGapMs = 0;
+    double longestStepMs = 0;
+};
+
+FillFigures fillAndMeasureStall(datatools::DataGrid& grid)
 {
-    qint64 longest = 0;
-    QElapsedTimer gap;
-    gap.start();
-    QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = std::max(longest, gap.nsecsElapsed());
-        gap.restart();
-    });
-    heartbeat.start(0);
+    const benchsupport::LoopWatch watch;
     while (grid.isFetching())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    heartbeat.stop();
-    return longest;
+    return {watch.longestGapMs(), watch.longestStepMs()};
 }
 
 void BM_TableGrid(benchmark::State& state)
@@ -115,7 +111,7 @@ void BM_TableGrid(benchmark::State& state)
         const double rowsAtFirstPaint = double(view.model()->rowCount());
 
         clock.restart();
-        const qint64 stall = fillAndMeasureStall(*grid);
+        const FillFigures stall = fillAndMeasureStall(*grid);
         const double fillSeconds = double(clock.nsecsElapsed()) / 1e9;
         const double gridKbPerRow = double(benchsupport::residentKilobytes() - before) / tableRows;
 
@@ -149,7 +145,8 @@ void BM_TableGrid(benchmark::State& state)
         state.counters["rows"] = double(rows);
         state.counters["first_rows_ms"] = firstRowsMs;
         state.counters["rows_at_first_paint"] = rowsAtFirstPaint;
-        state.counters["longest_stall_ms"] = double(stall) / 1e6;
+        state.counters["longest_stall_ms"] = stall.longestGapMs;
+        state.counters["longest_step_cpu_ms"] = stall.longestStepMs;
         state.counters["fill_s"] = fillSeconds;
         state.counters["scroll_end_ms"] = scrollEndMs;
         state.counters["page_ms"] = pageMs;

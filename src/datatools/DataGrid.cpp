@@ -151,9 +151,8 @@ void DataGrid::stop()
 {
     m_stopped = true;
     m_fetchTimer.stop();
+    // The block on its way and the one read ahead are cancelled: the session is free at once.
     if (m_query)
-        m_query->stopReadingAhead();
-    if (m_query && m_query->isBusy())
         m_query->cancel();
 }
 
@@ -185,18 +184,23 @@ void DataGrid::onFetched()
     // The view hears of new rows a few times a second rather than per block; the last block
     // is always announced.
     const db::Recordset* rs = recordset();
-    if (m_fillPace.isDue() || !rs || rs->isComplete() || rs->fetchError()) {
-        m_model->resync();
-        m_fillPace.restart();
-        emit rowsArrived();
-    }
+    if (!rs || rs->isComplete() || rs->fetchError())
+        m_fillPace.showNow();
+    else
+        m_fillPace.rowsArrived();
     scheduleFetch();
+}
+
+void DataGrid::showFetchedRows()
+{
+    m_model->showFetchedRows();
+    emit rowsArrived();
 }
 
 void DataGrid::onFailed(const db::Error& error)
 {
     if (m_query && m_query->recordset()) {
-        m_model->resync();
+        m_fillPace.showNow();
         if (!error.isCancelled())
             emit fetchFailed(error.description());
         return;

@@ -127,6 +127,7 @@ private:
     void onOpened();
     void onFetched();
     void onFailed(const db::Error& error);
+    void showFetchedRows();
     void scheduleFetch();
     void fetchStep();
     void layoutColumns();
@@ -142,7 +143,7 @@ private:
     db::ConnectionPtr m_conn;
     GridLoad m_load;
     QTimer m_fetchTimer;
-    widgets::FillPace m_fillPace;
+    widgets::FillPace m_fillPace{[this] { showFetchedRows(); }};
     bool m_wrote = false;
     bool m_otherWork = false;
     bool m_writing = false;

@@ -44,6 +44,19 @@ int GridModel::recordsetRows() const
 
 void GridModel::resync()
 {
+    matchRowCount();
+    if (m_shown > 0)
+        emit dataChanged(index(0, 0), index(m_shown - 1, columnCount() - 1));
+}
+
+void GridModel::showFetchedRows()
+{
+    // A view refreshes the open editor of any cell whose data changed, dropping what was typed.
+    matchRowCount();
+}
+
+void GridModel::matchRowCount()
+{
     if (m_adding && m_rs && !m_rs->hasPendingChanges())
         m_adding = false; // written (now a row of the recordset) or dropped
     const int wanted = recordsetRows() + (m_adding ? 1 : 0);
@@ -56,8 +69,6 @@ void GridModel::resync()
         m_shown = wanted;
         endRemoveRows();
     }
-    if (m_shown > 0)
-        emit dataChanged(index(0, 0), index(m_shown - 1, columnCount() - 1));
 }
 
 void GridModel::beginAddedRow()

@@ -24,8 +24,12 @@ public:
     void bind(db::Recordset* rs, bool editable, QSet<int> readOnly);
     db::Recordset* editableRecordset() const { return m_editable ? m_rs : nullptr; }
 
-    // Brings the row count up to the recordset's (rows fetched, written or deleted meanwhile).
+    // Brings the row count up to the recordset's (rows fetched, written or deleted meanwhile)
+    // and repaints every row: after writes, whose values may have changed.
     void resync();
+    // Shows the rows fetched since the last call, touching no row already shown: an open
+    // editor keeps what the user typed.
+    void showFetchedRows();
     // An empty row at the end for the recordset's AddNew.
     void beginAddedRow();
     void setFailedRow(int row) { m_failedRow = row; }
@@ -51,6 +55,7 @@ private:
     bool isAddedRow(int row) const;
     bool isPendingRow(int row) const;
     int recordsetRows() const;
+    void matchRowCount();
 
     db::Recordset* m_rs = nullptr;
     bool m_editable = false;

@@ -29,6 +29,10 @@ constexpr int cancelRepeatMs = 200;
 // A read-ahead goes in slices of this many rows, so one that is no longer wanted ends soon.
 constexpr qsizetype readAheadSlice = 1000;
 
+// Rows a delivered block moves into the recordset per turn of the window's event loop: a
+// whole block at once held the window thread for tens of milliseconds on a loaded machine.
+constexpr qsizetype takeInSlice = 2000;
+
 } // namespace
 
 struct AsyncQuery::Job {
@@ -163,10 +167,14 @@ public:
     }
 
     // On the worker, after a fetch handed its rows over: reads up to rows more for the next
-    // fetch, a slice at a time, until stopped.
-    void readAhead(qsizetype rows, const std::atomic<bool>& cancelled, const std::atomic<bool>& stopped)
+    // fetch, a slice at a time. Cancelled, the rows end with the cancelled error after those read.
+    void readAhead(qsizetype rows, const std::atomic<bool>& cancelled)
     {
-        for (qsizetype target = std::min(rows, readAheadSlice); !stopped; target += readAheadSlice) {
+        for (qsizetype target = std::min(rows, readAheadSlice);; target += readAheadSlice) {
+            if (cancelled) {
+                endCancelled();
+                return;
+            }
             prefetch(std::min(target, rows), cancelled);
             if (target >= rows || isDone())
                 return;
@@ -181,13 +189,15 @@ public:
         return waitingRowsLocked() + ((m_ended || m_failure) ? 1 : 0);
     }
 
-    // On the worker, when a fetch hands its rows over: rowsToTake(), and the rows a read-ahead
-    // adds from now on wait for the next fetch.
-    qsizetype handOver()
+    // On the worker, when a fetch hands its rows over: up to `rows` of the waiting rows, plus
+    // one when the end or a failure comes right after them. Rows beyond those, and the rows a
+    // read-ahead adds from now on, wait for the next fetch.
+    qsizetype handOver(qsizetype rows)
     {
         const std::lock_guard lock(m_mutex);
-        m_handedOver = waitingRowsLocked();
-        return m_handedOver + ((m_ended || m_failure) ? 1 : 0);
+        const qsizetype waiting = waitingRowsLocked();
+        m_handedOver = std::min(waiting, rows);
+        return m_handedOver + (m_handedOver == waiting && (m_ended || m_failure) ? 1 : 0);
     }
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
@@ -259,6 +269,13 @@ private:
         return m_ended || m_failure.has_value();
     }
 
+    void endCancelled()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_ended && !m_failure)
+            m_failure = cancelledError();
+    }
+
     qsizetype waitingRowsLocked() const
     {
         return m_fields.isEmpty() ? 0 : qsizetype(m_waiting.size() - m_next) / m_fields.size();
@@ -319,7 +336,6 @@ AsyncQuery::~AsyncQuery()
         const std::lock_guard lock(m_channel->mutex);
         m_channel->receiver = nullptr;
     }
-    stopReadingAhead();
     cancel();
     // The rows and their cursor may still be in a job's hands; the job lets them go.
     m_recordset.reset();
@@ -334,11 +350,14 @@ std::shared_ptr<AsyncQuery::Job> AsyncQuery::start()
     return m_job;
 }
 
-void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> work,
-                      std::function<void()> afterDelivery)
+void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> work, FollowUp followUp)
 {
     m_connection->worker().post([job, channel = m_channel, connection = m_connection, work = std::move(work),
-                                 afterDelivery = std::move(afterDelivery)] {
+                                 followUp = std::move(followUp)] {
+        const auto followUpDone = qScopeGuard([&followUp] {
+            if (followUp.job)
+                followUp.job->state = Job::Done;
+        });
         const auto fail = [&](const Error& error) {
             const Error reported = job->cancelled ? cancelledError(error.records()) : error;
             channel->deliver([reported](AsyncQuery& query) { query.deliverFailure(reported); });
@@ -347,7 +366,7 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
         if (!job->state.compare_exchange_strong(queued, Job::Running))
             return;   // cancelled before its turn; the query was told then
         const auto done = qScopeGuard([&job] { job->state = Job::Done; });
-        // The use lock stays held through the delivery and the read-ahead after it.
+        // The use lock stays held through the delivery and the follow-up after it.
         const std::lock_guard use(*connection->m_useMutex);
         Result result;
         try {
@@ -357,10 +376,18 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
         } catch (const std::exception& error) {
             fail(Error(QString::fromUtf8(error.what())));
         }
-        if (result) {
-            channel->deliver(std::move(result));
-            if (afterDelivery && !job->cancelled && channel->isOpen())
-                afterDelivery();
+        if (!result)
+            return;
+        channel->deliver(std::move(result));
+        int waiting = Job::Queued;
+        if (followUp.job && !job->cancelled && channel->isOpen()
+            && followUp.job->state.compare_exchange_strong(waiting, Job::Running)) {
+            try {
+                // Its own running job, so a Stop meant for it (or for a call behind it) reaches it.
+                connection->runJob(followUp.job.get(), followUp.work);
+            } catch (const std::exception&) {
+                // What the follow-up meets waits for the next job, which reports it.
+            }
         }
     });
 }
@@ -394,7 +421,7 @@ void AsyncQuery::deliverFailure(const Error& error)
 void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vector<BoundValue> binds)
 {
     const std::shared_ptr<Job> job = start();
-    stopReadingAhead();
+    cancelReadAhead();
     m_recordset.reset();
     m_prefetch.reset();
     m_rowsAffected = -1;
@@ -432,26 +459,51 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         readAhead = std::min(readAhead, left - rows);
     }
     const std::shared_ptr<Job> job = start();
-    // Each read-ahead has its own stop, so asking again never revives one that was stopped.
-    m_readAheadStop = std::make_shared<std::atomic<bool>>(false);
-    std::function<void()> readOn;
-    if (readAhead > 0)
-        readOn = [job, cursor = m_prefetch, readAhead, stop = m_readAheadStop] {
-            cursor->readAhead(readAhead, job->cancelled, *stop);
+    FollowUp readOn;
+    if (readAhead > 0) {
+        readOn.job = std::make_shared<Job>();
+        readOn.work = [own = readOn.job, cursor = m_prefetch, readAhead] {
+            cursor->readAhead(readAhead, own->cancelled);
         };
+    }
+    std::erase_if(m_readAheads, [](const auto& earlier) { return earlier->state == Job::Done; });
+    if (readOn.job)
+        m_readAheads.push_back(readOn.job);
     post(
         job,
         [job, cursor = m_prefetch, rows]() -> Result {
             cursor->prefetch(rows, job->cancelled);
-            return [taken = cursor->handOver()](AsyncQuery& query) {
-                query.endJob();
-                const qsizetype before = query.m_recordset ? query.m_recordset->sourceRowCount() : 0;
-                if (query.takeFetchedRows(taken))
-                    emit query.fetched(query.m_recordset->sourceRowCount() - before);
+            return [job, taken = cursor->handOver(rows)](AsyncQuery& query) {
+                query.takeInSlices(job, taken, query.m_recordset ? query.m_recordset->sourceRowCount() : 0);
             };
         },
         std::move(readOn));
     return true;
+}
+
+void AsyncQuery::takeInSlices(const std::shared_ptr<Job>& job, qsizetype rows, qsizetype before)
+{
+    if (m_job != job || !m_recordset)
+        return;
+    if (rows > takeInSlice) {
+        // Rows only, never the end behind them: that comes with the last slice.
+        if (!takeFetchedRows(takeInSlice)) {
+            endJob();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, job, rows, before] {
+                receive([job, rest = rows - takeInSlice, before](AsyncQuery& query) {
+                    query.takeInSlices(job, rest, before);
+                });
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    endJob();
+    if (takeFetchedRows(rows))
+        emit fetched(m_recordset->sourceRowCount() - before);
 }
 
 bool AsyncQuery::takeFetchedRows(qsizetype rows)
@@ -508,13 +560,28 @@ void AsyncQuery::stream(std::shared_ptr<Command> command, std::shared_ptr<QIODev
     });
 }
 
-void AsyncQuery::stopReadingAhead()
+void AsyncQuery::cancelReadAhead()
 {
-    if (m_readAheadStop)
-        *m_readAheadStop = true;
+    for (const std::shared_ptr<Job>& job : std::exchange(m_readAheads, {})) {
+        if (job->state == Job::Done)
+            continue;
+        // One not yet begun sees the flag when it begins, and ends the rows there.
+        job->cancelled = true;
+        if (job->state == Job::Running) {
+            cancelRunning(*m_connection, job.get());
+            keepCancelling(m_connection, job);
+        }
+    }
 }
 
 void AsyncQuery::cancel()
+{
+    // The job first: one waiting behind a read-ahead must not start as the read-ahead ends.
+    cancelJob();
+    cancelReadAhead();
+}
+
+void AsyncQuery::cancelJob()
 {
     if (!m_job)
         return;

@@ -43,11 +43,11 @@ public:
     // or when the recordset is complete or ended by an error. With readAhead, once the rows
     // are handed over the worker goes on reading up to that many more, which the next
     // fetchMore delivers: a reader that takes a whole result block by block keeps the worker
-    // reading while it handles each block, instead of waiting for it.
+    // reading while it handles each block, instead of waiting for it. The read-ahead is a job
+    // of its own on the connection, so cancel() and a Stop of a call waiting behind it reach
+    // its statement; a cancelled read-ahead ends the rows (fetchError() is the cancelled error)
+    // after those it had read. Each fetch hands over at most `rows` rows, whatever was read ahead.
     bool fetchMore(qsizetype rows, qsizetype readAhead = 0);
-    // Ends a read-ahead under way after the slice of rows it is reading: a reader that stops
-    // taking a result has no more of it read. The rows read stay for the next fetchMore.
-    void stopReadingAhead();
     // Runs a statement that returns no rows; then executed().
     void execute(const QString& sql);
     // Runs a command with its binds: every result set fetched up to options.maxRecords,
@@ -58,7 +58,8 @@ public:
     // (Command::streamFirstValue); then streamed(). Leave command and target alone until then.
     void stream(std::shared_ptr<Command> command, std::shared_ptr<QIODevice> target);
     // Stops the running job (SQLCancel): it ends with failed(error) where
-    // error.isCancelled(). A job still waiting for the worker never starts.
+    // error.isCancelled(). A job still waiting for the worker never starts. A read-ahead
+    // under way is cancelled too, and the session is free as soon as its statement stops.
     void cancel();
 
     // The rows of the last open(), owned by the query, valid until the next open(). When a
@@ -86,17 +87,26 @@ private:
     class PrefetchCursor;
 
     using Result = std::function<void(AsyncQuery&)>;
+    // Work the worker goes on with after a job delivered, as a job of its own.
+    struct FollowUp {
+        std::shared_ptr<Job> job;
+        std::function<void()> work;
+    };
 
     std::shared_ptr<Job> start();
     // A result from the worker; held back while the window reads this query's rows itself.
     void receive(Result result);
     void receiveDeferred();
     // Queues work on the connection's worker; what it returns runs here afterwards. Then,
-    // still on the worker and holding the connection, afterDelivery runs when work succeeded.
-    void post(const std::shared_ptr<Job>& job, std::function<Result()> work,
-              std::function<void()> afterDelivery = {});
+    // still on the worker and holding the connection, the follow-up runs when work succeeded.
+    void post(const std::shared_ptr<Job>& job, std::function<Result()> work, FollowUp followUp = {});
     void endJob();
+    void cancelJob();
+    void cancelReadAhead();
     void deliverFailure(const Error& error);
+    // Moves a delivered block into the recordset a slice per turn of the event loop, the job
+    // still running; then ends the job and tells fetched() (or failed()).
+    void takeInSlices(const std::shared_ptr<Job>& job, qsizetype rows, qsizetype before);
     // Moves what the worker fetched into the recordset, `rows` rows as counted by
     // PrefetchCursor::rowsToTake; false (after failed) on an error.
     bool takeFetchedRows(qsizetype rows);
@@ -105,7 +115,8 @@ private:
     std::shared_ptr<Channel> m_channel;
     std::shared_ptr<Job> m_job;
     std::shared_ptr<PrefetchCursor> m_prefetch;
-    std::shared_ptr<std::atomic<bool>> m_readAheadStop;   // of the last fetchMore's read-ahead
+    // Read-aheads that may still run: one ends while the fetch after it already waits.
+    std::vector<std::shared_ptr<Job>> m_readAheads;
     RecordsetPtr m_recordset;
     std::vector<RecordsetPtr> m_results;
     qint64 m_rowsAffected = -1;

@@ -50,20 +50,34 @@ struct SessionLink {
     std::mutex mutex;
     SQLHSTMT running = SQL_NULL_HSTMT;
     std::vector<OdbcCursor*> cursors;
+    // SQLite's driver frees a result that SQLCancel reaches in the middle of SQLFetch on
+    // another thread: its fetches are cancelled between rowsets instead.
+    bool cancelFetchBetweenRowsets = false;
+    bool runningFetch = false;      // under mutex, as the two below
+    bool fetchCancelled = false;
 };
 
 class RunningScope {
 public:
-    RunningScope(SessionLink& link, SQLHSTMT statement)
+    RunningScope(SessionLink& link, SQLHSTMT statement, bool fetch = false)
         : m_link(link)
     {
         const std::lock_guard lock(m_link.mutex);
         m_link.running = statement;
+        m_link.runningFetch = fetch;
+        m_link.fetchCancelled = false;
     }
     ~RunningScope()
     {
         const std::lock_guard lock(m_link.mutex);
         m_link.running = SQL_NULL_HSTMT;
+        m_link.runningFetch = false;
+    }
+    // A cancel came for the fetch running in this scope (see cancelFetchBetweenRowsets).
+    bool fetchCancelled() const
+    {
+        const std::lock_guard lock(m_link.mutex);
+        return m_link.fetchCancelled;
     }
     RunningScope(const RunningScope&) = delete;
     RunningScope& operator=(const RunningScope&) = delete;
@@ -414,9 +428,11 @@ qsizetype OdbcCursor::fetch(qsizetype maxRows, std::vector<QVariant>& out)
     const SQLHSTMT stmt = statement();
     if (m_columns.empty() || maxRows <= 0)
         return 0;
-    const RunningScope running(*m_link, stmt);
+    const RunningScope running(*m_link, stmt, true);
     qsizetype appended = 0;
     while (appended < maxRows) {
+        if (m_nextRow >= m_rowsFetched && running.fetchCancelled())
+            throw cancelledError();
         if (m_nextRow >= m_rowsFetched && (m_resultEnded || !fetchRowset()))
             break;
         appendRow(m_nextRow++, out);
@@ -691,6 +707,10 @@ OdbcSession::OdbcSession(std::shared_ptr<OdbcEnvironment> environment, const Log
     SQLUINTEGER extensions = 0;
     if (succeeded(SQLGetInfo(dbc.get(), SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr)))
         m_link->getDataExtensions = extensions;
+    SQLCHAR driver[256] = {};
+    if (succeeded(SQLGetInfo(dbc.get(), SQL_DRIVER_NAME, driver, sizeof driver, nullptr)))
+        m_link->cancelFetchBetweenRowsets =
+            QByteArray(reinterpret_cast<const char*>(driver)).contains("sqlite");
     m_link->dbc = std::move(dbc);
 }
 
@@ -743,7 +763,11 @@ bool OdbcSession::isDead() const
 void OdbcSession::cancel()
 {
     const std::lock_guard lock(m_link->mutex);
-    if (m_link->running != SQL_NULL_HSTMT)
+    if (m_link->running == SQL_NULL_HSTMT)
+        return;
+    if (m_link->runningFetch && m_link->cancelFetchBetweenRowsets)
+        m_link->fetchCancelled = true;
+    else
         check(SQLCancel(m_link->running), SQL_HANDLE_STMT, m_link->running, "SQLCancel");
 }
 

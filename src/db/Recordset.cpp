@@ -92,6 +92,16 @@ public:
         ++m_rows;
     }
 
+    // A row of copied values, as many as the row has fields; missing ones are NULL.
+    void append(std::span<const QVariant> values)
+    {
+        std::vector<QVariant>& chunk = writableChunk();
+        const std::size_t given = std::min(values.size(), std::size_t(m_width));
+        chunk.insert(chunk.end(), values.begin(), values.begin() + std::ptrdiff_t(given));
+        chunk.resize(chunk.size() + (std::size_t(m_width) - given));
+        ++m_rows;
+    }
+
 private:
     void keepRows(std::vector<QVariant>& chunk, qsizetype filled, qsizetype added)
     {
@@ -730,6 +740,18 @@ void Recordset::addNew()
     d->flushPending();
     d->editMode = EditMode::AddNew;
     d->pending.assign(std::size_t(d->fields.size()), std::nullopt);
+}
+
+void Recordset::appendRow(std::span<const QVariant> values)
+{
+    d->requireOpen();
+    if (d->connection)
+        d->fail(insufficientKeyMessage);
+    d->flushPending();
+    d->store.append(values);
+    if (d->view)
+        d->view->push_back(d->store.rowCount() - 1);
+    d->position = d->viewCount() - 1;
 }
 
 void Recordset::setValue(int field, const QVariant& value)

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace db {
@@ -114,6 +115,9 @@ public:
     void setUpdateTarget(const QString& table, const QStringList& keyFields = {});
     void setWriteOptions(const WriteOptions& options);
     void addNew();
+    // A recordset built in memory: appends a row of values (one per field, in order) and makes
+    // it the current row, as addNew, setValue and update would, without a row of edits between.
+    void appendRow(std::span<const QVariant> values);
     void setValue(int field, const QVariant& value);
     void setValue(const QString& fieldName, const QVariant& value);
     // Writes the current row's pending values; on failure throws the server's Error

@@ -47,6 +47,8 @@ public:
     static constexpr qint32 blockRows = 25;
     // Rows per round trip while every record is retrieved.
     static constexpr qint32 allRowsBlock = 10000;
+    // Rows copied into the result per turn of the event loop.
+    static constexpr qsizetype copySlice = 2000;
     // The main toolbar's button that stops a running statement, after the program's twenty.
     static constexpr int stopButtonIndex = 21;
 
@@ -130,10 +132,14 @@ private:
     // are asked for and copied when they arrive.
     void copyRowBlock(qint32 count);
     void copyAllRows();
+    // Ends the rows' coming: the fetch and its read-ahead are cancelled on the server, and
+    // the rows copied so far are all shown. Says "Stopped." when rows were on their way.
     void stopRetrieval();
+    void showRetrievedRows();
     // Copies what the cursor holds up to the rows wanted, then asks the server for more.
     void pumpRows();
-    void copyAvailableRows();
+    // Copies a slice of what the cursor holds up to the rows wanted; true when more is there.
+    bool copyAvailableRows();
     void showRowCount();
     void dropCursor();
 
@@ -168,6 +174,7 @@ private:
     qint64 m_rowsWanted = 0;    // copying goes on until rsResult holds this many rows
     qsizetype m_cursorRow = 0;  // the first row of rsCursor not yet copied; the ones before it are let go
     bool retrievingAll = false;
-    widgets::FillPace m_rowsShown;   // how often a retrieve-all shows its progress
+    // How often a retrieve-all shows its progress.
+    widgets::FillPace m_rowsShown{[this] { showRetrievedRows(); }};
     widgets::DeferredClose m_closing{this};
 };

@@ -7,6 +7,7 @@
 #include "widgets/RecordsetModel.h"
 
 #include <QLabel>
+#include <QTimer>
 
 #include <limits>
 
@@ -48,27 +49,40 @@ void frmQuillet::copyAllRows()
 
 void frmQuillet::stopRetrieval()
 {
+    const bool fetching = retrievingAll || (m_cursorQuery && m_cursorQuery->isBusy());
     retrievingAll = false;
     m_rowsWanted = m_rowsRetrieved;
     if (m_cursorQuery)
-        m_cursorQuery->stopReadingAhead();
+        m_cursorQuery->cancel();
+    if (!fetching)
+        return;
+    m_rowsShown.showNow();
+    setPanel(2, QStringLiteral("Stopped."));
+}
+
+void frmQuillet::showRetrievedRows()
+{
+    m_gridModel->rowsArrived();
+    showRowCount();
 }
 
 void frmQuillet::pumpRows()
 {
     if (!rsCursor || !rsResult)
         return;
-    copyAvailableRows();
+    if (copyAvailableRows()) {
+        QTimer::singleShot(0, this, &frmQuillet::pumpRows);
+        return;
+    }
     const bool wantMore = m_rowsRetrieved < m_rowsWanted && !rsCursor->isComplete() && !rsCursor->fetchError();
     if (!wantMore)
         retrievingAll = false;
     // While every row comes, the grid and the count are shown a few times a second, not at
     // each block: painting them per block would cost more than the rows.
-    if (!retrievingAll || m_rowsShown.isDue()) {
-        m_gridModel->rowsArrived();
-        showRowCount();
-        m_rowsShown.restart();
-    }
+    if (retrievingAll)
+        m_rowsShown.rowsArrived();
+    else
+        m_rowsShown.showNow();
     // The next block comes from the server's worker; the window stays live meanwhile and
     // the rows are copied when it arrives. Retrieving all, the worker reads the block after
     // it while this one is copied.
@@ -80,17 +94,19 @@ void frmQuillet::pumpRows()
     }
 }
 
-void frmQuillet::copyAvailableRows()
+bool frmQuillet::copyAvailableRows()
 {
-    const qsizetype end = std::min<qsizetype>(m_cursorRow + (m_rowsWanted - m_rowsRetrieved), rsCursor->rowCount());
+    const qsizetype wanted = std::min<qsizetype>(m_cursorRow + (m_rowsWanted - m_rowsRetrieved), rsCursor->rowCount());
+    // A slice per turn of the event loop, so a large block never holds the window.
+    const qsizetype end = std::min(wanted, m_cursorRow + copySlice);
     const int fields = rsCursor->fieldCount();
-    for (qsizetype row = m_cursorRow; row < end; ++row) {
-        rsResult->addNew();
+    std::vector<QVariant> row(static_cast<std::size_t>(fields));
+    for (qsizetype at = m_cursorRow; at < end; ++at) {
         for (int field = 0; field < fields; ++field) {
-            const QVariant& value = rsCursor->value(row, field);
-            rsResult->setValue(field, value.isNull() ? QVariant(QString()) : value);
+            const QVariant& value = rsCursor->value(at, field);
+            row[std::size_t(field)] = value.isNull() ? QVariant(QString()) : value;
         }
-        rsResult->update();
+        rsResult->appendRow(row);
     }
     m_rowsRetrieved += qint32(std::max<qsizetype>(end - m_cursorRow, 0));
     m_cursorRow = std::max(end, m_cursorRow);
@@ -99,6 +115,7 @@ void frmQuillet::copyAvailableRows()
         rsCursor->discardFetchedRows();
         m_cursorRow = 0;
     }
+    return end < wanted;
 }
 
 void frmQuillet::showRowCount()
@@ -125,10 +142,9 @@ void frmQuillet::Toolbar1_ButtonClick(int index)
         copyAllRows();
         break;
     case 3:
-        // The rows copied so far are shown; a block on its way stays in the cursor for later.
+        // The rows copied so far are shown; the fetch on its way is cancelled.
         stopRetrieval();
         pumpRows();
-        showRowCount();
         break;
     default:
         break;

@@ -159,7 +159,12 @@ private:
     void fetchRows(qsizetype rows);
     void rowsFetched();
     void startFetchAll(bool textOutput);
+    // The user's Stop of the rows on their way: the fetch and its read-ahead are cancelled on
+    // the server, and the rows that arrived are all shown.
     void stopFetching();
+    void endFetchAll();
+    // Says in the status bar how the rows ended when no more will come.
+    void showFetchEnd();
     void updateFetchButtons();
     // Writes the next page to the text output, fetching its rows first when needed.
     void writeTextPage(const QString& caption);
@@ -207,7 +212,8 @@ private:
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output
     qsizetype m_textTarget = 0;        // the text output waits for rows up to here
     bool m_fetchingAll = false;
-    widgets::FillPace m_fillPace;   // how often a fetch of all records shows its rows
+    // How often a fetch of all records shows its rows.
+    widgets::FillPace m_fillPace{[this] { showArrivedRows(); }};
     bool m_fetchAllIntoText = false;
     bool m_closePending = false;
     // Holds a close while a handler of the window is on the stack.

@@ -42,6 +42,7 @@ qsizetype frmSql::blockSize()
 void frmSql::clearResult()
 {
     stopFetching();
+    m_fillPace.restart();
     m_gridModel->setRecordset(nullptr);
     m_serverRs = nullptr;
     m_resultQuery.reset();
@@ -58,9 +59,8 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
     connect(m_resultQuery.get(), &db::AsyncQuery::fetched, this, &frmSql::rowsFetched);
     connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
-        stopFetching();
-        showArrivedRows();
-        m_textTarget = 0;
+        endFetchAll();
+        m_fillPace.showNow();
         // A fetch stopped because the window closes needs no report.
         if (!closeRequested())
             failRun(error);
@@ -91,7 +91,6 @@ void frmSql::showArrivedRows()
 {
     m_gridModel->rowsArrived();
     showRowCount();
-    m_fillPace.restart();
 }
 
 void frmSql::fetchRows(qsizetype rows)
@@ -101,7 +100,8 @@ void frmSql::fetchRows(qsizetype rows)
     // A fetch of all records keeps the worker reading the next block while this one is taken in.
     if (!m_resultQuery->fetchMore(rows, m_fetchingAll ? rows : 0)) {
         // Nothing more will come: the rows are complete or the cursor ended with an error.
-        stopFetching();
+        endFetchAll();
+        showFetchEnd();
         rowsFetched();
     }
     button(stopButton)->setEnabled(isBusy());
@@ -109,9 +109,11 @@ void frmSql::fetchRows(qsizetype rows)
 
 void frmSql::rowsFetched()
 {
-    const bool moreToCome = m_fetchingAll && !m_serverRs->isComplete();
-    if (!moreToCome || m_fillPace.isDue())
-        showArrivedRows();
+    const bool moreToCome = m_fetchingAll && !m_serverRs->isComplete() && !m_serverRs->fetchError();
+    if (moreToCome)
+        m_fillPace.rowsArrived();
+    else
+        m_fillPace.showNow();
     if (m_textTarget > m_textRowsWritten)
         writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
     updateFetchButtons();
@@ -120,8 +122,8 @@ void frmSql::rowsFetched()
         return;
     }
     if (m_fetchingAll) {
-        stopFetching();
-        setPanel(2, QStringLiteral("Query Complete."));
+        endFetchAll();
+        showFetchEnd();
     }
     if (m_textTarget <= m_serverRs->rowCount() || m_serverRs->isComplete())
         m_textTarget = 0;
@@ -143,14 +145,33 @@ void frmSql::startFetchAll(bool textOutput)
 
 void frmSql::stopFetching()
 {
-    if (!m_fetchingAll)
-        return;
-    m_fetchingAll = false;
+    const bool fetching = m_fetchingAll || (m_resultQuery && m_resultQuery->isBusy());
     if (m_resultQuery)
-        m_resultQuery->stopReadingAhead();
+        m_resultQuery->cancel();
+    if (!fetching)
+        return;
+    endFetchAll();
+    if (m_serverRs)
+        m_fillPace.showNow();
+    setPanel(2, QStringLiteral("Stopped."));
+}
+
+void frmSql::endFetchAll()
+{
+    m_fetchingAll = false;
     m_textTarget = 0;
     updateFetchButtons();
     button(stopButton)->setEnabled(isBusy());
+}
+
+void frmSql::showFetchEnd()
+{
+    if (!m_serverRs)
+        return;
+    if (m_serverRs->isComplete())
+        setPanel(2, QStringLiteral("Query Complete."));
+    else if (const auto& error = m_serverRs->fetchError())
+        setPanel(2, error->isCancelled() ? QStringLiteral("Stopped.") : QStringLiteral("Error..."));
 }
 
 void frmSql::writeTextPage(const QString& caption)

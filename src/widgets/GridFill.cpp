@@ -13,4 +13,34 @@ void setFixedRowHeight(QTableView& view)
     rows.setDefaultSectionSize(view.fontMetrics().height() + 6);
 }
 
+FillPace::FillPace(std::function<void()> show)
+    : m_show(std::move(show))
+{
+    m_due.setSingleShot(true);
+    QObject::connect(&m_due, &QTimer::timeout, &m_due, [this] { showNow(); });
+}
+
+void FillPace::restart()
+{
+    m_due.stop();
+    m_shown.start();
+}
+
+void FillPace::rowsArrived()
+{
+    if (!m_shown.isValid() || m_shown.hasExpired(intervalMs)) {
+        showNow();
+        return;
+    }
+    if (!m_due.isActive())
+        m_due.start(int(intervalMs - m_shown.elapsed()));
+}
+
+void FillPace::showNow()
+{
+    m_due.stop();
+    m_shown.start();
+    m_show();
+}
+
 } // namespace widgets

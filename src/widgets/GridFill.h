@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <functional>
 
 class QTableView;
 
@@ -13,18 +16,26 @@ void setFixedRowHeight(QTableView& view);
 
 // How often a grid that fills with a whole result shows the rows that arrived: a few times a
 // second, not at each block, since every showing lays the view out again and would otherwise
-// cost more than reading the rows. Whoever paces also shows the last rows at once.
+// cost more than reading the rows. Rows that arrive between showings are shown by a timer an
+// interval after the last showing, so none wait for the next block, however slow it is.
 class FillPace {
 public:
     static constexpr qint64 intervalMs = 100;
 
+    // `show` shows the rows that arrived (and their count).
+    explicit FillPace(std::function<void()> show);
+
     // Rows arriving from now on wait for the next showing, an interval from now.
-    void restart() { m_shown.start(); }
-    // An interval has passed since restart(), or it was never called.
-    bool isDue() const { return !m_shown.isValid() || m_shown.hasExpired(intervalMs); }
+    void restart();
+    // Rows arrived: shown now when an interval has passed since the last showing, else when it has.
+    void rowsArrived();
+    // Shows the rows at once: the fill ended, or stopped.
+    void showNow();
 
 private:
+    std::function<void()> m_show;
     QElapsedTimer m_shown;
+    QTimer m_due;
 };
 
 } // namespace widgets

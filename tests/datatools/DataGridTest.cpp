@@ -24,6 +24,12 @@ namespace {
 
 const QString empSelect = QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP");
 
+const QList<db::FieldInfo> empColumns = {{"ROW#", db::DataType::Numeric},
+                                         {"EMPNO", db::DataType::Numeric},
+                                         {"ENAME", db::DataType::VarChar},
+                                         {"HIRED", db::DataType::DBTimeStamp},
+                                         {"ROWID", db::DataType::VarChar}};
+
 class DataGridWrites : public ::testing::Test {
 protected:
     void SetUp() override
@@ -32,11 +38,7 @@ protected:
         conn->open(QStringLiteral("Provider=msdaora;Data Source=ORCL;User ID=scott;Password=tiger"));
         conn->beginTrans();
         server.on(empSelect)
-            .typedColumns({{"ROW#", db::DataType::Numeric},
-                           {"EMPNO", db::DataType::Numeric},
-                           {"ENAME", db::DataType::VarChar},
-                           {"HIRED", db::DataType::DBTimeStamp},
-                           {"ROWID", db::DataType::VarChar}})
+            .typedColumns(empColumns)
             .rows({{1, 7369, "SMITH", QDateTime(QDate(1980, 12, 17), QTime(9, 30)), "AAAR1"},
                    {2, 7499, QVariant(), QDateTime(QDate(1981, 2, 20), QTime()), "AAAR2"},
                    {3, 7521, "WARD", QVariant(), "AAAR3"}});
@@ -229,6 +231,49 @@ TEST_F(DataGridWrites, AnUpdateWaitingOnARowLockKeepsTheWindowTurningAndStopKeep
     EXPECT_EQ(model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
     EXPECT_TRUE(grid.recordset()->hasPendingChanges());
     EXPECT_FALSE(grid.wroteSinceCommit());
+}
+
+} // namespace
+
+namespace {
+
+// Blocks of rows that keep arriving while the user types into a cell leave the open editor,
+// the typed text, the current cell and the scroll position alone; Enter then puts the text in.
+TEST_F(DataGridWrites, WhatIsTypedWhileBlocksArriveIsKeptAndWritten)
+{
+    const QString sql = QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.BIG");
+    QList<QVariantList> rows;
+    for (int n = 1; n <= 40000; ++n)
+        rows.append({n, n, QStringLiteral("NAME%1").arg(n), QVariant(), QStringLiteral("AAB%1").arg(n)});
+    server.on(sql).typedColumns(empColumns).rows(rows).trickle(2000, 60);
+    GridLoad load;
+    load.sql = sql;
+    load.updateTable = QStringLiteral("SCOTT.BIG");
+    load.readOnlyFields = {0};
+    view.show();
+    QApplication::setActiveWindow(&view);
+    grid.load(conn, load);
+    ASSERT_TRUE(test::waitFor([this] { return model()->rowCount() > 0; }));
+    view.setFocus();
+    view.setCurrentIndex(cell(0, 2));
+    QTest::keyClick(&view, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("TYPED"));
+    const int before = model()->rowCount();
+    ASSERT_TRUE(test::waitFor([&] { return model()->rowCount() > before + 4000; }, 10000)) << "no block arrived";
+    ASSERT_EQ(QApplication::focusWidget(), editor) << "the open editor went";
+    EXPECT_EQ(editor->text(), QStringLiteral("TYPED"));
+    EXPECT_EQ(view.currentIndex(), cell(0, 2));
+    QTest::keyClick(editor, Qt::Key_Return);   // the view takes the text in on its next turn
+    ASSERT_TRUE(test::waitFor([this] { return model()->data(cell(0, 2)).toString() == QStringLiteral("TYPED"); }));
+    QTest::keyClick(&view, Qt::Key_Down);   // leaving the row writes it
+    ASSERT_TRUE(test::waitFor([this] { return !writes().isEmpty(); }, 10000));
+    const test::FakeEvent update = writes().first();
+    EXPECT_TRUE(update.sql.startsWith(QStringLiteral("UPDATE SCOTT.BIG SET \"ENAME\" = ?"))) << update.sql.toStdString();
+    EXPECT_EQ(update.binds.first(), QVariant(QStringLiteral("TYPED")));
+    grid.stop();
 }
 
 } // namespace

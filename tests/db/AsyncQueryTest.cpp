@@ -4,11 +4,12 @@
 #include "db/Command.h"
 #include "db/Recordset.h"
 #include "support/EventLoop.h"
+#include "support/ServerWaitProbe.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -135,47 +136,117 @@ TEST_F(AsyncQueryTest, ReadingAheadDeliversTheSameBlocksInOrder)
     }
 }
 
-// A read-ahead of many rows, read in slices, still waits whole for the next fetch; a reader
-// that stops taking the rows before its block arrives has nothing read ahead for it.
-TEST_F(AsyncQueryTest, ALongReadAheadWaitsWholeAndAStoppedOneReadsNothingMore)
+// A read-ahead of many rows, read in slices, still waits whole for the next fetch, even when
+// the worker reaches it only after another window's statement.
+TEST_F(AsyncQueryTest, ALongReadAheadWaitsWholeForTheNextFetch)
 {
     test::FakeRule& rule = fake.on("select n from big").columns({"N"});
     for (int n = 1; n <= 5000; ++n)
         rule.row({QString::number(n)});
     // Another window's statement keeps the worker until it is cancelled, so each block is
-    // asked for (and stopped) before the worker reads it.
+    // asked for before the worker reads it.
     fake.on("select x from held").columns({"X"}).waitForCancel();
-    struct Case {
-        const char* what;
-        bool stopAfterAsking;
-        QList<qsizetype> blocks;
+    query->open("select n from big", db::OpenOptions{0, 10});
+    ASSERT_TRUE(waitIdle());
+    for (int block = 0; block < 4; ++block) {
+        db::AsyncQuery other(connection);
+        other.open("select x from held");
+        ASSERT_TRUE(query->fetchMore(block == 0 ? 10 : 2000, 2000));
+        other.cancel();
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(fetched, QList<qsizetype>({10, 2000, 2000, 980}));
+    const QStringList values = column(0);
+    ASSERT_EQ(values.size(), 5000);
+    for (qsizetype row = 0; row < values.size(); ++row)
+        ASSERT_EQ(values[row], QString::number(row + 1));
+}
+
+// A fetch hands over the rows it asked for, never the rest of what was read ahead: a reader
+// that asks for a small block after a large read-ahead gets a small block.
+TEST_F(AsyncQueryTest, AFetchHandsOverOnlyTheRowsItAskedForWhateverWasReadAhead)
+{
+    test::FakeRule& rule = fake.on("select n from t").columns({"N"});
+    for (int n = 1; n <= 40; ++n)
+        rule.row({QString::number(n)});
+    query->open("select n from t", db::OpenOptions{0, 2});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(3, 30));
+    ASSERT_TRUE(waitIdle());
+    for (const qsizetype rows : {4, 100}) {
+        ASSERT_TRUE(query->fetchMore(rows));   // runs after the read-ahead, behind it on the worker
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(fetched, QList<qsizetype>({3, 4, 31}));
+    EXPECT_TRUE(query->recordset()->isComplete());
+    EXPECT_EQ(column(0).size(), 40);
+}
+
+// However a read-ahead is stopped (the reader cancels, a call waiting behind it is stopped,
+// the reader goes), its statement is cancelled and the session is free at once; the rows read
+// before the cancel are delivered, and then the rows end with the cancelled error.
+TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
+{
+    test::FakeRule& rule = fake.on("select n from t").columns({"N"}).holdFetchAt(15);
+    for (int n = 1; n <= 50; ++n)
+        rule.row({QString::number(n)});
+    enum class Stop { Cancel, CancelWithAFetchBehindIt, CallBehindIt, QueryGoes };
+    const std::pair<const char*, Stop> cases[] = {
+        {"cancel", Stop::Cancel},
+        {"cancel while the next fetch waits behind it", Stop::CancelWithAFetchBehindIt},
+        {"stop of a call behind it", Stop::CallBehindIt},
+        {"query destroyed", Stop::QueryGoes},
     };
-    const Case cases[] = {
-        {"read ahead", false, {10, 2000, 2000, 980}},
-        {"stopped", true, {10, 10, 10, 10}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [name, stop] : cases) {
+        SCOPED_TRACE(name);
         query = std::make_unique<db::AsyncQuery>(connection);
         watch(*query);
         fetched.clear();
-        query->open("select n from big", db::OpenOptions{0, 10});
+        failure.reset();
+        query->open("select n from t", db::OpenOptions{0, 5});
         ASSERT_TRUE(waitIdle());
-        for (;;) {
-            db::AsyncQuery other(connection);
-            other.open("select x from held");
-            if (fetched.size() == c.blocks.size() || !query->fetchMore(10, 2000))
-                break;
-            if (c.stopAfterAsking)
-                query->stopReadingAhead();
-            other.cancel();
+        ASSERT_TRUE(query->fetchMore(5, 20));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(test::waitFor([&] { return fake.fetchesHeld() == 1; }));
+        QElapsedTimer stopped;
+        stopped.start();
+        switch (stop) {
+        case Stop::Cancel:
+            query->cancel();
+            break;
+        case Stop::CancelWithAFetchBehindIt:
+            ASSERT_TRUE(query->fetchMore(5, 20));
+            query->cancel();
             ASSERT_TRUE(waitIdle());
+            break;
+        case Stop::CallBehindIt: {
+            test::ServerWaitProbe probe(100);
+            EXPECT_NO_THROW(connection->execute("update t set a = 1"));   // runs once the read-ahead ended
+            EXPECT_TRUE(probe.stopPressed());
+            stopped.restart();
+            break;
         }
-        EXPECT_EQ(fetched, c.blocks);
-        const QStringList values = column(0);
-        ASSERT_EQ(values.size(), 10 + std::accumulate(c.blocks.begin(), c.blocks.end(), qsizetype(0)));
-        for (qsizetype row = 0; row < values.size(); ++row)
-            ASSERT_EQ(values[row], QString::number(row + 1));
+        case Stop::QueryGoes:
+            query.reset();
+            break;
+        }
+        ASSERT_TRUE(test::waitFor([&] { return fake.fetchesHeld() == 0; }, 1000)) << "the read-ahead went on";
+        bool next = false;
+        db::AsyncQuery after(connection);
+        QObject::connect(&after, &db::AsyncQuery::executed, [&] { next = true; });
+        after.execute("update t set b = 1");
+        ASSERT_TRUE(test::waitFor([&] { return next; }, 1000)) << "the session stayed held";
+        EXPECT_LT(stopped.elapsed(), 1000);
+        if (!query)
+            continue;
+        ASSERT_TRUE(query->fetchMore(100));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(column(0).size(), 15);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->isCancelled());
+        ASSERT_TRUE(query->recordset()->fetchError());
+        EXPECT_TRUE(query->recordset()->fetchError()->isCancelled());
+        EXPECT_FALSE(query->fetchMore(100));
     }
 }
 

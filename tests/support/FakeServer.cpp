@@ -145,6 +145,19 @@ FakeRule& FakeRule::takes(std::chrono::milliseconds duration)
     return *this;
 }
 
+FakeRule& FakeRule::trickle(qsizetype rowsPerBlock, int milliseconds)
+{
+    m_trickleRows = rowsPerBlock;
+    m_trickleMs = milliseconds;
+    return *this;
+}
+
+FakeRule& FakeRule::holdFetchAt(qsizetype row)
+{
+    m_holdAt = row;
+    return *this;
+}
+
 namespace {
 
 // What a rule hands to one execution.
@@ -159,6 +172,9 @@ struct Answer {
     bool waitForCancel = false;
     int lostCancels = 0;
     std::chrono::milliseconds takes{0};
+    qsizetype trickleRows = 0;
+    std::chrono::milliseconds trickleTime{0};
+    qsizetype holdAt = -1;
 };
 
 } // namespace
@@ -174,6 +190,9 @@ struct FakeServer::State {
     std::condition_variable connectsReleased;
     int sessionCount = 0;
     int deadUpTo = 0;   // sessions numbered up to this report themselves dead
+    int fetchesHeld = 0;
+    int releases = 0;          // releaseFetches calls so far
+    bool releasedForGood = false;
     db::ConnectionString lastTarget;
 
     void record(FakeEvent event)
@@ -210,6 +229,9 @@ struct FakeServer::State {
             result.waitForCancel = rule.m_waitForCancel;
             result.lostCancels = rule.m_lostCancels;
             result.takes = rule.m_takes;
+            result.trickleRows = rule.m_trickleRows;
+            result.trickleTime = std::chrono::milliseconds(rule.m_trickleMs);
+            result.holdAt = rule.m_holdAt;
             break;
         }
         return result;
@@ -218,12 +240,20 @@ struct FakeServer::State {
 
 namespace {
 
+// How a session lets a fetch wait: for a trickle's time, or while held at a row; a cancel
+// ends either wait with ORA-01013.
+struct FetchWaits {
+    std::function<void(std::chrono::milliseconds)> trickle;
+    std::function<void()> hold;
+};
+
 class FakeCursor final : public db::Cursor {
 public:
     // failFetch runs where the rule's fetch fails: it waits for a cancel or throws.
-    FakeCursor(Answer answer, std::function<void()> failFetch)
+    FakeCursor(Answer answer, std::function<void()> failFetch, FetchWaits waits)
         : m_answer(std::move(answer))
         , m_failFetch(std::move(failFetch))
+        , m_waits(std::move(waits))
     {
         if (m_answer.fields.isEmpty()) {
             m_answer.fields.append(QList<db::FieldInfo>{});
@@ -243,6 +273,10 @@ public:
         for (; appended < maxRows && m_row < rows.size(); ++appended, ++m_row) {
             if (m_result == 0 && m_row == m_answer.failFetchAfter)
                 m_failFetch();
+            if (m_result == 0 && m_row == m_answer.holdAt)
+                m_waits.hold();
+            if (m_result == 0 && m_answer.trickleRows > 0 && m_row % m_answer.trickleRows == 0)
+                m_waits.trickle(m_answer.trickleTime);
             const QVariantList& row = rows[m_row];
             for (qsizetype column = 0; column < width; ++column)
                 out.push_back(column < row.size() ? row[column] : QVariant());
@@ -265,6 +299,7 @@ public:
 private:
     Answer m_answer;
     std::function<void()> m_failFetch;
+    FetchWaits m_waits;
     qsizetype m_result = 0;
     qsizetype m_row = 0;
 };
@@ -347,7 +382,9 @@ public:
             answer.waitForCancel = false;
             answer.error.reset();
         }
-        return std::make_unique<FakeCursor>(std::move(answer), fail);
+        FetchWaits waits{[this](std::chrono::milliseconds time) { waitForRows(time); },
+                         [this] { holdFetch(); }};
+        return std::make_unique<FakeCursor>(std::move(answer), fail, std::move(waits));
     }
 
     bool isDead() const override
@@ -398,6 +435,53 @@ private:
         throw serverError(QStringLiteral("ORA-01013: user requested cancel of current operation"));
     }
 
+    // A cancel consumed by a fetch ends it; one that comes while no fetch waits is kept for
+    // the next wait of the same statement, as a driver's pending cancel is.
+    [[noreturn]] void endCancelledFetch()
+    {
+        m_cancelled = false;
+        throw serverError(QStringLiteral("ORA-01013: user requested cancel of current operation"));
+    }
+
+    void waitForRows(std::chrono::milliseconds time)
+    {
+        std::unique_lock lock(m_cancelMutex);
+        if (m_cancelSignal.wait_for(lock, time, [this] { return m_cancelled; }))
+            endCancelledFetch();
+    }
+
+    void holdFetch()
+    {
+        int releases = 0;
+        {
+            const std::lock_guard lock(m_state->mutex);
+            ++m_state->fetchesHeld;
+            releases = m_state->releases;
+        }
+        const auto leave = [this] {
+            const std::lock_guard lock(m_state->mutex);
+            --m_state->fetchesHeld;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + cancelDeadline;
+        std::unique_lock lock(m_cancelMutex);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (m_cancelled) {
+                leave();
+                endCancelledFetch();
+            }
+            {
+                const std::lock_guard state(m_state->mutex);
+                if (m_state->releasedForGood || m_state->releases != releases) {
+                    --m_state->fetchesHeld;
+                    return;
+                }
+            }
+            m_cancelSignal.wait_for(lock, 5ms);
+        }
+        leave();
+        throw serverError(QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    }
+
     std::shared_ptr<FakeServer::State> m_state;
     int m_number;
     std::mutex m_cancelMutex;
@@ -442,6 +526,10 @@ FakeServer::FakeServer()
 
 FakeServer::~FakeServer()
 {
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->releasedForGood = true;
+    }
     db::setDefaultDriver(m_previousDriver);
 }
 
@@ -465,6 +553,18 @@ void FakeServer::killSessions()
 {
     const std::lock_guard lock(m_state->mutex);
     m_state->deadUpTo = m_state->sessionCount;
+}
+
+int FakeServer::fetchesHeld() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->fetchesHeld;
+}
+
+void FakeServer::releaseFetches()
+{
+    const std::lock_guard lock(m_state->mutex);
+    ++m_state->releases;
 }
 
 void FakeServer::setVersion(const QString& dbmsVersion)

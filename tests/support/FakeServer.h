@@ -43,6 +43,13 @@ public:
     // The statement takes this long on the server before it answers; a cancel meanwhile ends
     // it with ORA-01013, as on a real server.
     FakeRule& takes(std::chrono::milliseconds duration);
+    // Rows come slowly, as over a network: each run of rowsPerBlock rows (the first one too)
+    // takes `milliseconds` to arrive. A cancel ends the fetch at once with ORA-01013; the rows
+    // that came before it are delivered.
+    FakeRule& trickle(qsizetype rowsPerBlock, int milliseconds);
+    // The fetch that reaches this row waits there until FakeServer::releaseFetches or a cancel
+    // (ORA-01013); the rows before it are delivered.
+    FakeRule& holdFetchAt(qsizetype row);
 
 private:
     friend class FakeServer;
@@ -62,6 +69,9 @@ private:
     bool m_waitForCancel = false;
     int m_lostCancels = 0;
     std::chrono::milliseconds m_takes{0};
+    qsizetype m_trickleRows = 0;
+    int m_trickleMs = 0;
+    qsizetype m_holdAt = -1;
 };
 
 // A binary input the server received in pieces.
@@ -104,6 +114,9 @@ public:
     int connectsWaiting() const;
     // Every session opened so far reports itself dead (SQL_ATTR_CONNECTION_DEAD).
     void killSessions();
+    // Fetches waiting at a row of holdFetchAt, and letting those go on.
+    int fetchesHeld() const;
+    void releaseFetches();
 
     // Read these while no session is running a statement on another thread.
     const QList<FakeEvent>& events() const;
