@@ -253,6 +253,8 @@ void recompileObject(const QString& objectType, const QString& objectName, const
                 + QLatin1Char('?'),
             platform::ui::Buttons::YesNo, platform::ui::Icon::Question);
         // A qualified name counts from its first dot on.
+        if (answer == platform::ui::Answer::Closed)
+            return;
         const QString name = objectName.contains(QLatin1Char('.')) ? objectName.section(QLatin1Char('.'), 1) : objectName;
         if (answer == platform::ui::Answer::Yes) {
             if (!confirmPendingWork(conn, QStringLiteral("compiling ") + owner + QLatin1Char('.') + name, parent))

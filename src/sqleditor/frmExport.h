@@ -53,7 +53,13 @@ private:
     void onFinished(qint64 rows);
     void onCancelled();
     void onFailed(const QString& message);
-    void showProgress();
+    // The progress box stands only while rows are read or written, never over a question.
+    void showProgress(const QString& label);
+    void hideProgress();
+    // Back from a question: the export it was asked for still runs and its window stays.
+    bool stillExporting(const QPointer<sqleditor::ExportJob>& job) const;
+    // Ends the export without a word: its window went away while a question stood over it.
+    void dropExport();
     void endExport();
 
     QGroupBox* fraExport;
