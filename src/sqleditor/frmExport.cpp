@@ -243,19 +243,20 @@ void frmExport::hideProgress()
     m_progress = nullptr;
 }
 
-bool frmExport::stillExporting(const QPointer<sqleditor::ExportJob>& job) const
+bool frmExport::goOnAfterQuestion(const QPointer<sqleditor::ExportJob>& job)
 {
-    return job && m_job == job && job->isRunning() && !platform::ui::windowGoing(this);
-}
-
-void frmExport::dropExport()
-{
-    if (m_job) {
+    const bool ours = job && m_job == job;
+    if (ours && job->isRunning() && !platform::ui::windowGoing(this))
+        return true;
+    // Stopped or failed meanwhile, the export has said so already; its window gone, it ends
+    // without a word.
+    if (ours) {
         m_job->disconnect(this);
         m_job->cancel();
+        endExport();
+        ToolDialog::reject();
     }
-    endExport();
-    ToolDialog::reject();
+    return false;
 }
 
 void frmExport::onRowsReady(bool hasRows)
@@ -268,25 +269,16 @@ void frmExport::onRowsReady(bool hasRows)
         accept();
         return;
     }
-    // Each question turns an event loop: the export may have been stopped or failed meanwhile
-    // (and said so), or the window gone; then nothing more is done.
+    // Each question turns an event loop: the export may have been stopped or failed meanwhile,
+    // or the window gone.
     const QPointer<frmExport> self(this);
     const QPointer<sqleditor::ExportJob> job = m_job;
-    const auto stillOurs = [&self, &job] {
-        if (!self)
-            return false;
-        if (self->stillExporting(job))
-            return true;
-        if (job && self->m_job == job)
-            self->dropExport();
-        return false;
-    };
     const ExportFormat format = m_options.format;
     if (format == ExportFormat::InsertStatements && m_options.tableName.isEmpty()) {
         // Statements without a table could not be run; rows from the SQL window come without one.
         const std::optional<QString> typed = platform::ui::inputBox(
             this, QStringLiteral("Table name for the INSERT statements:"), QStringLiteral("SQL Export File"));
-        if (!stillOurs())
+        if (!self || !goOnAfterQuestion(job))
             return;
         if (!typed || typed->trimmed().isEmpty()) {
             m_job->cancel();
@@ -307,7 +299,7 @@ void frmExport::onRowsReady(bool hasRows)
             this, QString::fromLatin1(kind.saveTitle),
             QDir(Module1::userDirectory).filePath(QString::fromLatin1(kind.fileName)),
             QString::fromLatin1(kind.filter));
-        if (!stillOurs())
+        if (!self || !goOnAfterQuestion(job))
             return;
         if (!chosen || chosen->isEmpty()) {
             m_job->cancel();

@@ -56,10 +56,9 @@ private:
     // The progress box stands only while rows are read or written, never over a question.
     void showProgress(const QString& label);
     void hideProgress();
-    // Back from a question: the export it was asked for still runs and its window stays.
-    bool stillExporting(const QPointer<sqleditor::ExportJob>& job) const;
-    // Ends the export without a word: its window went away while a question stood over it.
-    void dropExport();
+    // Back from a question asked for `job`: true when that export still runs and its window
+    // stays; otherwise the export has ended and nothing more is done.
+    bool goOnAfterQuestion(const QPointer<sqleditor::ExportJob>& job);
     void endExport();
 
     QGroupBox* fraExport;

@@ -447,7 +447,7 @@ TEST_F(SqlWindowExport, AnExportWhoseUserTakesAWhileInItsBoxesEndsAsTheUserSaid)
         int option;                                  // the format picked
         std::function<void(frmSql&)> meanwhile;      // while the save dialog waits
         bool written;
-        const char* message;                         // the one message shown
+        const char* message;                         // the one message shown, if any
         bool windowCloses;
     };
     const auto closeExportDialog = [](frmSql& window) { window.findChild<frmExport*>()->close(); };
@@ -458,6 +458,8 @@ TEST_F(SqlWindowExport, AnExportWhoseUserTakesAWhileInItsBoxesEndsAsTheUserSaid)
          false},
         {"the SQL window closed meanwhile", 2, [](frmSql& window) { window.close(); }, true,
          "7 records written to disk.", true},
+        {"the SQL window let go by its owner meanwhile", 2, [](frmSql& window) { window.deleteLater(); }, false,
+         nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -486,8 +488,9 @@ TEST_F(SqlWindowExport, AnExportWhoseUserTakesAWhileInItsBoxesEndsAsTheUserSaid)
 
         EXPECT_EQ(progressOverABox, 0);
         EXPECT_EQ(QFile::exists(target), c.written);
-        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(ui.messages()[0].contains(QLatin1String(c.message))) << ui.messages()[0].toStdString();
+        ASSERT_EQ(ui.messages().size(), c.message ? 1 : 0) << ui.messages().join(QLatin1Char('|')).toStdString();
+        if (c.message)
+            EXPECT_TRUE(ui.messages()[0].contains(QLatin1String(c.message))) << ui.messages()[0].toStdString();
         EXPECT_EQ(test::waitFor([this] { return !window || !window->isVisible(); }, 1000), c.windowCloses);
         ui.answerLate(0);
     }
