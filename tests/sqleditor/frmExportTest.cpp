@@ -409,15 +409,8 @@ protected:
     void exportTo(const QString& target)
     {
         ui.answerNextFile(target);
-        ui.answerNextModal([](QDialog& dialog) {
-            bool ended = false;
-            QObject::connect(&dialog, &QDialog::finished, &dialog, [&ended] { ended = true; });
-            dialog.findChild<QRadioButton*>(QStringLiteral("optExport(2)"))->click();
-            dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK"))->click();
-            EXPECT_TRUE(test::waitFor([&ended] { return ended; }));
-            return dialog.result();
-        });
-        window->tbrSqlW_ButtonClick(4);
+        test::answerExportDialog(ui, 2);
+        click(4);
     }
 
     QTemporaryDir m_dbDir;
