@@ -255,6 +255,8 @@ void recompileObject(const QString& objectType, const QString& objectName, const
             parent, QStringLiteral("Recompile ") + objectType + QStringLiteral("  ") + owner + QLatin1Char('.') + objectName
                 + QLatin1Char('?'),
             platform::ui::Buttons::YesNo, platform::ui::Icon::Question);
+        if (answer == platform::ui::Answer::Closed)
+            return;
         // A qualified name counts from its first dot on.
         const QString name = objectName.contains(QLatin1Char('.')) ? objectName.section(QLatin1Char('.'), 1) : objectName;
         if (answer == platform::ui::Answer::Yes) {

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 
 #include <utility>
@@ -81,14 +82,106 @@ std::optional<QString> chosenPath(const QString& path)
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
+const char* const goingProperty = "platformUiWindowGoing";
+
+bool standsOver(const QWidget* dialog, const QObject* window)
+{
+    for (const QWidget* widget = dialog->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (widget == window)
+            return true;
+    }
+    return false;
+}
+
+// Watches the window a box or dialog stands over while it is up. A deferred delete of the window,
+// or of a window it sits in, is held back until the box has returned (it would otherwise be done
+// inside the box's own event loop, under the caller) and ends the boxes shown over it since.
+class WindowWatch final : public QObject {
+public:
+    explicit WindowWatch(QWidget* parent)
+    {
+        for (QWidget* widget = parent; widget; widget = widget->parentWidget()) {
+            m_watched.append(widget);
+            widget->installEventFilter(this);
+            connect(widget, &QObject::destroyed, this, [this] { m_gone = true; });
+        }
+        if (parent) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible())
+                    m_shownBefore.append(widget);
+            }
+        }
+    }
+
+    ~WindowWatch() override
+    {
+        for (const QPointer<QWidget>& widget : std::as_const(m_watched)) {
+            if (widget)
+                widget->removeEventFilter(this);
+        }
+        for (const QPointer<QObject>& held : std::as_const(m_heldDeletes)) {
+            if (held)
+                held->deleteLater();
+        }
+    }
+
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    bool wentAway() const { return m_gone; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete)
+            return false;
+        watched->setProperty(goingProperty, true);
+        if (!m_heldDeletes.contains(watched))
+            m_heldDeletes.append(watched);
+        m_gone = true;
+        endBoxesOver(watched);
+        return true;
+    }
+
+private:
+    void endBoxesOver(const QObject* window) const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(widget);
+            if (dialog && dialog->isVisible() && !m_shownBefore.contains(widget) && standsOver(dialog, window))
+                dialog->done(QDialog::Rejected);
+        }
+    }
+
+    QList<QPointer<QWidget>> m_watched;
+    QList<QPointer<QWidget>> m_shownBefore;
+    QList<QPointer<QObject>> m_heldDeletes;
+    bool m_gone = false;
+};
+
+// Shows a box or dialog over `parent` through `show`; `closed` is the answer when the window went
+// away meanwhile, whatever `show` returned.
+template <typename Result, typename Show>
+Result overWindow(QWidget* parent, Result closed, Show&& show)
+{
+    const WindowWatch watch(parent);
+    Result result = std::forward<Show>(show)();
+    return watch.wentAway() ? std::move(closed) : std::move(result);
+}
+
 class DialogHandler final : public Handler {
 public:
     Answer msgBox(const MessageRequest& request) override
     {
-        QMessageBox box(messageIcon(request.icon), request.title, request.text, standardButtons(request.buttons),
-                        ownerOf(request.parent));
-        box.setDefaultButton(defaultButton(request.buttons));
-        return answerFor(box.exec(), request.buttons);
+        // On the heap: the window that owns it may delete it, and exec() then returns.
+        const QPointer<QMessageBox> box = new QMessageBox(messageIcon(request.icon), request.title, request.text,
+                                                          standardButtons(request.buttons), ownerOf(request.parent));
+        box->setDefaultButton(defaultButton(request.buttons));
+        const int clicked = box->exec();
+        if (!box)
+            return Answer::Closed;
+        delete box.data();
+        return answerFor(clicked, request.buttons);
     }
 
     std::optional<QString> inputBox(const InputRequest& request) override
@@ -131,8 +224,10 @@ public:
 
     bool printDialog(const PrintRequest& request) override
     {
-        QPrintDialog dialog(request.printer, ownerOf(request.parent));
-        return dialog.exec() == QDialog::Accepted;
+        const QPointer<QPrintDialog> dialog = new QPrintDialog(request.printer, ownerOf(request.parent));
+        const bool print = dialog->exec() == QDialog::Accepted;
+        delete dialog.data();
+        return print;
     }
 };
 
@@ -163,45 +258,52 @@ std::unique_ptr<Handler> setHandler(std::unique_ptr<Handler> replacement)
 
 Answer msgBox(QWidget* parent, const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
-    return handler().msgBox({parent, text, titleOrApplicationName(title), buttons, icon});
+    return overWindow(parent, Answer::Closed, [&] {
+        return handler().msgBox({parent, text, titleOrApplicationName(title), buttons, icon});
+    });
 }
 
 std::optional<QString> inputBox(QWidget* parent, const QString& prompt, const QString& title,
                                 const QString& defaultText)
 {
-    return handler().inputBox({parent, prompt, titleOrApplicationName(title), defaultText});
+    return overWindow(parent, std::optional<QString>(), [&] {
+        return handler().inputBox({parent, prompt, titleOrApplicationName(title), defaultText});
+    });
 }
 
 std::optional<QString> getOpenFileName(QWidget* parent, const QString& caption, const QString& dir,
                                        const QString& filter)
 {
-    return handler().getOpenFileName({parent, caption, dir, filter});
+    return overWindow(parent, std::optional<QString>(),
+                      [&] { return handler().getOpenFileName({parent, caption, dir, filter}); });
 }
 
 std::optional<QString> getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                        const QString& filter)
 {
-    return handler().getSaveFileName({parent, caption, dir, filter});
+    return overWindow(parent, std::optional<QString>(),
+                      [&] { return handler().getSaveFileName({parent, caption, dir, filter}); });
 }
 
 std::optional<QString> getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
-    return handler().getExistingDirectory({parent, caption, dir, {}});
+    return overWindow(parent, std::optional<QString>(),
+                      [&] { return handler().getExistingDirectory({parent, caption, dir, {}}); });
 }
 
 std::optional<QColor> getColor(QWidget* parent, const QColor& initial, const QString& title)
 {
-    return handler().getColor({parent, initial, title});
+    return overWindow(parent, std::optional<QColor>(), [&] { return handler().getColor({parent, initial, title}); });
 }
 
 std::optional<QFont> getFont(QWidget* parent, const QFont& initial, const QString& title)
 {
-    return handler().getFont({parent, initial, title});
+    return overWindow(parent, std::optional<QFont>(), [&] { return handler().getFont({parent, initial, title}); });
 }
 
 bool printDialog(QWidget* parent, QPrinter& printer)
 {
-    return handler().printDialog({parent, &printer});
+    return overWindow(parent, false, [&] { return handler().printDialog({parent, &printer}); });
 }
 
 int Handler::showModal(QDialog& dialog)
@@ -211,7 +313,16 @@ int Handler::showModal(QDialog& dialog)
 
 int showModal(QDialog& dialog)
 {
-    return handler().showModal(dialog);
+    return overWindow(&dialog, int(QDialog::Rejected), [&] { return handler().showModal(dialog); });
+}
+
+bool windowGoing(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget->property(goingProperty).toBool())
+            return true;
+    }
+    return false;
 }
 
 } // namespace platform::ui

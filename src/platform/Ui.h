@@ -18,7 +18,9 @@ namespace platform::ui {
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class Icon { None, Information, Warning, Critical, Question };
-enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+// Closed: the window the box stood over went away while it was up; no button was pressed, and
+// the caller does nothing more.
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, Closed };
 
 struct MessageRequest {
     QWidget* parent = nullptr;
@@ -79,6 +81,11 @@ public:
 // Installs `handler` and returns the previous one; nullptr installs the Qt dialogs again.
 std::unique_ptr<Handler> setHandler(std::unique_ptr<Handler> handler);
 
+// Every box and dialog below keeps the window it stands over (the parent and the windows it sits
+// in) from being deleted while it is up: a deferred delete of that window waits until the box has
+// returned, and the box ends at once. The caller then gets Answer::Closed, no text or path, false
+// or QDialog::Rejected, and windowGoing() tells it the window is on its way out.
+//
 // An empty title of a message or input box becomes the application's display name.
 Answer msgBox(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = {});
@@ -95,5 +102,10 @@ bool printDialog(QWidget* parent, QPrinter& printer); // true = the user chose t
 // Shows a dialog of the program modally (QDialog::exec) and returns its result code; tests
 // answer it without an event loop of its own.
 int showModal(QDialog& dialog);
+
+// True when `widget`, or a window it sits in, went away while a box or dialog stood over it and
+// is deleted once the handlers on the stack have returned: a handler back from a box does
+// nothing more with it.
+bool windowGoing(const QWidget* widget);
 
 } // namespace platform::ui

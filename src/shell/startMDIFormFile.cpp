@@ -225,9 +225,12 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
     QStringList failures;
     QList<int> unresolved;
     if (!open.isEmpty()) {
-        const bool commit = platform::ui::msgBox(this, question, platform::ui::Buttons::YesNo,
-                                                 platform::ui::Icon::Question, QStringLiteral("Close Connection"))
-            == platform::ui::Answer::Yes;
+        const platform::ui::Answer answer = platform::ui::msgBox(
+            this, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question, QStringLiteral("Close Connection"));
+        // The window went away meanwhile: nothing is committed, rolled back or closed.
+        if (answer == platform::ui::Answer::Closed)
+            return false;
+        const bool commit = answer == platform::ui::Answer::Yes;
         for (int slot : open) {
             const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
             try {

@@ -197,7 +197,8 @@ bool frmBkgSQL::resolveSession()
     const auto answer = platform::ui::msgBox(
         this, QStringLiteral("Commit the changes of this statement? No rolls them back."),
         platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
-    if (answer == platform::ui::Answer::Cancel)
+    // Cancel keeps the work, as does a window that went away while the box was up.
+    if (answer != platform::ui::Answer::Yes && answer != platform::ui::Answer::No)
         return false;
     try {
         endSession(answer == platform::ui::Answer::Yes);

@@ -208,13 +208,14 @@ void frmExport::startExport(ExportFormat format)
     connect(m_job, &sqleditor::ExportJob::failed, this, &frmExport::onFailed);
     fraExport->setEnabled(false);
     cmdExpOK->setEnabled(false);
-    showProgress();
+    showProgress(QStringLiteral("Reading the rows..."));
     m_job->start();
 }
 
-void frmExport::showProgress()
+void frmExport::showProgress(const QString& label)
 {
-    m_progress = new QProgressDialog(QStringLiteral("Reading the rows..."), QStringLiteral("Cancel"), 0, 0, this);
+    hideProgress();
+    m_progress = new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, this);
     m_progress->setObjectName(QStringLiteral("prgExport"));
     m_progress->setWindowTitle(windowTitle());
     m_progress->setWindowModality(Qt::WindowModal);
@@ -230,19 +231,55 @@ void frmExport::showProgress()
     });
 }
 
+void frmExport::hideProgress()
+{
+    if (!m_progress)
+        return;
+    // Its show timer runs from its creation: cancelled, it never shows again, and it goes from the
+    // event loop, as its own Cancel may be what led here.
+    m_progress->disconnect(this);
+    m_progress->cancel();
+    m_progress->deleteLater();
+    m_progress = nullptr;
+}
+
+bool frmExport::goOnAfterQuestion(const QPointer<sqleditor::ExportJob>& job)
+{
+    const bool ours = job && m_job == job;
+    if (ours && job->isRunning() && !platform::ui::windowGoing(this))
+        return true;
+    // Stopped or failed meanwhile, the export has said so already; its window gone, it ends
+    // without a word.
+    if (ours) {
+        m_job->disconnect(this);
+        m_job->cancel();
+        endExport();
+        ToolDialog::reject();
+    }
+    return false;
+}
+
 void frmExport::onRowsReady(bool hasRows)
 {
+    // No progress box stands over the questions below, which wait for the user.
+    hideProgress();
     if (!hasRows) {
         // Nothing to write: no file, no message.
         endExport();
         accept();
         return;
     }
+    // Each question turns an event loop: the export may have been stopped or failed meanwhile,
+    // or the window gone.
+    const QPointer<frmExport> self(this);
+    const QPointer<sqleditor::ExportJob> job = m_job;
     const ExportFormat format = m_options.format;
     if (format == ExportFormat::InsertStatements && m_options.tableName.isEmpty()) {
         // Statements without a table could not be run; rows from the SQL window come without one.
         const std::optional<QString> typed = platform::ui::inputBox(
             this, QStringLiteral("Table name for the INSERT statements:"), QStringLiteral("SQL Export File"));
+        if (!self || !goOnAfterQuestion(job))
+            return;
         if (!typed || typed->trimmed().isEmpty()) {
             m_job->cancel();
             return;
@@ -262,6 +299,8 @@ void frmExport::onRowsReady(bool hasRows)
             this, QString::fromLatin1(kind.saveTitle),
             QDir(Module1::userDirectory).filePath(QString::fromLatin1(kind.fileName)),
             QString::fromLatin1(kind.filter));
+        if (!self || !goOnAfterQuestion(job))
+            return;
         if (!chosen || chosen->isEmpty()) {
             m_job->cancel();
             return;
@@ -270,13 +309,13 @@ void frmExport::onRowsReady(bool hasRows)
         if (QFileInfo(m_path).suffix().isEmpty())
             m_path += QLatin1Char('.') + QString::fromLatin1(kind.suffix);
     }
-    if (m_progress)
-        m_progress->setLabelText(QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(m_path)));
+    showProgress(QStringLiteral("Writing %1").arg(QDir::toNativeSeparators(m_path)));
     m_job->write(sqleditor::makeExportWriter(m_options), m_path);
 }
 
 void frmExport::onFinished(qint64 rows)
 {
+    const QPointer<frmExport> self(this);
     endExport();
     const FileKind& kind = kindOf(m_options.format);
     if (m_options.format == ExportFormat::Workbook) {
@@ -292,32 +331,35 @@ void frmExport::onFinished(qint64 rows)
                              platform::ui::Buttons::Ok, platform::ui::Icon::Information,
                              QString::fromLatin1(kind.doneTitle));
     }
-    accept();
+    if (self)
+        accept();
 }
 
 void frmExport::onCancelled()
 {
+    const QPointer<frmExport> self(this);
     endExport();
     QApplication::beep();
     platform::ui::msgBox(this, QStringLiteral("the export operation was canceled.\n"), platform::ui::Buttons::Ok,
                          platform::ui::Icon::Information,
                          QString::fromLatin1(kindOf(ExportFormat(std::max(chosenFormat(), 0))).cancelTitle));
-    reject();
+    if (self)
+        reject();
 }
 
 void frmExport::onFailed(const QString& message)
 {
+    const QPointer<frmExport> self(this);
     endExport();
     platform::ui::msgBox(this, message);
-    reject();
+    if (self)
+        reject();
 }
 
 void frmExport::endExport()
 {
-    if (m_progress)
-        m_progress->deleteLater();
+    hideProgress();
     if (m_job)
         m_job->deleteLater();
-    m_progress = nullptr;
     m_job = nullptr;
 }

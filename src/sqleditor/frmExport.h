@@ -53,7 +53,12 @@ private:
     void onFinished(qint64 rows);
     void onCancelled();
     void onFailed(const QString& message);
-    void showProgress();
+    // The progress box stands only while rows are read or written, never over a question.
+    void showProgress(const QString& label);
+    void hideProgress();
+    // Back from a question asked for `job`: true when that export still runs and its window
+    // stays; otherwise the export has ended and nothing more is done.
+    bool goOnAfterQuestion(const QPointer<sqleditor::ExportJob>& job);
     void endExport();
 
     QGroupBox* fraExport;

@@ -2,8 +2,12 @@
 #include "RoutinesFixture.h"
 
 #include "core/PendingWork.h"
+#include "support/EventLoop.h"
 #include "support/PendingCheck.h"
 #include "support/ServerWaitProbe.h"
+
+#include <QPointer>
+#include <QWidget>
 
 using namespace Module1;
 using platform::ui::Answer;
@@ -91,6 +95,27 @@ TEST_F(PendingWorkCheck, AClosedConnectionHasNothingPending)
     conn->close();
     EXPECT_EQ(checkPendingWork(conn), PendingWork::Nothing);
     EXPECT_EQ(server.count(test::FakeEvent::Kind::Statement), 0);
+}
+
+// The window that asked goes while the question waits for a slow user, who then says Yes: the
+// action is given up, as the window it was for is no longer there to go on.
+TEST_F(PendingWorkCheck, AYesThatComesAfterTheWindowWentDoesNotGoOn)
+{
+    server.on(pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("7.12.3051")});
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    const QPointer<QWidget> asking = window;
+    ui.answerLate(200);
+    ui.actWhileShown(test::UiHarness::Kind::Message, [asking] { asking->close(); });
+    ui.answerNext(Answer::Yes);
+    EXPECT_FALSE(confirmPendingWork(conn, QStringLiteral("dropping the table"), window));
+    ASSERT_FALSE(asking.isNull()) << "deleted under the question's caller";
+    EXPECT_EQ(ui.messages(), QStringList{commitQuestion});
+    EXPECT_TRUE(test::waitFor([&asking] {
+        test::flushDeletes();
+        return asking.isNull();
+    }));
 }
 
 } // namespace

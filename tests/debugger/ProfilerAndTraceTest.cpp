@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -291,6 +292,28 @@ TEST_F(ProfilerTest, DeleteAsksFirstAndBindsTheRunId)
                                     QStringLiteral("DELETE FROM plsql_profiler_runs WHERE runid = ?")}));
     EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE"))->binds, QVariantList{QStringLiteral("7")});
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+}
+
+// The window's owner lets it go while Delete's question waits for a slow user: the Yes that
+// comes after deletes nothing for a window no longer there.
+TEST_F(ProfilerTest, ADeleteAnsweredAfterTheWindowWasLetGoDeletesNothing)
+{
+    server.onRegex(runsPattern).columns({QStringLiteral("RUNID"), QStringLiteral("RUN_COMMENT")}).row({QStringLiteral("7"), QStringLiteral("x")});
+    open();
+    window->show();
+    auto* runs = child<widgets::ListView>("lstRuns");
+    runs->setCurrentItem(runs->item(0));
+    const QPointer<frmProfiler> profiler = window.get();
+    ui.answerLate(200);
+    ui.actWhileShown(test::UiHarness::Kind::Message, [this] { window.release()->deleteLater(); });
+    ui.answerNext(Answer::Yes);
+    profiler->ButtonClick(3);
+    EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE")), nullptr);
+    EXPECT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(test::waitFor([&profiler] {
+        test::flushDeletes();
+        return profiler.isNull();
+    }));
 }
 
 TEST_F(ProfilerTest, ALineClickShowsTheUnitSourceWithTheLineSelected)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuilletFixture.h"
+#include "support/ExportSteps.h"
 #include "support/Input.h"
 
 #include "core/DialogRegistry.h"
@@ -621,25 +622,26 @@ TEST_F(QuilletWindow, TheHistoryButtonShowsQuilletsOwnHistory)
     EXPECT_TRUE(shownStatement.startsWith(QStringLiteral("select * from emp;"))) << shownStatement.toStdString();
 }
 
-TEST_F(QuilletWindow, ExportWritesTheRowsOfTheGrid)
+TEST_F(QuilletWindow, ExportWritesTheRowsOfTheGridAlsoForAUserSlowInTheSaveDialog)
 {
     WindowRegistry windows;
     registerSqlEditor(windows, Module1::dialogRegistry());
     run(QStringLiteral("select * from emp"));
     const QString target = path(QStringLiteral("emp.txt"));
+    ui.answerLate(700);
+    int progressOverTheSaveDialog = 0;
+    ui.actWhileShown(test::UiHarness::Kind::SaveFile,
+                     [&] { progressOverTheSaveDialog = test::pressCancelOfShownProgress(*window); });
     ui.answerNextFile(target);
-    ui.answerNextModal([](QDialog& dialog) {
-        bool ended = false;
-        QObject::connect(&dialog, &QDialog::finished, &dialog, [&ended] { ended = true; });
-        dialog.findChild<QRadioButton*>(QStringLiteral("optExport(2)"))->click();
-        dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK"))->click();
-        EXPECT_TRUE(test::waitFor([&ended] { return ended; }));
-        return dialog.result();
-    });
-    window->tbrSqlW_ButtonClick(3);
+    test::answerExportDialog(ui, 2);
+    test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 3);
+    test::settle();
+    EXPECT_EQ(progressOverTheSaveDialog, 0);
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), QByteArray("7369\tSMITH\r\n7499\tALLEN\r\n7521\t\r\n"));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("3 records written to disk.")));
 }
 
 TEST_F(QuilletWindow, CommitAndRollbackKeepATransactionOpen)

@@ -146,6 +146,26 @@ TEST_F(BackgroundWindow, ClosingDuringARunCancelsItFirst)
     EXPECT_TRUE(ownSessionEvents().contains(Kind::Rollback));
 }
 
+// The window's owner lets it go while its closing question waits for a slow user: the answer
+// that comes after is none of the user's for a gone window, so nothing is committed or rolled back.
+TEST_F(BackgroundWindow, AnAnswerAfterTheWindowWasLetGoCommitsNothing)
+{
+    execute(QStringLiteral("delete from emp"));
+    waitForOutcome();
+    ui.answerLate(200);
+    ui.actWhileShown(test::UiHarness::Kind::Message, [this] { window->deleteLater(); });
+    ui.answerNext(Answer::Yes);
+    window->close();
+    ASSERT_FALSE(window.isNull()) << "deleted under its own close";
+    ASSERT_TRUE(test::waitFor([this] {
+        test::flushDeletes();
+        return window.isNull();
+    }));
+    EXPECT_EQ(ui.messages().size(), 1);
+    EXPECT_FALSE(ownSessionEvents().contains(Kind::Commit));
+    EXPECT_FALSE(ownSessionEvents().contains(Kind::Rollback));
+}
+
 // A close whose cancel went astray leaves the window live (nothing waits for the statement);
 // closing again sends the cancel again, and the window goes once the statement has ended.
 TEST_F(BackgroundWindow, ClosingAgainResendsALostCancel)

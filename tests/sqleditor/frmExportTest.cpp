@@ -11,6 +11,7 @@
 #include "db/Recordset.h"
 #include "sqleditor/ExportJob.h"
 #include "support/EventLoop.h"
+#include "support/ExportSteps.h"
 #include "support/FakeServer.h"
 #include "support/UiHarness.h"
 #include "support/ScreenFiles.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -409,15 +411,8 @@ protected:
     void exportTo(const QString& target)
     {
         ui.answerNextFile(target);
-        ui.answerNextModal([](QDialog& dialog) {
-            bool ended = false;
-            QObject::connect(&dialog, &QDialog::finished, &dialog, [&ended] { ended = true; });
-            dialog.findChild<QRadioButton*>(QStringLiteral("optExport(2)"))->click();
-            dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK"))->click();
-            EXPECT_TRUE(test::waitFor([&ended] { return ended; }));
-            return dialog.result();
-        });
-        window->tbrSqlW_ButtonClick(4);
+        test::answerExportDialog(ui, 2);
+        click(4);
     }
 
     QTemporaryDir m_dbDir;
@@ -436,6 +431,64 @@ TEST_F(SqlWindowExport, EveryRowOfTheQueryIsWrittenNotOnlyTheFetchedBlock)
     EXPECT_EQ(fileBytes(target), expected);
     ASSERT_FALSE(ui.messages().isEmpty());
     EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("7 records written to disk.")));
+}
+
+// A person slow in a box of the export while the export's own timers and worker, or another
+// hand, act: no progress box stands over the box, and the export ends once, as it should.
+TEST_F(SqlWindowExport, AnExportWhoseUserTakesAWhileInItsBoxesEndsAsTheUserSaid)
+{
+    struct Case {
+        const char* name;
+        int option;                                  // the format picked
+        std::function<void(frmSql&)> meanwhile;      // while the save dialog waits
+        bool written;
+        const char* message;                         // the one message shown, if any
+        bool windowCloses;
+    };
+    const auto closeExportDialog = [](frmSql& window) { window.findChild<frmExport*>()->close(); };
+    const Case cases[] = {
+        {"slow in the save dialog", 2, {}, true, "7 records written to disk.", false},
+        {"slow in the table name box too", 3, {}, true, "7 records written to disk.", false},
+        {"the export dialog closed meanwhile", 2, closeExportDialog, false, "the export operation was canceled.",
+         false},
+        {"the SQL window closed meanwhile", 2, [](frmSql& window) { window.close(); }, true,
+         "7 records written to disk.", true},
+        {"the SQL window let go by its owner meanwhile", 2, [](frmSql& window) { window.deleteLater(); }, false,
+         nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!window)
+            openWindow(conn);
+        run(QStringLiteral("select empno, ename from emp order by empno"));
+        ui.clear();
+        ui.answerLate(700);
+        int progressOverABox = 0;
+        const auto lookForProgress = [this, &progressOverABox] {
+            progressOverABox += test::pressCancelOfShownProgress(*window);
+        };
+        ui.actWhileShown(Kind::Input, lookForProgress);
+        ui.actWhileShown(Kind::SaveFile, [&, lookForProgress] {
+            lookForProgress();
+            if (c.meanwhile)
+                c.meanwhile(*window);
+        });
+        ui.answerNextInput(QStringLiteral("EMP"));
+        const QString target = m_dbDir.filePath(QStringLiteral("slow.txt"));
+        QFile::remove(target);
+        ui.answerNextFile(target);
+        test::answerExportDialog(ui, c.option);
+        click(4);
+        test::settle();
+
+        EXPECT_EQ(progressOverABox, 0);
+        EXPECT_EQ(QFile::exists(target), c.written);
+        ASSERT_EQ(ui.messages().size(), c.message ? 1 : 0) << ui.messages().join(QLatin1Char('|')).toStdString();
+        if (c.message)
+            EXPECT_TRUE(ui.messages()[0].contains(QLatin1String(c.message))) << ui.messages()[0].toStdString();
+        EXPECT_EQ(test::waitFor([this] { return !window || !window->isVisible(); }, 1000), c.windowCloses);
+        ui.answerLate(0);
+    }
 }
 
 } // namespace

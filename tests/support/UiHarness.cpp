@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace test {
 namespace {
 
@@ -57,13 +59,13 @@ public:
 
     Answer msgBox(const platform::ui::MessageRequest& request) override
     {
-        m_harness.turnNestedLoop();
+        m_harness.turnNestedLoop(Kind::Message);
         return m_harness.answerMessage(request);
     }
 
     std::optional<QString> inputBox(const platform::ui::InputRequest& request) override
     {
-        m_harness.turnNestedLoop();
+        m_harness.turnNestedLoop(Kind::Input);
         return m_harness.answerInput(request);
     }
 
@@ -84,28 +86,28 @@ public:
 
     std::optional<QColor> getColor(const platform::ui::ColorRequest& request) override
     {
-        m_harness.turnNestedLoop();
+        m_harness.turnNestedLoop(Kind::Color);
         m_harness.m_shown.append({Kind::Color, {}, request.title, Buttons::Ok, {}, request.initial.name(), {}});
         return takeNext(m_harness.m_colors);
     }
 
     std::optional<QFont> getFont(const platform::ui::FontRequest& request) override
     {
-        m_harness.turnNestedLoop();
+        m_harness.turnNestedLoop(Kind::Font);
         m_harness.m_shown.append({Kind::Font, {}, request.title, Buttons::Ok, {}, request.initial.toString(), {}});
         return takeNext(m_harness.m_fonts);
     }
 
     bool printDialog(const platform::ui::PrintRequest&) override
     {
-        m_harness.turnNestedLoop();
+        m_harness.turnNestedLoop(Kind::Print);
         m_harness.m_shown.append({Kind::Print, {}, {}, Buttons::Ok, {}, {}, {}});
         return takeNext(m_harness.m_prints).value_or(false);
     }
 
     int showModal(QDialog& dialog) override
     {
-        m_harness.turnNestedLoop();
+        m_harness.turnNestedLoop(Kind::Modal);
         m_harness.m_shown.append({Kind::Modal, dialog.objectName(), dialog.windowTitle(), Buttons::Ok, {}, {}, {}});
         if (m_harness.m_modals.empty())
             return QDialog::Rejected;
@@ -163,6 +165,11 @@ void UiHarness::answerNextPrint(bool print)
     m_prints.push_back(print);
 }
 
+void UiHarness::actWhileShown(Kind kind, std::function<void()> act)
+{
+    m_actsWhileShown.emplace_back(kind, std::move(act));
+}
+
 QStringList UiHarness::messages() const
 {
     QStringList texts;
@@ -184,6 +191,7 @@ void UiHarness::clear()
     m_fonts.clear();
     m_prints.clear();
     m_modals.clear();
+    m_actsWhileShown.clear();
 }
 
 Answer UiHarness::answerMessage(const platform::ui::MessageRequest& request)
@@ -216,14 +224,26 @@ std::optional<QString> UiHarness::answerInput(const platform::ui::InputRequest& 
     return takeNext(m_inputs);
 }
 
-void UiHarness::turnNestedLoop() const
+void UiHarness::turnNestedLoop(Kind kind)
 {
-    if (!m_nestedLoop)
+    std::function<void()> act;
+    const auto waiting = std::find_if(m_actsWhileShown.begin(), m_actsWhileShown.end(),
+                                      [kind](const auto& entry) { return entry.first == kind; });
+    if (waiting != m_actsWhileShown.end()) {
+        act = std::move(waiting->second);
+        m_actsWhileShown.erase(waiting);
+    }
+    if (!m_nestedLoop && m_lateMs == 0 && !act)
         return;
+    int milliseconds = m_lateMs > 0 ? m_lateMs : 20;
+    if (act)
+        milliseconds = std::max(milliseconds, 100);
     QEventLoop loop;
     const auto letDeletesGo = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
     QTimer::singleShot(0, &loop, letDeletesGo);
-    QTimer::singleShot(20, &loop, [&] {
+    if (act)
+        QTimer::singleShot(10, &loop, act);
+    QTimer::singleShot(milliseconds, &loop, [&] {
         letDeletesGo();
         loop.quit();
     });
@@ -232,7 +252,7 @@ void UiHarness::turnNestedLoop() const
 
 std::optional<QString> UiHarness::answerFile(Kind kind, const platform::ui::FileRequest& request)
 {
-    turnNestedLoop();
+    turnNestedLoop(kind);
     m_shown.append({kind, {}, request.caption, Buttons::Ok, {}, request.dir, request.filter});
     return takeNext(m_files);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QDialog;
 
@@ -58,6 +59,14 @@ public:
     // deferred deletes go, as a person's answer comes while the program's loop turns: a window
     // deleted under its own handler, loop or box shows up.
     void answerInNestedLoop(bool on = true) { m_nestedLoop = on; }
+    // Every box and dialog is answered late, as by a person who takes a while: a real event loop
+    // turns inside it for `milliseconds` first, so timers fire, progress boxes show, the server's
+    // answers arrive and deferred deletes go. 0 answers at once again.
+    void answerLate(int milliseconds = 1000) { m_lateMs = milliseconds; }
+    // Does `act` from inside the loop of the next box or dialog of this kind, before it is
+    // answered: a second button pressed, another window or a timer acting while the box waits.
+    // The loop turns on a while after it (at least 100 ms, or as long as answerLate says).
+    void actWhileShown(Kind kind, std::function<void()> act);
 
     const QList<Shown>& shown() const { return m_shown; }
     QStringList messages() const;
@@ -71,8 +80,9 @@ private:
     platform::ui::Answer answerMessage(const platform::ui::MessageRequest& request);
     std::optional<QString> answerInput(const platform::ui::InputRequest& request);
     std::optional<QString> answerFile(Kind kind, const platform::ui::FileRequest& request);
-    // In nested-loop mode, turns a real event loop for a moment before an answer is given.
-    void turnNestedLoop() const;
+    // In nested-loop or late mode, or with an act waiting for this kind of box, turns a real
+    // event loop before an answer is given.
+    void turnNestedLoop(Kind kind);
 
     QList<Shown> m_shown;
     QStringList m_unscripted;
@@ -83,8 +93,10 @@ private:
     std::deque<std::optional<QFont>> m_fonts;
     std::deque<std::optional<bool>> m_prints;
     std::deque<std::function<int(QDialog&)>> m_modals;
+    std::deque<std::pair<Kind, std::function<void()>>> m_actsWhileShown;
     std::unique_ptr<platform::ui::Handler> m_previous;
     bool m_nestedLoop = false;
+    int m_lateMs = 0;
 };
 
 } // namespace test

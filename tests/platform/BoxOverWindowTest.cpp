@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Boxes and dialogs over a window that goes away while they are up.
+#include "support/EventLoop.h"
+#include "support/UiHarness.h"
+
+#include "platform/Ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using platform::ui::Answer;
+using platform::ui::Buttons;
+using platform::ui::Icon;
+using Kind = test::UiHarness::Kind;
+
+// A window as the program's are: deleted from the event loop once closed.
+QPointer<QWidget> openWindow()
+{
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return window;
+}
+
+struct BoxCase {
+    const char* name;
+    Kind kind;
+    // Shows the box over `window`; true when the caller got the "window went away" answer.
+    std::function<bool(QWidget* window)> showAndSeeClosed;
+};
+
+const BoxCase boxCases[] = {
+    {"question", Kind::Message,
+     [](QWidget* window) {
+         return platform::ui::msgBox(window, "Commit?", Buttons::YesNo, Icon::Question) == Answer::Closed;
+     }},
+    {"information", Kind::Message,
+     [](QWidget* window) { return platform::ui::msgBox(window, "Done.") == Answer::Closed; }},
+    {"input box", Kind::Input,
+     [](QWidget* window) { return !platform::ui::inputBox(window, "Table name:").has_value(); }},
+    {"save dialog", Kind::SaveFile,
+     [](QWidget* window) { return !platform::ui::getSaveFileName(window, "Save").has_value(); }},
+    {"program's dialog", Kind::Modal,
+     [](QWidget* window) {
+         QDialog dialog(window);
+         return platform::ui::showModal(dialog) == QDialog::Rejected;
+     }},
+};
+
+TEST(BoxOverWindowTest, AWindowClosedWhileItsBoxIsUpOutlivesTheCallerAndTheCallerIsToldItWent)
+{
+    for (const BoxCase& box : boxCases) {
+        SCOPED_TRACE(box.name);
+        test::UiHarness ui;
+        ui.answerLate(200);
+        ui.answerNext(Answer::Yes);
+        ui.answerNextInput(QStringLiteral("EMP"));
+        ui.answerNextFile(QStringLiteral("/tmp/export.csv"));
+        ui.answerNextModal([](QDialog&) { return int(QDialog::Accepted); });
+        const QPointer<QWidget> window = openWindow();
+        ui.actWhileShown(box.kind, [window] { window->close(); });
+
+        EXPECT_TRUE(box.showAndSeeClosed(window));
+        ASSERT_FALSE(window.isNull()) << "deleted under the caller";
+        EXPECT_TRUE(platform::ui::windowGoing(window));
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return window.isNull();
+        }));
+    }
+}
+
+TEST(BoxOverWindowTest, ABoxOverAWindowThatStaysGivesTheUsersAnswer)
+{
+    test::UiHarness ui;
+    ui.answerLate(100);
+    ui.answerNext(Answer::No);
+    const QPointer<QWidget> window = openWindow();
+    QPointer<QWidget> other = openWindow();
+    ui.actWhileShown(Kind::Message, [other] { other->close(); });
+    EXPECT_EQ(platform::ui::msgBox(window, "Commit?", Buttons::YesNo, Icon::Question), Answer::No);
+    EXPECT_FALSE(platform::ui::windowGoing(window));
+    EXPECT_TRUE(other.isNull()) << "another window's close is none of the box's business";
+    delete window.data();
+}
+
+TEST(BoxOverWindowTest, TheLateAnswerComesAfterTimersAndDeferredWorkHaveRun)
+{
+    test::UiHarness ui;
+    ui.answerLate(300);
+    ui.answerNext(Answer::Yes);
+    bool fired = false;
+    QTimer::singleShot(100, [&fired] { fired = true; });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(platform::ui::msgBox(nullptr, "Go on?", Buttons::YesNo), Answer::Yes);
+    EXPECT_TRUE(fired);
+    EXPECT_GE(clock.elapsed(), 300);
+}
+
+// The real boxes: the box ends by itself when its window goes, and is not deleted twice.
+class RealBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A box that does not end fails the test instead of hanging it.
+        QTimer::singleShot(5000, &m_guard, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "the box stayed up";
+                modal->close();
+            }
+        });
+    }
+
+    QObject m_guard;
+};
+
+TEST_F(RealBoxTest, AQuestionOverAWindowThatClosesEndsAndAnswersClosed)
+{
+    const QPointer<QWidget> window = openWindow();
+    QTimer::singleShot(200, window, [window] { window->close(); });
+    EXPECT_EQ(platform::ui::msgBox(window, "Commit?", Buttons::YesNo, Icon::Question), Answer::Closed);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(test::waitFor([&] {
+        test::flushDeletes();
+        return window.isNull();
+    }));
+}
+
+TEST_F(RealBoxTest, AWindowDeletedOutrightTakesItsBoxWithItAndTheCallerHearsClosed)
+{
+    const QPointer<QWidget> window = openWindow();
+    QTimer::singleShot(200, window, [window] { delete window.data(); });
+    EXPECT_EQ(platform::ui::msgBox(window, "Commit?", Buttons::YesNo, Icon::Question), Answer::Closed);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(RealBoxTest, ABoxOverABoxEndsWithItsWindowAndSoDoesTheOneBelow)
+{
+    const QPointer<QWidget> window = openWindow();
+    auto dialog = std::make_unique<QDialog>(window);
+    Answer inner = Answer::Ok;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        QTimer::singleShot(200, window, [window] { window->close(); });
+        inner = platform::ui::msgBox(dialog.get(), "Overwrite?", Buttons::YesNo, Icon::Question);
+    });
+    EXPECT_EQ(platform::ui::showModal(*dialog), QDialog::Rejected);
+    EXPECT_EQ(inner, Answer::Closed);
+    ASSERT_FALSE(window.isNull()) << "deleted while its dialog's owner still holds the dialog";
+    dialog.reset();
+    EXPECT_TRUE(test::waitFor([&] {
+        test::flushDeletes();
+        return window.isNull();
+    }));
+}
+
+} // namespace
