@@ -124,8 +124,12 @@ TEST_F(DescribeWindow, ATableFoundShowsItsDatesAndOnlyItsColumnsTab)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const auto* dateLabel = window->findChild<QLabel*>("StatusBar1Panel5");
     ASSERT_NE(dateLabel, nullptr);
-    EXPECT_GE(dateLabel->contentsRect().width(), dateLabel->fontMetrics().horizontalAdvance(dateLabel->text()))
-        << "both dates are readable in full";
+    // The status bar lays its panels out again once the dates' text is in: look after that.
+    const auto wholeText = [](const QLabel& label) {
+        return label.contentsRect().width() >= label.fontMetrics().horizontalAdvance(label.text());
+    };
+    EXPECT_TRUE(waitFor([&] { return wholeText(*dateLabel); }, 2000))
+        << "both dates are readable in full: " << dateLabel->contentsRect().width() << " px";
     const FakeEvent* dates = server.lastMatching("all_objects WHERE object_name");
     ASSERT_NE(dates, nullptr);
     EXPECT_EQ(dates->binds, (QVariantList{"EMP", "SCOTT"}));
