@@ -94,6 +94,14 @@ protected:
         QTest::keyClicks(box, text);
         QTest::keyClick(box, Qt::Key_Return);
     }
+    // The table's three rows on screen and the Text editor opened on WARD's name.
+    frmSaveText& openTextOnWard(Form1& window)
+    {
+        showTable(window, 3);
+        clickCell(2, 2);
+        clickTableButton(11);
+        return frmSaveText::shared();
+    }
     // Opens a cell's editor as a person does (click, F2) and types over its value, leaving it open.
     QLineEdit* typeIntoOpenCell(int row, int col, const QString& text)
     {

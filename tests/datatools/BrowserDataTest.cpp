@@ -335,10 +335,7 @@ TEST_P(EditTextRecord, SaveWritesTheRecordItLoadedOrRefuses)
 {
     const AroundTheRecord& around = GetParam();
     Form1& window = openData();
-    showTable(window, 3);
-    clickCell(2, 2);
-    clickTableButton(11); // Text: WARD's name
-    frmSaveText& editor = frmSaveText::shared();
+    frmSaveText& editor = openTextOnWard(window);
     ASSERT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.rtbSaveText->toPlainText(), QStringLiteral("WARD"));
 
@@ -383,10 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BrowserData, EditTextSavesIntoItsOwnRecordWhileTheGridWritesAnOpenCell)
 {
     Form1& window = openData();
-    showTable(window, 3);
-    clickCell(2, 2);
-    clickTableButton(11); // Text: WARD's name
-    frmSaveText& editor = frmSaveText::shared();
+    frmSaveText& editor = openTextOnWard(window);
     ASSERT_TRUE(editor.isVisible());
 
     QApplication::setActiveWindow(&window);
@@ -421,10 +415,7 @@ TEST_F(BrowserData, EditTextSavesIntoItsOwnRecordWhileTheGridWritesAnOpenCell)
 TEST_F(BrowserData, EditTextSaveKeepsWhatIsTypedIntoAnOpenCellOfTheGrid)
 {
     Form1& window = openData();
-    showTable(window, 3);
-    clickCell(2, 2);
-    clickTableButton(11); // Text: WARD's name
-    frmSaveText& editor = frmSaveText::shared();
+    frmSaveText& editor = openTextOnWard(window);
     ASSERT_TRUE(editor.isVisible());
     // Back in the grid's window, as a click into it brings it.
     test::drainEvents();
