@@ -388,6 +388,11 @@ void DataGrid::refreshRows()
     m_model->resync();
 }
 
+void DataGrid::refreshRow(qsizetype row)
+{
+    m_model->resyncRow(int(row));
+}
+
 void DataGrid::followRecordset()
 {
     const db::Recordset* rs = recordset();

@@ -107,6 +107,8 @@ public:
     void followRecordset();
     // Repaints the rows after their values changed elsewhere (a record dialog wrote them).
     void refreshRows();
+    // Repaints one row the text dialog wrote; a cell open in another row keeps what was typed.
+    void refreshRow(qsizetype row);
 
 signals:
     // The first rows are bound and the columns laid out.

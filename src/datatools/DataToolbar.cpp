@@ -317,7 +317,7 @@ void DataToolbar::editText()
     frmSaveText& dialog = frmSaveText::shared();
     dialog.setRs(*rs, grid.currentField());
     QObject::connect(&grid, &DataGrid::closing, &dialog, &frmSaveText::dropRecordset, Qt::UniqueConnection);
-    QObject::connect(&dialog, &frmSaveText::saved, &grid, &DataGrid::refreshRows, Qt::UniqueConnection);
+    QObject::connect(&dialog, &frmSaveText::saved, &grid, &DataGrid::refreshRow, Qt::UniqueConnection);
     dialog.show();
     dialog.raise();
 }

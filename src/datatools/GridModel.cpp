@@ -49,6 +49,13 @@ void GridModel::resync()
         emit dataChanged(index(0, 0), index(m_shown - 1, columnCount() - 1));
 }
 
+void GridModel::resyncRow(int row)
+{
+    matchRowCount();
+    if (row >= 0 && row < m_shown)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void GridModel::showFetchedRows()
 {
     // A view refreshes the open editor of any cell whose data changed, dropping what was typed.

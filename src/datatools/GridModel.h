@@ -27,6 +27,9 @@ public:
     // Brings the row count up to the recordset's (rows fetched, written or deleted meanwhile)
     // and repaints every row: after writes, whose values may have changed.
     void resync();
+    // Brings the row count up as resync does and repaints `row` only: open editors of other
+    // rows keep what the user typed.
+    void resyncRow(int row);
     // Shows the rows fetched since the last call, touching no row already shown: an open
     // editor keeps what the user typed.
     void showFetchedRows();

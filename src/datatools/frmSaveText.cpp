@@ -76,6 +76,7 @@ void frmSaveText::dropRecordset()
 
 bool frmSaveText::saveText()
 {
+    qsizetype row = -1;
     try {
         if (!m_rs || !m_loaded)
             throw std::runtime_error("There is no record to save the text into.");
@@ -93,6 +94,7 @@ bool frmSaveText::saveText()
         m_rs->setValue(m_field, text.isEmpty() ? QVariant() : QVariant(text));
         try {
             m_rs->update();
+            row = m_rs->position();
         } catch (...) {
             m_rs->cancelUpdate();
             throw;
@@ -105,7 +107,7 @@ bool frmSaveText::saveText()
         Module1::showError(this, error);
         return false;
     }
-    emit saved();
+    emit saved(row);
     return true;
 }
 

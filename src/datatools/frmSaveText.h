@@ -40,8 +40,9 @@ public:
     QTextEdit* rtbSaveText;
 
 signals:
-    // The text went into the record (and was committed): grids showing it repaint.
-    void saved();
+    // The text went into the record at `row` of the recordset (and was committed): grids
+    // showing it repaint that row.
+    void saved(qsizetype row);
 
 private:
     db::Recordset* m_rs = nullptr;

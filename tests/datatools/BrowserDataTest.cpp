@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "../browser/DetailFixture.h"
+#include "BrowserDataFixture.h"
 
 #include "datatools/BrowserDataViewer.h"
 #include "datatools/DataGrid.h"
@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,119 +45,9 @@ using test::FakeEvent;
 
 namespace {
 
-const QString columnsSql = QStringLiteral("SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where "
-                                          "table_name = ? and owner = ? order by column_id asc");
-const QString empSelect = QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP");
-
-class BrowserData : public test::DetailFixture {
-protected:
-    Form1& openData()
-    {
-        Form1& window = openDetails();
-        auto owned = std::make_unique<BrowserDataViewer>(window);
-        viewer = owned.get();
-        window.setTableDataViewer(std::move(owned));
-        select(ObjectType::Table, QStringLiteral("EMP"));
-        server.on(columnsSql)
-            .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE")})
-            .rows({{"EMPNO", "NUMBER"}, {"ENAME", "VARCHAR2"}, {"HIRED", "DATE"}, {"PHOTO", "BLOB"}});
-        return window;
-    }
-
-    void serveEmp(const QString& sql = empSelect, int rows = 2)
-    {
-        const QList<QVariantList> emps = {{1, 7369, "SMITH", QDateTime(QDate(1980, 12, 17), QTime()), "AAAR1"},
-                                          {2, 7499, "ALLEN", QDateTime(QDate(1981, 2, 20), QTime()), "AAAR2"},
-                                          {3, 7521, "WARD", QDateTime(QDate(1981, 2, 22), QTime()), "AAAR3"}};
-        server.on(sql)
-            .typedColumns({{"ROW#", db::DataType::Numeric},
-                           {"EMPNO", db::DataType::Numeric},
-                           {"ENAME", db::DataType::VarChar},
-                           {"HIRED", db::DataType::DBTimeStamp},
-                           {"ROWID", db::DataType::VarChar}})
-            .rows(emps.mid(0, rows));
-    }
-
-    // Loads the table grid as the Data tab does and waits for its rows.
-    void loadTable(int rows = 2)
-    {
-        QString sql;
-        viewer->restoreTableFilter();
-        viewer->lmsfgdata(sql);
-        shownSql = sql;
-        ASSERT_TRUE(test::waitFor([this, rows] { return tableView().model()->rowCount() == rows && !grid().isFetching(); }));
-    }
-
-    // The Data tab on screen with the table's rows, so a person can click into it.
-    void showTable(Form1& window, int rows)
-    {
-        serveEmp(empSelect, rows);
-        window.resize(1200, 700);
-        window.show();
-        window.detailPanes()->showStripFor(ObjectType::Table);
-        window.detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
-        window.loadDetail(ObjectType::Table);
-        ASSERT_TRUE(test::waitFor([this, rows] { return tableView().model()->rowCount() == rows && !grid().isFetching(); }));
-        test::drainEvents();
-    }
-
-    void clickCell(int row, int col)
-    {
-        tableView().scrollTo(cell(row, col));
-        QTest::mouseClick(tableView().viewport(), Qt::LeftButton, {}, tableView().visualRect(cell(row, col)).center());
-    }
-    // Types a new value over a cell's as a person does: click, F2, the text, Enter.
-    void typeIntoCell(int row, int col, const QString& text)
-    {
-        clickCell(row, col);
-        QTest::keyClick(&tableView(), Qt::Key_F2);
-        auto* box = tableView().viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(box, nullptr);
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    void clickTableButton(int index) // 1-based, as the toolbar numbers them
-    {
-        QTest::mouseClick(viewer->tbrTableData->widgetForAction(viewer->tbrTableData->actions().at(index - 1)),
-                          Qt::LeftButton);
-    }
-    // Exports the grid through the toolbar's Export button and its dialog, in the format of
-    // the dialog's option `option`, to `path`; returns what the file holds.
-    QString exportTo(const QString& path, int option)
-    {
-        ui.answerNextFile(path);
-        ui.answerNextModal([option](QDialog& dialog) {
-            dialog.show();
-            dialog.findChild<QRadioButton*>(QStringLiteral("optExport(%1)").arg(option))->click();
-            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdExpOK")), Qt::LeftButton);
-            EXPECT_TRUE(test::waitFor([&dialog] { return !dialog.isVisible(); }));
-            return dialog.result();
-        });
-        clickTableButton(2);
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-    void deleteRowAt(int row)
-    {
-        clickCell(row, 1);
-        ui.answerNext(platform::ui::Answer::Yes);
-        clickTableButton(6);
-    }
-
-    datatools::DataGrid& grid() const { return viewer->TableDataGrid(); }
-    QTableView& tableView() const { return grid().view(); }
-    QModelIndex cell(int row, int col) const { return tableView().model()->index(row, col); }
-    void editCell(int row, int col, const QVariant& value)
-    {
-        tableView().setCurrentIndex(cell(row, col));
-        ASSERT_TRUE(tableView().model()->setData(cell(row, col), value));
-    }
-    QStringList sent(const QString& pattern) const { return statementsLike(pattern); }
-
-    BrowserDataViewer* viewer = nullptr;
-    QString shownSql;
-};
+using test::BrowserData;
+using test::columnsSql;
+using test::empSelect;
 
 TEST_F(BrowserData, TableGridSelectsByBoundNamesAndHandsBackTheSelect)
 {
@@ -444,10 +335,7 @@ TEST_P(EditTextRecord, SaveWritesTheRecordItLoadedOrRefuses)
 {
     const AroundTheRecord& around = GetParam();
     Form1& window = openData();
-    showTable(window, 3);
-    clickCell(2, 2);
-    clickTableButton(11); // Text: WARD's name
-    frmSaveText& editor = frmSaveText::shared();
+    frmSaveText& editor = openTextOnWard(window);
     ASSERT_TRUE(editor.isVisible());
     EXPECT_EQ(editor.rtbSaveText->toPlainText(), QStringLiteral("WARD"));
 
@@ -458,9 +346,7 @@ TEST_P(EditTextRecord, SaveWritesTheRecordItLoadedOrRefuses)
     server.clearEvents();
     ui.clear();
     editor.activateWindow();
-    QTest::keyClick(editor.rtbSaveText, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor.rtbSaveText, QStringLiteral("WARDEN"));
-    QTest::mouseClick(editor.tbrSaveText->widgetForAction(editor.tbrSaveText->actions().at(0)), Qt::LeftButton);
+    saveTextAs(editor, QStringLiteral("WARDEN"));
 
     if (around.saved) {
         EXPECT_EQ(sent(QStringLiteral("^UPDATE")),
@@ -494,28 +380,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BrowserData, EditTextSavesIntoItsOwnRecordWhileTheGridWritesAnOpenCell)
 {
     Form1& window = openData();
-    showTable(window, 3);
-    clickCell(2, 2);
-    clickTableButton(11); // Text: WARD's name
-    frmSaveText& editor = frmSaveText::shared();
+    frmSaveText& editor = openTextOnWard(window);
     ASSERT_TRUE(editor.isVisible());
 
     QApplication::setActiveWindow(&window);
-    clickCell(0, 2);
-    QTest::keyClick(&tableView(), Qt::Key_F2);
-    auto* cellEditor = tableView().viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(cellEditor, nullptr);
-    QTest::keyClick(cellEditor, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(cellEditor, QStringLiteral("SMYTHE"));
+    ASSERT_NE(typeIntoOpenCell(0, 2, QStringLiteral("SMYTHE")), nullptr);
     server.onRegex(QStringLiteral("dbms_transaction")).columns({QStringLiteral("ID")}).row({QStringLiteral("1.2.3")});
     server.clearEvents();
     ui.clear();
     ui.answerInNestedLoop();
     ui.answerNext(platform::ui::Answer::Yes);
     editor.activateWindow();
-    QTest::keyClick(editor.rtbSaveText, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(editor.rtbSaveText, QStringLiteral("WARDEN"));
-    QTest::mouseClick(editor.tbrSaveText->widgetForAction(editor.tbrSaveText->actions().at(0)), Qt::LeftButton);
+    saveTextAs(editor, QStringLiteral("WARDEN"));
     test::drainEvents();
     ui.answerInNestedLoop(false);
 
@@ -530,6 +406,40 @@ TEST_F(BrowserData, EditTextSavesIntoItsOwnRecordWhileTheGridWritesAnOpenCell)
     EXPECT_NE(grid().recordset()->value(0, 2), QStringLiteral("WARDEN"));
     // Only the pending-work question was asked.
     EXPECT_EQ(ui.messages().size(), 1) << ui.messages().join('|').toStdString();
+    editor.close();
+}
+
+// The grid still the active window with a cell of another row open and typed into when Save
+// and Commit is clicked: the save repaints only its own row, so the open cell keeps the typed
+// text, and Enter then writes it.
+TEST_F(BrowserData, EditTextSaveKeepsWhatIsTypedIntoAnOpenCellOfTheGrid)
+{
+    Form1& window = openData();
+    frmSaveText& editor = openTextOnWard(window);
+    ASSERT_TRUE(editor.isVisible());
+    // Back in the grid's window, as a click into it brings it.
+    test::drainEvents();
+    window.activateWindow();
+    ASSERT_TRUE(test::waitFor([&window] { return QApplication::activeWindow() == &window; }));
+    const QPointer<QLineEdit> cellEditor = typeIntoOpenCell(0, 2, QStringLiteral("SMYTHE"));
+    ASSERT_NE(cellEditor, nullptr);
+    server.clearEvents();
+    ui.clear();
+    saveTextAs(editor, QStringLiteral("WARDEN"));
+    test::drainEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(server.lastMatching(QStringLiteral("^UPDATE"))->binds, (QVariantList{"WARDEN", "AAAR3", "WARD"}));
+    EXPECT_EQ(tableView().model()->data(cell(2, 2)), QStringLiteral("WARDEN"));
+    ASSERT_TRUE(cellEditor && cellEditor->isVisible());
+    EXPECT_EQ(cellEditor->text(), QStringLiteral("SMYTHE"));
+
+    server.clearEvents();
+    QTest::keyClick(cellEditor, Qt::Key_Return);
+    clickCell(1, 2); // leaving the row writes it
+    ASSERT_TRUE(test::waitFor([this] { return !sent(QStringLiteral("^UPDATE")).isEmpty(); }));
+    EXPECT_EQ(server.lastMatching(QStringLiteral("^UPDATE"))->binds, (QVariantList{"SMYTHE", "AAAR1", "SMITH"}));
+    EXPECT_EQ(grid().recordset()->value(0, 2), QStringLiteral("SMYTHE"));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
     editor.close();
 }
 

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DescribeFixture.h"
 
+#include "datatools/DataGrid.h"
 #include "datatools/frmDisplayColumns.h"
 #include "datatools/frmFilter.h"
 #include "datatools/frmSaveText.h"
 #include "datatools/frmSingleRecordView.h"
 #include "widgets/ListView.h"
+#include "support/Input.h"
 #include "support/ScreenFiles.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -371,6 +374,42 @@ TEST_F(DescribeDataBars, TheRecordEditorAndTheTextEditorOpenOnTheGridsCurrentRec
     EXPECT_TRUE(text.isVisible());
     EXPECT_EQ(text.rtbSaveText->toPlainText(), "ALLEN");
     text.close();
+}
+
+// The Data tab filling from a server that sends a thousand rows a tenth of a second apart:
+// Esc in the grid ends the fill within a second and frees the session; the rows shown stay and
+// are the rows counted, and Refresh loads the tab again.
+TEST_F(DescribeDataBars, EscEndsASlowDataFillAtOnceAndRefreshLoadsAgain)
+{
+    const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
+    QList<QVariantList> rows;
+    for (int n = 1; n <= 30000; ++n)
+        rows.append({n, QStringLiteral("E%1").arg(n), QStringLiteral("AAAR%1").arg(n)});
+    server.on(sql)
+        .typedColumns({{"EMPNO", db::DataType::Numeric}, {"ENAME", db::DataType::VarChar}, {"ROWID", db::DataType::VarChar}})
+        .trickle(1000, 100)
+        .times(1)
+        .rows(rows);
+    serveEmp(sql, true);
+    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
+    QTableView& grid = tableView(*window);
+    ASSERT_TRUE(waitFor([&] { return grid.model() && grid.model()->rowCount() > 1000; }));
+    auto* dataGrid = grid.findChild<datatools::DataGrid*>();
+    ASSERT_NE(dataGrid, nullptr);
+    ASSERT_TRUE(dataGrid->isFetching());
+
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !dataGrid->isFetching(); }, 1000)) << "still fetching a second after Esc";
+    EXPECT_TRUE(sessionIsFree(conn));
+    drainEvents();
+    EXPECT_EQ(grid.model()->rowCount(), dataGrid->recordset()->rowCount());
+    EXPECT_LT(grid.model()->rowCount(), 30000);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+
+    clickToolButton(*window->findChild<QToolBar*>("tbrTableData"), 8); // Refresh
+    EXPECT_TRUE(waitFor([&] { return grid.model()->rowCount() == 2 && !dataGrid->isFetching(); }));
 }
 
 // The browser layout after "Filter data" on EMP: the table list with its toolbar, the Data tab

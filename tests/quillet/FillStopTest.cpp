@@ -13,6 +13,7 @@
 #include "sqleditor/ExportWriters.h"
 #include "sqleditor/frmSql.h"
 #include "support/Input.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QElapsedTimer>
 #include <QDir>
@@ -312,18 +313,6 @@ protected:
             rows.append(QVariantList{n});
         server.on(sql).columns({QStringLiteral("N")}).holdFetchAt(heldAt).rows(rows);
     }
-
-    // The session runs another statement at once (or is closed, as quillet's close closes it).
-    static bool sessionIsFree(const db::ConnectionPtr& conn)
-    {
-        if (!conn->isOpen())
-            return true;
-        db::AsyncQuery next(conn);
-        bool done = false;
-        QObject::connect(&next, &db::AsyncQuery::executed, [&] { done = true; });
-        next.execute(QStringLiteral("update t set a = 1"));
-        return test::waitFor([&] { return done; }, 1000);
-    }
 };
 
 TEST_F(FillStops, EveryFillStopsAtOnceWhereverTheServerHoldsItsRows)
@@ -345,7 +334,7 @@ TEST_F(FillStops, EveryFillStopsAtOnceWhereverTheServerHoldsItsRows)
                 window->stop(way);
                 EXPECT_TRUE(test::waitFor([&] { return window->isIdle() && server.fetchesHeld() == 0; }, 1000))
                     << "still fetching a second after the stop";
-                EXPECT_TRUE(sessionIsFree(conn));
+                EXPECT_TRUE(test::sessionIsFree(conn));
                 EXPECT_LT(clock.elapsed(), 2000);
                 test::drainEvents();
                 if (way == Way::Close) {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "support/EventLoop.h"
 #include "support/FakeServer.h"
+
+#include "db/AsyncQuery.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -166,6 +169,19 @@ inline void expectHeldUntilStop(const std::function<void()>& start)
     start();
     EXPECT_TRUE(probe.stopPressed());
     EXPECT_LT(probe.longestGapMs(), maxLoopGapMs);
+}
+
+// The session runs another statement within a second (or is closed): nothing of a stopped
+// fill still holds it.
+inline bool sessionIsFree(const db::ConnectionPtr& conn)
+{
+    if (!conn->isOpen())
+        return true;
+    db::AsyncQuery next(conn);
+    bool done = false;
+    QObject::connect(&next, &db::AsyncQuery::executed, [&] { done = true; });
+    next.execute(QStringLiteral("update t set a = 1"));
+    return waitFor([&] { return done; }, 1000);
 }
 
 } // namespace test
