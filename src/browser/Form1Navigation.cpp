@@ -12,6 +12,7 @@
 #include "core/MainWindowServices.h"
 #include "core/Sorting.h"
 #include "core/StartupSettings.h"
+#include "db/WindowWait.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
 
@@ -331,7 +332,10 @@ void Form1::showCommentTip(ObjectType type, const QString& name)
         if (rs->rowCount() > 0)
             objectList(type)->setToolTip(Module1::valueText(rs->value(0, 0)));
     } catch (const std::exception& error) {
-        Module1::showError(this, error);
+        // A stopped read ends the selection; the detail load after it empties its pane and
+        // says so, once.
+        if (!db::actionStopped())
+            Module1::showError(this, error);
     }
 }
 

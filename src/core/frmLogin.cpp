@@ -24,6 +24,7 @@
 #include "widgets/WaitCursor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -357,6 +358,19 @@ void frmLogin::fillRememberedPassword(const QString& valueName)
 
 void frmLogin::on_cmdOK_clicked()
 {
+    bool loggedIn = false;
+    {
+        // A close that comes while the login waits or a box shows is held until OK's work has
+        // returned, and then gives the login up.
+        const widgets::DeferredClose::Busy busy = m_closing.busy();
+        loggedIn = logIn();
+    }
+    if (loggedIn)
+        unload();
+}
+
+bool frmLogin::logIn()
+{
     if (txtUserName->text().trimmed().isEmpty())
         txtUserName->setText(QStringLiteral("/"));
 
@@ -372,7 +386,7 @@ void frmLogin::on_cmdOK_clicked()
     // The table has nine slots for the whole run; a tenth login opens no session at all.
     if (Module1::connCount >= Module1::maxConnections) {
         platform::ui::msgBox(this, QStringLiteral("Number of Allowed Connections Exceeded"));
-        return;
+        return false;
     }
 
     {
@@ -380,16 +394,23 @@ void frmLogin::on_cmdOK_clicked()
         LoginSucceeded = Module1::openConnection(login.user, login.password, login.database, m_connection,
                                                  login.providerCode, privilegeMode, login.connectionString);
     }
+    if (m_closing.closeHeld()) {
+        // The user closed the dialog meanwhile: no slot, no window, and nothing more to say.
+        if (LoginSucceeded)
+            closeQuietly(m_connection);
+        LoginSucceeded = false;
+        return false;
+    }
     if (!LoginSucceeded) {
         // A stopped login was reported once already: it is no error of the database.
         if (!db::actionStopped())
             platform::ui::msgBox(this, QStringLiteral("Error in opening database"));
-        return;
+        return false;
     }
-    completeLogin(login);
+    return completeLogin(login);
 }
 
-void frmLogin::completeLogin(const Login& login)
+bool frmLogin::completeLogin(const Login& login)
 {
     const int slot = Module1::connCount + 1;
     ConnEntry& entry = Module1::connTable[std::size_t(slot)];
@@ -416,7 +437,7 @@ void frmLogin::completeLogin(const Login& login)
         closeQuietly(m_connection);
         LoginSucceeded = false;
         platform::ui::msgBox(this, Module1::errorText(error));
-        return;
+        return false;
     }
 
     MainWindowServices* mainWindow = Module1::mainWindow();
@@ -442,7 +463,7 @@ void frmLogin::completeLogin(const Login& login)
         first->show();
     }
     saveLoginValues(login);
-    unload();
+    return true;
 }
 
 void frmLogin::saveLoginValues(const Login& login) const
@@ -530,6 +551,13 @@ void frmLogin::on_msfgLogin_doubleClicked(int row)
 {
     on_msfgLogin_clicked(row);
     on_cmdOK_clicked();
+}
+
+void frmLogin::closeEvent(QCloseEvent* event)
+{
+    if (m_closing.holdClose(event))
+        return;
+    QWidget::closeEvent(event);
 }
 
 void frmLogin::unload()

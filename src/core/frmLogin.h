@@ -3,6 +3,7 @@
 
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "widgets/DeferredClose.h"
 
 #include <QWidget>
 
@@ -58,6 +59,7 @@ public:
     static QString passwordValueName(const QString& user, const QString& database);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -74,7 +76,9 @@ private:
     void createControls();
     void load();
     void fillRememberedPassword(const QString& valueName);
-    void completeLogin(const Login& login);
+    // OK's login; true once a slot and its first window stand.
+    bool logIn();
+    bool completeLogin(const Login& login);
     std::unique_ptr<ToolWindow> openFirstWindow(int slot, const Login& login) const;
     void rememberLogin(const Login& login) const;
     void appendHistory(const Login& login) const;
@@ -89,6 +93,7 @@ private:
     int m_passwordRequest = 0;
     bool m_tipRequested = false;
     ToolTipClass* m_toolTip = nullptr; // the balloon tips of the dialog's controls
+    widgets::DeferredClose m_closing{this};
 
     std::array<QLabel*, 2> lblLabels{};
     QLineEdit* txtUserName = nullptr;

@@ -716,7 +716,16 @@ void frmPLSQLDebugger::setVariableValue()
 {
     frmDebugSetVar dialog(shownEditor()->caretWord() + QStringLiteral(" := "), this);
     platform::ui::showModal(dialog);
+    // The window closed while the dialog waited: nothing is set, and nothing more said.
+    if (platform::ui::windowGoing(this))
+        return;
     const QString text = dialog.strVar();
+    // The run ended while the dialog waited: its session has no variable left to set.
+    if (!text.isEmpty() && !m_running) {
+        platform::ui::msgBox(this, QStringLiteral("The debug run has ended: no value was set."), Buttons::Ok,
+                             Icon::Information, QStringLiteral("Tavik: Debugger Message"));
+        return;
+    }
     if (text.isEmpty()) {
         platform::ui::msgBox(this, QStringLiteral("No variable value identified"), Buttons::Ok, Icon::Information,
                              QStringLiteral("Tavik: Debugger Message"));

@@ -233,6 +233,9 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
         const bool commit = answer == platform::ui::Answer::Yes;
         for (int slot : open) {
             const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
+            // A session lost while the question waited has nothing left to end.
+            if (!connection || !connection->isOpen())
+                continue;
             try {
                 if (commit)
                     connection->commitTrans();

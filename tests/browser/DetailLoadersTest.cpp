@@ -331,6 +331,51 @@ TEST_F(DetailLoaders, AStoppedCodeReadEmptiesItsPanes)
     }
 }
 
+// Stop in the comment read that choosing a table or view starts ends the choice: the detail
+// load after it sends nothing, keeps none of the previous object's rows, and the Stop is told once.
+TEST_F(DetailLoaders, AStoppedCommentReadIsReportedOnce)
+{
+    struct Case {
+        ObjectType type;
+        const char* grid;
+    };
+    const Case cases[] = {{ObjectType::Table, "msfgTabCol"}, {ObjectType::View, "msfgViewCol"}};
+    Form1& window = openDetails();
+    window.show();
+    ui.answerInNestedLoop();
+    const QString columnsQuery = QStringLiteral("^select col\\.column_name");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(browser::tabOf(c.type));
+        QTabBar* tabs = window.tbMain->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(browser::tabOf(c.type)).center());
+        test::drainEvents();
+        select(c.type, QStringLiteral("OLD_ONE"));
+        select(c.type, QStringLiteral("NEW_ONE"));
+        const auto clickRow = [&](int row) {
+            if (widgets::ListView* view = window.objectListView(c.type)) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(view->item(row)).center());
+            } else {
+                QListWidget* box = window.objectListBox(c.type);
+                QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->visualItemRect(box->item(row)).center());
+            }
+        };
+        server.onRegex(columnsQuery).columns({QStringLiteral("Column Name")}).row({QStringLiteral("OLD_COL")}).times(1);
+        clickRow(0);
+        test::drainEvents();
+        ASSERT_TRUE(gridShows(grid(c.grid), QStringLiteral("OLD_COL")));
+        server.onRegex(QStringLiteral("^SELECT nvl\\(comments")).times(1).waitForCancel();
+        server.clearEvents();
+        ui.clear();
+
+        test::expectHeldUntilStop([&] { clickRow(1); });
+
+        EXPECT_TRUE(statementsLike(columnsQuery).isEmpty()) << "the load went on after Stop";
+        EXPECT_FALSE(gridShows(grid(c.grid), QStringLiteral("OLD_COL")));
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join('|').toStdString();
+        EXPECT_TRUE(ui.messages()[0].startsWith(QLatin1String("The statement was cancelled.")));
+    }
+}
+
 TEST_F(DetailLoaders, PackageSourcePaneAndMemberJump)
 {
     Form1& window = openDetails();

@@ -8,7 +8,9 @@
 
 #include "platform/SettingsStore.h"
 #include "platform/UserName.h"
+#include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/UiHarness.h"
 #include "support/ServerWaitProbe.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ToolTipClass.h"
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -461,6 +464,89 @@ TEST_F(LoginDialog, FailureAfterTheOpenClosesTheSessionAndLeavesNoSlot)
     EXPECT_TRUE(historyText().isEmpty());
     EXPECT_FALSE(dialogs.last().isNull());
     EXPECT_FALSE(dialog->LoginSucceeded);
+}
+
+// The dialog is closed (as the main window's close takes it along) while its login waits.
+class LoginClosedMeanwhile : public LoginDialog {
+protected:
+    // Opens the dialog (then does `onceOpen`), clicks OK and closes the dialog from inside the
+    // login's first box, which a slow user answers late; true once the dialog has gone.
+    bool closeFromInsideTheFirstBox(const std::function<void()>& onceOpen = {})
+    {
+        frmLogin* dialog = openDialog();
+        if (onceOpen)
+            onceOpen();
+        const QPointer<frmLogin> guard(dialog);
+        type(dialog, QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
+        ui.answerLate(200);
+        ui.actWhileShown(test::UiHarness::Kind::Message, [guard] { guard->close(); });
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        return test::waitFor([&guard] {
+            test::flushDeletes();
+            return guard.isNull();
+        });
+    }
+};
+
+TEST_F(LoginClosedMeanwhile, AFailedOpenSaysOnlyWhatFailed)
+{
+    const QString oraText = QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified");
+    server.failConnects(oraText);
+    EXPECT_TRUE(closeFromInsideTheFirstBox());
+    ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join('|').toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(oraText));
+    EXPECT_EQ(Module1::connCount, 0);
+    EXPECT_FALSE(Module1::connTable[1].conn);
+}
+
+TEST_F(LoginClosedMeanwhile, AFirstWindowThatFailsLeavesNoSlot)
+{
+    windows.registerWindow(QStringLiteral("Form1"), [](QWidget* parent) { return new FailingWindow(parent); });
+    EXPECT_TRUE(closeFromInsideTheFirstBox());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00604: error occurred at recursive SQL level 1")});
+    EXPECT_EQ(Module1::connCount, 0);
+    EXPECT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Disconnect) == 1; }));
+}
+
+// The slot and its window stand before the values are saved: the login stays done.
+TEST_F(LoginClosedMeanwhile, ALoginWhoseValuesCouldNotBeSavedStands)
+{
+    // The history file turns into a folder: appending to it fails.
+    EXPECT_TRUE(closeFromInsideTheFirstBox([] {
+        ASSERT_TRUE(QFile::remove(Module1::loginHistoryFile()));
+        ASSERT_TRUE(QDir().mkpath(Module1::loginHistoryFile()));
+    }));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("could not be saved")));
+    EXPECT_EQ(Module1::connCount, 1);
+    ASSERT_TRUE(Module1::connTable[1].conn);
+    EXPECT_TRUE(Module1::connTable[1].conn->isOpen());
+}
+
+// Closed while the server is slow to open the session: once it has opened, the login is given
+// up and the session goes, with nothing said.
+TEST_F(LoginClosedMeanwhile, WhileTheServerIsSlowTheLoginIsGivenUp)
+{
+    frmLogin* dialog = openDialog();
+    const QPointer<frmLogin> guard(dialog);
+    type(dialog, QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
+    server.holdConnects(true);
+    test::actWhen([this] { return server.connectsWaiting() > 0; },
+                  [this, guard] {
+                      guard->close();
+                      server.holdConnects(false);
+                  });
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+
+    EXPECT_TRUE(test::waitFor([&guard] {
+        test::flushDeletes();
+        return guard.isNull();
+    }));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+    EXPECT_EQ(Module1::connCount, 0);
+    EXPECT_FALSE(Module1::connTable[1].conn);
+    EXPECT_TRUE(mainWindow.calls.isEmpty());
+    EXPECT_TRUE(test::waitFor([&] { return server.count(test::FakeEvent::Kind::Disconnect) == 1; }));
 }
 
 TEST_F(LoginDialog, EscapeCancelsAndClosesItsMdiFrame)

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
@@ -701,6 +702,53 @@ TEST_F(DebuggerTest, GetAndSetValueUseTheWordAtTheCaretAndCancelSendsNothing)
     window->tbrProfiler_ButtonClick(14);   // unscripted: the dialog is cancelled
     EXPECT_EQ(ui.messages().last(), QStringLiteral("No variable value identified"));
     EXPECT_EQ(server.lastMatching(QStringLiteral("set_value")), nullptr);
+}
+
+// Set Value's dialog answered by a slow user after the run ended, or after the window was
+// closed: no value is sent, and at most one plain message says so.
+TEST_F(DebuggerTest, ASetValueAnsweredAfterTheRunOrTheWindowWentSendsNothing)
+{
+    ScriptedTarget* target = nullptr;
+    window->setLauncherFactory([&target] {
+        auto launcher = std::make_unique<ScriptedTarget>();
+        target = launcher.get();
+        return launcher;
+    });
+    window->show();
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
+    const auto startRun = [&] {
+        nextStop(1, QVariant(), QVariant());
+        nextStop(2, QVariant(), QVariant());
+        click(1);
+        return test::waitFor([this] { return !window->isStarting(); }) && window->isRunning();
+    };
+    const auto setValueLate = [&](std::function<void()> meanwhile) {
+        ui.clear();
+        server.clearEvents();
+        ui.answerLate(200);
+        ui.actWhileShown(test::UiHarness::Kind::Modal, std::move(meanwhile));
+        ui.answerNextModal([](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("txtSetVar"))->setText(QStringLiteral("x := 5"));
+            QMetaObject::invokeMethod(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), "click");
+            return dialog.result();
+        });
+        test::clickToolButton(*toolbar, 14);
+    };
+
+    ASSERT_TRUE(startRun());
+    setValueLate([&target] { target->end(QString()); });
+    EXPECT_EQ(server.lastMatching(QStringLiteral("set_value")), nullptr);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("The debug run has ended: no value was set.")});
+
+    ASSERT_TRUE(startRun());
+    const QPointer<frmPLSQLDebugger> closing(window.get());
+    setValueLate([this] { window.release()->close(); });
+    EXPECT_EQ(server.lastMatching(QStringLiteral("set_value")), nullptr);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+    EXPECT_TRUE(test::waitFor([&closing] {
+        test::flushDeletes();
+        return closing.isNull();
+    }));
 }
 
 TEST_F(DebuggerTest, ACommandThatFailsReportsErrorAndKeepsTheState)

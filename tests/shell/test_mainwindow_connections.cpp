@@ -428,6 +428,30 @@ TEST_F(ConnectionsTest, ClosingTheMainWindowAsksAndRollsBackAsAnswered)
     EXPECT_FALSE(Module1::connTable[2].conn->isOpen());
 }
 
+// The close question answered late: another window's statement finds a session gone while it
+// waits. The lost session is neither rolled back nor reported as failing; the rest closes as
+// answered.
+TEST_F(ConnectionsTest, TheCloseQuestionAnsweredLateLeavesASessionLostMeanwhile)
+{
+    server.on(QStringLiteral("select 1 from dual")).error(QStringLiteral("server gone")).sqlState(QStringLiteral("08S01"));
+    form->show();
+    ui.answerLate(300);
+    ui.actWhileShown(test::UiHarness::Kind::Message, [] {
+        EXPECT_THROW(Module1::connTable[2].conn->execute(QStringLiteral("select 1 from dual")), db::Error);
+    });
+    ui.answerNext(Answer::No);
+    ui.answerNext(Answer::No);
+
+    EXPECT_TRUE(form->close());
+
+    // Each box as it was answered: the offer inside the question first.
+    EXPECT_EQ(ui.messages(), (QStringList{"The connection HR@TEST was lost. Do you want to reconnect?",
+                                          "Do you want to commit transactions on active connections?"}));
+    EXPECT_EQ(server.count(Event::Rollback), 1);
+    EXPECT_FALSE(Module1::connTable[1].conn->isOpen());
+    EXPECT_FALSE(Module1::connTable[2].conn->isOpen());
+}
+
 // A session whose commit the server refuses, or one that runs until it is cancelled, as a
 // commit waiting on a busy server does.
 class CommitDriver final : public db::Driver {
