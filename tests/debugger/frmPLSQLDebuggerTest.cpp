@@ -148,6 +148,16 @@ protected:
         platform::setSettingsDirectory({});
     }
 
+    // Each start talks to a scripted target; `target` names the latest one.
+    void useScriptedTarget(ScriptedTarget*& target)
+    {
+        window->setLauncherFactory([&target] {
+            auto launcher = std::make_unique<ScriptedTarget>();
+            target = launcher.get();
+            return launcher;
+        });
+    }
+
     platform::CodeEditor* txtSql() { return window->findChild<platform::CodeEditor*>(QStringLiteral("txtSql")); }
     QTabWidget* tabs() { return window->findChild<QTabWidget*>(QStringLiteral("tbProfilerCode")); }
     QTableWidget* watch() { return window->findChild<QTableWidget*>(QStringLiteral("dgGetValue")); }
@@ -302,11 +312,7 @@ TEST_F(DebuggerTest, TheDebugMenuFollowsTheRunAndExitDisablesIt)
 TEST_F(DebuggerTest, ATargetThatEndsReturnsTheWindowToIdleAndShowsWhatItReported)
 {
     ScriptedTarget* target = nullptr;
-    window->setLauncherFactory([&target] {
-        auto launcher = std::make_unique<ScriptedTarget>();
-        target = launcher.get();
-        return launcher;
-    });
+    useScriptedTarget(target);
     window->show();
     const QString report =
         QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201: identifier 'CALCX' must be declared");
@@ -709,11 +715,7 @@ TEST_F(DebuggerTest, GetAndSetValueUseTheWordAtTheCaretAndCancelSendsNothing)
 TEST_F(DebuggerTest, ASetValueAnsweredAfterTheRunOrTheWindowWentSendsNothing)
 {
     ScriptedTarget* target = nullptr;
-    window->setLauncherFactory([&target] {
-        auto launcher = std::make_unique<ScriptedTarget>();
-        target = launcher.get();
-        return launcher;
-    });
+    useScriptedTarget(target);
     window->show();
     auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
     const auto startRun = [&] {
