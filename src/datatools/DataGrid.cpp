@@ -50,6 +50,7 @@ public:
 DataGrid::DataGrid(QTableView& view)
     : QObject(&view)
     , m_view(&view)
+    , m_viewWidget(&view)
     , m_model(new GridModel(this))
 {
     view.setModel(m_model);
@@ -158,7 +159,7 @@ void DataGrid::stop()
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && event->type() == QEvent::KeyPress
+    if (watched == m_viewWidget && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && isFetching()) {
         stop();
         return true;
@@ -320,11 +321,12 @@ void DataGrid::currentRowChanged(int current, int previous)
 
 void DataGrid::focusChanged(QWidget* old, QWidget* now)
 {
-    if (!m_view || !old || !now)
+    const QWidget* view = m_viewWidget.data();
+    if (!view || !old || !now)
         return;
-    const auto inGrid = [this](const QWidget* widget) { return widget == m_view || m_view->isAncestorOf(widget); };
+    const auto inGrid = [view](const QWidget* widget) { return widget == view || view->isAncestorOf(widget); };
     // A message box or dialog is another window: showing one is not leaving the grid.
-    if (inGrid(old) && !inGrid(now) && now->window() == m_view->window())
+    if (inGrid(old) && !inGrid(now) && now->window() == view->window())
         emit left();
 }
 

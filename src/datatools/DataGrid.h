@@ -140,6 +140,9 @@ private:
     bool noteFirstWrite();
 
     QPointer<QTableView> m_view;
+    // The same view as a plain widget, for focus and key events: the view's destructor sends
+    // them once it is no longer a table view, when m_view must not be read.
+    QPointer<QWidget> m_viewWidget;
     GridModel* m_model;
     db::AsyncQuery* m_query = nullptr;
     db::ConnectionPtr m_conn;
