@@ -462,7 +462,7 @@ void PaneLoader::loadPackage(const QString& name, int tab)
     const SqlCatalogue& cat = m_form.sqlCatalogue();
     switch (tab) {
     case 0: {
-        // A spec read that is stopped empties the body pane too.
+        // A stopped read of the declaration part empties the body pane too.
         fillCodePane("txtPackageBody", [&] {
             showSource("txtPackage", name, QStringLiteral("PACKAGE"), SourceLead::Plain);
             const QString body = unitSourceText(schema(), name, QStringLiteral("PACKAGE BODY"), SourceLead::Plain, conn(),
@@ -481,7 +481,7 @@ void PaneLoader::loadPackage(const QString& name, int tab)
 void PaneLoader::loadType(const QString& name)
 {
     grid("msfgTypeGrant", m_form.sqlCatalogue().typeGrants);
-    // A spec read that is stopped empties the body pane too.
+    // A stopped read of the declaration part empties the body pane too.
     fillCodePane("txtTypeBody", [&] {
         showSource("txtTypeSpec", name, QStringLiteral("TYPE"), SourceLead::ExtraBlank);
         return unitSourceText(schema(), name, QStringLiteral("TYPE BODY"), SourceLead::Plain, conn(), Module1::settings.dba);
