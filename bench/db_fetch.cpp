@@ -193,7 +193,6 @@ int profileOnePath(const QString& file, const QString& path)
 int main(int argc, char* argv[])
 {
     // As the programs' main() does.
-    db::shareOneAllocatorArena();
     QCoreApplication application(argc, argv);
     // The C library's allocator skips its locks until a process starts a second thread. A
     // desktop program always has several, and the worker passes start more, so every pass

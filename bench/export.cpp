@@ -251,7 +251,6 @@ BENCHMARK(BM_CsvExport)->Arg(250'000)->Arg(tableRows)->Iterations(1)->Unit(bench
 int main(int argc, char** argv)
 {
     // As the programs' main() does.
-    db::shareOneAllocatorArena();
     QCoreApplication app(argc, argv);
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
         fprintf(stderr, "the sqlite3 shell is needed for the comparison\n");

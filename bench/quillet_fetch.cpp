@@ -137,7 +137,6 @@ BENCHMARK(BM_ReadHistory)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // As the programs' main() does.
-    db::shareOneAllocatorArena();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // The runs' history records go to a folder of the benchmark's own.

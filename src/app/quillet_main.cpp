@@ -19,7 +19,6 @@
 
 int main(int argc, char* argv[])
 {
-    db::shareOneAllocatorArena();
     widgets::Application app(argc, argv);
     widgets::setOneWindowProgram(true);
     QApplication::setApplicationName(QStringLiteral("quillet"));

@@ -27,7 +27,6 @@
 
 int main(int argc, char* argv[])
 {
-    db::shareOneAllocatorArena();
     widgets::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavik"));

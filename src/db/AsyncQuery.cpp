@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
+#include <deque>
 #include <optional>
 
 namespace db {
@@ -29,9 +29,8 @@ constexpr int cancelRepeatMs = 200;
 // A read-ahead goes in slices of this many rows, so one that is no longer wanted ends soon.
 constexpr qsizetype readAheadSlice = 1000;
 
-// Rows a delivered block moves into the recordset per turn of the window's event loop: a
-// whole block at once held the window thread for tens of milliseconds on a loaded machine.
-constexpr qsizetype takeInSlice = 2000;
+// The worker packs rows into blocks of at most this many, each handed to the window whole.
+constexpr qsizetype blockRows = 4096;
 
 } // namespace
 
@@ -126,42 +125,34 @@ public:
                 return;
             rows -= waitingRowsLocked() - m_handedOver;
         }
-        if (rows <= 0)
-            return;
-        std::vector<QVariant> block;
-        {
-            // The buffer of an earlier block, so its room is not allocated and faulted in again.
-            const std::lock_guard lock(m_mutex);
-            block = std::move(m_spare);
-        }
-        block.clear();
-        block.reserve(std::size_t(std::max<qsizetype>(rows, 0) * width));
         std::optional<Error> failure;
         bool ended = width == 0;
-        try {
-            for (qsizetype got = 0; got < rows && !ended;) {
-                const qsizetype more = m_cursor->fetch(rows - got, block);
-                got += more;
-                ended = more == 0;
+        for (qsizetype got = 0; got < rows && !ended && !failure;) {
+            // Each block is packed here, off the window thread, and waits whole.
+            RowBlock block{int(width)};
+            const qsizetype wanted = std::min(rows - got, blockRows);
+            block.reserveRows(wanted);
+            try {
+                while (block.rowCount() < wanted && !ended) {
+                    const qsizetype more = m_cursor->fetch(wanted - block.rowCount(), block);
+                    ended = more == 0;
+                }
+            } catch (const Error& error) {
+                failure = cancelled ? cancelledError(error.records()) : error;
             }
-        } catch (const Error& error) {
-            block.resize(block.size() / std::size_t(width) * std::size_t(width));
-            failure = cancelled ? cancelledError(error.records()) : error;
+            got += block.rowCount();
+            block.squeeze();
+            const std::lock_guard lock(m_mutex);
+            if (!block.isEmpty()) {
+                m_waitingRows += block.rowCount();
+                m_waiting.push_back(std::move(block));
+            }
         }
         if (ended && cancelled && width > 0) {
             ended = false;
             failure = cancelledError();
         }
         const std::lock_guard lock(m_mutex);
-        if (m_next >= m_waiting.size()) {
-            m_waiting.clear();
-            m_next = 0;
-            std::swap(m_waiting, block);
-        } else {
-            std::move(block.begin(), block.end(), std::back_inserter(m_waiting));
-        }
-        block.clear();
-        m_spare = std::move(block);
         m_ended = ended;
         m_failure = std::move(failure);
     }
@@ -202,7 +193,7 @@ public:
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
 
-    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override
+    qsizetype fetch(qsizetype maxRows, RowBlock& out) override
     {
         if (const qsizetype taken = takeWaiting(maxRows, out); taken != 0)
             return taken;
@@ -210,7 +201,7 @@ public:
         onCursor([&] {
             const std::lock_guard lock(m_mutex);
             // The worker may have added rows while this call waited for its turn.
-            if (m_next < m_waiting.size() || m_failure || m_ended) {
+            if (m_waitingRows > 0 || m_failure || m_ended) {
                 got = takeWaitingLocked(maxRows, out);
                 return;
             }
@@ -226,7 +217,8 @@ public:
         onCursor([&] {
             const std::lock_guard lock(m_mutex);
             m_waiting.clear();
-            m_next = 0;
+            m_waitingRows = 0;
+            m_frontTaken = 0;
             m_handedOver = 0;
             m_ended = false;
             m_failure.reset();
@@ -276,30 +268,36 @@ private:
             m_failure = cancelledError();
     }
 
-    qsizetype waitingRowsLocked() const
-    {
-        return m_fields.isEmpty() ? 0 : qsizetype(m_waiting.size() - m_next) / m_fields.size();
-    }
+    qsizetype waitingRowsLocked() const { return m_waitingRows; }
 
-    qsizetype takeWaiting(qsizetype maxRows, std::vector<QVariant>& out)
+    qsizetype takeWaiting(qsizetype maxRows, RowBlock& out)
     {
         const std::lock_guard lock(m_mutex);
-        if (m_next >= m_waiting.size() && !m_failure && !m_ended)
+        if (m_waitingRows == 0 && !m_failure && !m_ended)
             return 0;
         return takeWaitingLocked(maxRows, out);
     }
 
-    qsizetype takeWaitingLocked(qsizetype maxRows, std::vector<QVariant>& out)
+    // The first waiting block: moved whole into an empty out when it fits, else the rows
+    // asked for copied from it.
+    qsizetype takeWaitingLocked(qsizetype maxRows, RowBlock& out)
     {
-        const auto width = std::size_t(m_fields.size());
-        if (m_next < m_waiting.size() && width > 0) {
-            const std::size_t rows = std::min(std::size_t(maxRows), (m_waiting.size() - m_next) / width);
-            const auto first = m_waiting.begin() + std::ptrdiff_t(m_next);
-            const auto last = first + std::ptrdiff_t(rows * width);
-            out.insert(out.end(), std::make_move_iterator(first), std::make_move_iterator(last));
-            m_next += rows * width;
-            m_handedOver = std::max<qsizetype>(0, m_handedOver - qsizetype(rows));
-            return qsizetype(rows);
+        if (m_waitingRows > 0 && maxRows > 0) {
+            RowBlock& front = m_waiting.front();
+            const qsizetype frontRows = front.rowCount();
+            const qsizetype rows = std::min(maxRows, frontRows - m_frontTaken);
+            if (m_frontTaken == 0 && rows == frontRows && out.isEmpty())
+                out = std::move(front);
+            else
+                out.appendRows(front, m_frontTaken, rows);
+            m_frontTaken += rows;
+            if (m_frontTaken == frontRows) {
+                m_waiting.pop_front();
+                m_frontTaken = 0;
+            }
+            m_waitingRows -= rows;
+            m_handedOver = std::max<qsizetype>(0, m_handedOver - rows);
+            return rows;
         }
         if (m_failure)
             throw *m_failure;
@@ -314,10 +312,10 @@ private:
     std::unique_ptr<Cursor> m_cursor;
     QList<FieldInfo> m_fields;
     mutable std::mutex m_mutex;
-    std::vector<QVariant> m_waiting;
-    std::size_t m_next = 0;   // the first value of m_waiting not yet taken
+    std::deque<RowBlock> m_waiting;
+    qsizetype m_waitingRows = 0;
+    qsizetype m_frontTaken = 0;   // rows of the first waiting block already taken
     qsizetype m_handedOver = 0;   // waiting rows a delivered fetch will take; the rest were read ahead
-    std::vector<QVariant> m_spare;
     bool m_ended = false;
     std::optional<Error> m_failure;
 };
@@ -474,34 +472,19 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         [job, cursor = m_prefetch, rows]() -> Result {
             cursor->prefetch(rows, job->cancelled);
             return [job, taken = cursor->handOver(rows)](AsyncQuery& query) {
-                query.takeInSlices(job, taken, query.m_recordset ? query.m_recordset->sourceRowCount() : 0);
+                query.takeBlocks(job, taken);
             };
         },
         std::move(readOn));
     return true;
 }
 
-void AsyncQuery::takeInSlices(const std::shared_ptr<Job>& job, qsizetype rows, qsizetype before)
+void AsyncQuery::takeBlocks(const std::shared_ptr<Job>& job, qsizetype rows)
 {
     if (m_job != job || !m_recordset)
         return;
-    if (rows > takeInSlice) {
-        // Rows only, never the end behind them: that comes with the last slice.
-        if (!takeFetchedRows(takeInSlice)) {
-            endJob();
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, job, rows, before] {
-                receive([job, rest = rows - takeInSlice, before](AsyncQuery& query) {
-                    query.takeInSlices(job, rest, before);
-                });
-            },
-            Qt::QueuedConnection);
-        return;
-    }
     endJob();
+    const qsizetype before = m_recordset->sourceRowCount();
     if (takeFetchedRows(rows))
         emit fetched(m_recordset->sourceRowCount() - before);
 }

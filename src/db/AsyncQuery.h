@@ -104,9 +104,9 @@ private:
     void cancelJob();
     void cancelReadAhead();
     void deliverFailure(const Error& error);
-    // Moves a delivered block into the recordset a slice per turn of the event loop, the job
-    // still running; then ends the job and tells fetched() (or failed()).
-    void takeInSlices(const std::shared_ptr<Job>& job, qsizetype rows, qsizetype before);
+    // Ends the job and moves the blocks the worker packed into the recordset, whole, then
+    // tells fetched() (or failed()).
+    void takeBlocks(const std::shared_ptr<Job>& job, qsizetype rows);
     // Moves what the worker fetched into the recordset, `rows` rows as counted by
     // PrefetchCursor::rowsToTake; false (after failed) on an error.
     bool takeFetchedRows(qsizetype rows);

@@ -33,7 +33,7 @@ public:
     void end() { m_ended = true; }
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
-    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override
+    qsizetype fetch(qsizetype maxRows, RowBlock& out) override
     {
         return m_ended ? 0 : m_stream->fetch(maxRows, out);
     }

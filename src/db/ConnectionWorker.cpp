@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConnectionWorker.h"
 
-#include <malloc.h>
 
 #include <condition_variable>
 #include <deque>
@@ -62,11 +61,6 @@ void ConnectionWorker::post(std::function<void()> job)
         m_queue->jobs.push_back(std::move(job));
     }
     m_queue->wake.notify_one();
-}
-
-void shareOneAllocatorArena()
-{
-    mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace db

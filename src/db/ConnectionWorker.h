@@ -27,10 +27,5 @@ private:
     std::thread m_thread;
 };
 
-// Rows are built on a connection's worker and kept and freed on the window thread. With
-// one allocator arena per thread, the worker's heap grows for every result and shrinks
-// again when the window frees it, which nearly doubled the time of a large fetch; one
-// shared arena avoids that. Call it first in main(), before any thread starts.
-void shareOneAllocatorArena();
 
 } // namespace db

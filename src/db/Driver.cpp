@@ -28,10 +28,10 @@ DriverSlot& driverSlot()
 StreamedValue Session::streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds, QIODevice& target)
 {
     const std::unique_ptr<Cursor> cursor = execute(sql, binds);
-    std::vector<QVariant> row;
+    RowBlock row(int(cursor->fields().size()));
     if (cursor->fields().isEmpty() || cursor->fetch(1, row) == 0)
         return StreamedValue::NoRow;
-    const QVariant& value = row.front();
+    const QVariant value = row.at(0, 0).toVariant();
     if (value.isNull())
         return StreamedValue::Null;
     const QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();

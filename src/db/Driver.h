@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ConnectionString.h"
+#include "RowBlock.h"
 #include "Types.h"
 
 #include <memory>
@@ -37,9 +38,11 @@ public:
 
     // Columns of the current result set; empty when it returned no columns.
     virtual const QList<FieldInfo>& fields() const = 0;
-    // Appends up to maxRows rows (fields().size() values each, row-major) to out and
-    // returns how many rows it appended; 0 means the current result set is at its end.
-    virtual qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) = 0;
+    // Appends up to maxRows rows to out (a block as wide as fields()) and returns how many
+    // it appended; 0 means the current result set is at its end. A cursor that holds rows
+    // read earlier may hand a whole block of them over by moving it into an empty out.
+    // A failure may leave an unfinished row behind in out.
+    virtual qsizetype fetch(qsizetype maxRows, RowBlock& out) = 0;
     // Moves to the next result set (REF CURSORs come back this way); false when none.
     virtual bool nextResult() = 0;
     // Rows changed by a DML statement, -1 when unknown.

@@ -105,7 +105,7 @@ public:
 
     // Read once at execute; the cursor changes them only inside nextResult, under the lock.
     const QList<FieldInfo>& fields() const override { return m_cursor->fields(); }
-    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override
+    qsizetype fetch(qsizetype maxRows, RowBlock& out) override
     {
         return m_state->guarded([&] { return m_cursor->fetch(maxRows, out); });
     }

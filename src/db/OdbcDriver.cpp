@@ -97,7 +97,7 @@ public:
     StreamedValue streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds, QIODevice& target);
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
-    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override;
+    qsizetype fetch(qsizetype maxRows, RowBlock& out) override;
     bool nextResult() override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
     QList<QVariant> outputValues() override;
@@ -120,7 +120,7 @@ private:
     void unbind();
     void updateRowsAffected();
     bool fetchRowset();
-    void appendRow(SQLULEN row, std::vector<QVariant>& out);
+    void appendRow(SQLULEN row, RowBlock& out);
     QVariant readValue(SQLUSMALLINT number, Kind kind);
     QVariant readText(SQLUSMALLINT number);
     QVariant readBinary(SQLUSMALLINT number);
@@ -423,7 +423,7 @@ void OdbcCursor::updateRowsAffected()
     m_rowsAffected = count;
 }
 
-qsizetype OdbcCursor::fetch(qsizetype maxRows, std::vector<QVariant>& out)
+qsizetype OdbcCursor::fetch(qsizetype maxRows, RowBlock& out)
 {
     const SQLHSTMT stmt = statement();
     if (m_columns.empty() || maxRows <= 0)
@@ -460,27 +460,27 @@ bool OdbcCursor::fetchRowset()
     return m_rowsFetched > 0;
 }
 
-void OdbcCursor::appendRow(SQLULEN row, std::vector<QVariant>& out)
+void OdbcCursor::appendRow(SQLULEN row, RowBlock& out)
 {
     for (std::size_t index = 0; index < m_columns.size(); ++index) {
         const Column& column = m_columns[index];
         const auto number = SQLUSMALLINT(index + 1);
         if (!column.bound) {
-            out.push_back(readValue(number, column.kind));
+            out.append(readValue(number, column.kind));
             continue;
         }
         const SQLLEN indicator = column.indicators[row];
         const char* data = column.buffer.data() + row * SQLULEN(column.width);
         if (indicator == SQL_NULL_DATA)
-            out.emplace_back();
+            out.appendNull();
         else if (column.overflowed(indicator))
-            out.push_back(readValue(number, column.kind));
+            out.append(readValue(number, column.kind));
         else if (column.kind == Kind::Text)
-            out.emplace_back(textFrom(data, indicator / qsizetype(sizeof(SQLWCHAR))));
+            out.appendText(textView(data, indicator / qsizetype(sizeof(SQLWCHAR))));
         else if (column.kind == Kind::Binary)
-            out.emplace_back(QByteArray(data, indicator));
+            out.appendBytes(QByteArrayView(data, indicator));
         else
-            out.push_back(fixedValue(column.kind, data));
+            appendFixed(column.kind, data, out);
     }
 }
 

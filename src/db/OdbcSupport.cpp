@@ -307,6 +307,25 @@ QVariant fixedValue(Kind kind, const char* data)
     return {};
 }
 
+void appendFixed(Kind kind, const char* data, RowBlock& out)
+{
+    switch (kind) {
+    case Kind::Integer: return out.appendInteger(load<SQLBIGINT>(data));
+    case Kind::Real: return out.appendReal(load<SQLDOUBLE>(data));
+    case Kind::Boolean: return out.appendBoolean(load<SQLCHAR>(data) != 0);
+    case Kind::Date: return out.appendDate(dateFrom(load<SQL_DATE_STRUCT>(data)));
+    case Kind::Time: return out.appendTime(timeFrom(load<SQL_TIME_STRUCT>(data)));
+    case Kind::Timestamp: {
+        const auto t = load<SQL_TIMESTAMP_STRUCT>(data);
+        return out.appendUtcTimestamp(QDate(t.year, t.month, t.day),
+                                      QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)));
+    }
+    case Kind::Text:
+    case Kind::Binary: break;
+    }
+    out.appendNull();
+}
+
 bool isOutput(Direction direction)
 {
     return direction == Direction::Output || direction == Direction::InputOutput

@@ -5,6 +5,7 @@
 // parameter buffers.
 
 #include "Driver.h"
+#include "RowBlock.h"
 #include "Types.h"
 
 #include <QByteArray>
@@ -97,10 +98,16 @@ Kind columnKind(DataType type, SQLULEN precision, SQLSMALLINT scale);
 
 // A value from a fixed-width C buffer of the kind.
 QVariant fixedValue(Kind kind, const char* data);
+// The same value appended to a row block, without a QVariant between.
+void appendFixed(Kind kind, const char* data, RowBlock& out);
 // UTF-16 text from a buffer, kept exactly (a leading byte-order mark included).
 inline QString textFrom(const void* data, qsizetype units)
 {
     return QString(static_cast<const QChar*>(data), units);
+}
+inline QStringView textView(const void* data, qsizetype units)
+{
+    return QStringView(static_cast<const QChar*>(data), units);
 }
 
 bool isOutput(Direction direction);

@@ -27,34 +27,52 @@ const QString rowNotFoundMessage = QStringLiteral(
 const QString closedMessage = QStringLiteral("Operation is not allowed when the object is closed.");
 const QString openMessage = QStringLiteral("Operation is not allowed when the object is open.");
 
-const QVariant nullValue;
-
 QString quoteColumn(QString name)
 {
     name.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-// Row-major values in fixed-size chunks: appending never moves earlier rows, so a
-// million-row result grows without the copy and double peak of one large vector.
+// Rows in blocks as they came, each block packed (RowBlock): a block the worker read is
+// taken whole, and a million-row result grows without moving earlier rows.
 class RowStore {
 public:
     void reset(int width)
     {
         m_width = width;
-        m_chunks.clear();
+        m_blocks.clear();
+        m_starts.clear();
         m_rows = 0;
     }
 
     qsizetype rowCount() const { return m_rows; }
 
-    const QVariant& at(qsizetype row, int field) const
+    CellView at(qsizetype row, int field) const
     {
-        return m_chunks[std::size_t(row >> chunkShift)][std::size_t((row & chunkMask) * m_width + field)];
+        const std::size_t block = blockOf(row);
+        return m_blocks[block].at(row - m_starts[block], field);
     }
-    QVariant& at(qsizetype row, int field)
+
+    void set(qsizetype row, int field, const QVariant& value)
     {
-        return m_chunks[std::size_t(row >> chunkShift)][std::size_t((row & chunkMask) * m_width + field)];
+        const std::size_t block = blockOf(row);
+        m_blocks[block].set(row - m_starts[block], field, value);
+    }
+
+    // Where each row lies, for a pass that reads every row many times (a sort).
+    struct Place {
+        const RowBlock* block;
+        qsizetype row;
+    };
+    std::vector<Place> places() const
+    {
+        std::vector<Place> all;
+        all.reserve(std::size_t(m_rows));
+        for (const RowBlock& block : m_blocks) {
+            for (qsizetype row = 0; row < block.rowCount(); ++row)
+                all.push_back({&block, row});
+        }
+        return all;
     }
 
     // Appends up to maxRows rows from the cursor; returns how many arrived, 0 at its end.
@@ -64,19 +82,17 @@ public:
             return 0;
         qsizetype total = 0;
         while (total < maxRows) {
-            std::vector<QVariant>& chunk = writableChunk();
-            const qsizetype filled = m_rows & chunkMask;
-            const qsizetype wanted = std::min(chunkRows - filled, maxRows - total);
+            RowBlock block(m_width);
             qsizetype got = 0;
             try {
-                got = std::min(cursor.fetch(wanted, chunk), wanted);
+                got = cursor.fetch(std::min(maxRows - total, blockRows), block);
             } catch (...) {
                 // Keep the whole rows that arrived before the failure.
-                got = std::clamp(qsizetype(chunk.size()) / m_width - filled, qsizetype(0), wanted);
-                keepRows(chunk, filled, got);
+                block.dropUnfinishedRow();
+                keep(std::move(block));
                 throw;
             }
-            keepRows(chunk, filled, got);
+            keep(std::move(block));
             total += got;
             if (got == 0)
                 break;
@@ -84,47 +100,93 @@ public:
         return total;
     }
 
-    void append(std::vector<QVariant> row)
+    // A row of values, as many as the row has fields; missing ones are NULL.
+    void append(std::span<const QVariant> values)
     {
-        row.resize(std::size_t(m_width));
-        std::vector<QVariant>& chunk = writableChunk();
-        std::move(row.begin(), row.end(), std::back_inserter(chunk));
+        RowBlock& block = writableBlock();
+        const std::size_t given = std::min(values.size(), std::size_t(m_width));
+        for (std::size_t field = 0; field < given; ++field)
+            block.append(values[field]);
+        for (std::size_t field = given; field < std::size_t(m_width); ++field)
+            block.appendNull();
         ++m_rows;
     }
 
-    // A row of copied values, as many as the row has fields; missing ones are NULL.
-    void append(std::span<const QVariant> values)
+    // Moves the first rows into another store: whole blocks as they are, a part of one copied.
+    void moveFront(qsizetype rows, RowStore& into)
     {
-        std::vector<QVariant>& chunk = writableChunk();
-        const std::size_t given = std::min(values.size(), std::size_t(m_width));
-        chunk.insert(chunk.end(), values.begin(), values.begin() + std::ptrdiff_t(given));
-        chunk.resize(chunk.size() + (std::size_t(m_width) - given));
-        ++m_rows;
+        std::size_t whole = 0;
+        qsizetype moved = 0;
+        while (whole < m_blocks.size() && moved + m_blocks[whole].rowCount() <= rows)
+            moved += m_blocks[whole++].rowCount();
+        for (std::size_t block = 0; block < whole; ++block)
+            into.keep(std::move(m_blocks[block]));
+        m_blocks.erase(m_blocks.begin(), m_blocks.begin() + std::ptrdiff_t(whole));
+        if (moved < rows && !m_blocks.empty()) {
+            RowBlock& front = m_blocks.front();
+            const qsizetype part = rows - moved;
+            RowBlock head(m_width);
+            head.appendRows(front, 0, part);
+            RowBlock rest(m_width);
+            rest.appendRows(front, part, front.rowCount() - part);
+            into.keep(std::move(head));
+            front = std::move(rest);
+            moved = rows;
+        }
+        m_rows -= moved;
+        restart();
+    }
+
+    void nullsToEmptyText(qsizetype fromRow)
+    {
+        for (std::size_t block = blockOf(fromRow); block < m_blocks.size(); ++block)
+            m_blocks[block].nullsToEmptyText();
     }
 
 private:
-    void keepRows(std::vector<QVariant>& chunk, qsizetype filled, qsizetype added)
+    // A block the cursor handed over, or rows read here; an empty one is let go.
+    void keep(RowBlock block)
     {
-        chunk.resize(std::size_t((filled + added) * m_width));
-        m_rows += added;
+        if (block.isEmpty())
+            return;
+        block.squeeze();
+        m_starts.push_back(m_rows);
+        m_rows += block.rowCount();
+        m_blocks.push_back(std::move(block));
     }
 
-    static constexpr int chunkShift = 12;
-    static constexpr qsizetype chunkRows = qsizetype(1) << chunkShift;
-    static constexpr qsizetype chunkMask = chunkRows - 1;
-
-    std::vector<QVariant>& writableChunk()
+    void restart()
     {
-        if ((m_rows & chunkMask) == 0 && std::size_t(m_rows >> chunkShift) == m_chunks.size()) {
-            m_chunks.emplace_back();
-            m_chunks.back().reserve(std::size_t(chunkRows * m_width));
+        m_starts.clear();
+        qsizetype start = 0;
+        for (const RowBlock& block : m_blocks) {
+            m_starts.push_back(start);
+            start += block.rowCount();
         }
-        return m_chunks.back();
     }
+
+    std::size_t blockOf(qsizetype row) const
+    {
+        const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), row);
+        return std::size_t(after - m_starts.begin()) - 1;
+    }
+
+    RowBlock& writableBlock()
+    {
+        if (m_blocks.empty() || m_blocks.back().rowCount() >= blockRows) {
+            m_starts.push_back(m_rows);
+            m_blocks.emplace_back(m_width);
+        }
+        return m_blocks.back();
+    }
+
+    // Rows a block holds at most when this store reads or appends them itself.
+    static constexpr qsizetype blockRows = 4096;
 
     int m_width = 0;
     qsizetype m_rows = 0;
-    std::vector<std::vector<QVariant>> m_chunks;
+    std::vector<RowBlock> m_blocks;
+    std::vector<qsizetype> m_starts;   // the first row of each block
 };
 
 enum class EditMode { None, Edit, AddNew };
@@ -223,10 +285,14 @@ struct Recordset::Impl {
                 rows.push_back(source);
         }
         if (!sortKeys.empty()) {
-            std::stable_sort(rows.begin(), rows.end(), [this](qsizetype a, qsizetype b) {
+            // Each row's block found once, not at every comparison.
+            const std::vector<RowStore::Place> places = store.places();
+            std::stable_sort(rows.begin(), rows.end(), [this, &places](qsizetype a, qsizetype b) {
+                const RowStore::Place& first = places[std::size_t(a)];
+                const RowStore::Place& second = places[std::size_t(b)];
                 for (const SortKey& key : sortKeys) {
-                    const int order =
-                        compareValues(store.at(a, key.field), store.at(b, key.field), fields[key.field].type);
+                    const int order = compareValues(first.block->at(first.row, key.field),
+                                                    second.block->at(second.row, key.field), fields[key.field].type);
                     if (order != 0)
                         return key.ascending ? order < 0 : order > 0;
                 }
@@ -317,7 +383,7 @@ struct Recordset::Impl {
         if (updateTable.isEmpty())
             fail(insufficientKeyMessage);
         if (const int rowid = rowidField(); rowid >= 0) {
-            command.addParameter(QString(), bindType(rowid), Direction::Input, 0, store.at(source, rowid));
+            command.addParameter(QString(), bindType(rowid), Direction::Input, 0, store.at(source, rowid).toVariant());
             return QStringLiteral(" WHERE ROWID = ?");
         }
         if (keyFields.isEmpty())
@@ -327,7 +393,7 @@ struct Recordset::Impl {
             const int field = q.fieldIndex(key);
             if (field < 0)
                 fail(insufficientKeyMessage);
-            const QVariant& value = store.at(source, field);
+            const QVariant value = store.at(source, field).toVariant();
             if (isNull(value)) {
                 conditions << quoteColumn(fields[field].name) + QLatin1String(" IS NULL");
             } else {
@@ -379,7 +445,7 @@ struct Recordset::Impl {
         for (int field = 0; field < fields.size(); ++field) {
             if (!pending[std::size_t(field)] || !isWritable(field) || isLongType(fields[field].type))
                 continue;
-            const QVariant& read = store.at(source, field);
+            const QVariant read = store.at(source, field).toVariant();
             if (isNull(read)) {
                 conditions += QLatin1String(" AND ") + quoteColumn(fields[field].name) + QLatin1String(" IS NULL");
             } else {
@@ -442,7 +508,7 @@ struct Recordset::Impl {
             if (pending[field])
                 row[field] = *pending[field];
         }
-        store.append(std::move(row));
+        store.append(row);
         if (view)
             view->push_back(store.rowCount() - 1);
         position = viewCount() - 1;
@@ -572,7 +638,12 @@ qsizetype Recordset::rowCount() const
     return d->open ? d->viewCount() : 0;
 }
 
-const QVariant& Recordset::value(qsizetype row, int field) const
+QVariant Recordset::value(qsizetype row, int field) const
+{
+    return cell(row, field).toVariant();
+}
+
+CellView Recordset::cell(qsizetype row, int field) const
 {
     d->requireOpen();
     d->requireField(field);
@@ -609,7 +680,12 @@ qsizetype Recordset::sourceRow(qsizetype row) const
     return d->toSource(row);
 }
 
-const QVariant& Recordset::sourceValue(qsizetype sourceRow, int field) const
+QVariant Recordset::sourceValue(qsizetype sourceRow, int field) const
+{
+    return sourceCell(sourceRow, field).toVariant();
+}
+
+CellView Recordset::sourceCell(qsizetype sourceRow, int field) const
 {
     d->requireOpen();
     d->requireField(field);
@@ -680,15 +756,15 @@ void Recordset::move(qsizetype row)
     d->position = std::min(row, d->viewCount());
 }
 
-const QVariant& Recordset::value(int field) const
+QVariant Recordset::value(int field) const
 {
     d->requireOpen();
     d->requireField(field);
     if (d->editMode != EditMode::None && d->pending[std::size_t(field)])
         return *d->pending[std::size_t(field)];
     if (d->editMode == EditMode::AddNew)
-        return nullValue;
-    return d->store.at(d->currentSource(), field);
+        return {};
+    return d->store.at(d->currentSource(), field).toVariant();
 }
 
 QVariant Recordset::value(const QString& fieldName) const
@@ -754,6 +830,26 @@ void Recordset::appendRow(std::span<const QVariant> values)
     d->position = d->viewCount() - 1;
 }
 
+void Recordset::takeRows(Recordset& source, qsizetype rows, NullsAs nulls)
+{
+    d->requireOpen();
+    source.d->requireOpen();
+    if (d->connection || source.fieldCount() != fieldCount())
+        d->fail(insufficientKeyMessage);
+    if (source.d->editMode != EditMode::None || source.d->needsView())
+        d->fail(QStringLiteral("Only a recordset without sort, filter or edits can let its rows go."));
+    d->flushPending();
+    rows = std::clamp<qsizetype>(rows, 0, source.d->store.rowCount());
+    const qsizetype first = d->store.rowCount();
+    source.d->store.moveFront(rows, d->store);
+    source.d->discarded += rows;
+    source.d->position = 0;
+    if (nulls == NullsAs::EmptyText && rows > 0)
+        d->store.nullsToEmptyText(first);
+    d->extendView(first);
+    d->position = std::max<qsizetype>(d->viewCount() - 1, 0);
+}
+
 void Recordset::setValue(int field, const QVariant& value)
 {
     d->requireOpen();
@@ -790,7 +886,7 @@ void Recordset::update()
             d->writeEdit(source);
         for (int field = 0; field < d->fields.size(); ++field) {
             if (d->pending[std::size_t(field)] && (!d->connection || d->isWritable(field)))
-                d->store.at(source, field) = *d->pending[std::size_t(field)];
+                d->store.set(source, field, *d->pending[std::size_t(field)]);
         }
         break;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "RowBlock.h"
 #include "Types.h"
 
 #include <QString>
@@ -76,15 +77,19 @@ public:
     // 0; the rows let go still count against maxRecords. Throws when sorted, filtered or edited.
     void discardFetchedRows();
 
-    // --- rows, in view order (after sort and filter)
+    // --- rows, in view order (after sort and filter). Rows are held packed: value() makes
+    // the value, cell() reads it in place (valid until the rows change), for readers of
+    // many values that need no QVariant (painting, export, sorting).
     qsizetype rowCount() const;
-    const QVariant& value(qsizetype row, int field) const;
+    QVariant value(qsizetype row, int field) const;
+    CellView cell(qsizetype row, int field) const;
     QVariant value(qsizetype row, const QString& fieldName) const;
 
     // --- rows in fetch order, deleted ones included (for filters and models)
     qsizetype sourceRowCount() const;
     qsizetype sourceRow(qsizetype row) const;      // the fetch-order index of a view row
-    const QVariant& sourceValue(qsizetype sourceRow, int field) const;
+    QVariant sourceValue(qsizetype sourceRow, int field) const;
+    CellView sourceCell(qsizetype sourceRow, int field) const;
 
     // --- current-row cursor. Moves away from a row with pending edits write them first.
     // Moving past EOF or BOF throws, as does reading the current row while there is none.
@@ -96,7 +101,7 @@ public:
     void moveNext();                   // fetches the next block when needed
     void movePrevious();
     void move(qsizetype row);
-    const QVariant& value(int field) const;        // of the current row, pending edits included
+    QVariant value(int field) const;        // of the current row, pending edits included
     QVariant value(const QString& fieldName) const;
 
     // --- sort and filter; both move to the first row.
@@ -118,6 +123,12 @@ public:
     // A recordset built in memory: appends a row of values (one per field, in order) and makes
     // it the current row, as addNew, setValue and update would, without a row of edits between.
     void appendRow(std::span<const QVariant> values);
+    // A recordset built in memory takes the first rows of another one's fetched rows (as
+    // wide, without sort, filter or edits): blocks move over whole, a part of one is copied,
+    // and the source lets them go as discardFetchedRows would. The last row taken becomes
+    // the current row. With NullsAs::EmptyText a NULL arrives as the empty text.
+    enum class NullsAs { Null, EmptyText };
+    void takeRows(Recordset& source, qsizetype rows, NullsAs nulls = NullsAs::Null);
     void setValue(int field, const QVariant& value);
     void setValue(const QString& fieldName, const QVariant& value);
     // Writes the current row's pending values; on failure throws the server's Error

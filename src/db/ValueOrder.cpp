@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -87,15 +89,8 @@ int compareDecimals(const Decimal& a, const Decimal& b)
     return aNegative ? -magnitude : magnitude;
 }
 
-const QString& textOf(const QVariant& value)
+Kind kindOfVariant(const QVariant& value)
 {
-    return *static_cast<const QString*>(value.constData());
-}
-
-Kind kindOf(const QVariant& value, DataType fieldType)
-{
-    if (!value.isValid())
-        return Kind::Null;
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -113,12 +108,8 @@ Kind kindOf(const QVariant& value, DataType fieldType)
     case QMetaType::Double:
     case QMetaType::Float:
         return Kind::Real;
-    case QMetaType::QString: {
-        Decimal unused;
-        if (isNumericType(fieldType) && parseDecimal(textOf(value), unused))
-            return Kind::DecimalText;
+    case QMetaType::QString:
         return Kind::Text;
-    }
     case QMetaType::QDateTime:
     case QMetaType::QDate:
     case QMetaType::QTime:
@@ -128,6 +119,37 @@ Kind kindOf(const QVariant& value, DataType fieldType)
     default:
         return Kind::Other;
     }
+}
+
+// Text of a value of kind Text: in the block, or a null string kept as it came.
+QStringView textOf(const CellView& value)
+{
+    if (value.kind() == CellKind::Other)
+        return *static_cast<const QString*>(value.other().constData());
+    return value.text();
+}
+
+Kind kindOf(const CellView& value, DataType fieldType)
+{
+    Kind kind = Kind::Other;
+    switch (value.kind()) {
+    case CellKind::Null: return Kind::Null;
+    case CellKind::Integer:
+    case CellKind::Boolean: return Kind::Integer;
+    case CellKind::Real: return Kind::Real;
+    case CellKind::Date:
+    case CellKind::Time:
+    case CellKind::Timestamp: return Kind::DateTime;
+    case CellKind::Bytes: return Kind::Bytes;
+    case CellKind::Text: kind = Kind::Text; break;
+    case CellKind::Other: kind = kindOfVariant(value.other()); break;
+    }
+    if (kind == Kind::Text && isNumericType(fieldType)) {
+        Decimal unused;
+        if (parseDecimal(textOf(value), unused))
+            return Kind::DecimalText;
+    }
+    return kind;
 }
 
 bool isNumber(Kind kind)
@@ -141,37 +163,82 @@ int threeWay(const T& a, const T& b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compareNumbers(const QVariant& a, Kind aKind, const QVariant& b, Kind bKind)
+qint64 integerOf(const CellView& value)
+{
+    return value.kind() == CellKind::Other ? value.other().toLongLong() : value.integer();
+}
+
+double realOf(const CellView& value)
+{
+    switch (value.kind()) {
+    case CellKind::Real: return value.real();
+    case CellKind::Text: return textOf(value).toDouble();
+    case CellKind::Other: return value.other().toDouble();
+    default: return double(value.integer());
+    }
+}
+
+int compareNumbers(const CellView& a, Kind aKind, const CellView& b, Kind bKind)
 {
     if (aKind == Kind::Integer && bKind == Kind::Integer)
-        return threeWay(a.toLongLong(), b.toLongLong());
+        return threeWay(integerOf(a), integerOf(b));
     if (aKind == Kind::Real || bKind == Kind::Real)
-        return threeWay(a.toDouble(), b.toDouble());
+        return threeWay(realOf(a), realOf(b));
     // Decimal text against decimal text or an integer: compare digit by digit.
-    const QString aText = aKind == Kind::DecimalText ? textOf(a) : QString::number(a.toLongLong());
-    const QString bText = bKind == Kind::DecimalText ? textOf(b) : QString::number(b.toLongLong());
+    const QString aNumber = aKind == Kind::DecimalText ? QString() : QString::number(integerOf(a));
+    const QString bNumber = bKind == Kind::DecimalText ? QString() : QString::number(integerOf(b));
     Decimal aDecimal;
     Decimal bDecimal;
-    parseDecimal(aText, aDecimal);
-    parseDecimal(bText, bDecimal);
+    parseDecimal(aKind == Kind::DecimalText ? textOf(a) : QStringView(aNumber), aDecimal);
+    parseDecimal(bKind == Kind::DecimalText ? textOf(b) : QStringView(bNumber), bDecimal);
     return compareDecimals(aDecimal, bDecimal);
 }
 
-QDateTime dateTimeOf(const QVariant& value)
+QDateTime dateTimeOf(const CellView& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().startOfDay();
-    case QMetaType::QTime:
-        return QDateTime(QDate(1, 1, 1), value.toTime());
-    default:
-        return value.toDateTime();
+    switch (value.kind()) {
+    case CellKind::Date: return value.date().startOfDay();
+    case CellKind::Time: return QDateTime(QDate(1, 1, 1), value.time());
+    case CellKind::Timestamp: return value.timestamp();
+    default: break;
     }
+    const QVariant& other = value.other();
+    switch (other.typeId()) {
+    case QMetaType::QDate:
+        return other.toDate().startOfDay();
+    case QMetaType::QTime:
+        return QDateTime(QDate(1, 1, 1), other.toTime());
+    default:
+        return other.toDateTime();
+    }
+}
+
+int compareDateTimes(const CellView& a, const CellView& b)
+{
+    // Values of one kind held in place compare as they lie.
+    if (a.kind() == b.kind() && a.kind() != CellKind::Other)
+        return threeWay(a.msecs(), b.msecs());
+    return threeWay(dateTimeOf(a), dateTimeOf(b));
+}
+
+QByteArrayView bytesOf(const CellView& value)
+{
+    if (value.kind() == CellKind::Other)
+        return *static_cast<const QByteArray*>(value.other().constData());
+    return value.bytes();
+}
+
+int compareBytes(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    if (const int c = common > 0 ? std::memcmp(a.data(), b.data(), std::size_t(common)) : 0)
+        return sign(c);
+    return sign(int(threeWay(a.size(), b.size())));
 }
 
 } // namespace
 
-int compareValues(const QVariant& a, const QVariant& b, DataType fieldType)
+int compareValues(const CellView& a, const CellView& b, DataType fieldType)
 {
     const Kind aKind = kindOf(a, fieldType);
     const Kind bKind = kindOf(b, fieldType);
@@ -183,14 +250,19 @@ int compareValues(const QVariant& a, const QVariant& b, DataType fieldType)
     case Kind::Null:
         return 0;
     case Kind::DateTime:
-        return threeWay(dateTimeOf(a), dateTimeOf(b));
+        return compareDateTimes(a, b);
     case Kind::Text:
         return sign(textOf(a).compare(textOf(b)));
     case Kind::Bytes:
-        return sign(a.toByteArray().compare(b.toByteArray()));
+        return compareBytes(bytesOf(a), bytesOf(b));
     default:
-        return sign(a.toString().compare(b.toString()));
+        return sign(a.other().toString().compare(b.other().toString()));
     }
+}
+
+int compareValues(const QVariant& a, const QVariant& b, DataType fieldType)
+{
+    return compareValues(CellView::of(a), CellView::of(b), fieldType);
 }
 
 } // namespace db

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RowBlock.h"
 #include "Types.h"
 
 namespace db {
@@ -10,5 +11,6 @@ namespace db {
 // digit by digit so no precision is lost), dates and times as such, text by its UTF-16
 // code units, binary data by its bytes. Values of different kinds order by kind.
 int compareValues(const QVariant& a, const QVariant& b, DataType fieldType = DataType::Empty);
+int compareValues(const CellView& a, const CellView& b, DataType fieldType = DataType::Empty);
 
 } // namespace db

@@ -47,8 +47,6 @@ public:
     static constexpr qint32 blockRows = 25;
     // Rows per round trip while every record is retrieved.
     static constexpr qint32 allRowsBlock = 10000;
-    // Rows copied into the result per turn of the event loop.
-    static constexpr qsizetype copySlice = 2000;
     // The main toolbar's button that stops a running statement, after the program's twenty.
     static constexpr int stopButtonIndex = 21;
 
@@ -138,8 +136,8 @@ private:
     void showRetrievedRows();
     // Copies what the cursor holds up to the rows wanted, then asks the server for more.
     void pumpRows();
-    // Copies a slice of what the cursor holds up to the rows wanted; true when more is there.
-    bool copyAvailableRows();
+    // Moves what the cursor holds, up to the rows wanted, into the result.
+    void takeAvailableRows();
     void showRowCount();
     void dropCursor();
 
@@ -172,7 +170,6 @@ private:
     std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
     qint32 m_rowsRetrieved = 0;
     qint64 m_rowsWanted = 0;    // copying goes on until rsResult holds this many rows
-    qsizetype m_cursorRow = 0;  // the first row of rsCursor not yet copied; the ones before it are let go
     bool retrievingAll = false;
     // How often a retrieve-all shows its progress.
     widgets::FillPace m_rowsShown{[this] { showRetrievedRows(); }};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Quillet's result grid: rows of the query cursor copied into the result recordset, a block
+// Quillet's result grid: rows of the query cursor moved into the result recordset, a block
 // at a time or all of them, with Stop.
 #include "quillet/frmQuillet.h"
 
@@ -70,10 +70,7 @@ void frmQuillet::pumpRows()
 {
     if (!rsCursor || !rsResult)
         return;
-    if (copyAvailableRows()) {
-        QTimer::singleShot(0, this, &frmQuillet::pumpRows);
-        return;
-    }
+    takeAvailableRows();
     const bool wantMore = m_rowsRetrieved < m_rowsWanted && !rsCursor->isComplete() && !rsCursor->fetchError();
     if (!wantMore)
         retrievingAll = false;
@@ -85,7 +82,7 @@ void frmQuillet::pumpRows()
         m_rowsShown.showNow();
     // The next block comes from the server's worker; the window stays live meanwhile and
     // the rows are copied when it arrives. Retrieving all, the worker reads the block after
-    // it while this one is copied.
+    // it while this one is shown.
     if (wantMore && !m_cursorQuery->isBusy()) {
         if (retrievingAll)
             m_cursorQuery->fetchMore(allRowsBlock, allRowsBlock);
@@ -94,28 +91,14 @@ void frmQuillet::pumpRows()
     }
 }
 
-bool frmQuillet::copyAvailableRows()
+void frmQuillet::takeAvailableRows()
 {
-    const qsizetype wanted = std::min<qsizetype>(m_cursorRow + (m_rowsWanted - m_rowsRetrieved), rsCursor->rowCount());
-    // A slice per turn of the event loop, so a large block never holds the window.
-    const qsizetype end = std::min(wanted, m_cursorRow + copySlice);
-    const int fields = rsCursor->fieldCount();
-    std::vector<QVariant> row(static_cast<std::size_t>(fields));
-    for (qsizetype at = m_cursorRow; at < end; ++at) {
-        for (int field = 0; field < fields; ++field) {
-            const QVariant& value = rsCursor->value(at, field);
-            row[std::size_t(field)] = value.isNull() ? QVariant(QString()) : value;
-        }
-        rsResult->appendRow(row);
-    }
-    m_rowsRetrieved += qint32(std::max<qsizetype>(end - m_cursorRow, 0));
-    m_cursorRow = std::max(end, m_cursorRow);
-    // Rows copied are held by the result alone; rows not wanted yet stay in the cursor.
-    if (m_cursorRow > 0 && m_cursorRow == rsCursor->rowCount()) {
-        rsCursor->discardFetchedRows();
-        m_cursorRow = 0;
-    }
-    return end < wanted;
+    // A NULL arrives in the result as the empty text.
+    const qsizetype wanted = std::min<qsizetype>(m_rowsWanted - m_rowsRetrieved, rsCursor->rowCount());
+    if (wanted <= 0)
+        return;
+    rsResult->takeRows(*rsCursor, wanted, db::Recordset::NullsAs::EmptyText);
+    m_rowsRetrieved += qint32(wanted);
 }
 
 void frmQuillet::showRowCount()
@@ -127,7 +110,6 @@ void frmQuillet::dropCursor()
 {
     stopRetrieval();
     rsCursor = nullptr;
-    m_cursorRow = 0;
     m_cursorQuery.reset();   // cancels a fetch still on its way
 }
 

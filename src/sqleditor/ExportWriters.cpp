@@ -299,7 +299,7 @@ QString insertValue(const QVariant& value, db::DataType type)
     return textLiteral(text);
 }
 
-const QVariant& ExportWriter::valueAt(const db::Recordset& rs, qsizetype row, int field) const
+QVariant ExportWriter::valueAt(const db::Recordset& rs, qsizetype row, int field) const
 {
     return rs.value(row, m_sourceFields.isEmpty() ? field : m_sourceFields.at(field));
 }

@@ -70,7 +70,7 @@ public:
 
 protected:
     // The value of the writer's field `field` in row `row` of `rs`.
-    const QVariant& valueAt(const db::Recordset& rs, qsizetype row, int field) const;
+    QVariant valueAt(const db::Recordset& rs, qsizetype row, int field) const;
 
     qint64 m_rows = 0;
 

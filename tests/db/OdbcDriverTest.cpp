@@ -263,13 +263,15 @@ TEST_F(OdbcSqlite, StatementsReportRowsAndResultSets)
     const auto cursor = connection->session().execute(QStringLiteral("select k from t order by k"), {});
     EXPECT_EQ(cursor->rowsAffected(), -1);
     ASSERT_EQ(cursor->fields().size(), 1);
-    std::vector<QVariant> values;
+    db::RowBlock values(1);
     EXPECT_EQ(cursor->fetch(10, values), 3);
     EXPECT_EQ(cursor->fetch(10, values), 0);
     EXPECT_FALSE(cursor->nextResult());
     EXPECT_TRUE(cursor->fields().isEmpty());
     EXPECT_TRUE(cursor->outputValues().isEmpty());
-    EXPECT_EQ(values, (std::vector<QVariant>{qlonglong(1), qlonglong(12), qlonglong(13)}));
+    EXPECT_EQ(values.at(0, 0).toVariant(), QVariant(qlonglong(1)));
+    EXPECT_EQ(values.at(1, 0).toVariant(), QVariant(qlonglong(12)));
+    EXPECT_EQ(values.at(2, 0).toVariant(), QVariant(qlonglong(13)));
 
     try {
         connection->execute(QStringLiteral("select 1; select 2"));

@@ -354,16 +354,16 @@ public:
             m_fields.append({QString("C%1").arg(column), DataType::Integer});
     }
     const QList<FieldInfo>& fields() const override { return m_fields; }
-    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override
+    qsizetype fetch(qsizetype maxRows, db::RowBlock& out) override
     {
         const qsizetype batch = std::min({maxRows, qsizetype(997), m_rows - m_next});
         for (qsizetype row = 0; row < batch; ++row, ++m_next) {
             if (m_next == m_failAt) {
-                out.push_back(-1); // half a row, then the failure
+                out.append(QVariant(-1)); // half a row, then the failure
                 throw db::Error(QString("ORA-03113: end-of-file on communication channel"));
             }
             for (int column = 0; column < 3; ++column)
-                out.push_back(QVariant::fromValue(m_next * 3 + column));
+                out.append(QVariant::fromValue(m_next * 3 + column));
         }
         return batch;
     }

@@ -263,7 +263,7 @@ public:
 
     const QList<db::FieldInfo>& fields() const override { return m_answer.fields[m_result]; }
 
-    qsizetype fetch(qsizetype maxRows, std::vector<QVariant>& out) override
+    qsizetype fetch(qsizetype maxRows, db::RowBlock& out) override
     {
         const qsizetype width = fields().size();
         const QList<QVariantList>& rows = m_answer.rows[m_result];
@@ -279,7 +279,7 @@ public:
                 m_waits.trickle(m_answer.trickleTime);
             const QVariantList& row = rows[m_row];
             for (qsizetype column = 0; column < width; ++column)
-                out.push_back(column < row.size() ? row[column] : QVariant());
+                out.append(column < row.size() ? row[column] : QVariant());
         }
         return appended;
     }

@@ -1,0 +1,347 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RowBlock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace db {
+
+namespace {
+
+// Where text and bytes lie, in a cell's bits: the chunk, the byte offset in it and the length
+// (UTF-16 units for text, bytes for binary data). A longer value is kept as it came.
+constexpr int lengthBits = 24;
+constexpr int offsetBits = 24;
+constexpr quint64 maxLength = (quint64(1) << lengthBits) - 1;
+constexpr quint64 maxChunks = quint64(1) << (64 - lengthBits - offsetBits);
+
+// Shared chunks grow to this size; a value larger than a quarter of it gets a chunk of its own.
+constexpr std::size_t firstChunkBytes = 4 * 1024;
+constexpr std::size_t largestChunkBytes = 64 * 1024;
+
+qint64 placeBits(quint64 chunk, quint64 offset, quint64 length)
+{
+    return std::bit_cast<qint64>((chunk << (offsetBits + lengthBits)) | (offset << lengthBits) | length);
+}
+
+quint64 lengthOf(qint64 bits)
+{
+    return std::bit_cast<quint64>(bits) & maxLength;
+}
+
+bool isPackedTimestamp(const QDateTime& value)
+{
+    return value.isValid() && value.timeSpec() == Qt::UTC;
+}
+
+} // namespace
+
+struct RowBlock::Chunk {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
+CellView CellView::of(const QVariant& value)
+{
+    if (!value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return {CellKind::Integer, value.toLongLong()};
+    case QMetaType::Double:
+        return {CellKind::Real, std::bit_cast<qint64>(value.toDouble())};
+    case QMetaType::Bool:
+        return {CellKind::Boolean, value.toBool() ? 1 : 0};
+    case QMetaType::QDate:
+        return {CellKind::Date, value.toDate().toJulianDay()};
+    case QMetaType::QTime:
+        if (const QTime time = value.toTime(); time.isValid())
+            return {CellKind::Time, time.msecsSinceStartOfDay()};
+        break;
+    case QMetaType::QDateTime:
+        if (const QDateTime timestamp = value.toDateTime(); isPackedTimestamp(timestamp))
+            return {CellKind::Timestamp, timestamp.toMSecsSinceEpoch()};
+        break;
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        if (!text->isNull())
+            return {CellKind::Text, 0, text->constData(), text->size()};
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        if (!bytes->isNull())
+            return {CellKind::Bytes, 0, bytes->constData(), bytes->size()};
+        break;
+    }
+    default:
+        break;
+    }
+    return {CellKind::Other, 0, &value};
+}
+
+QVariant CellView::toVariant() const
+{
+    switch (m_kind) {
+    case CellKind::Null: return {};
+    case CellKind::Integer: return QVariant(qlonglong(m_bits));
+    case CellKind::Real: return QVariant(real());
+    case CellKind::Boolean: return QVariant(boolean());
+    case CellKind::Date: return QVariant(date());
+    case CellKind::Time: return QVariant(time());
+    case CellKind::Timestamp: return QVariant(timestamp());
+    // The empty text and bytes stay apart from NULL: empty, not null.
+    case CellKind::Text: return QVariant(m_size == 0 ? QString::fromLatin1("") : text().toString());
+    case CellKind::Bytes: return QVariant(m_size == 0 ? QByteArray("", 0) : bytes().toByteArray());
+    case CellKind::Other: return other();
+    }
+    return {};
+}
+
+RowBlock::RowBlock(int width)
+    : m_width(std::max(width, 0))
+{
+}
+
+RowBlock::~RowBlock() = default;
+RowBlock::RowBlock(RowBlock&& other) noexcept
+    : m_width(other.m_width)
+    , m_kinds(std::move(other.m_kinds))
+    , m_bits(std::move(other.m_bits))
+    , m_chunks(std::move(other.m_chunks))
+    , m_openChunk(std::exchange(other.m_openChunk, noChunk))
+    , m_others(std::move(other.m_others))
+{
+    other.clear();
+}
+
+RowBlock& RowBlock::operator=(RowBlock&& other) noexcept
+{
+    if (this != &other) {
+        m_width = other.m_width;
+        m_kinds = std::move(other.m_kinds);
+        m_bits = std::move(other.m_bits);
+        m_chunks = std::move(other.m_chunks);
+        m_openChunk = std::exchange(other.m_openChunk, noChunk);
+        m_others = std::move(other.m_others);
+        other.clear();
+    }
+    return *this;
+}
+
+void RowBlock::clear()
+{
+    m_kinds.clear();
+    m_bits.clear();
+    m_chunks.clear();
+    m_openChunk = noChunk;
+    m_others.clear();
+}
+
+void RowBlock::reserveRows(qsizetype rows)
+{
+    const std::size_t cells = m_kinds.size() + std::size_t(std::max<qsizetype>(rows, 0)) * std::size_t(m_width);
+    m_kinds.reserve(cells);
+    m_bits.reserve(cells);
+}
+
+void RowBlock::squeeze()
+{
+    dropUnfinishedRow();
+    m_kinds.shrink_to_fit();
+    m_bits.shrink_to_fit();
+    if (m_openChunk != noChunk && m_chunks[m_openChunk].size < m_chunks[m_openChunk].capacity) {
+        Chunk& last = m_chunks[m_openChunk];
+        auto exact = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(last.size, 1));
+        std::memcpy(exact.get(), last.data.get(), last.size);
+        last.data = std::move(exact);
+        last.capacity = last.size;
+    }
+}
+
+CellView RowBlock::at(qsizetype row, int field) const
+{
+    const std::size_t cell = index(row, field);
+    const CellKind kind = m_kinds[cell];
+    const qint64 bits = m_bits[cell];
+    switch (kind) {
+    case CellKind::Text:
+        return {kind, 0, dataAt(bits), qsizetype(lengthOf(bits))};
+    case CellKind::Bytes:
+        return {kind, 0, dataAt(bits), qsizetype(lengthOf(bits))};
+    case CellKind::Other:
+        return {kind, 0, &m_others[std::size_t(bits)]};
+    default:
+        return {kind, bits};
+    }
+}
+
+void RowBlock::appendDate(const QDate& date)
+{
+    put(CellKind::Date, date.toJulianDay());
+}
+
+void RowBlock::appendTime(const QTime& time)
+{
+    const auto [kind, bits] = pack(QVariant(time));
+    put(kind, bits);
+}
+
+void RowBlock::appendTimestamp(const QDateTime& timestamp)
+{
+    if (isPackedTimestamp(timestamp))
+        put(CellKind::Timestamp, timestamp.toMSecsSinceEpoch());
+    else
+        append(QVariant(timestamp));
+}
+
+void RowBlock::appendUtcTimestamp(const QDate& date, const QTime& time)
+{
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    constexpr qint64 msecsPerDay = 86400000;
+    if (date.isValid() && time.isValid())
+        put(CellKind::Timestamp, (date.toJulianDay() - unixEpochJulianDay) * msecsPerDay + time.msecsSinceStartOfDay());
+    else
+        append(QVariant(QDateTime(date, time, Qt::UTC)));
+}
+
+void RowBlock::appendText(QStringView text)
+{
+    const auto [kind, bits] = packText(text);
+    put(kind, bits);
+}
+
+void RowBlock::appendBytes(QByteArrayView bytes)
+{
+    const auto [kind, bits] = packBytes(bytes);
+    put(kind, bits);
+}
+
+void RowBlock::append(const QVariant& value)
+{
+    const auto [kind, bits] = pack(value);
+    put(kind, bits);
+}
+
+void RowBlock::dropUnfinishedRow()
+{
+    const std::size_t whole = std::size_t(rowCount()) * std::size_t(m_width);
+    m_kinds.resize(whole);
+    m_bits.resize(whole);
+}
+
+void RowBlock::appendRows(const RowBlock& from, qsizetype first, qsizetype count)
+{
+    reserveRows(count);
+    for (qsizetype row = first; row < first + count; ++row) {
+        for (int field = 0; field < m_width; ++field) {
+            const auto [kind, bits] = packView(from.at(row, field));
+            put(kind, bits);
+        }
+    }
+}
+
+void RowBlock::set(qsizetype row, int field, const QVariant& value)
+{
+    const std::size_t cell = index(row, field);
+    if (m_kinds[cell] == CellKind::Other) {
+        // Its place among the other values is taken again rather than left behind.
+        const CellView packed = CellView::of(value);
+        if (packed.kind() == CellKind::Other) {
+            m_others[std::size_t(m_bits[cell])] = value;
+            return;
+        }
+    }
+    const auto [kind, bits] = pack(value);
+    m_kinds[cell] = kind;
+    m_bits[cell] = bits;
+}
+
+void RowBlock::nullsToEmptyText()
+{
+    for (std::size_t cell = 0; cell < m_kinds.size(); ++cell) {
+        if (m_kinds[cell] == CellKind::Null) {
+            m_kinds[cell] = CellKind::Text;
+            m_bits[cell] = 0;   // no chunk needed for no text; at() never reads it
+        }
+    }
+}
+
+std::pair<CellKind, qint64> RowBlock::pack(const QVariant& value)
+{
+    return packView(CellView::of(value));
+}
+
+std::pair<CellKind, qint64> RowBlock::packView(const CellView& cell)
+{
+    switch (cell.kind()) {
+    case CellKind::Text: return packText(cell.text());
+    case CellKind::Bytes: return packBytes(cell.bytes());
+    case CellKind::Other: return packOther(cell.other());
+    default: return {cell.kind(), cell.m_bits};
+    }
+}
+
+std::pair<CellKind, qint64> RowBlock::packText(QStringView text)
+{
+    if (text.isEmpty())
+        return {CellKind::Text, 0};
+    if (quint64(text.size()) > maxLength || m_chunks.size() >= maxChunks)
+        return packOther(QVariant(text.toString()));
+    const qint64 place = store(text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+    return {CellKind::Text, place | qint64(text.size())};
+}
+
+std::pair<CellKind, qint64> RowBlock::packBytes(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return {CellKind::Bytes, 0};
+    if (quint64(bytes.size()) > maxLength || m_chunks.size() >= maxChunks)
+        return packOther(QVariant(bytes.toByteArray()));
+    const qint64 place = store(bytes.data(), std::size_t(bytes.size()));
+    return {CellKind::Bytes, place | qint64(bytes.size())};
+}
+
+std::pair<CellKind, qint64> RowBlock::packOther(const QVariant& value)
+{
+    m_others.push_back(value);
+    return {CellKind::Other, qint64(m_others.size() - 1)};
+}
+
+qint64 RowBlock::store(const void* data, std::size_t size)
+{
+    if (size > largestChunkBytes / 4) {
+        // A large value gets a chunk of its exact size; the shared one stays open.
+        m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(size), size, size});
+        std::memcpy(m_chunks.back().data.get(), data, size);
+        return placeBits(m_chunks.size() - 1, 0, 0);
+    }
+    // Text stays aligned for reading as UTF-16.
+    const auto aligned = [](std::size_t offset) { return (offset + 1) & ~std::size_t(1); };
+    if (m_openChunk == noChunk || aligned(m_chunks[m_openChunk].size) + size > m_chunks[m_openChunk].capacity) {
+        const std::size_t grown =
+            m_openChunk == noChunk ? firstChunkBytes : std::min(m_chunks[m_openChunk].capacity * 2, largestChunkBytes);
+        const std::size_t capacity = std::max(grown, size);
+        m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity), 0, capacity});
+        m_openChunk = m_chunks.size() - 1;
+    }
+    Chunk& target = m_chunks[m_openChunk];
+    const std::size_t offset = aligned(target.size);
+    std::memcpy(target.data.get() + offset, data, size);
+    target.size = offset + size;
+    return placeBits(m_openChunk, offset, 0);
+}
+
+const char* RowBlock::dataAt(qint64 bits) const
+{
+    if (lengthOf(bits) == 0)
+        return nullptr;
+    const auto place = std::bit_cast<quint64>(bits) >> lengthBits;
+    const auto chunk = std::size_t(place >> offsetBits);
+    const auto offset = std::size_t(place & ((quint64(1) << offsetBits) - 1));
+    return m_chunks[chunk].data.get() + offset;
+}
+
+} // namespace db
