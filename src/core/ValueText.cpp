@@ -101,6 +101,65 @@ bool isExactHalf(double value, int digits)
     return *half == '5' && std::all_of(half + 1, exponent, [](char c) { return c == '0'; });
 }
 
+// The shortest digits that read back as the value, which is finite and not 0.
+struct Digits {
+    char text[20];
+    int count = 0;
+    int exponent = 0;   // of the first digit
+    bool negative = false;
+};
+
+Digits shortestDigits(double value)
+{
+    Digits digits;
+    char scientific[32];   // "-d.ddde+XX"
+    const char* const end =
+        std::to_chars(std::begin(scientific), std::end(scientific), value, std::chars_format::scientific).ptr;
+    const char* at = scientific;
+    digits.negative = *at == '-';
+    if (digits.negative)
+        ++at;
+    for (; *at != 'e'; ++at) {
+        if (*at != '.')
+            digits.text[digits.count++] = *at;
+    }
+    std::from_chars(at + 1 + (at[1] == '+'), end, digits.exponent);
+    return digits;
+}
+
+void appendPlain(QString& out, const Digits& digits)
+{
+    const char* const text = digits.text;
+    const int point = digits.exponent + 1;
+    if (point <= 0) {
+        out.append(QLatin1StringView("0."));
+        out.resize(out.size() - point, u'0');
+        appendLatin1(out, text, text + digits.count);
+    } else if (point >= digits.count) {
+        appendLatin1(out, text, text + digits.count);
+        out.resize(out.size() + point - digits.count, u'0');
+    } else {
+        appendLatin1(out, text, text + point);
+        out.append(u'.');
+        appendLatin1(out, text + point, text + digits.count);
+    }
+}
+
+// "d.ddde+XX", the exponent with at least two digits.
+void appendWithExponent(QString& out, const Digits& digits)
+{
+    out.append(QLatin1Char(digits.text[0]));
+    if (digits.count > 1) {
+        out.append(u'.');
+        appendLatin1(out, digits.text + 1, digits.text + digits.count);
+    }
+    out.append(digits.exponent < 0 ? QLatin1StringView("e-") : QLatin1StringView("e+"));
+    if (std::abs(digits.exponent) < 10)
+        out.append(u'0');
+    char exponent[8];
+    appendLatin1(out, exponent, std::to_chars(std::begin(exponent), std::end(exponent), std::abs(digits.exponent)).ptr);
+}
+
 int decimalDigits(int value)
 {
     int digits = 1;
@@ -176,51 +235,18 @@ void appendShortestText(QString& out, double value)
 {
     if (appendSpecial(out, value))
         return;
-    // The shortest digits that read back, as "-d.ddde+XX".
-    char sci[32];
-    const char* const sciEnd = std::to_chars(std::begin(sci), std::end(sci), value, std::chars_format::scientific).ptr;
-    const char* at = sci;
-    if (*at == '-') {
+    const Digits digits = shortestDigits(value);
+    if (digits.negative)
         out.append(u'-');
-        ++at;
-    }
-    char digits[20];
-    int count = 0;
-    for (; *at != 'e'; ++at) {
-        if (*at != '.')
-            digits[count++] = *at;
-    }
-    int exponent = 0;
-    std::from_chars(at + 1 + (at[1] == '+'), sciEnd, exponent);
-
-    // Plain form: digits with the point moved `point` places from the front.
-    const int point = exponent + 1;
-    const int plainChars = point <= 0 ? 2 - point + count : point >= count ? point : count + 1;
-    const int exponentChars = count + (count > 1 ? 1 : 0) + 2 + std::max(2, decimalDigits(std::abs(exponent)));
-    if (plainChars <= exponentChars) {
-        if (point <= 0) {
-            out.append(QLatin1StringView("0."));
-            out.resize(out.size() - point, u'0');
-            appendLatin1(out, digits, digits + count);
-        } else if (point >= count) {
-            appendLatin1(out, digits, digits + count);
-            out.resize(out.size() + point - count, u'0');
-        } else {
-            appendLatin1(out, digits, digits + point);
-            out.append(u'.');
-            appendLatin1(out, digits + point, digits + count);
-        }
-        return;
-    }
-    out.append(QLatin1Char(digits[0]));
-    if (count > 1) {
-        out.append(u'.');
-        appendLatin1(out, digits + 1, digits + count);
-    }
-    out.append(exponent < 0 ? QLatin1StringView("e-") : QLatin1StringView("e+"));
-    if (std::abs(exponent) < 10)
-        out.append(u'0');
-    appendIntegerText(out, qint64(std::abs(exponent)));
+    // Plain form: the digits with the point `point` places from their front.
+    const int point = digits.exponent + 1;
+    const int plainChars = point <= 0 ? 2 - point + digits.count : point >= digits.count ? point : digits.count + 1;
+    const int exponentChars = digits.count + (digits.count > 1 ? 1 : 0) + 2
+        + std::max(2, decimalDigits(std::abs(digits.exponent)));
+    if (plainChars <= exponentChars)
+        appendPlain(out, digits);
+    else
+        appendWithExponent(out, digits);
 }
 
 void appendSignificantText(QString& out, double value, int digits)
