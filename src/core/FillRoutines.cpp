@@ -2,6 +2,7 @@
 #include "FillRoutines.h"
 
 #include "ErrorText.h"
+#include "ValueText.h"
 
 #include "db/Command.h"
 #include "widgets/FlexGrid.h"
@@ -57,12 +58,13 @@ db::DataType bindType(const QVariant& value)
     }
 }
 
-QString dateTimeText(const QDateTime& value)
+// A stamp at midnight shows as its date alone.
+void appendCellDateTime(QString& text, const QDateTime& value)
 {
-    const QTime time = value.time();
-    if (time == QTime(0, 0))
-        return value.toString(QStringLiteral("yyyy-MM-dd"));
-    return value.toString(time.msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (value.isValid() && value.time() == QTime(0, 0))
+        appendDateText(text, value.date());
+    else
+        appendDateTimeText(text, value, Fraction::WhenNonZero);
 }
 
 // Sizes and heads a grid for c result columns behind `offset` blank fixed columns.
@@ -159,20 +161,25 @@ QString valueText(const QVariant& value, const QString& nullText)
 {
     if (db::isNull(value))
         return nullText;
+    QString text;
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        appendSignificantText(text, value.toDouble(), 15);
+        return text;
     case QMetaType::QDateTime:
-        return dateTimeText(value.toDateTime());
+        appendCellDateTime(text, value.toDateTime());
+        return text;
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        appendDateText(text, value.toDate());
+        return text;
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+        appendTimeText(text, value.toTime(), Fraction::None);
+        return text;
     case QMetaType::QByteArray:
         return QString::fromLatin1(value.toByteArray().toHex()).toUpper();
     default:
-        return value.toString();
+        return appendIntegerText(text, value) ? text : value.toString();
     }
 }
 

@@ -2,11 +2,11 @@
 #include "ExportWriters.h"
 
 #include "core/SqlRoutines.h"
+#include "core/ValueText.h"
 #include "db/Recordset.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QTime>
 
 #include <xlsxwriter.h>
@@ -73,11 +73,18 @@ bool isNumberText(const QString& text)
     return i == n;
 }
 
+// A value isNumberValue accepts, in C form with the fewest digits that read back.
+void appendNumberText(QString& out, const QVariant& value)
+{
+    if (!Module1::appendIntegerText(out, value))
+        Module1::appendShortestText(out, value.toDouble());
+}
+
 QString numberText(const QVariant& value)
 {
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    return value.toString();
+    QString text;
+    appendNumberText(text, value);
+    return text;
 }
 
 // A BINARY_DOUBLE value that has no digits: Oracle's own constant for it; empty for any other.
@@ -102,10 +109,19 @@ struct DateText {
 
 DateText dateText(const QDate& date)
 {
-    if (date.year() > 0)
-        return {date.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("YYYY-MM-DD")};
-    return {QStringLiteral("-%1").arg(-date.year(), 4, 10, QLatin1Char('0')) + date.toString(QStringLiteral("-MM-dd")),
-            QStringLiteral("SYYYY-MM-DD")};
+    DateText result{{}, date.year() > 0 ? QStringLiteral("YYYY-MM-DD") : QStringLiteral("SYYYY-MM-DD")};
+    if (date.isValid())
+        Module1::appendDateText(result.text, date);
+    else
+        result.text = QStringLiteral("-0000");   // the year an invalid date reports, alone
+    return result;
+}
+
+QString timeText(const QTime& time, Module1::Fraction fraction)
+{
+    QString text;
+    Module1::appendTimeText(text, time, fraction);
+    return text;
 }
 
 QString hexText(const QByteArray& bytes)
@@ -176,30 +192,46 @@ QString zonedTimestamp(const QDateTime& stamp, const DateText& date)
                              .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
                              .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("to_timestamp_tz('%1 %2 %3','%4 HH24:MI:SS.FF3 TZH:TZM')")
-        .arg(date.text, stamp.time().toString(QStringLiteral("HH:mm:ss.zzz")), zone, date.format);
+        .arg(date.text, timeText(stamp.time(), Module1::Fraction::Always), zone, date.format);
+}
+
+} // namespace
+
+namespace {
+
+// exportValueText's text of a value that is not NULL, written onto the end of `out`.
+void appendExportText(QString& out, const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        Module1::appendDateTimeText(out, value.toDateTime(), Module1::Fraction::WhenNonZero);
+        return;
+    case QMetaType::QDate:
+        Module1::appendDateText(out, value.toDate());
+        return;
+    case QMetaType::QTime:
+        Module1::appendTimeText(out, value.toTime(), Module1::Fraction::None);
+        return;
+    case QMetaType::QByteArray:
+        out += hexText(value.toByteArray());
+        return;
+    default:
+        if (isNumberValue(value))
+            appendNumberText(out, value);
+        else
+            out += value.toString();
+        return;
+    }
 }
 
 } // namespace
 
 QString exportValueText(const QVariant& value)
 {
-    if (db::isNull(value))
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime stamp = value.toDateTime();
-        return stamp.toString(stamp.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
-                                                  : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-    case QMetaType::QByteArray:
-        return hexText(value.toByteArray());
-    default:
-        return isNumberValue(value) ? numberText(value) : value.toString();
-    }
+    QString text;
+    if (!db::isNull(value))
+        appendExportText(text, value);
+    return text;
 }
 
 void appendDelimitedField(QString& line, const QVariant& value, const QString& delimiter, bool quoteAll)
@@ -209,21 +241,30 @@ void appendDelimitedField(QString& line, const QVariant& value, const QString& d
             line += QLatin1String("\"\"");
         return;
     }
-    const QString text = exportValueText(value);
-    // A reader may split at any character of a delimiter of several.
-    const bool holdsDelimiter =
-        std::any_of(delimiter.cbegin(), delimiter.cend(), [&text](QChar c) { return text.contains(c); });
-    const bool quote =
-        quoteAll || holdsDelimiter || text.contains(u'"') || text.contains(u'\r') || text.contains(u'\n');
-    if (!quote) {
-        line += text;
-        return;
+    // The text goes straight onto the line; the quotes go around it afterwards when it needs them.
+    const qsizetype start = line.size();
+    if (quoteAll)
+        line += QLatin1Char('"');
+    const qsizetype textStart = line.size();
+    appendExportText(line, value);
+    const QStringView text = QStringView(line).sliced(textStart);
+    const bool holdsQuote = text.contains(u'"');
+    if (!quoteAll) {
+        // A reader may split at any character of a delimiter of several.
+        const bool holdsDelimiter =
+            std::any_of(delimiter.cbegin(), delimiter.cend(), [text](QChar c) { return text.contains(c); });
+        if (!holdsDelimiter && !holdsQuote && !text.contains(u'\r') && !text.contains(u'\n'))
+            return;
+        line.insert(start, QLatin1Char('"'));
     }
-    line += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == u'"')
-            line += QLatin1Char('"');
-        line += c;
+    if (holdsQuote) {
+        const QString raw = line.sliced(start + 1);
+        line.truncate(start + 1);
+        for (const QChar c : raw) {
+            if (c == u'"')
+                line += QLatin1Char('"');
+            line += c;
+        }
     }
     line += QLatin1Char('"');
 }
@@ -275,9 +316,9 @@ QString insertValue(const QVariant& value, db::DataType type)
             return zonedTimestamp(stamp, date);
         if (stamp.time().msec())
             return QStringLiteral("to_timestamp('%1 %2','%3 HH24:MI:SS.FF3')")
-                .arg(date.text, stamp.time().toString(QStringLiteral("HH:mm:ss.zzz")), date.format);
+                .arg(date.text, timeText(stamp.time(), Module1::Fraction::Always), date.format);
         return QStringLiteral("to_date('%1 %2','%3 HH24:MI:SS')")
-            .arg(date.text, stamp.time().toString(QStringLiteral("HH:mm:ss")), date.format);
+            .arg(date.text, timeText(stamp.time(), Module1::Fraction::None), date.format);
     }
     case QMetaType::QDate: {
         const DateText date = dateText(value.toDate());

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using db::DataType;
 using sqleditor::ExportFormat;
 using sqleditor::TextExportOptions;
@@ -103,6 +105,12 @@ TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
         {"tab row of one NULL is no empty line", ExportFormat::TabDelimited, {}, {null}, R"("")"},
         {"chosen-delimiter row of one empty text", ExportFormat::Delimited, QStringLiteral(";"), {QString()}, R"("")"},
         {"tab row of two NULLs", ExportFormat::TabDelimited, {}, {null, null}, "\t"},
+        {"csv dates, times and numbers", ExportFormat::Csv, {},
+         {QDateTime(QDate(-44, 3, 15), QTime(12, 0, 0, 5), Qt::UTC), QTime(7, 8, 9, 10), QDate(10000, 1, 1), 1.0 / 3,
+          1e-5, std::numeric_limits<qint64>::min()},
+         R"("-0044-03-15 12:00:00.005","07:08:09","10000-01-01","0.3333333333333333","1e-05","-9223372036854775808")"},
+        {"dates and signs holding the delimiter", ExportFormat::Delimited, QStringLiteral("-"),
+         {QDate(2024, 2, 29), -3, QStringLiteral("x"), QTime(0, 0)}, R"("2024-02-29"-"-3"-x-00:00:00)"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+class QDate;
+class QDateTime;
+class QTime;
+class QVariant;
+
+// Dates, times and numbers written digit by digit onto the end of a text. Exports and grids
+// format every value they show, and going through the locale and calendar for each one costs
+// more than the rest of the row; these give the same text as the Qt calls each names.
+namespace Module1 {
+
+// "yyyy-MM-dd" as QDate::toString gives it: at least four year digits, a "-" before years
+// before year 1 ("-0044-03-15"). An invalid date appends nothing.
+void appendDateText(QString& out, const QDate& date);
+
+enum class Fraction {
+    None,         // "HH:mm:ss"
+    Always,       // "HH:mm:ss.zzz"
+    WhenNonZero,  // ".zzz" only when the milliseconds are not 0
+};
+// "HH:mm:ss", with the milliseconds as `fraction` says. An invalid time appends nothing.
+void appendTimeText(QString& out, const QTime& time, Fraction fraction);
+
+// "yyyy-MM-dd HH:mm:ss" in the stamp's own zone, with the milliseconds as `fraction` says.
+// An invalid stamp appends nothing.
+void appendDateTimeText(QString& out, const QDateTime& stamp, Fraction fraction);
+
+// QString::number(value): the integer in decimal, a "-" before negative values.
+void appendIntegerText(QString& out, qint64 value);
+void appendIntegerText(QString& out, quint64 value);
+// QVariant::toString() of a value that holds an integer (int, short, long long, signed or not):
+// its decimal text. False, appending nothing, for any other kind of value.
+bool appendIntegerText(QString& out, const QVariant& value);
+
+// QString::number(value, 'g', QLocale::FloatingPointShortest): the fewest digits that read
+// back as the same double, in plain or exponent form, whichever is shorter.
+void appendShortestText(QString& out, double value);
+// QString::number(value, 'g', digits): at most `digits` significant digits, printf's %g layout.
+void appendSignificantText(QString& out, double value, int digits);
+
+} // namespace Module1

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/ValueText.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace Module1;
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::function<void(QString&)> write;
+    QString text;
+};
+
+// Every case appends behind text already on the line, as a row being built has.
+void expectTexts(std::initializer_list<TextCase> cases)
+{
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString line = QStringLiteral("a,");
+        c.write(line);
+        EXPECT_EQ(line, QStringLiteral("a,") + c.text);
+    }
+}
+
+auto date(QDate value)
+{
+    return [value](QString& out) { appendDateText(out, value); };
+}
+
+auto time(QTime value, Fraction fraction)
+{
+    return [value, fraction](QString& out) { appendTimeText(out, value, fraction); };
+}
+
+auto stamp(QDateTime value, Fraction fraction)
+{
+    return [value, fraction](QString& out) { appendDateTimeText(out, value, fraction); };
+}
+
+auto shortest(double value)
+{
+    return [value](QString& out) { appendShortestText(out, value); };
+}
+
+auto significant(double value, int digits)
+{
+    return [value, digits](QString& out) { appendSignificantText(out, value, digits); };
+}
+
+auto integer(QVariant value)
+{
+    return [value](QString& out) { EXPECT_TRUE(appendIntegerText(out, value)); };
+}
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+TEST(ValueText, DatesHaveAtLeastFourYearDigitsAndASignBeforeYearOne)
+{
+    expectTexts({
+        {"ordinary", date(QDate(2024, 2, 29)), "2024-02-29"},
+        {"year 1", date(QDate(1, 1, 1)), "0001-01-01"},
+        {"year 999", date(QDate(999, 12, 31)), "0999-12-31"},
+        {"year 1000", date(QDate(1000, 10, 9)), "1000-10-09"},
+        {"year 9999", date(QDate(9999, 12, 31)), "9999-12-31"},
+        {"year 10000", date(QDate(10000, 1, 1)), "10000-01-01"},
+        {"last year", date(QDate(2147483647, 12, 31)), "2147483647-12-31"},
+        {"1 BC", date(QDate(-1, 12, 31)), "-0001-12-31"},
+        {"44 BC", date(QDate(-44, 3, 15)), "-0044-03-15"},
+        {"12345 BC", date(QDate(-12345, 6, 7)), "-12345-06-07"},
+        {"first year", date(QDate(-2147483647 - 1, 1, 1)), "-2147483648-01-01"},
+        {"invalid", date(QDate()), ""},
+        {"no such day", date(QDate(2023, 2, 29)), ""},
+    });
+}
+
+TEST(ValueText, TimesShowMillisecondsAsAsked)
+{
+    expectTexts({
+        {"midnight", time(QTime(0, 0), Fraction::None), "00:00:00"},
+        {"midnight with fraction", time(QTime(0, 0), Fraction::Always), "00:00:00.000"},
+        {"midnight when not zero", time(QTime(0, 0), Fraction::WhenNonZero), "00:00:00"},
+        {"last millisecond", time(QTime(23, 59, 59, 999), Fraction::Always), "23:59:59.999"},
+        {"milliseconds dropped", time(QTime(23, 59, 59, 999), Fraction::None), "23:59:59"},
+        {"padded parts", time(QTime(9, 5, 7, 9), Fraction::WhenNonZero), "09:05:07.009"},
+        {"tens of milliseconds", time(QTime(12, 0, 0, 50), Fraction::Always), "12:00:00.050"},
+        {"invalid", time(QTime(), Fraction::Always), ""},
+    });
+}
+
+TEST(ValueText, StampsShowTheirOwnZonesClock)
+{
+    const QTimeZone vienna(QByteArray("Europe/Vienna"));
+    expectTexts({
+        {"whole seconds", stamp(QDateTime(QDate(2005, 1, 5), QTime(10, 30), Qt::UTC), Fraction::WhenNonZero),
+         "2005-01-05 10:30:00"},
+        {"midnight", stamp(QDateTime(QDate(2005, 1, 5), QTime(0, 0), Qt::UTC), Fraction::WhenNonZero),
+         "2005-01-05 00:00:00"},
+        {"milliseconds", stamp(QDateTime(QDate(2005, 1, 5), QTime(10, 30, 1, 250), Qt::UTC), Fraction::WhenNonZero),
+         "2005-01-05 10:30:01.250"},
+        {"before year 1", stamp(QDateTime(QDate(-4712, 1, 1), QTime(0, 0, 0, 5), Qt::UTC), Fraction::WhenNonZero),
+         "-4712-01-01 00:00:00.005"},
+        {"after year 9999", stamp(QDateTime(QDate(12345, 3, 15), QTime(12, 0), Qt::UTC), Fraction::Always),
+         "12345-03-15 12:00:00.000"},
+        {"offset", stamp(QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 125), Qt::OffsetFromUTC, -(5 * 3600 + 30 * 60)),
+                         Fraction::None),
+         "2024-03-31 01:30:00"},
+        {"named zone", stamp(QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59), vienna), Fraction::None),
+         "2024-07-01 23:59:59"},
+        {"hour the clocks skip", stamp(QDateTime(QDate(2024, 3, 31), QTime(2, 30), vienna), Fraction::None), ""},
+        {"null", stamp(QDateTime(), Fraction::Always), ""},
+    });
+}
+
+TEST(ValueText, ShortestNumbersReadBackAndTakeTheShorterForm)
+{
+    expectTexts({
+        {"tenth", shortest(0.1), "0.1"},
+        {"negative", shortest(-12.5), "-12.5"},
+        {"hundred", shortest(100), "100"},
+        {"seven digits", shortest(1234567), "1234567"},
+        {"third", shortest(1.0 / 3), "0.3333333333333333"},
+        {"float widened", shortest(double(0.1f)), "0.10000000149011612"},
+        {"above 2^53", shortest(123456789012345678.0), "123456789012345680"},
+        {"1e15 is shorter with an exponent", shortest(1e15), "1e+15"},
+        {"1e-4 is shorter with an exponent", shortest(0.0001), "1e-04"},
+        {"equal lengths stay plain", shortest(0.00012345), "0.00012345"},
+        {"small", shortest(1e-5), "1e-05"},
+        {"three exponent digits", shortest(-1.5e300), "-1.5e+300"},
+        {"smallest", shortest(5e-324), "5e-324"},
+        {"largest", shortest(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+        {"zero", shortest(0.0), "0"},
+        {"negative zero", shortest(-0.0), "0"},
+        {"not a number", shortest(notANumber), "nan"},
+        {"negative not a number", shortest(-notANumber), "nan"},
+        {"infinity", shortest(infinity), "inf"},
+        {"negative infinity", shortest(-infinity), "-inf"},
+    });
+}
+
+TEST(ValueText, SignificantDigitsRoundHalvesAwayFromZero)
+{
+    expectTexts({
+        {"third", significant(1.0 / 3, 15), "0.333333333333333"},
+        {"two thirds", significant(2.0 / 3, 15), "0.666666666666667"},
+        {"tenth", significant(0.1, 15), "0.1"},
+        {"ten thousandth stays plain", significant(0.0001, 15), "0.0001"},
+        {"small", significant(1e-5, 15), "1e-05"},
+        {"fifteen digits", significant(123456789012345.0, 15), "123456789012345"},
+        {"sixteen digits", significant(1e15, 15), "1e+15"},
+        {"many digits", significant(123456789012345678.0, 15), "1.23456789012346e+17"},
+        {"exact half", significant(3377.808837890625, 15), "3377.80883789063"},
+        {"negative exact half", significant(-3377.808837890625, 15), "-3377.80883789063"},
+        {"half of a large number", significant(661373794303696.5, 15), "661373794303697"},
+        {"just under a half", significant(std::nextafter(3377.808837890625, 0.0), 15), "3377.80883789062"},
+        {"one digit", significant(2.5, 1), "3"},
+        {"two digits", significant(0.125, 2), "0.13"},
+        {"negative zero", significant(-0.0, 15), "0"},
+        {"not a number", significant(notANumber, 15), "nan"},
+        {"negative infinity", significant(-infinity, 15), "-inf"},
+    });
+}
+
+TEST(ValueText, IntegersOfEveryWidth)
+{
+    expectTexts({
+        {"int", integer(-42), "-42"},
+        {"short", integer(QVariant::fromValue(short(-5))), "-5"},
+        {"unsigned short", integer(QVariant::fromValue(ushort(65535))), "65535"},
+        {"unsigned", integer(4294967295u), "4294967295"},
+        {"smallest long long", integer(std::numeric_limits<qint64>::min()), "-9223372036854775808"},
+        {"largest unsigned long long", integer(std::numeric_limits<quint64>::max()), "18446744073709551615"},
+        {"zero", integer(0), "0"},
+    });
+    QString out;
+    EXPECT_FALSE(appendIntegerText(out, QVariant(QStringLiteral("7"))));
+    EXPECT_FALSE(appendIntegerText(out, QVariant(2.0)));
+    EXPECT_FALSE(appendIntegerText(out, QVariant(true)));
+    EXPECT_EQ(out, QString());
+}
