@@ -224,6 +224,35 @@ void appendExportText(QString& out, const QVariant& value)
     }
 }
 
+// The same text for a value read in place: text and the common kinds go onto the line
+// without a QVariant or a QString of their own.
+void appendExportText(QString& out, const db::CellView& value)
+{
+    switch (value.kind()) {
+    case db::CellKind::Integer:
+        Module1::appendIntegerText(out, value.integer());
+        return;
+    case db::CellKind::Real:
+        Module1::appendShortestText(out, value.real());
+        return;
+    case db::CellKind::Date:
+        Module1::appendDateText(out, value.date());
+        return;
+    case db::CellKind::Time:
+        Module1::appendTimeText(out, value.time(), Module1::Fraction::None);
+        return;
+    case db::CellKind::Timestamp:
+        Module1::appendDateTimeText(out, value.timestamp(), Module1::Fraction::WhenNonZero);
+        return;
+    case db::CellKind::Text:
+        out += value.text();
+        return;
+    default:
+        appendExportText(out, value.toVariant());
+        return;
+    }
+}
+
 } // namespace
 
 QString exportValueText(const QVariant& value)
@@ -234,9 +263,9 @@ QString exportValueText(const QVariant& value)
     return text;
 }
 
-void appendDelimitedField(QString& line, const QVariant& value, const QString& delimiter, bool quoteAll)
+void appendDelimitedField(QString& line, const db::CellView& value, const QString& delimiter, bool quoteAll)
 {
-    if (db::isNull(value)) {
+    if (value.isNull()) {
         if (quoteAll)
             line += QLatin1String("\"\"");
         return;
@@ -342,7 +371,12 @@ QString insertValue(const QVariant& value, db::DataType type)
 
 QVariant ExportWriter::valueAt(const db::Recordset& rs, qsizetype row, int field) const
 {
-    return rs.value(row, m_sourceFields.isEmpty() ? field : m_sourceFields.at(field));
+    return cellAt(rs, row, field).toVariant();
+}
+
+db::CellView ExportWriter::cellAt(const db::Recordset& rs, qsizetype row, int field) const
+{
+    return rs.cell(row, m_sourceFields.isEmpty() ? field : m_sourceFields.at(field));
 }
 
 // --- text files
@@ -408,7 +442,7 @@ void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
         for (int field = 0; field < m_fields.size(); ++field) {
             if (field > 0)
                 m_buffer += m_delimiter;
-            appendDelimitedField(m_buffer, valueAt(rs, row, field), m_delimiter, quoteAll);
+            appendDelimitedField(m_buffer, cellAt(rs, row, field), m_delimiter, quoteAll);
         }
         // A reader skips an empty line: a row of one empty field is written as an empty quoted text.
         if (m_buffer.size() == lineStart && !m_fields.isEmpty())

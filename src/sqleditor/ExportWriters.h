@@ -32,7 +32,7 @@ QString exportValueText(const QVariant& value);
 // delimiter, a double quote, a CR or an LF is enclosed in double quotes with its quotes
 // doubled (RFC 4180).
 // With quoteAll every value that is not NULL is enclosed (the CSV form).
-void appendDelimitedField(QString& line, const QVariant& value, const QString& delimiter, bool quoteAll);
+void appendDelimitedField(QString& line, const db::CellView& value, const QString& delimiter, bool quoteAll);
 
 // The parts of an INSERT statement that stay the same for every row of one export.
 struct InsertTemplate {
@@ -71,6 +71,8 @@ public:
 protected:
     // The value of the writer's field `field` in row `row` of `rs`.
     QVariant valueAt(const db::Recordset& rs, qsizetype row, int field) const;
+    // The same value read in place.
+    db::CellView cellAt(const db::Recordset& rs, qsizetype row, int field) const;
 
     qint64 m_rows = 0;
 
