@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QStringList>
 
-#include <bit>
 #include <limits>
 #include <vector>
 
@@ -13,36 +12,7 @@ namespace {
 
 using db::CellKind;
 using db::RowBlock;
-
-// The same value: type, content and the details operator== lets pass (the sign of a zero,
-// NaN, a null string against an empty one, a timestamp's time spec).
-testing::AssertionResult identical(const QVariant& got, const QVariant& expected)
-{
-    const auto differ = [&] {
-        return testing::AssertionFailure() << "got " << testing::PrintToString(got) << ", expected "
-                                           << testing::PrintToString(expected);
-    };
-    if (got.isValid() != expected.isValid() || got.typeId() != expected.typeId() || got.isNull() != expected.isNull())
-        return differ();
-    switch (expected.typeId()) {
-    case QMetaType::Double:
-        if (std::bit_cast<quint64>(got.toDouble()) != std::bit_cast<quint64>(expected.toDouble()))
-            return differ();
-        break;
-    case QMetaType::QDateTime: {
-        const QDateTime a = got.toDateTime();
-        const QDateTime b = expected.toDateTime();
-        if (a != b || a.timeSpec() != b.timeSpec() || a.offsetFromUtc() != b.offsetFromUtc() || a.date() != b.date()
-            || a.time() != b.time())
-            return differ();
-        break;
-    }
-    default:
-        if (got != expected)
-            return differ();
-    }
-    return testing::AssertionSuccess();
-}
+using test::identical;
 
 struct Case {
     const char* what;
