@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -163,7 +164,8 @@ TEST_F(RecordsetTest, PackedRowsSortAsTheirValues)
 {
     const QList<QVariant> numbers = {
         QVariant(), qlonglong(-3), qlonglong(12), qlonglong(0), 2.5, -0.0, 1e6, 12.0, QString("12.000"),
-        QString(" -3.5 "), QString("100000000000000000001"), QString("n/a"), 7, QString(), true};
+        QString(" -3.5 "), QString("100000000000000000001"), QString("n/a"), 7, QString(), true,
+        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
     const QList<QVariant> times = {
         QVariant(), QDate(2024, 3, 1), QDate(1969, 12, 31), QDate(),
         QDateTime(QDate(2024, 3, 1), QTime(0, 0, 0, 1), Qt::UTC), QDateTime(QDate(1, 1, 1), QTime(1, 0), Qt::UTC),
@@ -228,6 +230,11 @@ TEST(ValueOrder, ComparesEachKindAsItself)
         {day, QDateTime(day, QTime(0, 0, 1)), DataType::DBTimeStamp, -1},
         {QString("a"), QString("B"), DataType::VarChar, 1},
         {QByteArray("\x01\x02"), QByteArray("\x01\x03"), DataType::VarBinary, -1},
+        // NaN sorts after every number, infinity too, as on the server, so a sort stays ordered.
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), DataType::Double, 1},
+        {std::numeric_limits<double>::quiet_NaN(), qlonglong(-1), DataType::Double, 1},
+        {std::numeric_limits<double>::quiet_NaN(), QString("12.5"), DataType::Numeric, 1},
+        {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(), DataType::Double, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a.toString().toStdString() + " vs " + c.b.toString().toStdString());
