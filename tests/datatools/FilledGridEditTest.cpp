@@ -18,10 +18,14 @@ const QString longName(20000, QLatin1Char('L'));
 // text or NULL; HIRED a timestamp or NULL.
 QVariantList empRow(int n)
 {
-    const QVariant empno = n % 10 == 0 ? QVariant() : n % 4 == 0 ? QVariant(QStringLiteral("%1.5").arg(7000 + n))
-                                                                 : QVariant(qlonglong(7000 + n));
-    const QVariant ename = n % 7 == 0 ? QVariant() : n % 500 == 0 ? QVariant(longName) : QVariant(QStringLiteral("E%1").arg(n));
-    const QVariant hired = n % 3 == 0 ? QVariant() : QVariant(QDateTime(QDate(1981, 1, 1).addDays(n), QTime(9, 30), Qt::UTC));
+    const QVariant empno = n % 10 == 0  ? QVariant()
+                           : n % 4 == 0 ? QVariant(QStringLiteral("%1.5").arg(7000 + n))
+                                        : QVariant(qlonglong(7000 + n));
+    const QVariant ename = n % 7 == 0     ? QVariant()
+                           : n % 500 == 0 ? QVariant(longName)
+                                          : QVariant(QStringLiteral("E%1").arg(n));
+    const QVariant hired =
+        n % 3 == 0 ? QVariant() : QVariant(QDateTime(QDate(1981, 1, 1).addDays(n), QTime(9, 30), Qt::UTC));
     return {n, empno, ename, hired, QStringLiteral("AAAR%1").arg(n)};
 }
 
