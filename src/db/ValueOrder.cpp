@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace db {
@@ -178,12 +179,21 @@ double realOf(const CellView& value)
     }
 }
 
+// NaN comes after every number, as on the server; compared as equal to all, it would leave a
+// sort unordered.
+int compareReals(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return threeWay(std::isnan(a), std::isnan(b));
+    return threeWay(a, b);
+}
+
 int compareNumbers(const CellView& a, Kind aKind, const CellView& b, Kind bKind)
 {
     if (aKind == Kind::Integer && bKind == Kind::Integer)
         return threeWay(integerOf(a), integerOf(b));
     if (aKind == Kind::Real || bKind == Kind::Real)
-        return threeWay(realOf(a), realOf(b));
+        return compareReals(realOf(a), realOf(b));
     // Decimal text against decimal text or an integer: compare digit by digit.
     const QString aNumber = aKind == Kind::DecimalText ? QString() : QString::number(integerOf(a));
     const QString bNumber = bKind == Kind::DecimalText ? QString() : QString::number(integerOf(b));

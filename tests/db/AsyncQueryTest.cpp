@@ -250,6 +250,147 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
     }
 }
 
+// Row n of a result of mixed kinds, NULLs spread over every column but the first: numbers as
+// integers, decimal text and doubles, timestamps and dates, texts (empty, some long) and bytes.
+QVariantList mixedRow(qsizetype n)
+{
+    const auto nullEvery = [n](int every, const QVariant& value) { return n % every == 0 ? QVariant() : value; };
+    const QVariant text = n % 5 == 0      ? QVariant(QString::fromLatin1(""))
+                          : n % 1999 == 0 ? QVariant(QString(20000 + n % 7, QChar(char16_t(u'a' + n % 26))))
+                                          : QVariant(QStringLiteral("name %1 \u2713").arg(n));
+    return {qlonglong(n),
+            nullEvery(7, QString::number(n) + QStringLiteral(".25")),
+            nullEvery(11, double(n) / 8 - 1000),
+            nullEvery(13, QDateTime(QDate(1960, 1, 1).addDays(n % 30000), QTime(0, 0).addMSecs(int(n * 997)),
+                                    Qt::UTC)),
+            nullEvery(17, QDate(1, 1, 1).addDays(n * 37)),
+            nullEvery(3, text),
+            nullEvery(19, QByteArray::number(n).repeated(int(n % 4)))};
+}
+
+const QList<db::FieldInfo> mixedFields = {
+    {"ID", db::DataType::Numeric},   {"AMOUNT", db::DataType::Numeric}, {"RATIO", db::DataType::Double},
+    {"AT", db::DataType::DBTimeStamp}, {"DAY", db::DataType::DBDate},   {"NAME", db::DataType::VarChar},
+    {"RAW", db::DataType::VarBinary}};
+
+// Every row of rows, from its first, is row first + n of the mixed result, value for value.
+void expectMixedRows(const db::Recordset& rows, qsizetype first, bool nullsAsEmptyText = false)
+{
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        const QVariantList expected = mixedRow(first + row);
+        for (int field = 0; field < expected.size(); ++field) {
+            const QVariant value =
+                nullsAsEmptyText && !expected[field].isValid() ? QVariant(QString::fromLatin1("")) : expected[field];
+            ASSERT_TRUE(test::identical(rows.value(row, field), value)) << "row " << row << " field " << field;
+        }
+    }
+}
+
+class AsyncHandOver : public AsyncQueryTest {
+protected:
+    void SetUp() override
+    {
+        AsyncQueryTest::SetUp();
+        QList<QVariantList> rows;
+        for (qsizetype n = 0; n < 20000; ++n)
+            rows.append(mixedRow(n));
+        rule = &fake.on(sql).typedColumns(mixedFields).rows(rows);
+    }
+
+    // Opens with a first block of 100 rows, then takes blocks as a reader that reads ahead.
+    void fetchUntilDone()
+    {
+        query->open(sql, db::OpenOptions{0, 100});
+        ASSERT_TRUE(waitIdle());
+        while (query->fetchMore(2500, 3000))
+            ASSERT_TRUE(waitIdle());
+    }
+
+    const QString sql = QStringLiteral("select * from mixed");
+    test::FakeRule* rule = nullptr;
+};
+
+// Fetches that do not line up with the worker's blocks take whole blocks and parts of them,
+// and every value arrives in order, as it was.
+TEST_F(AsyncHandOver, FetchesOfAnySizeReadBackEveryValueInOrder)
+{
+    query->open(sql, db::OpenOptions{0, 100});
+    ASSERT_TRUE(waitIdle());
+    for (int block = 0; block < 3; ++block) {
+        ASSERT_TRUE(query->fetchMore(2500, 3000));
+        ASSERT_TRUE(waitIdle());
+    }
+    ASSERT_TRUE(query->fetchMore(10000, 0));
+    ASSERT_TRUE(waitIdle());
+    while (query->fetchMore(2500, 3000))
+        ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(fetched, QList<qsizetype>({2500, 2500, 2500, 10000, 2400}));
+    EXPECT_FALSE(failure);
+    const db::Recordset& rows = *query->recordset();
+    EXPECT_TRUE(rows.isComplete());
+    ASSERT_EQ(rows.rowCount(), 20000);
+    expectMixedRows(rows, 0);
+}
+
+TEST_F(AsyncHandOver, AFailureInTheMiddleOfABlockKeepsTheWholeRowsBeforeIt)
+{
+    rule->error(QStringLiteral("ORA-03113: end-of-file on communication channel")).failFetchAfter(10234);
+    fetchUntilDone();
+    const db::Recordset& rows = *query->recordset();
+    ASSERT_EQ(rows.rowCount(), 10234);
+    expectMixedRows(rows, 0);
+    EXPECT_FALSE(rows.isComplete());
+    ASSERT_TRUE(rows.fetchError());
+    EXPECT_EQ(rows.fetchError()->description(), "ORA-03113: end-of-file on communication channel");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->description(), "ORA-03113: end-of-file on communication channel");
+}
+
+// A reader that keeps its rows elsewhere takes them from the fetched recordset: whole blocks
+// and a part of one, NULLs as the empty text when asked; the recordset goes on fetching from
+// where it was, within its row limit.
+TEST_F(AsyncHandOver, TakenRowsKeepEveryValueAndTheSourceGoesOnWithinItsLimit)
+{
+    query->open(sql, db::OpenOptions{12000, 100});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(7500));
+    ASSERT_TRUE(waitIdle());
+    db::Recordset& source = *query->recordset();
+    ASSERT_EQ(source.rowCount(), 7600);
+
+    db::Recordset kept;
+    for (const db::FieldInfo& field : source.fields())
+        kept.appendField(field);
+    kept.open();
+    kept.takeRows(source, 5000, db::Recordset::NullsAs::EmptyText);
+    ASSERT_EQ(kept.rowCount(), 5000);
+    EXPECT_EQ(kept.position(), 4999);
+    expectMixedRows(kept, 0, true);
+    ASSERT_EQ(source.rowCount(), 2600);
+    expectMixedRows(source, 5000);
+    EXPECT_EQ(source.maxRecords(), 12000);
+    EXPECT_FALSE(source.isComplete());
+
+    // The rows let go count against the limit: 4400 more, not 9400.
+    ASSERT_TRUE(query->fetchMore(10000));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(fetched.last(), 4400);
+    EXPECT_TRUE(source.isComplete());
+    ASSERT_EQ(source.rowCount(), 7000);
+    expectMixedRows(source, 5000);
+
+    db::Recordset rest;
+    for (const db::FieldInfo& field : source.fields())
+        rest.appendField(field);
+    rest.open();
+    rest.takeRows(source, 7000);
+    ASSERT_EQ(rest.rowCount(), 7000);
+    expectMixedRows(rest, 5000);
+    EXPECT_EQ(source.rowCount(), 0);
+    EXPECT_FALSE(query->fetchMore(100));
+    expectMixedRows(kept, 0, true);
+}
+
 TEST_F(AsyncQueryTest, ExecuteAndCommandsRunOffTheWindowThread)
 {
     fake.on("update t set a = 1").rowsAffected(7);

@@ -4,11 +4,13 @@
 #include "db/Connection.h"
 #include "support/FakeServer.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <ostream>
 
 // Readable values in failure messages.
@@ -26,6 +28,36 @@ inline void PrintTo(const QVariant& value, std::ostream* os)
 }
 
 namespace test {
+
+// The same value: type, content and the details operator== lets pass (the sign of a zero,
+// NaN, a null string against an empty one, a timestamp's time spec).
+inline testing::AssertionResult identical(const QVariant& got, const QVariant& expected)
+{
+    const auto differ = [&] {
+        return testing::AssertionFailure() << "got " << testing::PrintToString(got) << ", expected "
+                                           << testing::PrintToString(expected);
+    };
+    if (got.isValid() != expected.isValid() || got.typeId() != expected.typeId() || got.isNull() != expected.isNull())
+        return differ();
+    switch (expected.typeId()) {
+    case QMetaType::Double:
+        if (std::bit_cast<quint64>(got.toDouble()) != std::bit_cast<quint64>(expected.toDouble()))
+            return differ();
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime a = got.toDateTime();
+        const QDateTime b = expected.toDateTime();
+        if (a != b || a.timeSpec() != b.timeSpec() || a.offsetFromUtc() != b.offsetFromUtc() || a.date() != b.date()
+            || a.time() != b.time())
+            return differ();
+        break;
+    }
+    default:
+        if (got != expected)
+            return differ();
+    }
+    return testing::AssertionSuccess();
+}
 
 // A fake server and one open connection to it.
 class FakeConnectionTest : public ::testing::Test {

@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <limits>
+#include <numeric>
+
 namespace {
 
 using db::DataType;
@@ -155,6 +158,54 @@ TEST_F(RecordsetTest, SortsStablyByKindWithNullsAsTheSmallestValue)
     EXPECT_THROW(rs->setSort({{9, true}}), db::Error);
 }
 
+// Rows held packed sort as their values do: the order std::stable_sort gives the same values
+// with compareValues, over rows in more than one block, with values of every kind mixed in.
+TEST_F(RecordsetTest, PackedRowsSortAsTheirValues)
+{
+    const QList<QVariant> numbers = {
+        QVariant(), qlonglong(-3), qlonglong(12), qlonglong(0), 2.5, -0.0, 1e6, 12.0, QString("12.000"),
+        QString(" -3.5 "), QString("100000000000000000001"), QString("n/a"), 7, QString(), true,
+        std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()};
+    const QList<QVariant> times = {
+        QVariant(), QDate(2024, 3, 1), QDate(1969, 12, 31), QDate(),
+        QDateTime(QDate(2024, 3, 1), QTime(0, 0, 0, 1), Qt::UTC), QDateTime(QDate(1, 1, 1), QTime(1, 0), Qt::UTC),
+        QDateTime(QDate(2024, 2, 29), QTime(23, 0)), QTime(12, 0), QString("2024-03-01")};
+    const QList<QVariant> texts = {QVariant(), QString(""), QString(), QString("b"), QString("B"), QString("ab"),
+                                   QString::fromUtf8("\xF0\x9F\x98\x80"), QString(20000, 'z'), QString("b ")};
+    const QList<FieldInfo> fields = {
+        {"ID", DataType::Integer}, {"N", DataType::Numeric}, {"D", DataType::DBTimeStamp}, {"T", DataType::VarChar}};
+    QList<QVariantList> rows;
+    quint32 seed = 12345;
+    const auto pick = [&seed](const QList<QVariant>& pool) {
+        seed = seed * 1664525u + 1013904223u;
+        return pool[qsizetype((seed >> 8) % quint32(pool.size()))];
+    };
+    for (qlonglong id = 0; id < 5000; ++id)
+        rows.append({id, pick(numbers), pick(times), pick(texts)});
+    fake.on("select * from mixed").typedColumns(fields).rows(rows);
+    auto rs = connection->openRecordset("select * from mixed");
+
+    const std::vector<std::vector<db::SortKey>> sorts = {
+        {{1, true}}, {{1, false}}, {{2, true}, {3, false}}, {{3, true}, {1, true}}, {{2, false}, {1, false}}};
+    for (const std::vector<db::SortKey>& keys : sorts) {
+        SCOPED_TRACE(testing::PrintToString(keys.front().field) + (keys.front().ascending ? " asc" : " desc"));
+        std::vector<qsizetype> expected(std::size_t(rows.size()));
+        std::iota(expected.begin(), expected.end(), qsizetype(0));
+        std::stable_sort(expected.begin(), expected.end(), [&](qsizetype a, qsizetype b) {
+            for (const db::SortKey& key : keys) {
+                const int order = db::compareValues(rows[a][key.field], rows[b][key.field], fields[key.field].type);
+                if (order != 0)
+                    return key.ascending ? order < 0 : order > 0;
+            }
+            return false;
+        });
+        rs->setSort(keys);
+        ASSERT_EQ(rs->rowCount(), qsizetype(expected.size()));
+        for (qsizetype row = 0; row < rs->rowCount(); ++row)
+            ASSERT_EQ(rs->value(row, 0).toLongLong(), expected[std::size_t(row)]) << "row " << row;
+    }
+}
+
 TEST(ValueOrder, ComparesEachKindAsItself)
 {
     const QDate day(2024, 3, 1);
@@ -179,6 +230,11 @@ TEST(ValueOrder, ComparesEachKindAsItself)
         {day, QDateTime(day, QTime(0, 0, 1)), DataType::DBTimeStamp, -1},
         {QString("a"), QString("B"), DataType::VarChar, 1},
         {QByteArray("\x01\x02"), QByteArray("\x01\x03"), DataType::VarBinary, -1},
+        // NaN sorts after every number, infinity too, as on the server, so a sort stays ordered.
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), DataType::Double, 1},
+        {std::numeric_limits<double>::quiet_NaN(), qlonglong(-1), DataType::Double, 1},
+        {std::numeric_limits<double>::quiet_NaN(), QString("12.5"), DataType::Numeric, 1},
+        {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(), DataType::Double, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a.toString().toStdString() + " vs " + c.b.toString().toStdString());

@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DbTestSupport.h"
+#include "db/RowBlock.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+using db::CellKind;
+using db::RowBlock;
+using test::identical;
+
+struct Case {
+    const char* what;
+    QVariant value;
+    CellKind kind;   // how the block holds it
+};
+
+QString longText()
+{
+    QString text;
+    for (int n = 0; text.size() < 9000; ++n)
+        text += QString::number(n) + QChar(0x00e9) + QChar(0x4e2d);
+    return text;
+}
+
+QByteArray longBytes()
+{
+    QByteArray bytes(70000, '\0');
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        bytes[n] = char(n * 7);
+    return bytes;
+}
+
+// One value of every kind a block meets, with what it holds packed and what it keeps as it came.
+std::vector<Case> everyKind()
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    return {
+        {"NULL", QVariant(), CellKind::Null},
+        {"smallest integer", QVariant(std::numeric_limits<qlonglong>::min()), CellKind::Integer},
+        {"largest integer", QVariant(std::numeric_limits<qlonglong>::max()), CellKind::Integer},
+        {"zero", QVariant(qlonglong(0)), CellKind::Integer},
+        {"real", QVariant(-1234.5678), CellKind::Real},
+        {"negative zero", QVariant(-0.0), CellKind::Real},
+        {"NaN", QVariant(nan), CellKind::Real},
+        {"infinity", QVariant(inf), CellKind::Real},
+        {"minus infinity", QVariant(-inf), CellKind::Real},
+        {"smallest subnormal", QVariant(std::numeric_limits<double>::denorm_min()), CellKind::Real},
+        {"true", QVariant(true), CellKind::Boolean},
+        {"false", QVariant(false), CellKind::Boolean},
+        {"date", QVariant(QDate(2024, 2, 29)), CellKind::Date},
+        {"invalid date", QVariant(QDate()), CellKind::Date},
+        {"year 1", QVariant(QDate(1, 1, 1)), CellKind::Date},
+        {"year 9999", QVariant(QDate(9999, 12, 31)), CellKind::Date},
+        {"year before Christ", QVariant(QDate(-4712, 1, 1)), CellKind::Date},
+        {"time with ms", QVariant(QTime(23, 59, 59, 999)), CellKind::Time},
+        {"midnight", QVariant(QTime(0, 0)), CellKind::Time},
+        {"invalid time", QVariant(QTime()), CellKind::Other},
+        {"UTC timestamp with ms", QVariant(QDateTime(QDate(2024, 3, 31), QTime(1, 2, 3, 456), Qt::UTC)),
+         CellKind::Timestamp},
+        {"UTC before 1970", QVariant(QDateTime(QDate(1969, 7, 20), QTime(20, 17, 40, 1), Qt::UTC)),
+         CellKind::Timestamp},
+        {"UTC year 1", QVariant(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)), CellKind::Timestamp},
+        {"local time", QVariant(QDateTime(QDate(2024, 7, 1), QTime(12, 30))), CellKind::Other},
+        {"offset from UTC",
+         QVariant(QDateTime(QDate(2024, 7, 1), QTime(12, 30), Qt::OffsetFromUTC, 5 * 3600 + 1800)),
+         CellKind::Other},
+        {"empty text", QVariant(QString::fromLatin1("")), CellKind::Text},
+        {"null text", QVariant(QString()), CellKind::Other},
+        {"surrogate pair", QVariant(QString::fromUtf8("a\xF0\x9F\x98\x80z")), CellKind::Text},
+        {"long text", QVariant(longText()), CellKind::Text},
+        {"text of one unit", QVariant(QStringLiteral("x")), CellKind::Text},
+        {"empty bytes", QVariant(QByteArray("", 0)), CellKind::Bytes},
+        {"null bytes", QVariant(QByteArray()), CellKind::Other},
+        {"zero bytes", QVariant(QByteArray("\0a\0\0", 4)), CellKind::Bytes},
+        {"long bytes", QVariant(longBytes()), CellKind::Bytes},
+        {"int", QVariant(42), CellKind::Other},
+        {"string list", QVariant(QStringList{"a", "b"}), CellKind::Other},
+    };
+}
+
+// A block of one column, a row per value.
+RowBlock columnOf(const std::vector<QVariant>& values)
+{
+    RowBlock block(1);
+    for (const QVariant& value : values)
+        block.append(value);
+    return block;
+}
+
+std::vector<QVariant> valuesOf(const std::vector<Case>& cases)
+{
+    std::vector<QVariant> values;
+    for (const Case& c : cases)
+        values.push_back(c.value);
+    return values;
+}
+
+// Every value of the block, row-major, as it reads back.
+void expectHolds(const RowBlock& block, const std::vector<QVariant>& values)
+{
+    ASSERT_EQ(std::size_t(block.rowCount()) * std::size_t(block.width()), values.size());
+    for (std::size_t n = 0; n < values.size(); ++n) {
+        const qsizetype row = qsizetype(n) / block.width();
+        const int field = int(qsizetype(n) % block.width());
+        EXPECT_TRUE(identical(block.at(row, field).toVariant(), values[n])) << "row " << row << " field " << field;
+    }
+}
+
+TEST(RowBlock, EveryKindOfValueReadsBackExactly)
+{
+    const std::vector<Case> cases = everyKind();
+    const RowBlock block = columnOf(valuesOf(cases));
+    ASSERT_EQ(block.rowCount(), qsizetype(cases.size()));
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        SCOPED_TRACE(cases[row].what);
+        const db::CellView cell = block.at(qsizetype(row), 0);
+        EXPECT_EQ(cell.kind(), cases[row].kind);
+        EXPECT_TRUE(identical(cell.toVariant(), cases[row].value));
+        // A value seen without a block is the same cell.
+        EXPECT_TRUE(identical(db::CellView::of(cases[row].value).toVariant(), cases[row].value));
+    }
+}
+
+TEST(RowBlock, TextOverTheLongestPackedLengthIsKeptAsItCame)
+{
+    const QString huge(qsizetype(1) << 24, QLatin1Char('q'));
+    RowBlock block(2);
+    block.append(QVariant(huge));
+    block.appendText(QStringLiteral("after"));
+    EXPECT_EQ(block.at(0, 0).kind(), CellKind::Other);
+    EXPECT_TRUE(identical(block.at(0, 0).toVariant(), QVariant(huge)));
+    EXPECT_TRUE(identical(block.at(0, 1).toVariant(), QVariant(QStringLiteral("after"))));
+}
+
+TEST(RowBlock, ManySmallTextsAcrossChunksAndLargeOnesBetweenThem)
+{
+    std::vector<QVariant> values;
+    for (int n = 0; n < 6000; ++n) {
+        if (n % 1000 == 999)
+            values.emplace_back(longText() + QString::number(n));
+        else
+            values.emplace_back(QString(n % 37 + 1, QChar(u'a' + n % 26)) + QString::number(n));
+    }
+    RowBlock block(3);
+    for (const QVariant& value : values)
+        block.appendText(value.toString());
+    expectHolds(block, values);
+}
+
+// The appenders a driver fills a block with give what append() of the same value gives.
+TEST(RowBlock, TypedAppendersMatchTheirValues)
+{
+    RowBlock block(10);
+    block.appendNull();
+    block.appendInteger(-7);
+    block.appendReal(-0.0);
+    block.appendBoolean(true);
+    block.appendDate(QDate());
+    block.appendTime(QTime());
+    block.appendTimestamp(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7), Qt::UTC));
+    block.appendTimestamp(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7)));
+    block.appendText(u"\u00e9t\u00e9");
+    block.appendBytes(QByteArrayView("\0\1", 2));
+    expectHolds(block, {QVariant(), QVariant(qlonglong(-7)), QVariant(-0.0), QVariant(true), QVariant(QDate()),
+                        QVariant(QTime()), QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7), Qt::UTC)),
+                        QVariant(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7))), QVariant(QStringLiteral("été")),
+                        QVariant(QByteArray("\0\1", 2))});
+}
+
+TEST(RowBlock, UtcTimestampsFromDateAndTimeAreWhatQDateTimeMakes)
+{
+    const std::pair<QDate, QTime> cases[] = {
+        {QDate(2024, 12, 17), QTime(6, 41, 33, 123)},
+        {QDate(1970, 1, 1), QTime(0, 0)},
+        {QDate(1969, 12, 31), QTime(23, 59, 59, 999)},
+        {QDate(1, 1, 1), QTime(0, 0, 0, 1)},
+        {QDate(9999, 12, 31), QTime(23, 59, 59, 999)},
+        {QDate(-4712, 1, 1), QTime(12, 0)},
+        {QDate(), QTime(10, 0)},
+        {QDate(2024, 2, 29), QTime()},
+        {QDate(), QTime()},
+    };
+    RowBlock block(1);
+    std::vector<QVariant> expected;
+    for (const auto& [date, time] : cases) {
+        block.appendUtcTimestamp(date, time);
+        expected.emplace_back(QDateTime(date, time, Qt::UTC));
+    }
+    expectHolds(block, expected);
+}
+
+// A value set over another of any kind reads back, and no other cell of the block changes.
+TEST(RowBlock, SettingAnyKindOverAnyOtherLeavesTheRestAlone)
+{
+    const std::vector<Case> cases = everyKind();
+    const std::vector<QVariant> values = valuesOf(cases);
+    for (std::size_t target = 0; target < cases.size(); ++target) {
+        for (std::size_t with = 0; with < cases.size(); ++with) {
+            SCOPED_TRACE(std::string(cases[with].what) + " over " + cases[target].what);
+            RowBlock block = columnOf(values);
+            block.set(qsizetype(target), 0, values[with]);
+            std::vector<QVariant> expected = values;
+            expected[target] = values[with];
+            expectHolds(block, expected);
+            // The block still takes rows after an edit.
+            block.append(values[target]);
+            expected.push_back(values[target]);
+            expectHolds(block, expected);
+        }
+    }
+}
+
+TEST(RowBlock, RowsCopiedFromAnotherBlockKeepEveryValue)
+{
+    const std::vector<QVariant> values = valuesOf(everyKind());
+    const RowBlock from = columnOf(values);
+    for (const qsizetype first : {qsizetype(0), qsizetype(5), qsizetype(values.size() - 1)}) {
+        SCOPED_TRACE(first);
+        RowBlock into = columnOf({QVariant(QStringLiteral("before")), QVariant(42)});
+        into.appendRows(from, first, qsizetype(values.size()) - first);
+        std::vector<QVariant> expected{QVariant(QStringLiteral("before")), QVariant(42)};
+        expected.insert(expected.end(), values.begin() + first, values.end());
+        expectHolds(into, expected);
+    }
+    expectHolds(from, values);
+}
+
+TEST(RowBlock, NullsBecomeEmptyTextAndNothingElseChanges)
+{
+    const std::vector<QVariant> values = valuesOf(everyKind());
+    RowBlock block = columnOf(values);
+    block.nullsToEmptyText();
+    std::vector<QVariant> expected = values;
+    for (QVariant& value : expected) {
+        if (!value.isValid())
+            value = QVariant(QString::fromLatin1(""));
+    }
+    expectHolds(block, expected);
+}
+
+TEST(RowBlock, AnUnfinishedRowIsDroppedAndTheNextRowTakesItsPlace)
+{
+    RowBlock block(3);
+    const std::vector<QVariant> whole{QVariant(qlonglong(1)), QVariant(QStringLiteral("one")), QVariant(1.5)};
+    for (const QVariant& value : whole)
+        block.append(value);
+    block.appendInteger(2);
+    block.appendText(u"half a row");
+    block.dropUnfinishedRow();
+    EXPECT_EQ(block.rowCount(), 1);
+    const std::vector<QVariant> next{QVariant(qlonglong(3)), QVariant(QStringLiteral("three")), QVariant()};
+    for (const QVariant& value : next)
+        block.append(value);
+    expectHolds(block, {whole[0], whole[1], whole[2], next[0], next[1], next[2]});
+    // Squeezing a block whose read failed drops the unfinished row too.
+    block.appendNull();
+    block.squeeze();
+    expectHolds(block, {whole[0], whole[1], whole[2], next[0], next[1], next[2]});
+}
+
+// A block squeezed when its rows are in, or moved to the thread that shows it, keeps every
+// value where it was read from, and takes further rows.
+TEST(RowBlock, SqueezedAndMovedBlocksKeepEveryValue)
+{
+    const std::vector<QVariant> values = valuesOf(everyKind());
+    RowBlock block = columnOf(values);
+    std::vector<QVariant> expected = values;
+    block.squeeze();
+    expectHolds(block, expected);
+    for (int n = 0; n < 200; ++n) {
+        block.appendText(QString::number(n).repeated(n % 50 + 1));
+        expected.emplace_back(QString::number(n).repeated(n % 50 + 1));
+    }
+    expectHolds(block, expected);
+
+    RowBlock moved(std::move(block));
+    expectHolds(moved, expected);
+    EXPECT_TRUE(block.isEmpty());
+    RowBlock assigned(1);
+    assigned.appendText(u"replaced");
+    assigned = std::move(moved);
+    expectHolds(assigned, expected);
+    // The block moved from is empty and usable.
+    block.appendText(u"again");
+    expectHolds(block, {QVariant(QStringLiteral("again"))});
+}
+
+} // namespace
