@@ -25,6 +25,12 @@ namespace test {
 inline const QString columnsSql = QStringLiteral("SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where "
                                           "table_name = ? and owner = ? order by column_id asc");
 inline const QString empSelect = QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.EMP");
+// The columns empSelect gives, as the server describes them.
+inline const QList<db::FieldInfo> empColumns = {{"ROW#", db::DataType::Numeric},
+                                                {"EMPNO", db::DataType::Numeric},
+                                                {"ENAME", db::DataType::VarChar},
+                                                {"HIRED", db::DataType::DBTimeStamp},
+                                                {"ROWID", db::DataType::VarChar}};
 
 class BrowserData : public DetailFixture {
 protected:
@@ -47,11 +53,7 @@ protected:
                                           {2, 7499, "ALLEN", QDateTime(QDate(1981, 2, 20), QTime()), "AAAR2"},
                                           {3, 7521, "WARD", QDateTime(QDate(1981, 2, 22), QTime()), "AAAR3"}};
         server.on(sql)
-            .typedColumns({{"ROW#", db::DataType::Numeric},
-                           {"EMPNO", db::DataType::Numeric},
-                           {"ENAME", db::DataType::VarChar},
-                           {"HIRED", db::DataType::DBTimeStamp},
-                           {"ROWID", db::DataType::VarChar}})
+            .typedColumns(empColumns)
             .rows(emps.mid(0, rows));
     }
 

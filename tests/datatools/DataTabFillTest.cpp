@@ -29,11 +29,7 @@ protected:
             rows.append({n, 7000 + n, QStringLiteral("E%1").arg(n), QDateTime(QDate(1981, 1, 1), QTime()),
                          QStringLiteral("AAAR%1").arg(n)});
         server.on(test::empSelect)
-            .typedColumns({{"ROW#", db::DataType::Numeric},
-                           {"EMPNO", db::DataType::Numeric},
-                           {"ENAME", db::DataType::VarChar},
-                           {"HIRED", db::DataType::DBTimeStamp},
-                           {"ROWID", db::DataType::VarChar}})
+            .typedColumns(test::empColumns)
             .trickle(1000, 100)
             .times(1)
             .rows(rows);

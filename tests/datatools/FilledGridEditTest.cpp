@@ -37,11 +37,7 @@ protected:
         for (int n = 1; n <= filledRows; ++n)
             rows.append(empRow(n));
         server.on(test::empSelect)
-            .typedColumns({{"ROW#", db::DataType::Numeric},
-                           {"EMPNO", db::DataType::Numeric},
-                           {"ENAME", db::DataType::VarChar},
-                           {"HIRED", db::DataType::DBTimeStamp},
-                           {"ROWID", db::DataType::VarChar}})
+            .typedColumns(test::empColumns)
             .rows(rows);
         window.resize(1200, 700);
         window.show();
