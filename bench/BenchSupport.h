@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -372,6 +373,60 @@ inline PlainRead plainOdbcRead(const QString& connectString, const QString& sql,
     if (read.rows < firstRows)
         read.firstRowsMs = read.seconds * 1e3;
     read.valueBytes = kept.valueBytes();
+    return read;
+}
+
+// The same query read the quickest way a plain ODBC client has: every column bound
+// (SQLBindCol) and fetched `arrayRows` rows a call, each value let go. Texts are bound wide
+// enough for the described column size in UTF-16.
+inline PlainRead boundOdbcRead(const QString& connectString, const QString& sql, qsizetype firstRows = 100,
+                               SQLULEN arrayRows = 100)
+{
+    PlainRead read;
+    const detail::OdbcSession session(connectString);
+    if (!session.connected())
+        return read;
+    const detail::OdbcStatement stmt(session);
+    struct Bound {
+        std::vector<char> buffer;
+        std::vector<SQLLEN> indicators;
+    };
+    std::vector<Bound> bound;
+    SQLULEN fetched = 0;
+    QElapsedTimer clock;
+    clock.start();
+    if (stmt.execDirect(sql)) {
+        if (!detail::succeeded(SQLSetStmtAttr(stmt.handle(), SQL_ATTR_ROW_ARRAY_SIZE,
+                                              reinterpret_cast<SQLPOINTER>(arrayRows), 0)))
+            arrayRows = 1;
+        SQLSetStmtAttr(stmt.handle(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        SQLSMALLINT count = 0;
+        SQLNumResultCols(stmt.handle(), &count);
+        bound.resize(std::size_t(count));
+        for (SQLUSMALLINT number = 1; number <= SQLUSMALLINT(count); ++number) {
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLDescribeCol(stmt.handle(), number, nullptr, 0, nullptr, &type, &size, nullptr, nullptr);
+            static constexpr SQLSMALLINT cTypes[] = {SQL_C_SBIGINT, SQL_C_DOUBLE, SQL_C_TYPE_DATE, SQL_C_WCHAR};
+            const auto column = detail::plainColumnOf(type);
+            const SQLLEN width = column == detail::PlainColumn::Text
+                ? SQLLEN((std::clamp<SQLULEN>(size, 1, 4000) * 2 + 1) * sizeof(char16_t))
+                : SQLLEN(sizeof(std::int64_t));
+            Bound& into = bound[number - 1];
+            into.buffer.resize(std::size_t(width) * arrayRows);
+            into.indicators.resize(arrayRows);
+            SQLBindCol(stmt.handle(), number, cTypes[int(column)], into.buffer.data(), width, into.indicators.data());
+        }
+        while (detail::succeeded(SQLFetch(stmt.handle()))) {
+            const qsizetype before = read.rows;
+            read.rows += qsizetype(arrayRows == 1 ? 1 : fetched);
+            if (before < firstRows && read.rows >= firstRows)
+                read.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+        }
+    }
+    read.seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (read.rows < firstRows)
+        read.firstRowsMs = read.seconds * 1e3;
     return read;
 }
 

@@ -3,7 +3,8 @@
 // a date and two texts of a few tens of characters), and rounds that set each fill of the
 // program beside the driver's own reads of the same rows in the same process, so a shared
 // machine's load reaches both alike. A round is: the program's fills, then a streaming read
-// (each value let go), then a keep-all read (each value kept as a compact copy). Each figure is
+// (SQLGetData, each value let go), a keep-all read (the same, each value kept as a compact
+// copy) and a bound read (columns bound, 100-row arrays, the quickest plain read). Each figure is
 // the median of the rounds with its spread, and each ratio the median of the rounds' ratios.
 //
 // Options every fill benchmark takes: --rows=N[,N...] (rows read; the table holds the most),
@@ -335,10 +336,14 @@ private:
         checkRows(QStringLiteral("streaming read"), m_streaming.back().rows);
         m_keepAll.push_back(benchsupport::plainOdbcRead(m_connectString, m_sql, 100, benchsupport::PlainKeep::All));
         checkRows(QStringLiteral("keep-all read"), m_keepAll.back().rows);
+        m_bound.push_back(benchsupport::boundOdbcRead(m_connectString, m_sql));
+        checkRows(QStringLiteral("bound read"), m_bound.back().rows);
         std::printf("  round %d %-28s %8.3f s  first rows %7.1f ms\n", round, "streaming read",
                     m_streaming.back().seconds, m_streaming.back().firstRowsMs);
         std::printf("  round %d %-28s %8.3f s  compact row %.1f B\n", round, "keep-all read", m_keepAll.back().seconds,
                     double(m_keepAll.back().valueBytes) / double(m_rows));
+        std::printf("  round %d %-28s %8.3f s  first rows %7.1f ms\n", round, "bound read", m_bound.back().seconds,
+                    m_bound.back().firstRowsMs);
         std::fflush(stdout);
     }
 
@@ -378,6 +383,7 @@ private:
                                                        : QStringLiteral("%1k").arg(m_rows / 1'000);
         const auto streaming = collect(m_streaming, [](const auto& read) { return read.seconds; });
         const auto keepAll = collect(m_keepAll, [](const auto& read) { return read.seconds; });
+        const auto bound = collect(m_bound, [](const auto& read) { return read.seconds; });
         const auto streamingFirst = collect(m_streaming, [](const auto& read) { return read.firstRowsMs; });
         const auto compactRow =
             collect(m_keepAll, [this](const auto& read) { return double(read.valueBytes) / double(m_rows); });
@@ -388,6 +394,8 @@ private:
                         ratios(seconds, streaming));
             summary.add(QStringLiteral("  the same"), QStringLiteral("s"), seconds, QStringLiteral("keep-all read"),
                         keepAll, ratios(seconds, keepAll));
+            summary.add(QStringLiteral("  the same"), QStringLiteral("s"), seconds, QStringLiteral("bound read"),
+                        bound, ratios(seconds, bound));
             const auto first = collect(fill.runs, [](const FillRun& run) { return run.firstRowsMs; });
             if (measured(first))
                 summary.add(QStringLiteral("  first rows"), QStringLiteral("ms"), first,
@@ -426,6 +434,7 @@ private:
     std::vector<Fill> m_fills;
     std::vector<benchsupport::PlainRead> m_streaming;
     std::vector<benchsupport::PlainRead> m_keepAll;
+    std::vector<benchsupport::PlainRead> m_bound;
 };
 
 } // namespace fillbench

@@ -19,15 +19,12 @@
 #include "quillet/frmQuillet.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <optional>
 
 namespace {
 
@@ -39,11 +36,8 @@ QTemporaryDir& workDir()
     return dir;
 }
 
-// Execute (the first block painted), then "Retrieve all records" until the last row is shown;
-// the heap the window holds for its rows is taken while it still has them.
 fillbench::FillRun retrieveAll(const fillbench::UserRows& rows, const QString& sql)
 {
-    fillbench::FillRun run;
     // A window of its own login each round, as a user who starts Quillet again has.
     Module1::editorConn = rows.database().openReader();
     auto* window = new frmQuillet;
@@ -51,27 +45,9 @@ fillbench::FillRun retrieveAll(const fillbench::UserRows& rows, const QString& s
     window->show();
     window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"))->setText(sql);
     auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
-    QCoreApplication::processEvents();
-    const std::size_t heapBefore = benchsupport::heapBytesInUse();
-
-    QElapsedTimer clock;
-    clock.start();
-    window->tbrSqlW_ButtonClick(1);
-    fillbench::waitWhileBusy(*window);
-    window->repaint();
-    run.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
-
-    std::optional<benchsupport::LoopWatch> watch(std::in_place);
-    clock.restart();
-    window->Toolbar1_ButtonClick(2);
-    fillbench::waitWhileBusy(*window);
-    fillbench::showLastRow(*grid);
-    run.seconds = double(clock.nsecsElapsed()) / 1e9;
-    run.longestStepMs = watch->longestStepMs();
-    run.longestGapMs = watch->longestGapMs();
-    watch.reset();
+    fillbench::FillRun run = fillbench::executeThenRetrieveAll(
+        *window, *grid, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->Toolbar1_ButtonClick(2); });
     run.rows = window->rowsRetrieved();
-    run.heapBytes = double(benchsupport::heapBytesInUse() - heapBefore);
     delete window;
     Module1::closeEditorConnection();
     return run;

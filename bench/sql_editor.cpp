@@ -22,8 +22,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <optional>
-
 namespace {
 
 constexpr int scriptStatements = 100'000;
@@ -64,35 +62,14 @@ frmSql* openWindow(const db::ConnectionPtr& conn)
     return window;
 }
 
-// Execute (the first rows painted), then Retrieve All until the last row is shown; the heap
-// the window holds for its rows is taken while it still has them.
 fillbench::FillRun retrieveAll(const db::ConnectionPtr& conn, const QString& sql)
 {
-    fillbench::FillRun run;
     frmSql* window = openWindow(conn);
     auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
     window->codeEditor()->setText(sql);
-    QCoreApplication::processEvents();
-    const std::size_t heapBefore = benchsupport::heapBytesInUse();
-
-    QElapsedTimer clock;
-    clock.start();
-    window->tbrSqlW_ButtonClick(1);
-    fillbench::waitWhileBusy(*window);
-    grid->viewport()->repaint();
-    run.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
-
-    std::optional<benchsupport::LoopWatch> watch(std::in_place);
-    clock.restart();
-    window->tbrData_ButtonClick(3);
-    fillbench::waitWhileBusy(*window);
-    fillbench::showLastRow(*grid);
-    run.seconds = double(clock.nsecsElapsed()) / 1e9;
-    run.longestStepMs = watch->longestStepMs();
-    run.longestGapMs = watch->longestGapMs();
-    watch.reset();
+    fillbench::FillRun run = fillbench::executeThenRetrieveAll(
+        *window, *grid, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->tbrData_ButtonClick(3); });
     run.rows = grid->model()->rowCount();
-    run.heapBytes = double(benchsupport::heapBytesInUse() - heapBefore);
     delete window;
     return run;
 }
