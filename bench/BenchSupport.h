@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What several benchmarks need: this process's memory figures, a SQLite table of counted
-// rows reached through the ODBC driver, and the driver's own time for a read, as a plain ODBC
-// loop takes it, to set beside the figures of the program.
+// rows reached through the ODBC driver, the machine's load, and the driver's own time for a
+// read, as a plain ODBC loop takes it (streaming, keeping every value, or into bound columns),
+// to set beside the figures of the program.
 #pragma once
 
 #include "db/Connection.h"

@@ -38,7 +38,7 @@ QTemporaryDir& workDir()
 
 fillbench::FillRun retrieveAll(const fillbench::UserRows& rows, const QString& sql)
 {
-    // A window of its own login each round, as a user who starts Quillet again has.
+    // A login of its own each round: closing the window ends its login, as in Quillet.
     Module1::editorConn = rows.database().openReader();
     auto* window = new frmQuillet;
     window->resize(1200, 800);
@@ -49,7 +49,6 @@ fillbench::FillRun retrieveAll(const fillbench::UserRows& rows, const QString& s
         *window, *grid, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->Toolbar1_ButtonClick(2); });
     run.rows = window->rowsRetrieved();
     delete window;
-    Module1::closeEditorConnection();
     return run;
 }
 
