@@ -12,6 +12,7 @@
 #pragma once
 
 #include "BenchSupport.h"
+#include "db/ConnectionWorker.h"
 
 #include <QDate>
 #include <QList>
@@ -22,7 +23,25 @@
 #include <functional>
 #include <limits>
 
+// Where the data layer has no allocator setting, the programs make none. A namespace at the
+// top level, as db is, so that a call sees both and prefers db's function to the template.
+namespace benchallocator {
+template <typename... None>
+void shareOneAllocatorArena(None...)
+{
+}
+} // namespace benchallocator
+
 namespace fillbench {
+
+// The allocator as the programs' main() sets it, before any thread starts: one shared arena
+// where the data layer has db::shareOneAllocatorArena.
+inline void setAllocatorAsTheProgramsDo()
+{
+    using namespace db;
+    using namespace benchallocator;
+    shareOneAllocatorArena();
+}
 
 struct Options {
     std::vector<qsizetype> rows;

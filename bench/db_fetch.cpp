@@ -146,7 +146,7 @@ int profileOnePath(const fillbench::UserRows& rows, const QString& path)
 int main(int argc, char* argv[])
 {
     // As the programs' main() does.
-    db::shareOneAllocatorArena();
+    fillbench::setAllocatorAsTheProgramsDo();
     const fillbench::Options options = fillbench::takeOptions(argc, argv, {1'000'000});
     QCoreApplication application(argc, argv);
     // The C library's allocator skips its locks until a process starts a second thread. A

@@ -116,7 +116,7 @@ BENCHMARK(BM_CsvWriter)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // As the programs' main() does.
-    db::shareOneAllocatorArena();
+    fillbench::setAllocatorAsTheProgramsDo();
     const fillbench::Options options = fillbench::takeOptions(argc, argv, {1'000'000});
     QCoreApplication app(argc, argv);
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {

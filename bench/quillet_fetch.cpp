@@ -83,7 +83,7 @@ BENCHMARK(BM_ReadHistory)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // As the programs' main() does.
-    db::shareOneAllocatorArena();
+    fillbench::setAllocatorAsTheProgramsDo();
     const fillbench::Options options = fillbench::takeOptions(argc, argv, {100'000, 1'000'000});
     fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);

@@ -111,7 +111,7 @@ BENCHMARK(BM_RunScript)->Iterations(1)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // As the programs' main() does.
-    db::shareOneAllocatorArena();
+    fillbench::setAllocatorAsTheProgramsDo();
     const fillbench::Options options = fillbench::takeOptions(argc, argv, {1'000'000});
     fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);

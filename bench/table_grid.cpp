@@ -78,7 +78,7 @@ fillbench::FillRun gridFill(const db::ConnectionPtr& conn, const QString& sql)
 int main(int argc, char** argv)
 {
     // As the programs' main() does.
-    db::shareOneAllocatorArena();
+    fillbench::setAllocatorAsTheProgramsDo();
     const fillbench::Options options = fillbench::takeOptions(argc, argv, {1'000'000});
     fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
