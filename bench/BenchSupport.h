@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What several benchmarks need: this process's memory figures, a SQLite table of counted
-// rows reached through the ODBC driver, and the driver's own time for a read, as a plain ODBC
-// loop takes it, to set beside the figures of the program.
+// rows reached through the ODBC driver, the machine's load, and the driver's own time for a
+// read, as a plain ODBC loop takes it (streaming, keeping every value, or into bound columns),
+// to set beside the figures of the program.
 #pragma once
 
 #include "db/Connection.h"
@@ -19,14 +20,15 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <deque>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace benchsupport {
@@ -174,19 +176,14 @@ private:
 
 // --- the driver alone
 
-// A value as the plain loop keeps it: one tagged value per field.
-using PlainValue = std::variant<std::monostate, long long, double, std::u16string, SQL_DATE_STRUCT>;
-
-enum class PlainKeep {
-    All,     // every value, as a result held in memory does
-    Block,   // the values of the last rows only, as a reader that streams them does
-};
-
-struct PlainRead {
-    double firstRowsMs = 0;   // execute and the first rows
-    double seconds = 0;       // the whole result
-    qsizetype rows = 0;
-};
+// The machine's load: the load averages over 1, 5 and 15 minutes, as /proc/loadavg gives them.
+inline std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
 
 namespace detail {
 
@@ -194,6 +191,56 @@ inline bool succeeded(SQLRETURN rc)
 {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
 }
+
+// An ODBC environment and one connection of its own, freed on the way out.
+class OdbcSession {
+public:
+    explicit OdbcSession(const QString& connectString)
+    {
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_env);
+        SQLSetEnvAttr(m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc);
+        QByteArray connect = connectString.toUtf8();
+        m_connected = succeeded(SQLDriverConnect(m_dbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS,
+                                                 nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT));
+    }
+    ~OdbcSession()
+    {
+        if (m_connected)
+            SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+    }
+    OdbcSession(const OdbcSession&) = delete;
+    OdbcSession& operator=(const OdbcSession&) = delete;
+
+    bool connected() const { return m_connected; }
+    SQLHDBC dbc() const { return m_dbc; }
+
+private:
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    bool m_connected = false;
+};
+
+// A statement handle on a session, freed on the way out.
+class OdbcStatement {
+public:
+    explicit OdbcStatement(const OdbcSession& session) { SQLAllocHandle(SQL_HANDLE_STMT, session.dbc(), &m_stmt); }
+    ~OdbcStatement() { SQLFreeHandle(SQL_HANDLE_STMT, m_stmt); }
+    OdbcStatement(const OdbcStatement&) = delete;
+    OdbcStatement& operator=(const OdbcStatement&) = delete;
+
+    SQLHSTMT handle() const { return m_stmt; }
+    bool execDirect(const QString& sql) const
+    {
+        QByteArray text = sql.toUtf8();
+        return succeeded(SQLExecDirect(m_stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())));
+    }
+
+private:
+    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
+};
 
 // How the loop reads a column: by the type the driver describes.
 enum class PlainColumn { Integer, Real, Date, Text };
@@ -209,6 +256,8 @@ inline PlainColumn plainColumnOf(SQLSMALLINT sqlType)
     case SQL_DOUBLE:
     case SQL_FLOAT:
     case SQL_REAL:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
         return PlainColumn::Real;
     case SQL_TYPE_DATE:
     case SQL_DATE:
@@ -218,91 +267,167 @@ inline PlainColumn plainColumnOf(SQLSMALLINT sqlType)
     }
 }
 
-// A fixed-size value read as cType into a T.
+// What a keep-all read holds, as compact as owned values get: each number and date in one
+// 8-byte slot, the texts one after another in one UTF-16 buffer; NULLs take no room.
+struct CompactRows {
+    std::vector<std::int64_t> fixed;
+    std::u16string text;
+    std::vector<std::size_t> textEnds;
+
+    std::size_t valueBytes() const { return fixed.size() * sizeof(std::int64_t) + text.size() * sizeof(char16_t); }
+};
+
+// A fixed-size value read as cType into a T; kept (when `keep` is set) in one 8-byte slot.
 template <typename T>
-void readFixedValue(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT cType, std::deque<PlainValue>& values)
+void readFixedValue(SQLHSTMT stmt, SQLUSMALLINT number, SQLSMALLINT cType, CompactRows* keep)
 {
+    static_assert(sizeof(T) <= sizeof(std::int64_t));
     T value{};
     SQLLEN indicator = 0;
     SQLGetData(stmt, number, cType, &value, sizeof value, &indicator);
-    if (indicator == SQL_NULL_DATA)
-        values.emplace_back();
-    else
-        values.emplace_back(std::in_place_type<T>, value);
+    if (keep && indicator != SQL_NULL_DATA) {
+        std::int64_t slot = 0;
+        std::memcpy(&slot, &value, sizeof value);
+        keep->fixed.push_back(slot);
+    }
 }
 
-inline void readPlainValue(SQLHSTMT stmt, SQLUSMALLINT number, PlainColumn column, std::deque<PlainValue>& values)
+// A text read as UTF-16 in pieces of the buffer's size, so a long one is read whole.
+inline void readText(SQLHSTMT stmt, SQLUSMALLINT number, CompactRows* keep)
+{
+    char16_t piece[256];
+    for (;;) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = SQLGetData(stmt, number, SQL_C_WCHAR, piece, sizeof piece, &indicator);
+        if (!succeeded(rc) || indicator == SQL_NULL_DATA)
+            return;
+        const bool whole = indicator != SQL_NO_TOTAL && std::size_t(indicator) < sizeof piece;
+        if (keep)
+            keep->text.append(piece, whole ? std::size_t(indicator) / sizeof(char16_t) : std::size(piece) - 1);
+        if (whole || rc == SQL_SUCCESS)
+            break;
+    }
+    if (keep)
+        keep->textEnds.push_back(keep->text.size());
+}
+
+inline void readPlainValue(SQLHSTMT stmt, SQLUSMALLINT number, PlainColumn column, CompactRows* keep)
 {
     switch (column) {
     case PlainColumn::Integer:
-        return readFixedValue<long long>(stmt, number, SQL_C_SBIGINT, values);
+        return readFixedValue<long long>(stmt, number, SQL_C_SBIGINT, keep);
     case PlainColumn::Real:
-        return readFixedValue<double>(stmt, number, SQL_C_DOUBLE, values);
+        return readFixedValue<double>(stmt, number, SQL_C_DOUBLE, keep);
     case PlainColumn::Date:
-        return readFixedValue<SQL_DATE_STRUCT>(stmt, number, SQL_C_TYPE_DATE, values);
-    case PlainColumn::Text: {
-        char16_t text[128];
-        SQLLEN indicator = 0;
-        SQLGetData(stmt, number, SQL_C_WCHAR, text, sizeof text, &indicator);
-        if (indicator == SQL_NULL_DATA)
-            values.emplace_back();
-        else
-            values.emplace_back(std::in_place_type<std::u16string>, text,
-                                std::min(std::size_t(indicator) / sizeof(char16_t), std::size(text) - 1));
-        return;
-    }
+        return readFixedValue<SQL_DATE_STRUCT>(stmt, number, SQL_C_TYPE_DATE, keep);
+    case PlainColumn::Text:
+        return readText(stmt, number, keep);
     }
 }
 
 } // namespace detail
 
-// A query read by a bare SQLFetch + SQLGetData loop on a connection of its own: the time to
-// its first `firstRows` rows and to its end, each value kept as `keep` says.
+enum class PlainKeep {
+    None,   // streaming: each value is read and let go, as a reader that streams rows does
+    All,    // keep-all: every value kept as a compact owned copy, as a result held in memory is
+};
+
+struct PlainRead {
+    double firstRowsMs = 0;    // execute and the first rows
+    double seconds = 0;        // the whole result
+    qsizetype rows = 0;
+    std::size_t valueBytes = 0;  // keep-all: the bytes of the values themselves (8 per number or
+                                 // date, 2 per UTF-16 unit of text, nothing for a NULL)
+};
+
+// A query read by a bare SQLExecDirect + SQLFetch + SQLGetData loop on a connection of its own:
+// the time to its first `firstRows` rows and to its end, each value kept as `keep` says.
 inline PlainRead plainOdbcRead(const QString& connectString, const QString& sql, qsizetype firstRows = 100,
-                               PlainKeep keep = PlainKeep::Block, qsizetype blockRows = 5000)
+                               PlainKeep keep = PlainKeep::None)
 {
-    using detail::succeeded;
     PlainRead read;
-    SQLHENV env = SQL_NULL_HENV;
-    SQLHDBC dbc = SQL_NULL_HDBC;
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    QByteArray connect = connectString.toUtf8();
-    if (succeeded(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr, 0,
-                                   nullptr, SQL_DRIVER_NOPROMPT))) {
-        SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray text = sql.toUtf8();
-        std::deque<PlainValue> values;
-        if (succeeded(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(text.data()), SQLINTEGER(text.size())))) {
-            SQLSMALLINT count = 0;
-            SQLNumResultCols(stmt, &count);
-            std::vector<detail::PlainColumn> columns;
-            for (SQLUSMALLINT number = 1; number <= SQLUSMALLINT(count); ++number) {
-                SQLSMALLINT type = 0;
-                SQLDescribeCol(stmt, number, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
-                columns.push_back(detail::plainColumnOf(type));
-            }
-            while (succeeded(SQLFetch(stmt))) {
-                if (keep == PlainKeep::Block && read.rows % blockRows == 0)
-                    values.clear();
-                for (std::size_t index = 0; index < columns.size(); ++index)
-                    detail::readPlainValue(stmt, SQLUSMALLINT(index + 1), columns[index], values);
-                if (++read.rows == firstRows)
-                    read.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
-            }
+    const detail::OdbcSession session(connectString);
+    if (!session.connected())
+        return read;
+    const detail::OdbcStatement stmt(session);
+    detail::CompactRows kept;
+    detail::CompactRows* const keepTo = keep == PlainKeep::All ? &kept : nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    if (stmt.execDirect(sql)) {
+        SQLSMALLINT count = 0;
+        SQLNumResultCols(stmt.handle(), &count);
+        std::vector<detail::PlainColumn> columns;
+        for (SQLUSMALLINT number = 1; number <= SQLUSMALLINT(count); ++number) {
+            SQLSMALLINT type = 0;
+            SQLDescribeCol(stmt.handle(), number, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr);
+            columns.push_back(detail::plainColumnOf(type));
         }
-        read.seconds = double(clock.nsecsElapsed()) / 1e9;
-        if (read.rows < firstRows)
-            read.firstRowsMs = read.seconds * 1e3;
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-        SQLDisconnect(dbc);
+        while (detail::succeeded(SQLFetch(stmt.handle()))) {
+            for (std::size_t index = 0; index < columns.size(); ++index)
+                detail::readPlainValue(stmt.handle(), SQLUSMALLINT(index + 1), columns[index], keepTo);
+            if (++read.rows == firstRows)
+                read.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+        }
     }
-    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
+    read.seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (read.rows < firstRows)
+        read.firstRowsMs = read.seconds * 1e3;
+    read.valueBytes = kept.valueBytes();
+    return read;
+}
+
+// The same query read the quickest way a plain ODBC client has: every column bound
+// (SQLBindCol) and fetched `arrayRows` rows a call, each value let go. Texts are bound wide
+// enough for the described column size in UTF-16.
+inline PlainRead boundOdbcRead(const QString& connectString, const QString& sql, qsizetype firstRows = 100,
+                               SQLULEN arrayRows = 100)
+{
+    PlainRead read;
+    const detail::OdbcSession session(connectString);
+    if (!session.connected())
+        return read;
+    const detail::OdbcStatement stmt(session);
+    struct Bound {
+        std::vector<char> buffer;
+        std::vector<SQLLEN> indicators;
+    };
+    std::vector<Bound> bound;
+    SQLULEN fetched = 0;
+    QElapsedTimer clock;
+    clock.start();
+    if (stmt.execDirect(sql)) {
+        if (!detail::succeeded(SQLSetStmtAttr(stmt.handle(), SQL_ATTR_ROW_ARRAY_SIZE,
+                                              reinterpret_cast<SQLPOINTER>(arrayRows), 0)))
+            arrayRows = 1;
+        SQLSetStmtAttr(stmt.handle(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+        SQLSMALLINT count = 0;
+        SQLNumResultCols(stmt.handle(), &count);
+        bound.resize(std::size_t(count));
+        for (SQLUSMALLINT number = 1; number <= SQLUSMALLINT(count); ++number) {
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLDescribeCol(stmt.handle(), number, nullptr, 0, nullptr, &type, &size, nullptr, nullptr);
+            static constexpr SQLSMALLINT cTypes[] = {SQL_C_SBIGINT, SQL_C_DOUBLE, SQL_C_TYPE_DATE, SQL_C_WCHAR};
+            const auto column = detail::plainColumnOf(type);
+            const SQLLEN width = column == detail::PlainColumn::Text
+                ? SQLLEN((std::clamp<SQLULEN>(size, 1, 4000) * 2 + 1) * sizeof(char16_t))
+                : SQLLEN(sizeof(std::int64_t));
+            Bound& into = bound[number - 1];
+            into.buffer.resize(std::size_t(width) * arrayRows);
+            into.indicators.resize(arrayRows);
+            SQLBindCol(stmt.handle(), number, cTypes[int(column)], into.buffer.data(), width, into.indicators.data());
+        }
+        while (detail::succeeded(SQLFetch(stmt.handle()))) {
+            const qsizetype before = read.rows;
+            read.rows += qsizetype(arrayRows == 1 ? 1 : fetched);
+            if (before < firstRows && read.rows >= firstRows)
+                read.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+        }
+    }
+    read.seconds = double(clock.nsecsElapsed()) / 1e9;
+    if (read.rows < firstRows)
+        read.firstRowsMs = read.seconds * 1e3;
     return read;
 }
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fetch speed of src/db against a plain ODBC loop over the same SQLite table of a million
-// rows: whole-result time of both (src/db directly and through the connection's worker
-// thread), their ratio, the time to the first 100 rows, the time cancel() takes to stop a
-// statement the server is busy with, and the peak memory per row of the src/db result.
-// Each figure is the median of five rounds with its spread. With an argument (plain, srcdb or
-// worker) it reads the table once by that path alone, for a profiler.
+// The data layer's own fill over the SQLite ODBC driver streaming its result, beside the
+// driver's streaming and keep-all reads of the same rows (see FillBench.h): a recordset filled
+// on this thread (openRecordset + fetchAll), the same through the connection's worker in
+// blocks of 10,000 rows (AsyncQuery), and the worker reading a block ahead, as an export does.
+// Also the time to the first 100 rows, the heap each row holds, and, once, cancel() of a busy
+// statement.
+//   build/bench/db_fetch [--rows=1000000] [--rounds=5]
+// With "plain", "srcdb" or "worker" as argument it reads the rows once by that path, for a profiler.
 
-#include "BenchSupport.h"
+#include "FillBench.h"
 #include "db/AsyncQuery.h"
 #include "db/Connection.h"
 #include "db/ConnectionWorker.h"
@@ -15,176 +17,127 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 
-
-#include <algorithm>
 #include <cstdio>
 #include <thread>
-#include <vector>
 
 namespace {
 
-constexpr int rowCount = 1000000;
-constexpr int rounds = 5;
-const QString selectAll = QStringLiteral("select id, name, amount, day, note from t");
+using fillbench::FillRun;
 
-// The SQLite driver steps through a result only with StepAPI=1, and only outside a
-// transaction (NoTXN=1 keeps manual-commit mode from opening one).
-QString connectString(const QString& file)
+// The whole result into a recordset on this thread, its first 100 rows at open.
+FillRun recordsetFill(const db::ConnectionPtr& connection, const QString& sql)
 {
-    return QStringLiteral("DRIVER={SQLite3};DATABASE=%1;StepAPI=1;NoTXN=1").arg(file);
-}
-
-void createTable(const QString& file)
-{
-    const auto connection = db::Connection::create();
-    connection->open(connectString(file));
-    connection->execute(QStringLiteral(
-        "create table t (id integer, name varchar(30), amount decimal(12,2), day date, note varchar(30))"));
-    connection->execute(benchsupport::countedRowsInsert(
-        QStringLiteral("t"),
-        QStringLiteral("x, 'name ' || x, round(x * 1.37, 2), date('2000-01-01', '+' || (x % 9000) || ' days'), "
-                       "case when x % 3 = 0 then null else 'note ' || x end"),
-        rowCount));
-    connection->commitTrans();
-}
-
-double srcDbPass(const QString& file, qsizetype& rows)
-{
-    const auto connection = db::Connection::create();
-    connection->open(connectString(file));
+    FillRun run;
+    const std::size_t heapBefore = benchsupport::heapBytesInUse();
     QElapsedTimer clock;
     clock.start();
-    const auto recordset = connection->openRecordset(selectAll);
+    const auto recordset = connection->openRecordset(sql, db::OpenOptions{0, 100});
+    run.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
     recordset->fetchAll();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    rows = recordset->rowCount();
-    return seconds;
+    run.seconds = double(clock.nsecsElapsed()) / 1e9;
+    run.rows = recordset->rowCount();
+    run.heapBytes = double(benchsupport::heapBytesInUse() - heapBefore);
+    return run;
 }
 
 // Rows per block the window thread asks the worker for.
 constexpr qsizetype workerBlockRows = 10000;
 
-// The whole result through AsyncQuery: execute and every block on the worker, each block
-// handed to this thread's event loop, as a data grid receives it; with readAhead the worker
-// reads the next block while this thread takes the last, as an export does.
-// The connection (and so its worker thread) lives across passes, as a login's does.
-double workerPass(const db::ConnectionPtr& connection, qsizetype& rows, double* firstRowsMs = nullptr,
-                  qsizetype readAhead = 0)
-{
-    db::AsyncQuery query(connection);
-    QEventLoop loop;
-    QElapsedTimer clock;
-    const auto next = [&] {
-        if (!query.fetchMore(workerBlockRows, readAhead))
-            loop.quit();
-    };
-    QObject::connect(&query, &db::AsyncQuery::opened, [&] {
-        if (firstRowsMs) {
-            *firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
-            loop.quit();
-            return;
-        }
-        next();
-    });
-    QObject::connect(&query, &db::AsyncQuery::fetched, next);
-    QObject::connect(&query, &db::AsyncQuery::failed, [&](const db::Error& error) {
-        std::fprintf(stderr, "%s\n", qPrintable(error.description()));
-        loop.quit();
-    });
-    clock.start();
-    query.open(selectAll, db::OpenOptions{0, 100});
-    loop.exec();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    rows = query.recordset() ? query.recordset()->rowCount() : 0;
-    return seconds;
-}
-
-// From cancel() to the failed() signal, for a statement that would never end on its own.
-double cancelMs(const db::ConnectionPtr& connection)
-{
-    db::AsyncQuery query(connection);
-    QEventLoop loop;
-    QElapsedTimer clock;
+// From cancel() to the end of a statement the server is busy with, 300 ms after it began. The
+// statement ends by itself after some seconds, so a cancel() that does not reach it shows as
+// not stopped instead of holding the connection for good.
+struct Cancel {
     double ms = 0;
+    bool stopped = false;
+};
+
+Cancel cancelBusyStatement(const db::ConnectionPtr& connection)
+{
+    Cancel cancel;
+    db::AsyncQuery query(connection);
+    QEventLoop loop;
+    QElapsedTimer clock;
     QObject::connect(&query, &db::AsyncQuery::failed, [&](const db::Error& error) {
-        ms = double(clock.nsecsElapsed()) / 1e6;
-        if (!error.isCancelled())
+        cancel.ms = double(clock.nsecsElapsed()) / 1e6;
+        cancel.stopped = error.isCancelled();
+        if (!cancel.stopped)
             std::fprintf(stderr, "not cancelled: %s\n", qPrintable(error.description()));
         loop.quit();
     });
-    query.open(QStringLiteral(
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) FROM c"));
+    QObject::connect(&query, &db::AsyncQuery::opened, [&] {
+        cancel.ms = double(clock.nsecsElapsed()) / 1e6;
+        loop.quit();
+    });
+    query.open(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000000) "
+                              "SELECT max(x) FROM c"));
     QTimer::singleShot(300, [&] {
         clock.start();
         query.cancel();
     });
     loop.exec();
-    return ms;
+    return cancel;
 }
 
-double firstRowsMs(const QString& file)
+// The whole result through AsyncQuery: execute and every block on the worker, each block
+// handed to this thread's event loop, as a data grid receives it; with readAhead the worker
+// reads the next block while this thread takes the last. The connection (and so its worker
+// thread) lives across rounds, as a login's does.
+FillRun workerFill(const db::ConnectionPtr& connection, const QString& sql, qsizetype readAhead)
 {
-    const auto connection = db::Connection::create();
-    connection->open(connectString(file));
-    QElapsedTimer clock;
-    clock.start();
-    const auto recordset = connection->openRecordset(selectAll, db::OpenOptions{0, 100});
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    if (recordset->rowCount() != 100)
-        std::fprintf(stderr, "first block held %lld rows\n", static_cast<long long>(recordset->rowCount()));
-    return ms;
-}
-
-// The same fetch as a bare ODBC loop, keeping every value as the src/db result does.
-double plainPass(const QString& file, qsizetype& rows, double* firstRowsMs = nullptr)
-{
-    const benchsupport::PlainRead read =
-        benchsupport::plainOdbcRead(connectString(file), selectAll, 100, benchsupport::PlainKeep::All);
-    rows = read.rows;
-    if (firstRowsMs)
-        *firstRowsMs = read.firstRowsMs;
-    return read.seconds;
-}
-
-// The median of a set of figures and its spread (lowest and highest).
-struct Spread {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Spread spreadOf(std::vector<double> figures)
-{
-    std::sort(figures.begin(), figures.end());
-    return {figures[figures.size() / 2], figures.front(), figures.back()};
-}
-
-void printFigure(const char* what, const Spread& s, const char* unit, const char* note = "")
-{
-    std::printf("  %-34s: %8.3f %s (%.3f .. %.3f)%s\n", what, s.median, unit, s.low, s.high, note);
+    FillRun run;
+    const std::size_t heapBefore = benchsupport::heapBytesInUse();
+    {
+        db::AsyncQuery query(connection);
+        QEventLoop loop;
+        QElapsedTimer clock;
+        const auto next = [&] {
+            if (!query.fetchMore(workerBlockRows, readAhead))
+                loop.quit();
+        };
+        QObject::connect(&query, &db::AsyncQuery::opened, [&] {
+            run.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
+            next();
+        });
+        QObject::connect(&query, &db::AsyncQuery::fetched, next);
+        QObject::connect(&query, &db::AsyncQuery::failed, [&](const db::Error& error) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.description()));
+            loop.quit();
+        });
+        const benchsupport::LoopWatch watch;
+        clock.start();
+        query.open(sql, db::OpenOptions{0, 100});
+        loop.exec();
+        run.seconds = double(clock.nsecsElapsed()) / 1e9;
+        run.longestStepMs = watch.longestStepMs();
+        run.longestGapMs = watch.longestGapMs();
+        run.rows = query.recordset() ? query.recordset()->rowCount() : 0;
+        run.heapBytes = double(benchsupport::heapBytesInUse() - heapBefore);
+    }
+    return run;
 }
 
 // One path alone, for a profiler: "plain", "srcdb" or "worker".
-int profileOnePath(const QString& file, const QString& path)
+int profileOnePath(const fillbench::UserRows& rows, const QString& path)
 {
-    qsizetype rows = 0;
+    const QString sql = fillbench::UserRows::select(rows.rows());
     double seconds = 0;
+    qsizetype read = 0;
     if (path == QLatin1String("plain")) {
-        seconds = plainPass(file, rows);
-    } else if (path == QLatin1String("srcdb")) {
-        seconds = srcDbPass(file, rows);
-    } else if (path == QLatin1String("worker")) {
-        const auto connection = db::Connection::create();
-        connection->open(connectString(file));
-        seconds = workerPass(connection, rows);
+        const auto plain = benchsupport::plainOdbcRead(rows.readerConnectString(), sql);
+        seconds = plain.seconds;
+        read = plain.rows;
+    } else if (path == QLatin1String("srcdb") || path == QLatin1String("worker")) {
+        const auto connection = rows.database().openReader();
+        const FillRun run = path == QLatin1String("srcdb") ? recordsetFill(connection, sql) : workerFill(connection, sql, 0);
+        seconds = run.seconds;
+        read = run.rows;
     } else {
-        std::fprintf(stderr, "usage: db_fetch [plain|srcdb|worker]\n");
+        std::fprintf(stderr, "usage: db_fetch [--rows=N] [--rounds=N] [plain|srcdb|worker]\n");
         return 2;
     }
-    std::printf("%s: %lld rows in %.3f s\n", qPrintable(path), static_cast<long long>(rows), seconds);
+    std::printf("%s: %lld rows in %.3f s\n", qPrintable(path), static_cast<long long>(read), seconds);
     return 0;
 }
 
@@ -192,81 +145,31 @@ int profileOnePath(const QString& file, const QString& path)
 
 int main(int argc, char* argv[])
 {
-    // As the programs' main() does.
+    const fillbench::Options options = fillbench::takeOptions(argc, argv, {1'000'000});
     QCoreApplication application(argc, argv);
     // The C library's allocator skips its locks until a process starts a second thread. A
-    // desktop program always has several, and the worker passes start more, so every pass
-    // is measured as such a program runs.
+    // desktop program always has several, so every fill is measured as such a program runs.
     std::thread([] {}).join();
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "no temporary directory\n");
-        return 1;
-    }
-    const QString file = dir.filePath(QStringLiteral("fetch.db"));
     try {
-        createTable(file);
+        fillbench::Summary summary(QStringLiteral("db_fetch"));
+        const fillbench::UserRows rows(fillbench::mostRows(options));
         if (argc > 1)
-            return profileOnePath(file, QString::fromLocal8Bit(argv[1]));
-
-        // Memory first, before the plain pass has raised the high-water mark.
-        qsizetype rows = 0;
-        const qint64 peakBefore = benchsupport::peakResidentKilobytes();
-        srcDbPass(file, rows);
-        const qint64 peakAfter = benchsupport::peakResidentKilobytes();
-        const double bytesPerRow = rows ? double(peakAfter - peakBefore) * 1024.0 / double(rows) : 0.0;
-
-        // The three paths take turns, so a change of the machine's load reaches each of them
-        // alike; each ratio is taken within one round.
-        const auto workerConnection = db::Connection::create();
-        workerConnection->open(connectString(file));
-        std::vector<double> plain, srcDb, worker, readingAhead, srcDbRatio, workerRatio, readingAheadRatio, firstRowsPlain;
-        for (int round = 0; round < rounds; ++round) {
-            qsizetype plainRows = 0;
-            double plainFirstMs = 0;
-            plain.push_back(plainPass(file, plainRows, &plainFirstMs));
-            firstRowsPlain.push_back(plainFirstMs);
-            if (plainRows != rows)
-                std::fprintf(stderr, "plain loop read %lld rows\n", static_cast<long long>(plainRows));
-            srcDb.push_back(srcDbPass(file, rows));
-            qsizetype workerRows = 0;
-            worker.push_back(workerPass(workerConnection, workerRows));
-            if (workerRows != rows)
-                std::fprintf(stderr, "worker pass read %lld rows\n", static_cast<long long>(workerRows));
-            readingAhead.push_back(workerPass(workerConnection, workerRows, nullptr, workerBlockRows));
-            if (workerRows != rows)
-                std::fprintf(stderr, "read-ahead pass read %lld rows\n", static_cast<long long>(workerRows));
-            srcDbRatio.push_back(srcDb.back() / plain.back());
-            workerRatio.push_back(worker.back() / plain.back());
-            readingAheadRatio.push_back(readingAhead.back() / plain.back());
+            return profileOnePath(rows, QString::fromLocal8Bit(argv[1]));
+        const auto connection = rows.database().openReader();
+        for (const qsizetype count : options.rows) {
+            const QString sql = fillbench::UserRows::select(count);
+            fillbench::FillComparison comparison(QStringLiteral("db_fetch"), rows.readerConnectString(), sql, count);
+            comparison.addFill(QStringLiteral("Recordset fetchAll"), [&] { return recordsetFill(connection, sql); });
+            comparison.addFill(QStringLiteral("AsyncQuery worker"), [&] { return workerFill(connection, sql, 0); });
+            comparison.addFill(QStringLiteral("AsyncQuery reading ahead"),
+                               [&] { return workerFill(connection, sql, workerBlockRows); });
+            comparison.run(options.rounds, summary);
         }
-        std::vector<double> firstRows, firstRowsWorker, cancel;
-        for (int round = 0; round < rounds; ++round) {
-            firstRows.push_back(firstRowsMs(file));
-            double ms = 0;
-            qsizetype ignored = 0;
-            workerPass(workerConnection, ignored, &ms);
-            firstRowsWorker.push_back(ms);
-            cancel.push_back(cancelMs(workerConnection));
-        }
-
-        std::printf("db_fetch: %lld rows of 5 columns (integer, varchar(30), decimal(12,2), date, varchar(30) "
-                    "NULL in every third row), SQLite ODBC driver streaming (StepAPI=1;NoTXN=1), "
-                    "median of %d rounds (lowest .. highest)\n",
-                    static_cast<long long>(rows), rounds);
-        printFigure("plain SQLFetch + SQLGetData loop", spreadOf(plain), "s ", " the driver alone");
-        printFigure("src/db openRecordset + fetchAll", spreadOf(srcDb), "s ");
-        printFigure("src/db through the worker", spreadOf(worker), "s ", " AsyncQuery, blocks of 10000 rows");
-        printFigure("worker, reading a block ahead", spreadOf(readingAhead), "s ", " fetchMore(10000, 10000)");
-        printFigure("ratio src/db / plain", spreadOf(srcDbRatio), "  ", " target <= 1.2");
-        printFigure("ratio worker / plain", spreadOf(workerRatio), "  ", " target <= 1.1");
-        printFigure("ratio reading ahead / plain", spreadOf(readingAheadRatio), "  ", " target <= 1.1");
-        printFigure("first 100 rows, plain loop", spreadOf(firstRowsPlain), "ms", " the driver alone");
-        printFigure("first 100 rows through src/db", spreadOf(firstRows), "ms", " target < 50 ms");
-        printFigure("first 100 rows through worker", spreadOf(firstRowsWorker), "ms", " open() to opened()");
-        printFigure("cancel() to failed(), busy stmt", spreadOf(cancel), "ms", " target < 1000 ms");
-        std::printf("  %-34s: %8.0f bytes (VmHWM %lld kB -> %lld kB)\n", "peak memory per row, src/db", bytesPerRow,
-                    static_cast<long long>(peakBefore), static_cast<long long>(peakAfter));
+        const Cancel cancel = cancelBusyStatement(rows.database().openReader());
+        summary.add(cancel.stopped ? QStringLiteral("cancel() of a busy statement, once")
+                                   : QStringLiteral("cancel() did not stop it: ran to its end"),
+                    QStringLiteral("ms"), {cancel.ms});
+        summary.print();
     } catch (const db::Error& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.description()));
         return 1;

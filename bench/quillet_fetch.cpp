@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Quillet under load, over the SQLite ODBC driver streaming its result (NoTXN=1), with the
-// driver's own time (a plain ODBC loop) beside:
-//  - the first block of a 1,000,000-row result painted, then "Retrieve all records" of the rest:
-//    its time, the longest stall of the window's event loop meanwhile, and the memory the window
-//    holds per row against the data layer's own recordset of the rows;
+// Quillet over the SQLite ODBC driver streaming its result (NoTXN=1):
+//  - a result of 100,000 and of 1,000,000 rows, executed (the first block painted) and then
+//    "Retrieve all records" to the last row shown, beside the driver's streaming and keep-all
+//    reads of the same rows (FillBench.h): time, first rows, the window thread's longest step
+//    and event-loop gap, heap per row;
 //  - reading a history file of 10 MB into the history recordset.
-#include "BenchSupport.h"
+//   build/bench/quillet_fetch [--rows=100000,1000000] [--rounds=5] [--fill-only]
+#include "FillBench.h"
+#include "WindowFill.h"
 #include "core/SqlHistory.h"
 #include "db/Connection.h"
 #include "db/ConnectionWorker.h"
-#include "db/OdbcDriver.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
 #include "platform/Paths.h"
@@ -18,19 +19,15 @@
 #include "quillet/frmQuillet.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <optional>
-
 namespace {
 
-constexpr int fetchRows = 1'000'000;
 constexpr qint64 historyBytes = 10'000'000;
 
 QTemporaryDir& workDir()
@@ -39,72 +36,21 @@ QTemporaryDir& workDir()
     return dir;
 }
 
-benchsupport::SqliteDatabase& database()
+fillbench::FillRun retrieveAll(const fillbench::UserRows& rows, const QString& sql)
 {
-    static benchsupport::SqliteDatabase database;
-    static const bool made = [] {
-        auto conn = database.open();
-        conn->execute(QStringLiteral("create table big (n integer, label varchar(30), amount real, note varchar(30))"));
-        conn->execute(benchsupport::countedRowsInsert(
-            QStringLiteral("big"),
-            QStringLiteral("x, 'row ' || x, x * 1.5, case when x % 3 = 0 then null else 'note ' || x end"), fetchRows));
-        conn->commitTrans();
-        return true;
-    }();
-    Q_UNUSED(made);
-    return database;
+    // A login of its own each round: closing the window ends its login, as in Quillet.
+    Module1::editorConn = rows.database().openReader();
+    auto* window = new frmQuillet;
+    window->resize(1200, 800);
+    window->show();
+    window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"))->setText(sql);
+    auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
+    fillbench::FillRun run = fillbench::executeThenRetrieveAll(
+        *window, *grid, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->Toolbar1_ButtonClick(2); });
+    run.rows = window->rowsRetrieved();
+    delete window;
+    return run;
 }
-
-void waitWhileBusy(const frmQuillet& window)
-{
-    while (window.isBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void BM_RetrieveAll(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const benchsupport::PlainRead driver = benchsupport::plainOdbcRead(
-            database().readerConnectString(), QStringLiteral("select n, label, amount, note from big"));
-        state.counters["driver_read_s"] = driver.seconds;
-        Module1::editorConn = database().openReader();
-        // The data layer's own recordset of the same rows, for the memory comparison.
-        {
-            const std::size_t layerBefore = benchsupport::heapBytesInUse();
-            auto rs = Module1::editorConn->openRecordset(QStringLiteral("select n, label, amount, note from big"));
-            rs->fetchAll();
-            state.counters["layer_bytes_per_row"] = double(benchsupport::heapBytesInUse() - layerBefore) / fetchRows;
-        }
-        const std::size_t before = benchsupport::heapBytesInUse();
-        auto* window = new frmQuillet;
-        window->resize(1200, 800);
-        window->show();
-        window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"))
-            ->setText(QStringLiteral("select n, label, amount, note from big"));
-        QElapsedTimer firstRows;
-        firstRows.start();
-        window->tbrSqlW_ButtonClick(1);
-        waitWhileBusy(*window);
-        window->repaint();
-        state.counters["first_rows_ms"] = double(firstRows.nsecsElapsed()) / 1e6;
-        state.counters["driver_first_rows_ms"] = driver.firstRowsMs;
-
-        QElapsedTimer clock;
-        clock.start();
-        std::optional<benchsupport::LoopWatch> watch(std::in_place);
-        window->Toolbar1_ButtonClick(2);
-        waitWhileBusy(*window);
-        state.counters["retrieve_all_s"] = double(clock.nsecsElapsed()) / 1e9;
-        state.counters["longest_stall_ms"] = watch->longestGapMs();
-        state.counters["longest_step_cpu_ms"] = watch->longestStepMs();
-        watch.reset();
-        state.counters["rows"] = double(window->rowsRetrieved());
-        // What the window holds for the rows: the result and what the query cursor keeps.
-        state.counters["window_bytes_per_row"] = double(benchsupport::heapBytesInUse() - before) / fetchRows;
-        delete window;
-    }
-}
-BENCHMARK(BM_RetrieveAll)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadHistory(benchmark::State& state)
 {
@@ -136,14 +82,26 @@ BENCHMARK(BM_ReadHistory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // As the programs' main() does.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    const fillbench::Options options = fillbench::takeOptions(argc, argv, {100'000, 1'000'000});
+    fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     // The runs' history records go to a folder of the benchmark's own.
     platform::setDataDirectory(workDir().filePath(QStringLiteral("data")));
+    {
+        fillbench::Summary summary(QStringLiteral("quillet_fetch"));
+        const fillbench::UserRows rows(fillbench::mostRows(options));
+        for (const qsizetype count : options.rows) {
+            const QString sql = fillbench::UserRows::select(count);
+            fillbench::FillComparison comparison(QStringLiteral("quillet"), rows.readerConnectString(), sql, count);
+            comparison.addFill(QStringLiteral("quillet Retrieve All"), [&] { return retrieveAll(rows, sql); });
+            comparison.run(options.rounds, summary);
+        }
+        summary.print();
+    }
+    if (options.fillOnly)
+        return 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Module1::closeEditorConnection();
     return 0;
 }

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The SQL window under load, over the SQLite ODBC driver, reads streaming (NoTXN=1) and the
-// script's writes in a transaction, with the driver's own times (a plain ODBC loop) beside:
-//  - a 1,000,000-row result into the grid: time to the first rows painted, the longest stall
-//    of the window's event loop while the rest arrives, memory per row against the data
-//    layer's own recordset;
+// The SQL window over the SQLite ODBC driver, reads streaming (NoTXN=1):
+//  - a 1,000,000-row result, executed (the first rows painted) and then Retrieve All to the last
+//    row shown, beside the driver's streaming and keep-all reads of the same rows (FillBench.h):
+//    time, first rows, the window thread's longest step and event-loop gap, heap per row;
 //  - splitting a script (linear in its length) and running 100,000 statements of 10 MB.
-#include "BenchSupport.h"
+//   build/bench/sql_editor [--rows=1000000] [--rounds=5] [--fill-only]
+#include "FillBench.h"
+#include "WindowFill.h"
 #include "core/StartupSettings.h"
 #include "core/UserFiles.h"
 #include "db/Connection.h"
 #include "db/ConnectionWorker.h"
-#include "db/OdbcDriver.h"
-#include "db/Recordset.h"
 #include "platform/CodeEditor.h"
 #include "sqleditor/ScriptSplitter.h"
 #include "sqleditor/frmSql.h"
@@ -20,30 +19,24 @@
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <optional>
-
-
 namespace {
 
-constexpr int gridRows = 1'000'000;
 constexpr int scriptStatements = 100'000;
 
-benchsupport::SqliteDatabase& database()
+// The database the script runs against, with the table its statements insert into.
+benchsupport::SqliteDatabase& scriptDatabase()
 {
     static benchsupport::SqliteDatabase db;
-    static const bool filled = [] {
+    static const bool made = [] {
         auto conn = db.open();
-        conn->execute(QStringLiteral("create table big (n integer, label varchar(30), amount real)"));
-        conn->execute(benchsupport::countedRowsInsert(QStringLiteral("big"), QStringLiteral("x, 'row ' || x, x * 1.5"), gridRows));
         conn->execute(QStringLiteral("create table t (n integer, label varchar(100))"));
         conn->commitTrans();
         return true;
     }();
-    Q_UNUSED(filled);
+    Q_UNUSED(made);
     return db;
 }
 
@@ -69,70 +62,17 @@ frmSql* openWindow(const db::ConnectionPtr& conn)
     return window;
 }
 
-void waitWhileBusy(const frmSql& window)
+fillbench::FillRun retrieveAll(const db::ConnectionPtr& conn, const QString& sql)
 {
-    while (window.isBusy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    frmSql* window = openWindow(conn);
+    auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
+    window->codeEditor()->setText(sql);
+    fillbench::FillRun run = fillbench::executeThenRetrieveAll(
+        *window, *grid, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->tbrData_ButtonClick(3); });
+    run.rows = grid->model()->rowCount();
+    delete window;
+    return run;
 }
-
-void BM_GridFill(benchmark::State& state)
-{
-    auto conn = database().openReader();
-    for (auto _ : state) {
-        const benchsupport::PlainRead driver = benchsupport::plainOdbcRead(
-            database().readerConnectString(), QStringLiteral("select n, label, amount from big"));
-        state.counters["driver_first_rows_ms"] = driver.firstRowsMs;
-        state.counters["driver_read_s"] = driver.seconds;
-
-        // The data layer's own time to its first rows, for comparison.
-        QElapsedTimer layerClock;
-        layerClock.start();
-        auto first = conn->openRecordset(QStringLiteral("select n, label, amount from big"), db::OpenOptions{0, 100});
-        state.counters["layer_first_rows_ms"] = double(layerClock.nsecsElapsed()) / 1e6;
-        first.reset();
-
-        frmSql* window = openWindow(conn);
-        auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
-        window->codeEditor()->setText(QStringLiteral("select n, label, amount from big"));
-        const long before = benchsupport::residentKilobytes();
-
-        QElapsedTimer clock;
-        clock.start();
-        window->tbrSqlW_ButtonClick(1);
-        waitWhileBusy(*window);
-        grid->viewport()->repaint();
-        const double firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
-
-        // The window thread's turns while every row arrives.
-        std::optional<benchsupport::LoopWatch> watch(std::in_place);
-        clock.restart();
-        window->tbrData_ButtonClick(3);
-        waitWhileBusy(*window);
-        const double longestStallMs = watch->longestGapMs();
-        const double longestStepMs = watch->longestStepMs();
-        watch.reset();
-        const double fillSeconds = double(clock.nsecsElapsed()) / 1e9;
-        const double windowKbPerRow = double(benchsupport::residentKilobytes() - before) / gridRows;
-        const qsizetype rows = grid->model()->rowCount();
-        delete window;
-
-        // The data layer alone, for the memory comparison.
-        const long layerBefore = benchsupport::residentKilobytes();
-        auto rs = conn->openRecordset(QStringLiteral("select n, label, amount from big"));
-        rs->fetchAll();
-        const double layerKbPerRow = double(benchsupport::residentKilobytes() - layerBefore) / gridRows;
-        rs.reset();
-
-        state.counters["rows"] = double(rows);
-        state.counters["first_rows_ms"] = firstRowsMs;
-        state.counters["longest_stall_ms"] = longestStallMs;
-        state.counters["longest_step_cpu_ms"] = longestStepMs;
-        state.counters["fill_s"] = fillSeconds;
-        state.counters["window_bytes_per_row"] = windowKbPerRow * 1024;
-        state.counters["layer_bytes_per_row"] = layerKbPerRow * 1024;
-    }
-}
-BENCHMARK(BM_GridFill)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SplitScript(benchmark::State& state)
 {
@@ -147,7 +87,7 @@ BENCHMARK(BM_SplitScript)->RangeMultiplier(10)->Range(1'000, scriptStatements)->
 
 void BM_RunScript(benchmark::State& state)
 {
-    auto conn = database().open();
+    auto conn = scriptDatabase().open();
     const QString text = script(scriptStatements);
     for (auto _ : state) {
         frmSql* window = openWindow(conn);
@@ -170,12 +110,26 @@ BENCHMARK(BM_RunScript)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // As the programs' main() does.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    const fillbench::Options options = fillbench::takeOptions(argc, argv, {1'000'000});
+    fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     QTemporaryDir userDir;
     Module1::userDirectory = userDir.path();
     Module1::winUserName = QStringLiteral("bench");
+    {
+        fillbench::Summary summary(QStringLiteral("sql_editor"));
+        const fillbench::UserRows rows(fillbench::mostRows(options));
+        const auto conn = rows.database().openReader();
+        for (const qsizetype count : options.rows) {
+            const QString sql = fillbench::UserRows::select(count);
+            fillbench::FillComparison comparison(QStringLiteral("SQL window"), rows.readerConnectString(), sql, count);
+            comparison.addFill(QStringLiteral("SQL window Retrieve All"), [&] { return retrieveAll(conn, sql); });
+            comparison.run(options.rounds, summary);
+        }
+        summary.print();
+    }
+    if (options.fillOnly)
+        return 0;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
