@@ -63,6 +63,7 @@ public:
     struct Place {
         const RowBlock* block;
         qsizetype row;
+        CellView cell(int field) const { return block->at(row, field); }
     };
     std::vector<Place> places() const
     {
@@ -73,6 +74,18 @@ public:
                 all.push_back({&block, row});
         }
         return all;
+    }
+
+    // One field of every row, in order.
+    std::vector<CellView> column(int field) const
+    {
+        std::vector<CellView> values;
+        values.reserve(std::size_t(m_rows));
+        for (const RowBlock& block : m_blocks) {
+            for (qsizetype row = 0; row < block.rowCount(); ++row)
+                values.push_back(block.at(row, field));
+        }
+        return values;
     }
 
     // Appends up to maxRows rows from the cursor; returns how many arrived, 0 at its end.
@@ -174,6 +187,8 @@ private:
     RowBlock& writableBlock()
     {
         if (m_blocks.empty() || m_blocks.back().rowCount() >= blockRows) {
+            if (!m_blocks.empty())
+                m_blocks.back().squeeze();   // full: the room it grew into and did not use goes back
             m_starts.push_back(m_rows);
             m_blocks.emplace_back(m_width);
         }
@@ -285,14 +300,17 @@ struct Recordset::Impl {
                 rows.push_back(source);
         }
         if (!sortKeys.empty()) {
-            // Each row's block found once, not at every comparison.
-            const std::vector<RowStore::Place> places = store.places();
-            std::stable_sort(rows.begin(), rows.end(), [this, &places](qsizetype a, qsizetype b) {
-                const RowStore::Place& first = places[std::size_t(a)];
-                const RowStore::Place& second = places[std::size_t(b)];
-                for (const SortKey& key : sortKeys) {
-                    const int order = compareValues(first.block->at(first.row, key.field),
-                                                    second.block->at(second.row, key.field), fields[key.field].type);
+            // The first key's values read once, side by side, and each row's block found once:
+            // not at every comparison.
+            const std::vector<CellView> firstKey = store.column(sortKeys.front().field);
+            const std::vector<RowStore::Place> places = sortKeys.size() > 1 ? store.places() : std::vector<RowStore::Place>{};
+            std::stable_sort(rows.begin(), rows.end(), [this, &firstKey, &places](qsizetype a, qsizetype b) {
+                for (std::size_t k = 0; k < sortKeys.size(); ++k) {
+                    const SortKey& key = sortKeys[k];
+                    const int order = k == 0
+                        ? compareValues(firstKey[std::size_t(a)], firstKey[std::size_t(b)], fields[key.field].type)
+                        : compareValues(places[std::size_t(a)].cell(key.field), places[std::size_t(b)].cell(key.field),
+                                        fields[key.field].type);
                     if (order != 0)
                         return key.ascending ? order < 0 : order > 0;
                 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace db {
 
@@ -246,10 +247,43 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
     return sign(int(threeWay(a.size(), b.size())));
 }
 
+// The usual case in a sort, two values held alike, compared without sorting out their kinds;
+// nullopt for any other.
+std::optional<int> compareAlike(const CellView& a, const CellView& b, DataType fieldType)
+{
+    if (a.kind() != b.kind())
+        return std::nullopt;
+    switch (a.kind()) {
+    case CellKind::Null:
+        return 0;
+    case CellKind::Integer:
+        return threeWay(a.integer(), b.integer());
+    case CellKind::Real:
+        return compareReals(a.real(), b.real());
+    case CellKind::Date:
+    case CellKind::Time:
+    case CellKind::Timestamp:
+        return threeWay(a.msecs(), b.msecs());
+    case CellKind::Text: {
+        if (!isNumericType(fieldType))
+            return sign(a.text().compare(b.text()));
+        Decimal aDecimal;
+        Decimal bDecimal;
+        if (parseDecimal(a.text(), aDecimal) && parseDecimal(b.text(), bDecimal))
+            return compareDecimals(aDecimal, bDecimal);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 int compareValues(const CellView& a, const CellView& b, DataType fieldType)
 {
+    if (const std::optional<int> order = compareAlike(a, b, fieldType))
+        return *order;
     const Kind aKind = kindOf(a, fieldType);
     const Kind bKind = kindOf(b, fieldType);
     if (isNumber(aKind) && isNumber(bKind))
