@@ -30,7 +30,7 @@ inline void PrintTo(const QVariant& value, std::ostream* os)
 namespace test {
 
 // The same value: type, content and the details operator== lets pass (the sign of a zero,
-// NaN, a null string against an empty one, a timestamp's time spec).
+// NaN, a null string against an empty one, a timestamp in UTC against one in local time).
 inline testing::AssertionResult identical(const QVariant& got, const QVariant& expected)
 {
     const auto differ = [&] {
