@@ -700,16 +700,11 @@ qsizetype Recordset::sourceRow(qsizetype row) const
 
 QVariant Recordset::sourceValue(qsizetype sourceRow, int field) const
 {
-    return sourceCell(sourceRow, field).toVariant();
-}
-
-CellView Recordset::sourceCell(qsizetype sourceRow, int field) const
-{
     d->requireOpen();
     d->requireField(field);
     if (sourceRow < 0 || sourceRow >= d->store.rowCount())
         d->fail(noCurrentRecordMessage);
-    return d->store.at(sourceRow, field);
+    return d->store.at(sourceRow, field).toVariant();
 }
 
 qsizetype Recordset::position() const

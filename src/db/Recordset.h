@@ -89,7 +89,6 @@ public:
     qsizetype sourceRowCount() const;
     qsizetype sourceRow(qsizetype row) const;      // the fetch-order index of a view row
     QVariant sourceValue(qsizetype sourceRow, int field) const;
-    CellView sourceCell(qsizetype sourceRow, int field) const;
 
     // --- current-row cursor. Moves away from a row with pending edits write them first.
     // Moving past EOF or BOF throws, as does reading the current row while there is none.

@@ -189,14 +189,6 @@ void RowBlock::appendTime(const QTime& time)
     put(kind, bits);
 }
 
-void RowBlock::appendTimestamp(const QDateTime& timestamp)
-{
-    if (isPackedTimestamp(timestamp))
-        put(CellKind::Timestamp, timestamp.toMSecsSinceEpoch());
-    else
-        append(QVariant(timestamp));
-}
-
 void RowBlock::appendUtcTimestamp(const QDate& date, const QTime& time)
 {
     constexpr qint64 unixEpochJulianDay = 2440588;

@@ -31,7 +31,6 @@ public:
     qint64 integer() const { return m_bits; }
     double real() const { return std::bit_cast<double>(m_bits); }
     bool boolean() const { return m_bits != 0; }
-    qint64 julianDay() const { return m_bits; }          // Date
     qint64 msecs() const { return m_bits; }              // Time: of the day; Timestamp: since the epoch, UTC
     QDate date() const { return QDate::fromJulianDay(m_bits); }
     QTime time() const { return QTime::fromMSecsSinceStartOfDay(int(m_bits)); }
@@ -90,7 +89,6 @@ public:
     void appendBoolean(bool value) { put(CellKind::Boolean, value ? 1 : 0); }
     void appendDate(const QDate& date);
     void appendTime(const QTime& time);
-    void appendTimestamp(const QDateTime& timestamp);
     // The timestamp QDateTime(date, time, Qt::UTC) would give, without making one.
     void appendUtcTimestamp(const QDate& date, const QTime& time);
     void appendText(QStringView text);

@@ -164,8 +164,8 @@ TEST(RowBlock, TypedAppendersMatchTheirValues)
     block.appendBoolean(true);
     block.appendDate(QDate());
     block.appendTime(QTime());
-    block.appendTimestamp(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7), Qt::UTC));
-    block.appendTimestamp(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7)));
+    block.append(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7), Qt::UTC));
+    block.append(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6, 7)));
     block.appendText(u"\u00e9t\u00e9");
     block.appendBytes(QByteArrayView("\0\1", 2));
     expectHolds(block, {QVariant(), QVariant(qlonglong(-7)), QVariant(-0.0), QVariant(true), QVariant(QDate()),
