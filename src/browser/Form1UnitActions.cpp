@@ -261,18 +261,18 @@ void Form1::loadUnitInEditor(ObjectType type, const QString& name)
     const QString title = QLatin1String(unitKind(type).title) + name;
     switch (type) {
     case ObjectType::Package: {
-        const QString spec = unitSource(name, QStringLiteral("PACKAGE"));
-        if (spec.trimmed().isEmpty())
+        const QString declaration = unitSource(name, QStringLiteral("PACKAGE"));
+        if (declaration.trimmed().isEmpty())
             return;
         const QString body = unitSource(name, QStringLiteral("PACKAGE BODY"));
-        loadPackageInEditor(spec, body.isEmpty() ? QStringLiteral("CREATE OR REPLACE ") : body, title);
+        loadPackageInEditor(declaration, body.isEmpty() ? QStringLiteral("CREATE OR REPLACE ") : body, title);
         return;
     }
     case ObjectType::Type: {
-        const QString spec = unitSource(name, QStringLiteral("TYPE"));
-        if (spec.trimmed().isEmpty())
+        const QString declaration = unitSource(name, QStringLiteral("TYPE"));
+        if (declaration.trimmed().isEmpty())
             return;
-        loadTypeInEditor(spec, unitSource(name, QStringLiteral("TYPE BODY")), title);
+        loadTypeInEditor(declaration, unitSource(name, QStringLiteral("TYPE BODY")), title);
         return;
     }
     case ObjectType::Trigger: {

@@ -430,10 +430,10 @@ void frmObjDetail::loadPackageDetail()
         case 0:
             fillCodePanes({"txtPackage", "txtPackageBody"}, [&] {
                 const QString name = selectedName("lstPackage");
-                const QString spec = unitSource(name, "PACKAGE");
-                if (spec.isEmpty())
+                const QString declaration = unitSource(name, "PACKAGE");
+                if (declaration.isEmpty())
                     return;
-                setCodeText(codePane("txtPackage"), sourcePrefix + spec);
+                setCodeText(codePane("txtPackage"), sourcePrefix + declaration);
                 // A package without a body shows an empty body pane.
                 const QString body = unitSource(name, "PACKAGE BODY");
                 setCodeText(codePane("txtPackageBody"), body.isEmpty() ? QString() : sourcePrefix + body);
@@ -484,10 +484,10 @@ void frmObjDetail::lstType_Click()
         widgets::WaitCursor wait;
         codePane("txtTypeSpec").clear();
         codePane("txtTypeBody").clear();
-        const QString spec = unitSource(name, "TYPE");
-        if (spec.isEmpty())
+        const QString declaration = unitSource(name, "TYPE");
+        if (declaration.isEmpty())
             return;
-        setCodeText(codePane("txtTypeSpec"), u' ' + spec);
+        setCodeText(codePane("txtTypeSpec"), u' ' + declaration);
         const QString body = unitSource(name, "TYPE BODY");
         if (!body.isEmpty())
             setCodeText(codePane("txtTypeBody"), body);
