@@ -48,6 +48,16 @@ protected:
         window->setTag(QStringLiteral("1"));
     }
 
+    // A fresh window on screen for the next case of a table, with no boxes or statements of
+    // the case before it on record.
+    void openForNextCase()
+    {
+        open();
+        window->show();
+        ui.clear();
+        server.clearEvents();
+    }
+
     template <typename T>
     T* child(const char* name)
     {
@@ -254,10 +264,7 @@ TEST_F(ProfilerTest, StopOrCloseAfterTheBlockHasEndedKeepsTheProfile)
     ui.answerInNestedLoop();
     for (const auto& [name, stop] : stops) {
         SCOPED_TRACE(name);
-        open();
-        window->show();
-        ui.clear();
-        server.clearEvents();
+        openForNextCase();
         server.onRegex(QStringLiteral("stop_profiler")).times(1).takes(std::chrono::milliseconds(1500));
         QTest::keyClicks(child<QLineEdit>("txtRunName"), QLatin1String(name));
         clickTool(0);
@@ -432,10 +439,7 @@ TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
     };
     for (const auto& [name, stop] : stops) {
         SCOPED_TRACE(name);
-        open();
-        window->show();
-        ui.clear();
-        server.clearEvents();
+        openForNextCase();
         server.holdConnects(true);
         child<QLineEdit>("txtRunName")->setText(QLatin1String(name));
         clickTool(0);
