@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ValueText.h"
 
+#include "db/Timestamp.h"
+
 #include <QDateTime>
 #include <QVariant>
 
@@ -197,6 +199,27 @@ void appendDateTimeText(QString& out, const QDateTime& stamp, Fraction fraction)
     char16_t* at = putTime(end, stamp.time(), fraction);
     *--at = u' ';
     append(out, putDate(at, stamp.date()), end);
+}
+
+void appendTimestampText(QString& out, const db::Timestamp& stamp, Fraction fraction)
+{
+    if (!stamp.isValid())
+        return;
+    appendDateTimeText(out, stamp.dateTime, Fraction::None);
+    const quint64 nanoseconds = quint64(stamp.nanoseconds);
+    if (fraction == Fraction::None || (fraction == Fraction::WhenNonZero && nanoseconds == 0))
+        return;
+    int digits = 9;
+    quint64 value = nanoseconds;
+    while (digits > 3 && value % 1000 == 0) {
+        value /= 1000;
+        digits -= 3;
+    }
+    char16_t text[10];
+    char16_t* const end = std::end(text);
+    char16_t* at = putDigits(end, value, digits);
+    *--at = u'.';
+    append(out, at, end);
 }
 
 void appendIntegerText(QString& out, qint64 value)

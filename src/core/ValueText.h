@@ -8,6 +8,10 @@ class QDateTime;
 class QTime;
 class QVariant;
 
+namespace db {
+struct Timestamp;
+}
+
 // Dates, times and numbers written digit by digit onto the end of a text. Exports and grids
 // format every value they show, and going through the locale and calendar for each one costs
 // more than the rest of the row; these give the same text as the Qt calls each names.
@@ -28,6 +32,11 @@ void appendTimeText(QString& out, const QTime& time, Fraction fraction);
 // "yyyy-MM-dd HH:mm:ss" in the stamp's own zone, with the milliseconds as `fraction` says.
 // An invalid stamp appends nothing.
 void appendDateTimeText(QString& out, const QDateTime& stamp, Fraction fraction);
+
+// "yyyy-MM-dd HH:mm:ss" in the stamp's own zone with its whole fraction: where `fraction` asks
+// for one, the fewest groups of three digits that hold every non-zero digit (".123",
+// ".123456", ".123456789"), ".000" for a zero fraction with Fraction::Always.
+void appendTimestampText(QString& out, const db::Timestamp& stamp, Fraction fraction);
 
 // QString::number(value): the integer in decimal, a "-" before negative values.
 void appendIntegerText(QString& out, qint64 value);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ValueText.h"
+#include "db/Timestamp.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -45,6 +46,11 @@ auto time(QTime value, Fraction fraction)
 auto stamp(QDateTime value, Fraction fraction)
 {
     return [value, fraction](QString& out) { appendDateTimeText(out, value, fraction); };
+}
+
+auto wholeStamp(db::Timestamp value, Fraction fraction)
+{
+    return [value, fraction](QString& out) { appendTimestampText(out, value, fraction); };
 }
 
 auto shortest(double value)
@@ -121,6 +127,27 @@ TEST(ValueText, StampsShowTheirOwnZonesClock)
          "2024-07-01 23:59:59"},
         {"hour the clocks skip", stamp(QDateTime(QDate(2024, 3, 31), QTime(2, 30), vienna), Fraction::None), ""},
         {"null", stamp(QDateTime(), Fraction::Always), ""},
+    });
+}
+
+TEST(ValueText, StampsKeepTheirWholeFractionInGroupsOfThreeDigits)
+{
+    const QDate day(2024, 2, 29);
+    const auto utc = [day](int nanoseconds) { return db::utcTimestamp(day, 10, 30, 0, nanoseconds); };
+    expectTexts({
+        {"no fraction", wholeStamp(utc(0), Fraction::WhenNonZero), "2024-02-29 10:30:00"},
+        {"no fraction, always", wholeStamp(utc(0), Fraction::Always), "2024-02-29 10:30:00.000"},
+        {"milliseconds", wholeStamp(utc(120000000), Fraction::WhenNonZero), "2024-02-29 10:30:00.120"},
+        {"microseconds", wholeStamp(utc(123456000), Fraction::WhenNonZero), "2024-02-29 10:30:00.123456"},
+        {"one microsecond", wholeStamp(utc(1000), Fraction::Always), "2024-02-29 10:30:00.000001"},
+        {"nanoseconds", wholeStamp(utc(123456789), Fraction::WhenNonZero), "2024-02-29 10:30:00.123456789"},
+        {"last nanosecond", wholeStamp(utc(999999999), Fraction::None), "2024-02-29 10:30:00"},
+        {"before year 1", wholeStamp(db::utcTimestamp(QDate(-4712, 1, 1), 0, 0, 0, 5), Fraction::WhenNonZero),
+         "-4712-01-01 00:00:00.000000005"},
+        {"offset", wholeStamp(db::timestamp(QDateTime(day, QTime(1, 30, 0, 125), Qt::OffsetFromUTC, 3600), 250),
+                              Fraction::WhenNonZero),
+         "2024-02-29 01:30:00.125000250"},
+        {"null", wholeStamp(db::Timestamp{}, Fraction::Always), ""},
     });
 }
 
