@@ -4,6 +4,7 @@
 #include "core/SqlRoutines.h"
 #include "core/ValueText.h"
 #include "db/Recordset.h"
+#include "db/Timestamp.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,7 +13,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace sqleditor {
@@ -21,10 +24,6 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 constexpr qsizetype flushChars = 1 << 16;
-
-// The settings an INSERT file changes for its statements, outermost first, as the
-// reverse-engineered scripts do.
-constexpr Module1::SqlPlusSetting scriptSettings[] = {Module1::plainAmpersands, Module1::blankLinesInStatements};
 
 bool isNumberValue(const QVariant& value)
 {
@@ -87,17 +86,29 @@ QString numberText(const QVariant& value)
     return text;
 }
 
-// A BINARY_DOUBLE value that has no digits: Oracle's own constant for it; empty for any other.
-QString specialDoubleConstant(const QVariant& value)
+// A binary floating value that a NUMBER literal would change: Oracle's constants for NaN and
+// the infinities, and the value with its d (f for a BINARY_FLOAT column) suffix when it lies
+// outside NUMBER's range (1e-130 to below 1e126: 5e-324 would read as 0, 1e200 overflow) or is
+// a negative zero. Empty for any other value, which a NUMBER literal carries exactly.
+QString binaryFloatingLiteral(const QVariant& value, db::DataType type)
 {
     if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
         return {};
     const double number = value.toDouble();
+    const bool isFloat = type == db::DataType::Single;
+    const QLatin1StringView kind = isFloat ? QLatin1StringView("BINARY_FLOAT") : QLatin1StringView("BINARY_DOUBLE");
     if (std::isnan(number))
-        return QStringLiteral("BINARY_DOUBLE_NAN");
+        return kind + QLatin1StringView("_NAN");
     if (std::isinf(number))
-        return number < 0 ? QStringLiteral("-BINARY_DOUBLE_INFINITY") : QStringLiteral("BINARY_DOUBLE_INFINITY");
-    return {};
+        return (number < 0 ? QStringLiteral("-") : QString()) + kind + QLatin1StringView("_INFINITY");
+    const double magnitude = std::abs(number);
+    const bool negativeZero = number == 0 && std::signbit(number);
+    if (!negativeZero && (magnitude == 0 || (magnitude >= 1e-130 && magnitude < 1e126)))
+        return {};
+    QString text = negativeZero ? QStringLiteral("-0") : QString();
+    if (!negativeZero)
+        Module1::appendShortestText(text, number);
+    return text + (isFloat ? u'f' : u'd');
 }
 
 // A date for TO_DATE with the format of its year: dates before year 1 take the signed year
@@ -117,31 +128,36 @@ DateText dateText(const QDate& date)
     return result;
 }
 
-QString timeText(const QTime& time, Module1::Fraction fraction)
-{
-    QString text;
-    Module1::appendTimeText(text, time, fraction);
-    return text;
-}
-
 QString hexText(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toHex().toUpper());
 }
 
-QString sqlQuoted(const QString& text)
+QString sqlQuoted(QStringView text)
 {
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('\'');
+    for (const QChar c : text) {
+        if (c == u'\'')
+            quoted += c;
+        quoted += c;
+    }
+    quoted += QLatin1Char('\'');
+    return quoted;
 }
 
-// Oracle refuses a text literal of more than 4,000 bytes.
+// SQL*Plus refuses an input line of more than 2,499 characters (SP2-0027); no line of an INSERT
+// file holds more bytes than that.
+constexpr qsizetype maxLineBytes = 2499;
+// Oracle refuses a text literal of more than 4,000 bytes, and a VARCHAR2 joined of several.
 constexpr qsizetype literalBytes = 4000;
+// The most bytes one literal of a text takes: with what stands beside it, it fits one line.
+constexpr qsizetype pieceBytes = 2000;
 
 // The most bytes the UTF-16 units from `at` on that belong together (a surrogate pair) take in
 // a literal, in any database character set: CESU-8 takes 3 bytes a unit; a quote is written twice.
-qsizetype literalBytesAt(const QString& text, qsizetype at, qsizetype& units)
+qsizetype literalBytesAt(QStringView text, qsizetype at, qsizetype& units)
 {
     const QChar c = text.at(at);
     units = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
@@ -152,28 +168,77 @@ qsizetype literalBytesAt(const QString& text, qsizetype at, qsizetype& units)
     return c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
 }
 
-// A text as one literal, or, when that would be too long, as CLOB pieces that each fit one.
-QString textLiteral(const QString& text)
+// The bytes a text takes in the UTF-8 file.
+qsizetype utf8Bytes(QStringView text)
 {
-    QStringList pieces;
+    qsizetype bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return bytes;
+}
+
+// SQL*Plus reads its input as lines of C text: a line break (or a NUL, or the end-of-file
+// character) inside a literal would cut it. Those characters are written as chr(n).
+bool needsChr(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t';
+}
+
+// A text as the terms of its value, to be joined by "||": its characters in literals of at
+// most pieceBytes bytes, each control character (CR, LF ...) as chr(n) between them. No literal
+// holds a line break, so none spans a line of the file, and SQL*Plus never sees a text's own
+// lines (a line of only "/" or "." ends the statement, one starting with "#" runs as a command,
+// one ending in ";" runs the statement). A text longer than a VARCHAR2 holds starts with a CLOB:
+// "||" joins from the left, so every join after it is a CLOB join.
+QStringList textTerms(const QString& text)
+{
+    QStringList terms;
+    qsizetype total = 0;
     qsizetype start = 0;
     qsizetype bytes = 0;
+    const auto endPiece = [&](qsizetype end) {
+        if (end > start)
+            terms.append(sqlQuoted(QStringView(text).sliced(start, end - start)));
+        start = end;
+        bytes = 0;
+    };
     for (qsizetype at = 0, units = 1; at < text.size(); at += units) {
-        const qsizetype size = literalBytesAt(text, at, units);
-        if (bytes + size > literalBytes) {
-            pieces.append(text.mid(start, at - start));
-            start = at;
-            bytes = 0;
+        const QChar c = text.at(at);
+        if (needsChr(c)) {
+            endPiece(at);
+            terms.append(QStringLiteral("chr(%1)").arg(c.unicode()));
+            units = 1;
+            start = at + 1;
+            ++total;
+            continue;
         }
+        const qsizetype size = literalBytesAt(text, at, units);
+        if (bytes + size > pieceBytes)
+            endPiece(at);
         bytes += size;
+        total += size;
     }
-    if (pieces.isEmpty())
-        return sqlQuoted(text);
-    pieces.append(text.mid(start));
-    QStringList clobs;
-    for (const QString& piece : std::as_const(pieces))
-        clobs.append(QStringLiteral("to_clob(%1)").arg(sqlQuoted(piece)));
-    return clobs.join(QLatin1String(" || "));
+    endPiece(text.size());
+    if (terms.isEmpty())
+        return {QStringLiteral("''")};
+    if (total > literalBytes)
+        terms.first() = QStringLiteral("to_clob(%1)").arg(terms.first());
+    return terms;
+}
+
+// Bytes as the terms of hextoraw's argument (the first term opens the call, the last closes
+// it), in pieces that fit a line.
+QStringList binaryTerms(const QByteArray& bytes)
+{
+    const QString hex = hexText(bytes);
+    QStringList terms;
+    for (qsizetype at = 0; at < hex.size(); at += pieceBytes)
+        terms.append(sqlQuoted(QStringView(hex).sliced(at, std::min(pieceBytes, hex.size() - at))));
+    if (terms.isEmpty())
+        terms.append(QStringLiteral("''"));
+    terms.first().prepend(QLatin1StringView("hextoraw("));
+    terms.last().append(u')');
+    return terms;
 }
 
 // Whether a to_char format writes the time zone (TZR region, TZH hours).
@@ -183,17 +248,62 @@ bool formatHoldsZone(const QString& format)
         || format.contains(QLatin1String("TZH"), Qt::CaseInsensitive);
 }
 
-// A timestamp that carries its zone (an offset or a named zone) as to_timestamp_tz reads it.
-QString zonedTimestamp(const QDateTime& stamp, const DateText& date)
+// A timestamp with its whole fraction: to_date for whole seconds, to_timestamp with as many
+// fraction digits as it has, to_timestamp_tz with the offset of a stamp that has a zone.
+QString timestampValue(const db::Timestamp& stamp)
 {
-    const int offset = stamp.offsetFromUtc();
-    const QString zone = QStringLiteral("%1%2:%3")
-                             .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                             .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
-                             .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("to_timestamp_tz('%1 %2 %3','%4 HH24:MI:SS.FF3 TZH:TZM')")
-        .arg(date.text, timeText(stamp.time(), Module1::Fraction::Always), zone, date.format);
+    const QDateTime& dateTime = stamp.dateTime;
+    const bool zoned = dateTime.timeSpec() == Qt::OffsetFromUTC || dateTime.timeSpec() == Qt::TimeZone;
+    const QString yearFormat = dateTime.date().year() > 0 ? QStringLiteral("YYYY") : QStringLiteral("SYYYY");
+    QString text;
+    if (!zoned && stamp.nanoseconds == 0) {
+        Module1::appendTimestampText(text, stamp, Module1::Fraction::None);
+        return QStringLiteral("to_date('%1','%2-MM-DD HH24:MI:SS')").arg(text, yearFormat);
+    }
+    Module1::appendTimestampText(text, stamp, Module1::Fraction::Always);
+    const qsizetype fractionDigits = text.size() - text.lastIndexOf(u'.') - 1;
+    if (!zoned)
+        return QStringLiteral("to_timestamp('%1','%2-MM-DD HH24:MI:SS.FF%3')")
+            .arg(text, yearFormat)
+            .arg(fractionDigits);
+    const int offset = dateTime.offsetFromUtc();
+    text += QStringLiteral(" %1%2:%3")
+                .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                .arg(std::abs(offset) % 3600 / 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("to_timestamp_tz('%1','%2-MM-DD HH24:MI:SS.FF%3 TZH:TZM')")
+        .arg(text, yearFormat)
+        .arg(fractionDigits);
 }
+
+// Lays a statement's terms out on lines that SQL*Plus takes: a line breaks only between two
+// terms, before the separator (whose blanks then go), when the next term would make it longer
+// than SQL*Plus reads. Every term is shorter than that, so every line fits.
+class StatementLines {
+public:
+    explicit StatementLines(QString& out)
+        : m_out(out)
+    {
+    }
+
+    void add(QLatin1StringView separator, QStringView term)
+    {
+        const qsizetype termBytes = utf8Bytes(term);
+        if (m_lineBytes > 0 && m_lineBytes + separator.size() + termBytes > maxLineBytes) {
+            m_out += crlf;
+            m_lineBytes = 0;
+            while (separator.startsWith(u' '))
+                separator = separator.sliced(1);
+        }
+        m_out += separator;
+        m_out += term;
+        m_lineBytes += separator.size() + termBytes;
+    }
+
+private:
+    QString& m_out;
+    qsizetype m_lineBytes = 0;
+};
 
 } // namespace
 
@@ -202,6 +312,10 @@ namespace {
 // exportValueText's text of a value that is not NULL, written onto the end of `out`.
 void appendExportText(QString& out, const QVariant& value)
 {
+    if (value.typeId() == qMetaTypeId<db::Timestamp>()) {
+        Module1::appendTimestampText(out, value.value<db::Timestamp>(), Module1::Fraction::WhenNonZero);
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::QDateTime:
         Module1::appendDateTimeText(out, value.toDateTime(), Module1::Fraction::WhenNonZero);
@@ -302,24 +416,22 @@ InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInf
                               const QList<InsertColumn>& columns)
 {
     InsertTemplate result;
-    QStringList names;
+    result.tableName = tableName;
     for (int i = 0; i < fields.size(); ++i) {
         if (!columns.isEmpty()) {
             if (i >= columns.size())
                 break;
-            names.append(columns.at(i).column);
+            result.columns.append(columns.at(i).column);
             result.textFormats.append(columns.at(i).textFormat);
         } else {
             // The row-number column the table-data grids add to their queries.
             if (fields.at(i).name.toUpper() == QLatin1String("ROW#"))
                 continue;
-            names.append(Module1::quoteIdentifier(fields.at(i).name));
+            result.columns.append(Module1::quoteIdentifier(fields.at(i).name));
             result.textFormats.append(std::nullopt);
         }
         result.fieldIndexes.append(i);
     }
-    result.head = QStringLiteral("Insert into ") + tableName + QStringLiteral(" (") + names.join(u',')
-                  + QStringLiteral(") VALUES (");
     return result;
 }
 
@@ -333,41 +445,56 @@ QString insertTextValue(const QVariant& value, const QString& format)
                             : QStringLiteral("%1(%2,%3)").arg(read, text, format);
 }
 
-QString insertValue(const QVariant& value, db::DataType type)
+QStringList insertValue(const QVariant& value, db::DataType type)
 {
     if (db::isNull(value))
-        return QStringLiteral("NULL");
+        return {QStringLiteral("NULL")};
+    if (db::holdsTimestamp(value))
+        return {timestampValue(db::timestampOf(value))};
     switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime stamp = value.toDateTime();
-        const DateText date = dateText(stamp.date());
-        if (stamp.timeSpec() == Qt::OffsetFromUTC || stamp.timeSpec() == Qt::TimeZone)
-            return zonedTimestamp(stamp, date);
-        if (stamp.time().msec())
-            return QStringLiteral("to_timestamp('%1 %2','%3 HH24:MI:SS.FF3')")
-                .arg(date.text, timeText(stamp.time(), Module1::Fraction::Always), date.format);
-        return QStringLiteral("to_date('%1 %2','%3 HH24:MI:SS')")
-            .arg(date.text, timeText(stamp.time(), Module1::Fraction::None), date.format);
-    }
     case QMetaType::QDate: {
         const DateText date = dateText(value.toDate());
-        return QStringLiteral("to_date('%1','%2')").arg(date.text, date.format);
+        return {QStringLiteral("to_date('%1','%2')").arg(date.text, date.format)};
     }
     case QMetaType::QByteArray:
-        return QStringLiteral("hextoraw('%1')").arg(hexText(value.toByteArray()));
+        return binaryTerms(value.toByteArray());
     default:
         break;
     }
-    if (const QString constant = specialDoubleConstant(value); !constant.isEmpty())
-        return constant;
+    if (const QString literal = binaryFloatingLiteral(value, type); !literal.isEmpty())
+        return {literal};
     if (isNumberValue(value))
-        return numberText(value);
+        return {numberText(value)};
     const QString text = value.toString();
     // A number the driver hands over as text stays bare only when it reads as a number.
     if (db::isNumericType(type) && isNumberText(text))
-        return text;
-    return textLiteral(text);
+        return {text};
+    return textTerms(text);
 }
+
+namespace {
+
+// One statement a row, ended by ";" on its last line.
+void appendInsertStatement(QString& out, const InsertTemplate& insert, const QList<QStringList>& values)
+{
+    StatementLines lines(out);
+    lines.add({}, QStringLiteral("Insert into %1 (").arg(insert.tableName));
+    for (qsizetype i = 0; i < insert.columns.size(); ++i)
+        lines.add(i == 0 ? QLatin1StringView() : QLatin1StringView(","), insert.columns.at(i));
+    lines.add({}, u") VALUES (");
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QStringList& terms = values.at(i);
+        for (qsizetype t = 0; t < terms.size(); ++t) {
+            const QLatin1StringView separator = t > 0 ? QLatin1StringView(" || ")
+                : i > 0                               ? QLatin1StringView(" ,")
+                                                      : QLatin1StringView();
+            lines.add(separator, terms.at(t));
+        }
+    }
+    lines.add(QLatin1StringView(" "), u");");
+}
+
+} // namespace
 
 QVariant ExportWriter::valueAt(const db::Recordset& rs, qsizetype row, int field) const
 {
@@ -412,30 +539,25 @@ void TextExportWriter::open(const QString& path, const QList<db::FieldInfo>& fie
                                      .arg(path, m_file.errorString())
                                      .toStdString());
     m_buffer.reserve(flushChars + 4096);
-    // SQL*Plus replays the statements whatever their texts hold: "&" and blank lines included.
-    if (m_options.format == ExportFormat::InsertStatements) {
-        for (const Module1::SqlPlusSetting& setting : scriptSettings)
-            m_buffer += Module1::sqlPlusSetLine(setting.name, setting.during) + crlf;
-    }
+    // SQL*Plus would read "&" in a literal as a substitution variable. No other setting is
+    // needed: no literal spans a line, so no line of a text reaches SQL*Plus as a line.
+    if (m_options.format == ExportFormat::InsertStatements)
+        m_buffer += Module1::sqlPlusSetLine(Module1::plainAmpersands.name, Module1::plainAmpersands.during) + crlf;
 }
 
 void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
 {
     if (m_options.format == ExportFormat::InsertStatements) {
-        QString statement = m_insert.head;
+        QList<QStringList> values;
+        values.reserve(m_insert.fieldIndexes.size());
         for (qsizetype i = 0; i < m_insert.fieldIndexes.size(); ++i) {
             const int field = m_insert.fieldIndexes.at(i);
-            if (i > 0)
-                statement += QLatin1String(" ,");
             const QVariant& value = valueAt(rs, row, field);
             const std::optional<QString>& textFormat = m_insert.textFormats.at(i);
-            statement += textFormat ? insertTextValue(value, *textFormat) : insertValue(value, m_fields.at(field).type);
+            values.append(textFormat ? QStringList{insertTextValue(value, *textFormat)}
+                                     : insertValue(value, m_fields.at(field).type));
         }
-        statement += QLatin1String(" )");
-        // A text with a line ending in ";" would end the statement there: a "/" line ends it instead.
-        m_buffer += Module1::sqlPlusEndsEarly(statement)
-            ? Module1::sqlPlusWrapped(statement + crlf + u'/', Module1::noStatementTerminator)
-            : statement + u';';
+        appendInsertStatement(m_buffer, m_insert, values);
     } else {
         const bool quoteAll = m_options.format == ExportFormat::Csv;
         const qsizetype lineStart = m_buffer.size();
@@ -466,10 +588,8 @@ void TextExportWriter::flush()
 
 void TextExportWriter::close()
 {
-    if (m_options.format == ExportFormat::InsertStatements) {
-        for (auto setting = std::crbegin(scriptSettings); setting != std::crend(scriptSettings); ++setting)
-            m_buffer += Module1::sqlPlusSetLine(setting->name, setting->after) + crlf;
-    }
+    if (m_options.format == ExportFormat::InsertStatements)
+        m_buffer += Module1::sqlPlusSetLine(Module1::plainAmpersands.name, Module1::plainAmpersands.after) + crlf;
     flush();
     if (!m_file.flush())
         throw std::runtime_error(QStringLiteral("The export file %1 cannot be written: %2")
@@ -484,10 +604,13 @@ struct WorkbookExportWriter::Book {
     lxw_workbook* workbook = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* dateTimeFormat = nullptr;
+    lxw_format* dateTimeMsFormat = nullptr;
     lxw_format* dateFormat = nullptr;
     lxw_format* timeFormat = nullptr;
     lxw_format* headerFormat = nullptr;
     QList<db::FieldInfo> fields;
+
+    void writeCell(lxw_row_t row, lxw_col_t col, const QVariant& value);
 
     ~Book()
     {
@@ -518,6 +641,60 @@ lxw_datetime toLxw(const QDate& date, const QTime& time)
     return result;
 }
 
+// A spreadsheet keeps a number to 15 significant digits (the sheet's XML writes 16), between
+// about 2.2e-308 and 1e308: a number cell holds a value when its 15 digits read back as it.
+bool numberCellHolds(double value)
+{
+    const double magnitude = std::abs(value);
+    if (!std::isfinite(value) || (magnitude != 0 && magnitude < std::numeric_limits<double>::min())
+        || magnitude > 9.99999999999999e307)
+        return false;
+    char text[32];
+    const auto written = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 15);
+    double readBack = 0;
+    std::from_chars(text, written.ptr, readBack);
+    return readBack == value;
+}
+
+bool numberCellHolds(qint64 value)
+{
+    const double number = double(value);
+    return std::abs(number) < 0x1p63 && qint64(number) == value && numberCellHolds(number);
+}
+
+bool numberCellHolds(quint64 value)
+{
+    const double number = double(value);
+    return number < 0x1p64 && quint64(number) == value && numberCellHolds(number);
+}
+
+// The significant digits of a number's text (isNumberText): its digits before any exponent,
+// without the zeros in front of the first other digit and after the last.
+qsizetype significantDigits(QStringView text)
+{
+    const qsizetype exponent = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+    QString digits;
+    for (const QChar c : exponent < 0 ? text : text.first(exponent)) {
+        if (c.isDigit() && (c != u'0' || !digits.isEmpty()))
+            digits += c;
+    }
+    while (digits.endsWith(u'0'))
+        digits.chop(1);
+    return digits.size();
+}
+
+bool numberCellHolds(QStringView text)
+{
+    return significantDigits(text) <= 15 && numberCellHolds(text.toDouble());
+}
+
+// Spreadsheet programs agree on the day a serial number means from 1 March 1900 (they part over
+// 1900's leap day, which only one of them counts) to 31 December 9999, their last day.
+bool dateCellHolds(const QDate& date)
+{
+    return date >= QDate(1900, 3, 1) && date <= QDate(9999, 12, 31);
+}
+
 } // namespace
 
 WorkbookExportWriter::WorkbookExportWriter() = default;
@@ -540,6 +717,7 @@ void WorkbookExportWriter::open(const QString& path, const QList<db::FieldInfo>&
         return format;
     };
     m_book->dateTimeFormat = numberFormat("yyyy-mm-dd hh:mm:ss");
+    m_book->dateTimeMsFormat = numberFormat("yyyy-mm-dd hh:mm:ss.000");
     m_book->dateFormat = numberFormat("yyyy-mm-dd");
     m_book->timeFormat = numberFormat("hh:mm:ss");
     m_book->headerFormat = workbook_add_format(m_book->workbook);
@@ -558,45 +736,61 @@ void WorkbookExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
                                      .arg(maxRows)
                                      .toStdString());
     const auto sheetRow = lxw_row_t(m_rows + 1);
-    lxw_worksheet* sheet = m_book->sheet;
     for (int field = 0; field < m_book->fields.size(); ++field) {
         const QVariant& value = valueAt(rs, row, field);
-        const auto col = lxw_col_t(field);
-        if (db::isNull(value))
-            continue;
-        switch (value.typeId()) {
-        case QMetaType::QDateTime: {
-            const QDateTime stamp = value.toDateTime();
-            lxw_datetime when = toLxw(stamp.date(), stamp.time());
-            check(worksheet_write_datetime(sheet, sheetRow, col, &when, m_book->dateTimeFormat));
-            continue;
-        }
-        case QMetaType::QDate: {
-            lxw_datetime when = toLxw(value.toDate(), QTime(0, 0));
-            check(worksheet_write_datetime(sheet, sheetRow, col, &when, m_book->dateFormat));
-            continue;
-        }
-        case QMetaType::QTime: {
-            lxw_datetime when = toLxw(QDate(), value.toTime());
-            check(worksheet_write_datetime(sheet, sheetRow, col, &when, m_book->timeFormat));
-            continue;
-        }
-        default:
-            break;
-        }
-        if (isNumberValue(value)) {
-            check(worksheet_write_number(sheet, sheetRow, col, value.toDouble(), nullptr));
-            continue;
-        }
-        const QString text = exportValueText(value);
-        // Numbers the driver hands over as text, as long as a spreadsheet's double keeps every digit.
-        if (db::isNumericType(m_book->fields.at(field).type) && isNumberText(text) && text.size() <= 15) {
-            check(worksheet_write_number(sheet, sheetRow, col, text.toDouble(), nullptr));
-            continue;
-        }
-        check(worksheet_write_string(sheet, sheetRow, col, text.toUtf8().constData(), nullptr));
+        if (!db::isNull(value))
+            m_book->writeCell(sheetRow, lxw_col_t(field), value);
     }
     ++m_rows;
+}
+
+void WorkbookExportWriter::Book::writeCell(lxw_row_t row, lxw_col_t col, const QVariant& value)
+{
+    const auto writeDate = [&](const QDate& date, const QTime& time, lxw_format* format) {
+        lxw_datetime when = toLxw(date, time);
+        check(worksheet_write_datetime(sheet, row, col, &when, format));
+    };
+    const auto writeNumber = [&](double number) { check(worksheet_write_number(sheet, row, col, number, nullptr)); };
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime stamp = value.toDateTime();
+        if (dateCellHolds(stamp.date()))
+            return writeDate(stamp.date(), stamp.time(),
+                             stamp.time().msec() ? dateTimeMsFormat : dateTimeFormat);
+        break;
+    }
+    case QMetaType::QDate:
+        if (dateCellHolds(value.toDate()))
+            return writeDate(value.toDate(), QTime(0, 0), dateFormat);
+        break;
+    case QMetaType::QTime:
+        return writeDate(QDate(), value.toTime(), timeFormat);
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        if (numberCellHolds(value.toLongLong()))
+            return writeNumber(value.toDouble());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        if (numberCellHolds(value.toULongLong()))
+            return writeNumber(value.toDouble());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (numberCellHolds(value.toDouble()))
+            return writeNumber(value.toDouble());
+        break;
+    default:
+        break;
+    }
+    // Any other value, and one that no number or date cell holds exactly, is its text.
+    const QString text = exportValueText(value);
+    // Numbers the driver hands over as text, when a number cell keeps every digit.
+    if (db::isNumericType(fields.at(col).type) && isNumberText(text) && numberCellHolds(text))
+        return writeNumber(text.toDouble());
+    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr));
 }
 
 void WorkbookExportWriter::close()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -24,8 +25,8 @@ namespace sqleditor {
 enum class ExportFormat { Csv = 0, Workbook = 1, TabDelimited = 2, InsertStatements = 3, Delimited = 4 };
 
 // A value as the text files write it, the same whatever the user's language: numbers in C
-// form, dates as "yyyy-MM-dd HH:mm:ss" (a time of 00:00:00 included), binary as hex.
-// NULL gives an empty text.
+// form, dates as "yyyy-MM-dd HH:mm:ss" (a time of 00:00:00 included) with a stamp's whole
+// fraction, binary as hex. NULL gives an empty text.
 QString exportValueText(const QVariant& value);
 
 // One field of a delimited line. Not trimmed; a value that holds any character of the
@@ -36,7 +37,8 @@ void appendDelimitedField(QString& line, const db::CellView& value, const QStrin
 
 // The parts of an INSERT statement that stay the same for every row of one export.
 struct InsertTemplate {
-    QString head;            // "Insert into T (A,B) VALUES ("
+    QString tableName;
+    QStringList columns;     // as the statement names them
     QList<int> fieldIndexes; // the fields written, ROW# left out
     QList<std::optional<QString>> textFormats; // per written field: InsertColumn::textFormat
 };
@@ -48,12 +50,14 @@ InsertTemplate insertTemplate(const QString& tableName, const QList<db::FieldInf
 // A value the rows hold as to_char text, read back into its column's own type (through
 // to_timestamp_tz when the format writes the time zone).
 QString insertTextValue(const QVariant& value, const QString& format);
-// A value of the VALUES list: numbers bare (NaN and infinities as Oracle's BINARY_DOUBLE
-// constants), dates through to_date (to_timestamp with fractions of a second, to_timestamp_tz
-// with the offset of a timestamp that has a zone; a signed year before year 1), binary through
-// hextoraw, text quoted with quotes doubled (a text too long for one literal as to_clob pieces
-// joined by ||), NULL as NULL.
-QString insertValue(const QVariant& value, db::DataType type);
+// A value of the VALUES list as the terms its SQL joins with "||" (a line of the file may break
+// between them): numbers bare; binary floating values NUMBER cannot carry as Oracle's constants
+// (BINARY_DOUBLE_NAN ...) or with their d/f suffix; dates through to_date (to_timestamp with a
+// stamp's whole fraction, to_timestamp_tz with the offset of a stamp that has a zone; a signed
+// year before year 1); binary through hextoraw; text quoted with quotes doubled, in pieces that
+// fit a line, its control characters (line breaks) as chr(n), a text too long for a VARCHAR2
+// as a CLOB; NULL as NULL.
+QStringList insertValue(const QVariant& value, db::DataType type);
 
 // Receives the rows of one export. open() creates the output at a path that the caller
 // renames into place after close(); a writer that fails throws std::runtime_error.
@@ -88,9 +92,9 @@ struct TextExportOptions {
 };
 
 // The four text files: UTF-8, each line (the last included) ending with CR LF. A delimited
-// line is never empty (a row of one NULL field reads ""); the INSERT statements stand between
-// SET lines that make SQL*Plus take "&" and blank lines as text; a statement that holds a line
-// ending in ";" is ended by a "/" line with SQLTERMINATOR OFF around it.
+// line is never empty (a row of one NULL field reads ""). The INSERT statements stand between
+// SET lines that make SQL*Plus take "&" as text; each ends with ";" and takes as many lines as
+// SQL*Plus needs (none longer than 2,499 bytes), no literal spanning two.
 class TextExportWriter final : public ExportWriter {
 public:
     explicit TextExportWriter(TextExportOptions options);
@@ -110,7 +114,10 @@ private:
 };
 
 // A workbook whose first sheet holds the field names in row 1 and a row per record below:
-// numbers as numbers, dates and times as dates, text as text, NULL as a blank cell.
+// numbers as numbers, dates and times as dates, text as text, NULL as a blank cell. A value
+// that no number or date cell holds exactly (more than 15 significant digits, NaN, infinities,
+// a date before 1 March 1900 or after 9999, a fraction finer than milliseconds) is a text cell
+// with the text the other exports write.
 class WorkbookExportWriter final : public ExportWriter {
 public:
     WorkbookExportWriter();

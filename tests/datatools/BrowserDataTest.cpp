@@ -474,12 +474,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"2\",\"7499\",\"ALLEN\",\"1981-02-20 00:00:00\"\r\n"},
         ExportCase{"tab", 2, "1\t7369\tSMITH\t1980-12-17 00:00:00\r\n2\t7499\tALLEN\t1981-02-20 00:00:00\r\n"},
         ExportCase{"insert", 3,
-                   "SET DEFINE OFF\r\nSET SQLBLANKLINES ON\r\n"
+                   "SET DEFINE OFF\r\n"
                    "Insert into SCOTT.EMP (EMPNO,ENAME,HIRED) VALUES "
                    "(7369 ,'SMITH' ,to_date('1980-12-17 00:00:00','YYYY-MM-DD HH24:MI:SS') );\r\n"
                    "Insert into SCOTT.EMP (EMPNO,ENAME,HIRED) VALUES "
                    "(7499 ,'ALLEN' ,to_date('1981-02-20 00:00:00','YYYY-MM-DD HH24:MI:SS') );\r\n"
-                   "SET SQLBLANKLINES OFF\r\nSET DEFINE ON\r\n"}),
+                   "SET DEFINE ON\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrowserData, InsertExportWritesTimestampColumnsWithTheirValues)
@@ -506,11 +506,11 @@ TEST_F(BrowserData, InsertExportWritesTimestampColumnsWithTheirValues)
     window.loadDetail(ObjectType::Table);
     ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2 && !grid().isFetching(); }));
     EXPECT_EQ(exportTo(path, 3),
-              "SET DEFINE OFF\r\nSET SQLBLANKLINES ON\r\n"
+              "SET DEFINE OFF\r\n"
               "Insert into SCOTT.EMP (EMPNO,HIRED) VALUES "
               "(7369 ,to_timestamp('17-DEC-1980 09:30:00.250000','DD-MON-YYYY hh24:mi:ssxff') );\r\n"
               "Insert into SCOTT.EMP (EMPNO,HIRED) VALUES (7499 ,NULL );\r\n"
-              "SET SQLBLANKLINES OFF\r\nSET DEFINE ON\r\n");
+              "SET DEFINE ON\r\n");
 }
 
 TEST_F(BrowserData, RecordViewShowsTheGridsColumnsWithoutTheRowIdentity)

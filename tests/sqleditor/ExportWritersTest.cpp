@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sqleditor/ExportWriters.h"
+#include "sqleditor/ScriptSplitter.h"
 
 #include "XlsxReader.h"
 
 #include "db/Recordset.h"
+#include "db/Timestamp.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -66,11 +68,10 @@ const QVariant null;
 const QDateTime jan5(QDate(2005, 1, 5), QTime(10, 30));
 
 // An INSERT file as SQL*Plus replays it whatever its texts hold: "&" is no substitution
-// variable and a blank line ends no statement while the statements run.
+// variable while the statements run.
 QString insertScript(const QString& statements)
 {
-    return QStringLiteral("SET DEFINE OFF\r\nSET SQLBLANKLINES ON\r\n") + statements
-        + QStringLiteral("SET SQLBLANKLINES OFF\r\nSET DEFINE ON\r\n");
+    return QStringLiteral("SET DEFINE OFF\r\n") + statements + QStringLiteral("SET DEFINE ON\r\n");
 }
 
 struct LineCase {
@@ -109,6 +110,10 @@ TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
          {QDateTime(QDate(-44, 3, 15), QTime(12, 0, 0, 5), Qt::UTC), QTime(7, 8, 9, 10), QDate(10000, 1, 1), 1.0 / 3,
           1e-5, std::numeric_limits<qint64>::min()},
          R"("-0044-03-15 12:00:00.005","07:08:09","10000-01-01","0.3333333333333333","1e-05","-9223372036854775808")"},
+        {"stamps keep their whole fraction", ExportFormat::TabDelimited, {},
+         {db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 23, 59, 59, 123456789)),
+          db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 23, 59, 59, 120000))},
+         "2024-02-29 23:59:59.123456789\t2024-02-29 23:59:59.000120"},
         {"dates and signs holding the delimiter", ExportFormat::Delimited, QStringLiteral("-"),
          {QDate(2024, 2, 29), -3, QStringLiteral("x"), QTime(0, 0)}, R"("2024-02-29"-"-3"-x-00:00:00)"},
     };
@@ -202,46 +207,161 @@ TEST_F(ExportFiles, InsertStatementsReadTextShownColumnsBackIntoTheirOwnColumns)
                            "(7499 ,NULL ,to_timestamp('1981-02-20 00:00:00.000000 O''clock') );\r\n"));
 }
 
-TEST_F(ExportFiles, InsertStatementsKeepEveryKindOfValueReplayable)
+// A text as Oracle reads it between quotes: every quote written twice.
+QString quoted(const QString& text)
 {
-    const QList<db::FieldInfo> fields{{QStringLiteral("ID"), DataType::Numeric, 10},
-                                      {QStringLiteral("BODY"), DataType::LongVarWChar, 0}};
-    const QString head = QStringLiteral("Insert into DOCS (ID,BODY) VALUES (1 ,");
-    const QString a4000(4000, u'a');
-    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");   // a surrogate pair
-    const QString umlauts(2001, u'\u00e4');                          // two bytes each in UTF-8
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+// Lines of UTF-8 bytes over what SQL*Plus reads (SP2-0027 refuses a line of more than 2,499).
+QStringList overlongLines(const QString& script)
+{
+    QStringList lines;
+    for (const QString& line : script.split(QStringLiteral("\r\n"))) {
+        if (line.toUtf8().size() > 2499)
+            lines.append(line.left(40));
+    }
+    return lines;
+}
+
+// SQL*Plus reads a script line by line: it runs a statement at a line ending in ";" or holding
+// only "/", drops it at a line holding only ".", runs a line starting with "#" as a command
+// and refuses a line of more than 2,499 characters. So no text's line may reach it as a line:
+// line breaks are chr(13)/chr(10) between literals, and long texts are pieces on lines of
+// their own. Binary floating values beyond NUMBER's range keep their type.
+TEST_F(ExportFiles, InsertStatementsReplayInSqlPlusWhateverTheValuesHold)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("ID"), DataType::Numeric, 10},
+        {QStringLiteral("TXT"), DataType::LongVarWChar, 0},
+        {QStringLiteral("DBL"), DataType::Double, 8},
+        {QStringLiteral("FLT"), DataType::Single, 4},
+        {QStringLiteral("TS"), DataType::DBTimeStamp, 29},
+    };
+    const QString head = QStringLiteral("Insert into NOTES (ID,TXT,DBL,FLT,TS) VALUES (");
+    const QString crlf = QStringLiteral(" || chr(13) || chr(10) || ");
+
+    // A CLOB of 40,000 characters in pieces of at most 2,000 bytes (a quote counts twice, a
+    // character beyond U+FFFF six bytes, as CESU-8 takes it), each cut where the next character
+    // no longer fits: a character of several bytes stands at every cut.
+    const QString e = QStringLiteral("\u00e9");                    // 2 bytes
+    const QString euro = QStringLiteral("\u20ac");                 // 3
+    const QString kanji = QStringLiteral("\u6771");                // 3
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");   // 6, two UTF-16 units
+    const QStringList cycle{
+        QString(1999, u'x'),                                        // 1,999 bytes; "é" would make 2,001
+        e + QString(1995, u'x') + euro,                             // 2,000; the smile 2,006
+        smile + QString(1992, u'x') + u'\'',                        // 2,000; the kanji 2,003
+        kanji + QString(1993, u'x'),                                // 1,996; the smile's first unit alone would fit
+        smile + QString(1992, u'x') + e,                            // 2,000; an "x" 2,001
+    };
+    QStringList pieces;
+    for (int round = 0; round < 4; ++round)
+        pieces += cycle;
+    const QString tail(78, u'y');
+    const QString clob = pieces.join(QString()) + QStringLiteral("\r\n") + tail;
+    ASSERT_EQ(clob.size(), 40000);
+    QString clobSql = QStringLiteral("to_clob(") + quoted(pieces.first()) + u')';
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        clobSql += QStringLiteral("\r\n|| ") + quoted(pieces.at(i));
+    clobSql += crlf + quoted(tail);
+
     struct Case {
         const char* name;
-        QVariant value;
-        QString literal;
+        QVariantList values;   // TXT, DBL, FLT, TS
+        QString sql;           // what follows the ID in VALUES
     };
+    const QVariant n;
     const Case cases[] = {
-        {"a blank line and an ampersand stay text", QStringLiteral("R&D\r\n\r\nteam"), "'R&D\r\n\r\nteam'"},
-        {"4,000 bytes are one literal", a4000, "'" + a4000 + "'"},
-        {"4,001 are two CLOB pieces", a4000 + u'b', "to_clob('" + a4000 + "') || to_clob('b')"},
-        {"a doubled quote counts twice", QString(3999, u'a') + u'\'',
-         "to_clob('" + QString(3999, u'a') + "') || to_clob('''')"},
-        {"two-byte letters", umlauts, "to_clob('" + QString(2000, u'\u00e4') + "') || to_clob('\u00e4')"},
-        {"a surrogate pair is never split", QString(3998, u'a') + emoji,
-         "to_clob('" + QString(3998, u'a') + "') || to_clob('" + emoji + "')"},
-        {"an offset keeps its zone",
-         QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 125), Qt::OffsetFromUTC, -(5 * 3600 + 30 * 60)),
-         "to_timestamp_tz('2024-03-31 01:30:00.125 -05:30','YYYY-MM-DD HH24:MI:SS.FF3 TZH:TZM')"},
-        {"a named zone keeps its offset of the day",
-         QDateTime(QDate(2024, 7, 1), QTime(12, 0), QTimeZone(QByteArray("Europe/Vienna"))),
-         "to_timestamp_tz('2024-07-01 12:00:00.000 +02:00','YYYY-MM-DD HH24:MI:SS.FF3 TZH:TZM')"},
+        {"a line of only /", {QStringLiteral("first\r\n/\r\nlast"), n, n, n},
+         "'first'" + crlf + "'/'" + crlf + "'last' ,NULL ,NULL ,NULL"},
+        {"a line of only .", {QStringLiteral("first\r\n.\r\nlast"), n, n, n},
+         "'first'" + crlf + "'.'" + crlf + "'last' ,NULL ,NULL ,NULL"},
+        {"a line ending in ;, then /", {QStringLiteral("ends;\r\n/\r\nnext"), n, n, n},
+         "'ends;'" + crlf + "'/'" + crlf + "'next' ,NULL ,NULL ,NULL"},
+        {"a line starting with #", {QStringLiteral("note\n#prompt hi\nend;"), n, n, n},
+         "'note' || chr(10) || '#prompt hi' || chr(10) || 'end;' ,NULL ,NULL ,NULL"},
+        {"blank lines, & and a tab", {QStringLiteral("R&D\r\n\r\n\tteam"), n, n, n},
+         "'R&D'" + crlf + "chr(13) || chr(10) || '\tteam' ,NULL ,NULL ,NULL"},
+        {"line breaks at both ends", {QStringLiteral("\r\nx\n"), n, n, n},
+         "chr(13) || chr(10) || 'x' || chr(10) ,NULL ,NULL ,NULL"},
+        {"a NUL and an end-of-file character", {QStringLiteral("a") + QChar(0) + u'\x1a', n, n, n},
+         "'a' || chr(0) || chr(26) ,NULL ,NULL ,NULL"},
+        {"4,000 bytes are a VARCHAR2 of two pieces", {QString(4000, u'a'), n, n, n},
+         quoted(QString(2000, u'a')) + "\r\n|| " + quoted(QString(2000, u'a')) + " ,NULL ,NULL ,NULL"},
+        {"a CLOB of 40,000 characters", {clob, n, n, n}, clobSql + " ,NULL ,NULL ,NULL"},
+        {"beyond NUMBER's range", {n, 5e-324, n, n}, "NULL ,5e-324d ,NULL ,NULL"},
+        {"too large for NUMBER", {n, -1e200, n, n}, "NULL ,-1e+200d ,NULL ,NULL"},
+        {"just inside NUMBER's range", {n, 1e-130, 0.1f, n}, "NULL ,1e-130 ,0.10000000149011612 ,NULL"},
+        {"NaN", {n, qQNaN(), qQNaN(), n}, "NULL ,BINARY_DOUBLE_NAN ,BINARY_FLOAT_NAN ,NULL"},
+        {"infinities", {n, qInf(), -qInf(), n}, "NULL ,BINARY_DOUBLE_INFINITY ,-BINARY_FLOAT_INFINITY ,NULL"},
+        {"negative zero", {n, -0.0, -0.0, n}, "NULL ,-0d ,-0f ,NULL"},
+        {"TIMESTAMP(9)", {n, n, n, db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 23, 59, 59, 123456789))},
+         "NULL ,NULL ,NULL ,to_timestamp('2024-02-29 23:59:59.123456789','YYYY-MM-DD HH24:MI:SS.FF9')"},
+        {"microseconds", {n, n, n, db::toVariant(db::utcTimestamp(QDate(1, 1, 1), 0, 0, 0, 1000))},
+         "NULL ,NULL ,NULL ,to_timestamp('0001-01-01 00:00:00.000001','YYYY-MM-DD HH24:MI:SS.FF6')"},
+        {"nanoseconds before year 1", {n, n, n, db::toVariant(db::utcTimestamp(QDate(-4712, 1, 1), 0, 0, 0, 5))},
+         "NULL ,NULL ,NULL ,to_timestamp('-4712-01-01 00:00:00.000000005','SYYYY-MM-DD HH24:MI:SS.FF9')"},
+        {"nanoseconds with an offset",
+         {n, n, n, QVariant::fromValue(db::timestamp(
+                       QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 125), Qt::OffsetFromUTC, 5 * 3600 + 30 * 60),
+                       456789))},
+         "NULL ,NULL ,NULL ,to_timestamp_tz('2024-03-31 01:30:00.125456789 +05:30',"
+         "'YYYY-MM-DD HH24:MI:SS.FF9 TZH:TZM')"},
     };
+    QList<QVariantList> rows;
+    QString statements;
+    QStringList expectedStatements;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto rs = memoryRecordset(fields, {{1, c.value}});
-        sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("DOCS")});
-        EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), insertScript(head + c.literal + QStringLiteral(" );\r\n")));
+        const int id = int(rows.size()) + 1;
+        rows.append(QVariantList{id} + c.values);
+        const QString statement = head + QString::number(id) + " ," + c.sql + " )";
+        statements += statement + QStringLiteral(";\r\n");
+        expectedStatements.append(statement);
     }
-    // A line of the text ending in ";" would end the statement there: a "/" line ends it.
-    const auto rs = memoryRecordset(fields, {{1, QStringLiteral("a;\r\nb")}});
-    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("DOCS")});
-    EXPECT_EQ(QString::fromUtf8(write(writer, *rs)),
-              insertScript("SET SQLTERMINATOR OFF\r\n" + head + "'a;\r\nb' )\r\n/\r\nSET SQLTERMINATOR ON\r\n"));
+    const auto rs = memoryRecordset(fields, rows);
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("NOTES")});
+    const QString script = QString::fromUtf8(write(writer, *rs));
+
+    const QStringList written = script.split(QStringLiteral(";\r\n"));
+    const QStringList expected = insertScript(statements).split(QStringLiteral(";\r\n"));
+    ASSERT_EQ(written.size(), expected.size());
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        SCOPED_TRACE(i < qsizetype(std::size(cases)) ? cases[i].name : "end");
+        EXPECT_EQ(written.at(i), expected.at(i));
+    }
+    EXPECT_EQ(overlongLines(script), QStringList());
+
+    // The program's own script run sends one statement a row.
+    QStringList replayed;
+    for (const sqleditor::ScriptStatement& statement : sqleditor::splitScript(script))
+        replayed.append(statement.text);
+    EXPECT_EQ(replayed, expectedStatements);
+}
+
+TEST_F(ExportFiles, InsertStatementsOfManyColumnsBreakTheirLinesBetweenNames)
+{
+    QList<db::FieldInfo> fields;
+    QVariantList row;
+    QStringList names;
+    QStringList values;
+    for (int i = 0; i < 120; ++i) {
+        names.append(QStringLiteral("A_RATHER_LONG_COLUMN_NAME_%1").arg(i, 3, 10, QLatin1Char('0')));
+        fields.append({names.last(), DataType::Numeric, 10});
+        row.append(1000000 + i);
+        values.append(QString::number(1000000 + i));
+    }
+    const auto rs = memoryRecordset(fields, {row});
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("WIDE")});
+    const QString script = QString::fromUtf8(write(writer, *rs));
+
+    EXPECT_EQ(overlongLines(script), QStringList());
+    EXPECT_GT(script.count(QStringLiteral("\r\n")), 3);
+    // The same statement: a line breaks where a blank or nothing stood.
+    QString joined = script;
+    joined.remove(QStringLiteral("\r\n")).remove(u' ');
+    EXPECT_EQ(joined, QStringLiteral("SETDEFINEOFFInsertintoWIDE(") + names.join(u',') + QStringLiteral(")VALUES(")
+                          + values.join(u',') + QStringLiteral(");SETDEFINEON"));
 }
 
 TEST_F(ExportFiles, InsertStatementsReadAZonedTextBackWithItsZone)
@@ -292,6 +412,73 @@ TEST_F(ExportFiles, WorkbookHoldsNumbersDatesAndTextAsTheirOwnKinds)
     // More digits than a spreadsheet number keeps: text, every digit kept.
     EXPECT_EQ(cells.value("E3").kind, Kind::Text);
     EXPECT_EQ(cells.value("E3").value, QStringLiteral("123456789012345678901234567890"));
+}
+
+// A number cell keeps 15 significant digits and a date cell the days from 1 March 1900 (where
+// spreadsheet programs start to agree) to 31 December 9999; anything else a cell would change
+// goes in as the text the other exports write.
+TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
+{
+    using Kind = sqltest::SheetCell::Kind;
+    struct Case {
+        const char* name;
+        DataType type;
+        QVariant value;
+        Kind kind;
+        QString text;   // as the sheet's XML holds it
+    };
+    const Case cases[] = {
+        {"2^53 + 1", DataType::BigInt, qint64(9007199254740993), Kind::Text, "9007199254740993"},
+        {"16 digits, exact in a double", DataType::BigInt, qint64(9007199254740992), Kind::Text, "9007199254740992"},
+        {"15 digits", DataType::BigInt, qint64(999999999999999), Kind::Number, "999999999999999"},
+        {"one digit and zeros", DataType::BigInt, qint64(100000000000000000), Kind::Number, "1E+17"},
+        {"int64 maximum", DataType::BigInt, std::numeric_limits<qint64>::max(), Kind::Text, "9223372036854775807"},
+        {"int64 minimum", DataType::BigInt, std::numeric_limits<qint64>::min(), Kind::Text, "-9223372036854775808"},
+        {"uint64 maximum", DataType::BigInt, std::numeric_limits<quint64>::max(), Kind::Text, "18446744073709551615"},
+        {"1850-03-01", DataType::DBDate, QDate(1850, 3, 1), Kind::Text, "1850-03-01"},
+        {"0001-01-01", DataType::DBDate, QDate(1, 1, 1), Kind::Text, "0001-01-01"},
+        {"1900-02-28", DataType::DBDate, QDate(1900, 2, 28), Kind::Text, "1900-02-28"},
+        {"1900-03-01", DataType::DBDate, QDate(1900, 3, 1), Kind::Number, "61"},
+        {"9999-12-31", DataType::DBDate, QDate(9999, 12, 31), Kind::Number, "2958465"},
+        {"9999-12-31 23:59:59", DataType::DBTimeStamp, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
+         Kind::Number, "2958465.999988426"},
+        {"1850-03-01 10:00", DataType::DBTimeStamp, QDateTime(QDate(1850, 3, 1), QTime(10, 0)), Kind::Text,
+         "1850-03-01 10:00:00"},
+        {"TIMESTAMP(9)", DataType::DBTimeStamp,
+         db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 12, 0, 0, 123456789)), Kind::Text,
+         "2024-02-29 12:00:00.123456789"},
+        {"NaN", DataType::Double, qQNaN(), Kind::Text, "nan"},
+        {"-Inf", DataType::Double, -qInf(), Kind::Text, "-inf"},
+        {"17 digits", DataType::Double, 0.1 + 0.2, Kind::Text, "0.30000000000000004"},
+        {"below a spreadsheet's smallest", DataType::Double, 5e-324, Kind::Text, "5e-324"},
+        {"a plain double", DataType::Double, 12.5, Kind::Number, "12.5"},
+        {"16-digit decimal", DataType::Numeric, QStringLiteral("1234567890.123456"), Kind::Text, "1234567890.123456"},
+        {"15-digit decimal", DataType::Numeric, QStringLiteral("-12345678901.2345"), Kind::Number, "-12345678901.2345"},
+        {"zeros around few digits", DataType::Numeric, QStringLiteral("0.00000000000000000000000000012300"),
+         Kind::Number, "1.23E-28"},
+    };
+    static_assert(std::size(cases) <= 26, "one column a case, A to Z");
+    QList<db::FieldInfo> fields;
+    QVariantList row;
+    for (const Case& c : cases) {
+        fields.append({QString::fromLatin1(c.name), c.type, 40});
+        row.append(c.value);
+    }
+    const auto rs = memoryRecordset(fields, {row});
+    sqleditor::WorkbookExportWriter writer;
+    write(writer, *rs);
+    const auto cells = sqltest::readFirstSheet(path());
+
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString ref = QChar(char16_t(u'A' + i)) + QStringLiteral("2");
+        ASSERT_TRUE(cells.contains(ref));
+        EXPECT_EQ(cells.value(ref).kind, c.kind);
+        EXPECT_EQ(cells.value(ref).value, c.text);
+        // Dates carry a date format; numbers and texts none.
+        EXPECT_EQ(cells.value(ref).style != 0, c.kind == Kind::Number && db::isDateTimeType(c.type));
+    }
 }
 
 TEST_F(ExportFiles, AnUnwritableFileIsAnError)

@@ -173,9 +173,9 @@ TEST_F(ExportDialogTest, InsertStatementsWithoutATableAskForOne)
     pressOk();
     EXPECT_EQ(ui.shown()[0].kind, Kind::Input);
     EXPECT_EQ(ui.shown().last().title, QStringLiteral("SQL file"));
-    EXPECT_EQ(fileBytes(target), QByteArray("SET DEFINE OFF\r\nSET SQLBLANKLINES ON\r\n"
+    EXPECT_EQ(fileBytes(target), QByteArray("SET DEFINE OFF\r\n"
                                             "Insert into scott.emp (EMPNO,ENAME) VALUES (7369 ,'SMITH' );\r\n"
-                                            "SET SQLBLANKLINES OFF\r\nSET DEFINE ON\r\n"));
+                                            "SET DEFINE ON\r\n"));
 
     // No table name: nothing is written.
     dialog = std::make_unique<frmExport>();
