@@ -290,6 +290,9 @@ TEST_F(ExportFiles, InsertStatementsReplayInSqlPlusWhateverTheValuesHold)
         {"4,000 bytes are a VARCHAR2 of two pieces", {QString(4000, u'a'), n, n, n},
          quoted(QString(2000, u'a')) + "\r\n|| " + quoted(QString(2000, u'a')) + " ,NULL ,NULL ,NULL"},
         {"a CLOB of 40,000 characters", {clob, n, n, n}, clobSql + " ,NULL ,NULL ,NULL"},
+        {"1,500 bytes of RAW", {QByteArray(1500, '\xab'), n, n, n},
+         "hextoraw('" + QString(1000, u'A').replace(u'A', QLatin1String("AB")) + "'\r\n|| '"
+             + QString(500, u'A').replace(u'A', QLatin1String("AB")) + "') ,NULL ,NULL ,NULL"},
         {"beyond NUMBER's range", {n, 5e-324, n, n}, "NULL ,5e-324d ,NULL ,NULL"},
         {"too large for NUMBER", {n, -1e200, n, n}, "NULL ,-1e+200d ,NULL ,NULL"},
         {"just inside NUMBER's range", {n, 1e-130, 0.1f, n}, "NULL ,1e-130 ,0.10000000149011612 ,NULL"},
@@ -320,7 +323,8 @@ TEST_F(ExportFiles, InsertStatementsReplayInSqlPlusWhateverTheValuesHold)
         expectedStatements.append(statement);
     }
     const auto rs = memoryRecordset(fields, rows);
-    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("NOTES")});
+    sqleditor::TextExportWriter writer(
+        TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("NOTES"), {}});
     const QString script = QString::fromUtf8(write(writer, *rs));
 
     const QStringList written = script.split(QStringLiteral(";\r\n"));
@@ -352,7 +356,8 @@ TEST_F(ExportFiles, InsertStatementsOfManyColumnsBreakTheirLinesBetweenNames)
         values.append(QString::number(1000000 + i));
     }
     const auto rs = memoryRecordset(fields, {row});
-    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("WIDE")});
+    sqleditor::TextExportWriter writer(
+        TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("WIDE"), {}});
     const QString script = QString::fromUtf8(write(writer, *rs));
 
     EXPECT_EQ(overlongLines(script), QStringList());
