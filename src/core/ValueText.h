@@ -14,7 +14,7 @@ struct Timestamp;
 
 // Dates, times and numbers written digit by digit onto the end of a text. Exports and grids
 // format every value they show, and going through the locale and calendar for each one costs
-// more than the rest of the row; these give the same text as the Qt calls each names.
+// more than the rest of the row; a function that names a Qt call gives the same text as it.
 namespace Module1 {
 
 // "yyyy-MM-dd" as QDate::toString gives it: at least four year digits, a "-" before years
