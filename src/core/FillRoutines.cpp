@@ -58,15 +58,6 @@ db::DataType bindType(const QVariant& value)
     }
 }
 
-// A stamp at midnight shows as its date alone.
-void appendCellDateTime(QString& text, const QDateTime& value)
-{
-    if (value.isValid() && value.time() == QTime(0, 0))
-        appendDateText(text, value.date());
-    else
-        appendDateTimeText(text, value, Fraction::WhenNonZero);
-}
-
 // Sizes and heads a grid for c result columns behind `offset` blank fixed columns.
 void shapeGrid(widgets::FlexGrid& grid, const db::Recordset& rs, qsizetype dataRows, int offset, bool captions)
 {
@@ -159,28 +150,7 @@ void addBindParameters(db::Command& command, const BindValues& binds)
 
 QString valueText(const QVariant& value, const QString& nullText)
 {
-    if (db::isNull(value))
-        return nullText;
-    QString text;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        appendSignificantText(text, value.toDouble(), 15);
-        return text;
-    case QMetaType::QDateTime:
-        appendCellDateTime(text, value.toDateTime());
-        return text;
-    case QMetaType::QDate:
-        appendDateText(text, value.toDate());
-        return text;
-    case QMetaType::QTime:
-        appendTimeText(text, value.toTime(), Fraction::None);
-        return text;
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(value.toByteArray().toHex()).toUpper();
-    default:
-        return appendIntegerText(text, value) ? text : value.toString();
-    }
+    return db::isNull(value) ? nullText : displayText(value);
 }
 
 QString captionOf(const QString& fieldName)

@@ -38,7 +38,7 @@ std::unique_ptr<db::Recordset> openQuery(const QString& sql, const db::Connectio
 // Gives a command the binds' parameters, typed from their values.
 void addBindParameters(db::Command& command, const BindValues& binds);
 
-// The text a cell shows for a value; NULL gives nullText.
+// The text a cell shows for a value (displayText); NULL gives nullText.
 QString valueText(const QVariant& value, const QString& nullText = {});
 // "OBJECT_NAME" -> "Object Name": "_" as a blank, each word capitalised.
 QString captionOf(const QString& fieldName);

@@ -2,8 +2,10 @@
 #include "ValueText.h"
 
 #include "db/Timestamp.h"
+#include "db/Types.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <QVariant>
 
 #include <algorithm>
@@ -88,21 +90,6 @@ bool appendSpecial(QString& out, double value)
     return true;
 }
 
-// Whether the exact decimal value ends in a 5 just after `digits` significant digits.
-bool isExactHalf(double value, int digits)
-{
-    char next[32];
-    char* end = std::to_chars(std::begin(next), std::end(next), value, std::chars_format::scientific, digits).ptr;
-    if (*(std::find(next, end, 'e') - 1) != '5')
-        return false;
-    // Every double's exact decimal value has at most 767 significant digits.
-    char exact[800];
-    end = std::to_chars(std::begin(exact), std::end(exact), value, std::chars_format::scientific, 780).ptr;
-    char* const exponent = std::find(exact, end, 'e');
-    char* const half = exact + (exact[0] == '-') + 1 + digits;   // the digit after `digits`, past the point
-    return *half == '5' && std::all_of(half + 1, exponent, [](char c) { return c == '0'; });
-}
-
 // The shortest digits that read back as the value, which is finite and not 0.
 struct Digits {
     char text[20];
@@ -160,6 +147,36 @@ void appendWithExponent(QString& out, const Digits& digits)
         out.append(u'0');
     char exponent[8];
     appendLatin1(out, exponent, std::to_chars(std::begin(exponent), std::end(exponent), std::abs(digits.exponent)).ptr);
+}
+
+// A NUMBER holds at most 38 digits: a plain text with more places would be zeros that stand in
+// for an exponent.
+constexpr int numberDigits = 38;
+
+// The zone a stamp carries: its region's name, else its offset from UTC ("+05:30", "-03:00").
+void appendZoneText(QString& out, const QDateTime& stamp)
+{
+    if (stamp.timeSpec() == Qt::TimeZone) {
+        const QByteArray id = stamp.timeZone().id();
+        if (!id.isEmpty()) {
+            out.append(QLatin1StringView(id));
+            return;
+        }
+    }
+    const int offset = stamp.offsetFromUtc();
+    const int seconds = std::abs(offset);
+    char16_t text[16];
+    char16_t* const end = std::end(text);
+    char16_t* at = end;
+    if (seconds % 60 != 0) {
+        at = putDigits(at, quint64(seconds % 60), 2);
+        *--at = u':';
+    }
+    at = putDigits(at, quint64(seconds / 60 % 60), 2);
+    *--at = u':';
+    at = putDigits(at, quint64(seconds / 3600), 2);
+    *--at = offset < 0 ? u'-' : u'+';
+    append(out, at, end);
 }
 
 int decimalDigits(int value)
@@ -272,19 +289,83 @@ void appendShortestText(QString& out, double value)
         appendWithExponent(out, digits);
 }
 
-void appendSignificantText(QString& out, double value, int digits)
+void appendNumberText(QString& out, double value)
 {
-    Q_ASSERT(digits >= 1 && digits <= 15);
-    if (appendSpecial(out, value))
+    if (std::isnan(value)) {
+        out.append(QLatin1StringView("Nan"));
         return;
-    // QString::number rounds a value exactly halfway up, where to_chars goes to the even digit.
-    // One step away from zero leaves every other value's digits alone at 15 digits or fewer.
-    if (isExactHalf(value, digits))
-        value = std::nextafter(value, value < 0 ? -HUGE_VAL : HUGE_VAL);
-    // printf's %g layout, which QString::number's 'g' follows.
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, digits);
-    appendLatin1(out, text, result.ptr);
+    }
+    if (std::isinf(value)) {
+        out.append(value < 0 ? QLatin1StringView("-Inf") : QLatin1StringView("Inf"));
+        return;
+    }
+    if (value == 0) {
+        out.append(u'0');   // -0 too
+        return;
+    }
+    const Digits digits = shortestDigits(value);
+    if (digits.negative)
+        out.append(u'-');
+    // The places from the first digit to the last, or to the point when the digits end before it.
+    const int point = digits.exponent + 1;
+    const int places = point <= 0 ? digits.count - point : std::max(point, digits.count);
+    if (places <= numberDigits)
+        appendPlain(out, digits);
+    else
+        appendWithExponent(out, digits);
+}
+
+void appendStampText(QString& out, const db::Timestamp& stamp)
+{
+    if (!stamp.isValid())
+        return;
+    const QDateTime& clock = stamp.dateTime;
+    const bool zoned = clock.timeSpec() == Qt::OffsetFromUTC || clock.timeSpec() == Qt::TimeZone;
+    if (!zoned && stamp.nanoseconds == 0 && clock.time() == QTime(0, 0)) {
+        appendDateText(out, clock.date());
+        return;
+    }
+    appendTimestampText(out, stamp, Fraction::WhenNonZero);
+    if (zoned) {
+        out.append(u' ');
+        appendZoneText(out, clock);
+    }
+}
+
+void appendDisplayText(QString& out, const QVariant& value)
+{
+    if (db::isNull(value))
+        return;
+    if (db::holdsTimestamp(value)) {
+        appendStampText(out, db::timestampOf(value));
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        appendNumberText(out, value.toDouble());
+        return;
+    case QMetaType::QDate:
+        appendDateText(out, value.toDate());
+        return;
+    case QMetaType::QTime:
+        appendTimeText(out, value.toTime(), Fraction::WhenNonZero);
+        return;
+    case QMetaType::QByteArray:
+        out.append(QLatin1StringView(value.toByteArray().toHex().toUpper()));
+        return;
+    default:
+        if (!appendIntegerText(out, value))
+            out.append(value.toString());
+        return;
+    }
+}
+
+QString displayText(const QVariant& value)
+{
+    QString text;
+    appendDisplayText(text, value);
+    return text;
 }
 
 } // namespace Module1

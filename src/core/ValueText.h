@@ -14,7 +14,7 @@ struct Timestamp;
 
 // Dates, times and numbers written digit by digit onto the end of a text. Exports and grids
 // format every value they show, and going through the locale and calendar for each one costs
-// more than the rest of the row; these give the same text as the Qt calls each names.
+// more than the rest of the row; a function that names a Qt call gives the same text as it.
 namespace Module1 {
 
 // "yyyy-MM-dd" as QDate::toString gives it: at least four year digits, a "-" before years
@@ -48,7 +48,23 @@ bool appendIntegerText(QString& out, const QVariant& value);
 // QString::number(value, 'g', QLocale::FloatingPointShortest): the fewest digits that read
 // back as the same double, in plain or exponent form, whichever is shorter.
 void appendShortestText(QString& out, double value);
-// QString::number(value, 'g', digits): at most `digits` significant digits, printf's %g layout.
-void appendSignificantText(QString& out, double value, int digits);
+
+// The text of a value as every grid and record view shows it, the same in every locale and
+// time zone: what the server sent, digit for digit. NULL gives an empty text.
+// - numbers as appendNumberText, integers in full; a decimal that came as text as it came
+// - date-times as appendStampText; dates "yyyy-MM-dd"; times "HH:mm:ss" with their milliseconds
+// - bytes in upper-case hex; any other value its QVariant text
+QString displayText(const QVariant& value);
+void appendDisplayText(QString& out, const QVariant& value);
+
+// The fewest digits that read back as the same double, plain (no grouping, no exponent) while
+// they take at most the 38 digits of a NUMBER ("123456789012.34", "0.000001234"), with an
+// exponent beyond ("1e-130", "9.99e+125"); "Nan", "Inf" and "-Inf" as Oracle writes them.
+void appendNumberText(QString& out, double value);
+
+// "yyyy-MM-dd HH:mm:ss" in the stamp's own clock with its whole fraction when it is not zero,
+// then its zone where it has one (" +05:30", " Europe/Vienna"); a stamp without a zone at
+// midnight shows its date alone. An invalid stamp appends nothing.
+void appendStampText(QString& out, const db::Timestamp& stamp);
 
 } // namespace Module1

@@ -29,6 +29,12 @@ namespace {
 constexpr qsizetype fetchBlock = 10000;
 constexpr int minimumColumnTwips = 1500;
 
+// The grids whose columns are sized show date-time fields by their day; the others show them whole.
+bool datesByDay(ColumnLayout layout)
+{
+    return layout == ColumnLayout::Sized || layout == ColumnLayout::Captions;
+}
+
 // Dates show their day only, but edit with their time so a value is never cut to midnight.
 class GridDelegate final : public QStyledItemDelegate {
 public:
@@ -174,6 +180,7 @@ void DataGrid::onOpened()
         rs->setUpdateTarget(m_load.updateTable);
         rs->setWriteOptions(db::WriteOptions{true, true});
     }
+    m_model->setDatesByDay(datesByDay(m_load.layout));
     m_model->bind(rs, isWritable(), m_load.readOnlyFields);
     layoutColumns();
     emit opened();
@@ -239,7 +246,7 @@ void DataGrid::layoutColumns()
         m_view->setColumnHidden(fields - 1, true);
     if (m_load.layout == ColumnLayout::None || fields == 0)
         return;
-    if (m_load.layout == ColumnLayout::Sized || m_load.layout == ColumnLayout::Captions) {
+    if (datesByDay(m_load.layout)) {
         const QFontMetrics metrics = m_view->fontMetrics();
         const int minimum = widgets::twipsToPixels(minimumColumnTwips);
         for (int field = 0; field < fields; ++field) {

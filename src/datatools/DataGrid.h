@@ -33,8 +33,8 @@ class GridModel;
 enum class ColumnLayout {
     None,            // as the view sizes them
     RowNumber,       // column 0 (the row number) narrow and read-only
-    Sized,           // and every column from its caption (dates from "DD-MMM-YYYY"), at least 1500 twips
-    Captions,        // every column from its caption as Sized, without a row-number column
+    Sized,           // and every column from its caption, at least 1500 twips; dates show "DD-MMM-YYYY"
+    Captions,        // every column from its caption as Sized, dates too, without a row-number column
 };
 
 struct GridLoad {

@@ -2,7 +2,9 @@
 #include "GridModel.h"
 
 #include "core/ErrorText.h"
+#include "core/ValueText.h"
 #include "db/Recordset.h"
+#include "db/Timestamp.h"
 
 #include <QBrush>
 #include <QColor>
@@ -21,7 +23,7 @@ const QColor failedTint(255, 205, 205);
 } // namespace
 
 GridModel::GridModel(QObject* parent)
-    : widgets::RecordsetModel(parent)
+    : widgets::RecordsetModel(&Module1::displayText, parent)
 {
 }
 
@@ -114,7 +116,7 @@ int GridModel::rowCount(const QModelIndex& parent) const
 
 QString GridModel::dateText(const QVariant& value)
 {
-    const QDateTime when = value.toDateTime();
+    const QDateTime when = db::holdsTimestamp(value) ? db::timestampOf(value).dateTime : value.toDateTime();
     return QLocale(QLocale::English).toString(when, QStringLiteral("dd-MMM-yyyy")).toUpper();
 }
 
@@ -140,13 +142,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     const QVariant& value = isPendingRow(row) ? m_rs->value(field) : m_rs->value(qsizetype(row), field);
     const bool date = db::isDateTimeType(m_rs->field(field).type);
-    if (role == Qt::DisplayRole && date && !db::isNull(value))
-        return dateText(value);
+    if (role == Qt::DisplayRole)
+        return m_datesByDay && date && !db::isNull(value) ? QVariant(dateText(value)) : shownValue(value);
     // Numbers edit as their exact text: a spin box would round them to its own decimals.
-    if (role == Qt::EditRole && !date && !db::isNull(value) && value.typeId() != QMetaType::QByteArray)
+    if (!date && !db::isNull(value) && value.typeId() != QMetaType::QByteArray)
         return value.toString();
-    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("(binary %1 bytes)").arg(value.toByteArray().size());
     return value;
 }
 

@@ -11,9 +11,10 @@ class Recordset;
 
 namespace datatools {
 
-// The cells of a grid recordset. Dates show as DD-MMM-YYYY and edit with their time; the row
-// with edits not yet written is tinted, and tinted red while its last write failed. Editing is
-// off unless the grid writes; a row added with addRow stands last until it is written.
+// The cells of a grid recordset, each shown as its display text; in a grid that shows dates by
+// day, date-time fields show DD-MMM-YYYY and edit with their time. The row with edits not yet
+// written is tinted, and tinted red while its last write failed. Editing is off unless the grid
+// writes; a row added with addRow stands last until it is written.
 class GridModel final : public widgets::RecordsetModel {
     Q_OBJECT
 public:
@@ -23,6 +24,8 @@ public:
     // never take edits.
     void bind(db::Recordset* rs, bool editable, QSet<int> readOnly);
     db::Recordset* editableRecordset() const { return m_editable ? m_rs : nullptr; }
+    // Date-time fields show their day alone (DD-MMM-YYYY) from the next bind on.
+    void setDatesByDay(bool byDay) { m_datesByDay = byDay; }
 
     // Brings the row count up to the recordset's (rows fetched, written or deleted meanwhile)
     // and repaints every row: after writes, whose values may have changed.
@@ -63,6 +66,7 @@ private:
     db::Recordset* m_rs = nullptr;
     bool m_editable = false;
     bool m_adding = false;
+    bool m_datesByDay = false;
     QSet<int> m_readOnly;
     int m_shown = 0;
     int m_failedRow = -1;

@@ -5,6 +5,7 @@
 #include "core/FillRoutines.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
+#include "core/ValueText.h"
 #include "db/AsyncQuery.h"
 #include "db/Command.h"
 #include "plsql/execClass.h"
@@ -150,7 +151,7 @@ void frmSPHelper::buildControls()
     for (int k = 0; k < maxCursors; ++k) {
         auto* page = new QWidget(tbCursor);
         tbCursor->addTab(page, QStringLiteral("Ref %1").arg(k + 1));
-        m_cursorModels[std::size_t(k)] = new widgets::RecordsetModel(this);
+        m_cursorModels[std::size_t(k)] = new widgets::RecordsetModel(&Module1::displayText, this);
         auto* grid = new QTableView(page);
         grid->setObjectName(QStringLiteral("dgCur%1").arg(k + 1));
         grid->setModel(m_cursorModels[std::size_t(k)]);

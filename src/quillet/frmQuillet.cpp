@@ -4,6 +4,7 @@
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/ToolDialog.h"
+#include "core/ValueText.h"
 #include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
@@ -189,7 +190,7 @@ void frmQuillet::buildResultTabs()
     addButtons(Toolbar1, dataButtons, [this](int index) { Toolbar1_ButtonClick(index); });
     SqlDataGrid = new QTableView(data);
     SqlDataGrid->setObjectName(QStringLiteral("SqlDataGrid"));
-    m_gridModel = new widgets::RecordsetModel(SqlDataGrid);
+    m_gridModel = new widgets::RecordsetModel(&Module1::displayText, SqlDataGrid);
     SqlDataGrid->setModel(m_gridModel);
     widgets::setFixedRowHeight(*SqlDataGrid);
     dataLayout->addWidget(Toolbar1);

@@ -7,6 +7,7 @@
 #include "core/PendingWork.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
+#include "core/ValueText.h"
 #include "core/WindowBar.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
@@ -192,7 +193,7 @@ void frmSql::buildResultTabs()
                            {QStyle::SP_FileDialogContentsView, "Display data in textpad"}},
                           [this](int index) { tbrData_ButtonClick(index); });
     SqlDataGrid = named(new QTableView(dataPage), "SqlDataGrid");
-    m_gridModel = new widgets::RecordsetModel(SqlDataGrid);
+    m_gridModel = new widgets::RecordsetModel(&Module1::displayText, SqlDataGrid);
     SqlDataGrid->setModel(m_gridModel);
     SqlDataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     widgets::setFixedRowHeight(*SqlDataGrid);

@@ -18,8 +18,9 @@ int clampedRows(const db::Recordset* rs)
 
 } // namespace
 
-RecordsetModel::RecordsetModel(QObject* parent)
+RecordsetModel::RecordsetModel(CellText cellText, QObject* parent)
     : QAbstractTableModel(parent)
+    , m_cellText(cellText)
 {
 }
 
@@ -77,9 +78,16 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const QVariant& value = m_rs->value(index.row(), index.column());
-    if (role == Qt::DisplayRole && value.typeId() == QMetaType::QByteArray)
+    return role == Qt::DisplayRole ? shownValue(value) : value;
+}
+
+QVariant RecordsetModel::shownValue(const QVariant& value) const
+{
+    if (!value.isValid())
+        return value;
+    if (value.typeId() == QMetaType::QByteArray)
         return QStringLiteral("(binary %1 bytes)").arg(value.toByteArray().size());
-    return value;
+    return m_cellText(value);
 }
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const

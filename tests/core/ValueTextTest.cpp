@@ -58,9 +58,14 @@ auto shortest(double value)
     return [value](QString& out) { appendShortestText(out, value); };
 }
 
-auto significant(double value, int digits)
+auto number(double value)
 {
-    return [value, digits](QString& out) { appendSignificantText(out, value, digits); };
+    return [value](QString& out) { appendNumberText(out, value); };
+}
+
+auto shown(QVariant value)
+{
+    return [value](QString& out) { appendDisplayText(out, value); };
 }
 
 auto integer(QVariant value)
@@ -177,27 +182,78 @@ TEST(ValueText, ShortestNumbersReadBackAndTakeTheShorterForm)
     });
 }
 
-TEST(ValueText, SignificantDigitsRoundHalvesAwayFromZero)
+TEST(ValueText, ShownNumbersKeepEveryDigitPlainWithinANumbersThirtyEightDigits)
 {
     expectTexts({
-        {"third", significant(1.0 / 3, 15), "0.333333333333333"},
-        {"two thirds", significant(2.0 / 3, 15), "0.666666666666667"},
-        {"tenth", significant(0.1, 15), "0.1"},
-        {"ten thousandth stays plain", significant(0.0001, 15), "0.0001"},
-        {"small", significant(1e-5, 15), "1e-05"},
-        {"fifteen digits", significant(123456789012345.0, 15), "123456789012345"},
-        {"sixteen digits", significant(1e15, 15), "1e+15"},
-        {"many digits", significant(123456789012345678.0, 15), "1.23456789012346e+17"},
-        {"exact half", significant(3377.808837890625, 15), "3377.80883789063"},
-        {"negative exact half", significant(-3377.808837890625, 15), "-3377.80883789063"},
-        {"half of a large number", significant(661373794303696.5, 15), "661373794303697"},
-        {"just under a half", significant(std::nextafter(3377.808837890625, 0.0), 15), "3377.80883789062"},
-        {"one digit", significant(2.5, 1), "3"},
-        {"two digits", significant(0.125, 2), "0.13"},
-        {"negative zero", significant(-0.0, 15), "0"},
-        {"not a number", significant(notANumber, 15), "nan"},
-        {"negative infinity", significant(-infinity, 15), "-inf"},
+        {"money", number(12345.67), "12345.67"},
+        {"just under a power of ten", number(99999.99), "99999.99"},
+        {"millions", number(1234567.89), "1234567.89"},
+        {"hundreds of billions", number(123456789012.34), "123456789012.34"},
+        {"tenth", number(0.1), "0.1"},
+        {"sum that is not a tenth's multiple", number(0.1 + 0.2), "0.30000000000000004"},
+        {"small negative", number(-0.000001234), "-0.000001234"},
+        {"ten thousandth", number(0.0001), "0.0001"},
+        {"fifteen digits", number(123456789012345.0), "123456789012345"},
+        {"sixteen places", number(1e15), "1000000000000000"},
+        {"above 2^53", number(123456789012345678.0), "123456789012345680"},
+        {"38 places before the point", number(1.5e37), "15000000000000000000000000000000000000"},
+        {"39 places before the point", number(1.5e38), "1.5e+38"},
+        {"38 places after the point", number(1.5e-37), "0.00000000000000000000000000000000000015"},
+        {"39 places after the point", number(1.5e-38), "1.5e-38"},
+        {"smallest NUMBER", number(1e-130), "1e-130"},
+        {"largest NUMBER", number(9.99e125), "9.99e+125"},
+        {"negative beyond", number(-1.25e-200), "-1.25e-200"},
+        {"largest double", number(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+        {"zero", number(0.0), "0"},
+        {"negative zero", number(-0.0), "0"},
+        {"not a number", number(notANumber), "Nan"},
+        {"infinity", number(infinity), "Inf"},
+        {"negative infinity", number(-infinity), "-Inf"},
     });
+}
+
+TEST(ValueText, ShownStampsKeepTheirFractionAndZone)
+{
+    const QDate day(2024, 2, 29);
+    const QTimeZone vienna(QByteArray("Europe/Vienna"));
+    const auto utc = [day](int hour, int nanoseconds) { return db::utcTimestamp(day, hour, 30, 3, nanoseconds); };
+    expectTexts({
+        {"DATE", shown(QDateTime(day, QTime(10, 30, 3), Qt::UTC)), "2024-02-29 10:30:03"},
+        {"DATE at midnight", shown(QDateTime(day, QTime(0, 0), Qt::UTC)), "2024-02-29"},
+        {"DATE before the calendar change", shown(QDateTime(QDate(1600, 6, 15), QTime(8, 30), Qt::UTC)),
+         "1600-06-15 08:30:00"},
+        {"DATE before year 1", shown(QDateTime(QDate(-4712, 1, 1), QTime(0, 0), Qt::UTC)), "-4712-01-01"},
+        {"milliseconds", shown(QDateTime(day, QTime(10, 30, 3, 120), Qt::UTC)), "2024-02-29 10:30:03.120"},
+        {"microseconds", shown(db::toVariant(utc(10, 123456000))), "2024-02-29 10:30:03.123456"},
+        {"nanoseconds", shown(db::toVariant(utc(10, 123456789))), "2024-02-29 10:30:03.123456789"},
+        {"a fraction at midnight", shown(db::toVariant(db::utcTimestamp(day, 0, 0, 0, 1000))),
+         "2024-02-29 00:00:00.000001"},
+        {"offset", shown(QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 125), Qt::OffsetFromUTC, 5 * 3600 + 1800)),
+         "2024-03-31 01:30:00.125 +05:30"},
+        {"offset west", shown(QDateTime(day, QTime(0, 0), Qt::OffsetFromUTC, -3 * 3600)),
+         "2024-02-29 00:00:00 -03:00"},
+        {"offset with nanoseconds",
+         shown(db::toVariant(db::timestamp(QDateTime(day, QTime(1, 30, 0, 125), Qt::OffsetFromUTC, -(9 * 3600 + 30 * 60)), 250))),
+         "2024-02-29 01:30:00.125000250 -09:30"},
+        {"named zone", shown(QDateTime(QDate(2024, 7, 1), QTime(12, 0), vienna)), "2024-07-01 12:00:00 Europe/Vienna"},
+    });
+}
+
+TEST(ValueText, ShownValuesOfEveryOtherKind)
+{
+    expectTexts({
+        {"NULL", shown(QVariant()), ""},
+        {"smallest integer", shown(std::numeric_limits<qint64>::min()), "-9223372036854775808"},
+        {"largest integer", shown(std::numeric_limits<qint64>::max()), "9223372036854775807"},
+        {"NUMBER as text", shown(QStringLiteral("-1234567890123456789012345678901234.5678")),
+         "-1234567890123456789012345678901234.5678"},
+        {"empty text", shown(QString("")), ""},
+        {"date", shown(QDate(2024, 2, 29)), "2024-02-29"},
+        {"time", shown(QTime(10, 30, 3, 5)), "10:30:03.005"},
+        {"bytes", shown(QByteArray("\x01\xAB", 2)), "01AB"},
+        {"float", shown(QVariant::fromValue(0.5f)), "0.5"},
+    });
+    EXPECT_EQ(displayText(1234567.89), QStringLiteral("1234567.89"));
 }
 
 TEST(ValueText, IntegersOfEveryWidth)

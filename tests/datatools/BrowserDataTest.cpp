@@ -14,6 +14,7 @@
 #include "sqleditor/frmExport.h"
 #include "widgets/FlexGrid.h"
 #include "db/Recordset.h"
+#include "support/GridValues.h"
 #include "support/PendingCheck.h"
 #include "support/Toolbars.h"
 #include "widgets/Twips.h"
@@ -274,6 +275,53 @@ TEST_F(BrowserData, OtherGridsAreReadOnlyAndReportFailures)
     ASSERT_TRUE(test::waitFor([this] { return !ui.messages().isEmpty(); }));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
     Q_UNUSED(window);
+}
+
+// The table grid shows a date-time field by its day; the view grid shows it whole.
+TEST_F(BrowserData, TheTableAndViewGridsShowEveryValueAsTheServerSentIt)
+{
+    Form1& window = openDetails();
+    auto owned = std::make_unique<BrowserDataViewer>(window);
+    viewer = owned.get();
+    window.setTableDataViewer(std::move(owned));
+    select(ObjectType::Table, QStringLiteral("KINDS"));
+    select(ObjectType::View, QStringLiteral("KINDS_V"));
+    auto& columns = server.on(columnsSql).columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE")});
+    for (const db::FieldInfo& field : test::gridValueFields())
+        columns.row({field.name, field.type == db::DataType::DBTimeStamp ? "DATE" : "NUMBER"});
+    const db::FieldInfo rowNumber{QStringLiteral("ROW#"), db::DataType::Numeric};
+    server.onRegex(QStringLiteral("^SELECT rownum Row#,C1,.*,ROWID FROM SCOTT\\.KINDS$"))
+        .typedColumns(QList{rowNumber} + test::gridValueFields() + QList{db::FieldInfo{"ROWID", db::DataType::VarChar}})
+        .row(QVariantList{1} + test::gridValueRow() + QVariantList{"AAAR1"});
+    server.onRegex(QStringLiteral("^SELECT rownum row#, C1,.* FROM SCOTT\\.KINDS_V$"))
+        .typedColumns(QList{rowNumber} + test::gridValueFields())
+        .row(QVariantList{1} + test::gridValueRow());
+    window.resize(1200, 700);
+    window.show();
+    struct Grid {
+        ObjectType type;
+        int dataTab;
+        datatools::DataGrid& grid;
+        bool datesByDay;
+    };
+    const Grid grids[] = {{ObjectType::Table, 3, viewer->TableDataGrid(), true},
+                          {ObjectType::View, 2, viewer->ViewDataGrid(), false}};
+    for (const test::Place& place : test::places) {
+        const test::AtPlace at(place);
+        for (const Grid& shown : grids) {
+            SCOPED_TRACE(std::string(place.zone) + (shown.datesByDay ? ", table" : ", view"));
+            window.detailPanes()->showStripFor(shown.type);
+            window.detailPanes()->stripFor(shown.type)->setCurrentIndex(shown.dataTab);
+            server.clearEvents();
+            window.loadDetail(shown.type);
+            QTableView& view = shown.grid.view();
+            ASSERT_TRUE(test::waitFor([&] {
+                return server.lastMatching(QStringLiteral("FROM SCOTT\\.KINDS")) && view.model()->rowCount() == 1
+                    && !shown.grid.isFetching();
+            }));
+            test::expectGridValues(view, 0, 1, shown.datesByDay);
+        }
+    }
 }
 
 TEST_F(BrowserData, TheTableDataTabRendersItsToolbarLabelsAndAnEditedRow)

@@ -8,6 +8,7 @@
 #include "db/Recordset.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/GridValues.h"
 #include "support/ServerWaitProbe.h"
 #include "support/UiHarness.h"
 #include "widgets/FlexGrid.h"
@@ -292,6 +293,31 @@ TEST_F(RecordDialogs, SingleRecordViewStepsThroughTheSharedRecordset)
     EXPECT_TRUE(rs->bof());
     EXPECT_EQ(grid.textMatrix(2, 1), QStringLiteral("SMITH"));
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(RecordDialogs, TheRecordViewAndEditorShowEveryValueAsTheServerSentIt)
+{
+    server.on(QStringLiteral("SELECT * FROM KINDS")).typedColumns(test::gridValueFields()).row(test::gridValueRow());
+    const QList<test::GridValue> values = test::gridValues();
+    for (const test::Place& place : test::places) {
+        SCOPED_TRACE(place.zone);
+        const test::AtPlace at(place);
+        auto rs = open(QStringLiteral("SELECT * FROM KINDS"));
+        frmSRV view;
+        view.setRs(*rs);
+        view.show();
+        frmSingleRecordView editor;
+        editor.setRs(*rs);
+        editor.setDbc(conn);
+        editor.show();
+        ASSERT_EQ(editor.rowCount(), values.size());
+        for (int i = 0; i < values.size(); ++i) {
+            SCOPED_TRACE(values[i].kind);
+            const QModelIndex cell = view.msfgSRV->model()->index(i + 1, 1);
+            EXPECT_EQ(test::paintedText(*view.msfgSRV, cell).toStdString(), values[i].text.toStdString());
+            EXPECT_EQ(editor.txt(i + 1)->text().toStdString(), values[i].text.toStdString());
+        }
+    }
 }
 
 TEST_F(RecordDialogs, SingleRecordViewSplitsTheGridBetweenItsColumnsOnceLaidOut)

@@ -3,6 +3,7 @@
 
 #include "core/Sorting.h"
 #include "describe/DataViews.h"
+#include "support/GridValues.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/RecordsetChart.h"
@@ -382,6 +383,43 @@ TEST_F(DescribePanes, TheDataTabOpensTheSelectOfTheDisplayableColumns)
     window->findChild<QTextEdit*>("txtTabScript")->setFocus();
     test::drainEvents();
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+}
+
+// The table's Data tab shows a date-time field by its day; the view's shows it whole.
+TEST_F(DescribePanes, TheDataTabsShowEveryValueAsTheServerSentIt)
+{
+    auto& columns = server.on("SELECT column_name, data_type FROM sys.all_tab_columns WHERE table_name = ? AND "
+                              "owner = ? ORDER BY column_id")
+                        .columns({"COLUMN_NAME", "DATA_TYPE"});
+    for (const db::FieldInfo& field : test::gridValueFields())
+        columns.row({field.name, field.type == db::DataType::DBTimeStamp ? "DATE" : "NUMBER"});
+    server.onRegex("^SELECT C1,.*,ROWID FROM SCOTT\\.EMP$")
+        .typedColumns(test::gridValueFields() + QList{db::FieldInfo{"ROWID", db::DataType::VarChar}})
+        .row(test::gridValueRow() + QVariantList{"AAAR3sAAEAAAACXAAA"});
+    server.onRegex("^SELECT C1,.* FROM SCOTT\\.EMP_V$").typedColumns(test::gridValueFields()).row(test::gridValueRow());
+    struct Pane {
+        const char* object;
+        const char* type;
+        const char* strip;
+        int dataTab;
+        const char* grid;
+        bool datesByDay;
+    };
+    const Pane panes[] = {{"EMP", "TABLE", "tbTable", 3, "TableDataGrid", true},
+                          {"EMP_V", "VIEW", "tbView", 2, "ViewDataGrid", false}};
+    for (const test::Place& place : test::places) {
+        const test::AtPlace at(place);
+        for (const Pane& pane : panes) {
+            SCOPED_TRACE(std::string(place.zone) + ", " + pane.type);
+            frmObjDetail* window = open("SCOTT", pane.object, pane.type);
+            ASSERT_NE(window, nullptr);
+            window->show();
+            window->findChild<QTabWidget*>(pane.strip)->setCurrentIndex(pane.dataTab);
+            auto* grid = window->findChild<QTableView*>(pane.grid);
+            ASSERT_TRUE(test::waitFor([&] { return grid->model() && grid->model()->rowCount() == 1; }));
+            test::expectGridValues(*grid, 0, 0, pane.datesByDay);
+        }
+    }
 }
 
 TEST_F(DescribePanes, ARejectedDataStatementSaysSo)

@@ -5,6 +5,8 @@
 #include "db/OdbcDriver.h"
 #include "plsql/frmSPHelper.h"
 #include "support/EventLoop.h"
+#include "support/GridValues.h"
+#include "support/Input.h"
 #include "support/ServerWaitProbe.h"
 
 #include <QAbstractItemModel>
@@ -15,6 +17,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -180,6 +183,27 @@ TEST_F(SPHelperTest, ExecuteBindsInAndOutValuesAndShowsEachCursorInItsGrid)
     const QString path = QDir::temp().filePath(QStringLiteral("frmSPHelper-out-and-cursor.png"));
     ASSERT_TRUE(window->grab().save(path));
     std::cout << "rendered " << path.toStdString() << std::endl;
+}
+
+TEST_F(SPHelperTest, ACursorsGridShowsEveryValueAsTheServerSentIt)
+{
+    child<QComboBox>(*window, "cmbSchema")->setEditText(QStringLiteral("SCOTT"));
+    server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position"))
+        .columns(argumentColumns)
+        .rows({{1, "P_DEPT", "IN", "NUMBER"}, {2, "P_ROWS", "OUT", "REF CURSOR"}});
+    server.on(QStringLiteral("{call SCOTT.RECALC(?)}")).typedColumns(test::gridValueFields()).row(test::gridValueRow());
+    choose({"Procedure", "RECALC"});
+    auto* view = child<QTableView>(*window, "dgCur1");
+    window->show();
+    for (const test::Place& place : test::places) {
+        SCOPED_TRACE(place.zone);
+        const test::AtPlace at(place);
+        test::clickToolButton(*child<QToolBar>(*window, "Toolbar1"), 1);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isRunning(); }));
+        ASSERT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        ASSERT_EQ(view->model()->rowCount(), 1);
+        test::expectGridValues(*view, 0, 0, false);
+    }
 }
 
 TEST_F(SPHelperTest, FunctionReturnValueIsBoundAndShown)

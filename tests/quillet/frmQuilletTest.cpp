@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuilletFixture.h"
 #include "support/ExportSteps.h"
+#include "support/GridValues.h"
 #include "support/Input.h"
 
 #include "core/DialogRegistry.h"
@@ -423,6 +424,21 @@ TEST_F(QuilletWindow, RetrievingBeforeAnyQuery)
     window->Toolbar1_ButtonClick(1);
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(window->rowsRetrieved(), 0);
+}
+
+TEST_F(QuilletWindow, TheGridShowsEveryValueAsTheServerSentIt)
+{
+    server.on(QStringLiteral("select * from kinds")).typedColumns(test::gridValueFields()).row(test::gridValueRow());
+    auto* view = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
+    for (const test::Place& place : test::places) {
+        SCOPED_TRACE(place.zone);
+        const test::AtPlace at(place);
+        editor()->setText(QStringLiteral("select * from kinds"));
+        click(1);
+        waitIdle();
+        ASSERT_EQ(grid()->rowCount(), 1);
+        test::expectGridValues(*view, 0, 0, false);
+    }
 }
 
 TEST_F(QuilletWindow, RepeatedColumnNamesAreMadeUnique)

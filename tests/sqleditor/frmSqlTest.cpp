@@ -5,6 +5,7 @@
 #include "core/SqlHistory.h"
 #include "core/TextFile.h"
 #include "support/FakeServer.h"
+#include "support/GridValues.h"
 #include "support/ServerWaitProbe.h"
 #include "support/PendingCheck.h"
 
@@ -167,6 +168,20 @@ TEST_F(SqlWindow, GridShowsTheFirstBlockAndFetchesTheRestOnRequest)
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 7"));
     EXPECT_FALSE(toolButton("tbrData", 2)->isEnabled());
     EXPECT_FALSE(toolButton("tbrData", 3)->isEnabled());
+}
+
+TEST_F(SqlWindow, TheGridShowsEveryValueAsTheServerSentIt)
+{
+    server.on(QStringLiteral("select * from kinds")).typedColumns(test::gridValueFields()).row(test::gridValueRow());
+    for (const test::Place& place : test::places) {
+        SCOPED_TRACE(place.zone);
+        const test::AtPlace at(place);
+        editor()->setText(QStringLiteral("select * from kinds"));
+        click(1);
+        waitIdle();
+        ASSERT_EQ(gridRows(), 1);
+        test::expectGridValues(*grid(), 0, 0, false);
+    }
 }
 
 TEST_F(SqlWindow, RepeatedColumnNamesAreMadeUnique)
