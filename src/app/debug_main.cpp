@@ -68,7 +68,9 @@ int runManual(int argc, char* argv[])
     WindowRegistry windows;
     for (const QString& name : {QStringLiteral("Form1"), QStringLiteral("frmSql")})
         windows.registerWindow(name, [](QWidget* parent) { return new frmDebug(parent); });
+    // The login belongs to this frame, so it must not delete itself when OK or Cancel closes it.
     frmLogin login(windows);
+    login.setAttribute(Qt::WA_DeleteOnClose, false);
     login.show();
     return app.exec();
 }

@@ -231,7 +231,8 @@ bool startsInCode(const std::vector<db::SqlSpan>& spans, qsizetype at)
 // the words, and only where the words are code, not in a literal or comment.
 QString maskPasswords(const QString& sql)
 {
-    const QString gap = QStringLiteral("(?:\\s+|/\\*.*?\\*/|--[^\\r\\n]*)+");
+    // A comment ends at its first "*/": a gap never reaches into a later statement.
+    const QString gap = QStringLiteral("(?:\\s+|/\\*(?:[^*]|\\*(?!/))*\\*/|--[^\\r\\n]*)+");
     // A quoted password may follow its keyword without a blank.
     const QString afterKeyword = QStringLiteral("(?:%1|(?=[\"']))").arg(gap);
     // An unquoted password ends where a comment or a literal starts, as the server reads it.

@@ -142,10 +142,12 @@ std::unique_ptr<Recordset> Command::execute(const OpenOptions& options)
     endResultSet();
     m_cursor.reset();
     m_rowsAffected = -1;
+    m_statementRan = false;
     try {
         Prepared prepared = prepare();
         m_outputTargets = std::move(prepared.outputTargets);
         m_cursor = session.execute(prepared.text, prepared.binds);
+        m_statementRan = true;
         m_rowsAffected = m_cursor->rowsAffected();
     } catch (const Error& error) {
         m_connection->fail(error);
@@ -194,17 +196,19 @@ std::unique_ptr<Recordset> Command::nextRecordset(const OpenOptions& options)
 
 std::vector<std::unique_ptr<Recordset>> Command::executeAll(const OpenOptions& options)
 {
-    std::vector<std::unique_ptr<Recordset>> results;
+    // Each result set is kept before its rows are read, so a failed or stopped fetch leaves it
+    // with the rows that came.
+    m_resultsRead.clear();
     auto first = execute(options);
     if (first->fieldCount() == 0)
-        return results;
-    first->fetchAll();
-    results.push_back(std::move(first));
+        return {};
+    m_resultsRead.push_back(std::move(first));
+    m_resultsRead.back()->fetchAll();
     while (auto next = nextRecordset(options)) {
-        next->fetchAll();
-        results.push_back(std::move(next));
+        m_resultsRead.push_back(std::move(next));
+        m_resultsRead.back()->fetchAll();
     }
-    return results;
+    return std::exchange(m_resultsRead, {});
 }
 
 std::unique_ptr<Recordset> Command::openResultSet(const OpenOptions& options)

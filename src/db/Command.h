@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -68,6 +69,12 @@ public:
     std::unique_ptr<Recordset> nextRecordset(const OpenOptions& options = {});
     // Every result set, each fetched up to options.maxRecords, then the output values.
     std::vector<std::unique_ptr<Recordset>> executeAll(const OpenOptions& options = {});
+    // After an executeAll that failed or was stopped once its statement had run: the result
+    // sets read until then, the last one with the rows that had come (its fetchError() says
+    // why it ends there). Empty when the statement itself failed.
+    std::vector<std::unique_ptr<Recordset>> takeResultsRead() { return std::exchange(m_resultsRead, {}); }
+    // The last execute()'s statement ran on the server, whatever became of its result sets.
+    bool statementRan() const { return m_statementRan; }
     // Runs a query and writes the first column of its first row to target in pieces
     // (a long value never held whole in memory); the rest of the result is dropped.
     StreamedValue streamFirstValue(QIODevice& target);
@@ -91,6 +98,8 @@ private:
     std::shared_ptr<ResultSetCursor> m_resultSet;   // the result set handed out last
     std::vector<int> m_outputTargets;               // parameter of each output marker
     qint64 m_rowsAffected = -1;
+    bool m_statementRan = false;
+    std::vector<std::unique_ptr<Recordset>> m_resultsRead; // of an executeAll that did not end
     bool m_keepUnboundMarkers = false;
 };
 

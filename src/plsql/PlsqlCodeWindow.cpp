@@ -399,7 +399,9 @@ void PlsqlCodeWindow::compiled(const CompileOutcome& outcome)
         Module1::reportStopped(this);
     else if (!outcome.executeError.isEmpty())
         report(outcome.executeError);
-    if (outcome.request.recognised() && !outcome.stopped) {
+    // A refused login or CREATE changed nothing on the server: the unit's outline and status
+    // stay as they were.
+    if (outcome.request.recognised() && outcome.ran()) {
         try {
             unitCompiled(outcome, m_compiledEditor);
         } catch (const std::exception& error) {
@@ -409,8 +411,8 @@ void PlsqlCodeWindow::compiled(const CompileOutcome& outcome)
             report(outcome.lookupError);
         if (outcome.status)
             setPanel(2, *outcome.status);
-        setPanel(3, outcome.timeText());
     }
+    setPanel(3, outcome.timeText());
     // A text of no recognised kind leaves no errors to step through.
     m_errors = ErrorNavigator(outcome.errors, m_compiledFirstLine);
     m_errorEditor = m_compiledEditor;

@@ -64,6 +64,12 @@ CompileRequest prepareCompile(const QString& source, const QString& owner, const
     return request;
 }
 
+bool CompileOutcome::ran() const
+{
+    // Some drivers report a unit created with errors as a failure of the statement.
+    return !stopped && (executeError.isEmpty() || executeError.contains(QLatin1String("ORA-24344")));
+}
+
 bool CompileOutcome::failed() const
 {
     return !executeError.isEmpty() || !errors.empty() || (status && *status != QLatin1String("VALID"));
@@ -71,7 +77,9 @@ bool CompileOutcome::failed() const
 
 QString CompileOutcome::timeText() const
 {
-    if (!lookedUp || (!status && executeError.isEmpty()))
+    if (!request.recognised() || stopped)
+        return {};
+    if (ran() && (!lookedUp || (!status && executeError.isEmpty())))
         return {};
     const QString when = QLocale::system().toString(finishedAt, QLocale::ShortFormat);
     return kindLabel(request.unit.kind) + (failed() ? QStringLiteral(" Compilation Failed at ") : QStringLiteral(" Compiled at "))
@@ -170,8 +178,9 @@ void UnitCompiler::sessionFinished(const QString& error, bool stopped)
     outcome.request = std::move(m_request);
     outcome.executeError = error;
     outcome.stopped = stopped;
-    // One Stop ends the whole compile: the unit's errors and status are not read.
-    if (outcome.request.recognised() && !stopped) {
+    // One Stop ends the whole compile: the unit's errors and status are not read. Nor are they
+    // after a refused login or CREATE: what the dictionary holds is an earlier compile's.
+    if (outcome.request.recognised() && outcome.ran()) {
         // Each lookup on its own: a failing one leaves what the other found.
         try {
             outcome.errors = readCompileErrors(m_conn, outcome.request);

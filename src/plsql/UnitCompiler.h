@@ -44,15 +44,18 @@ struct CompileOutcome {
     QString executeError;  // empty when the statement ran
     bool stopped = false;  // the user stopped the login or the statement: nothing more was read
     QString lookupError;   // a dictionary lookup that failed
-    bool lookedUp = false; // the unit was recognised and its errors and status read
+    bool lookedUp = false; // the unit was recognised, the CREATE ran, and its errors and status were read
     std::vector<CompileError> errors;
     std::optional<QString> status; // ALL_OBJECTS.STATUS, when the object exists
     QDateTime finishedAt;
 
+    // The server ran the CREATE: it took the unit, with or without compile errors. A refused
+    // login or statement ran nothing, so the dictionary holds no errors of this compile.
+    bool ran() const;
     // The statement was refused, or the unit has errors or is not valid.
     bool failed() const;
-    // Status-bar panel 3: "Procedure Compiled at <time>", or "... Compilation Failed at <time>";
-    // empty when there is nothing to report.
+    // Status-bar panel 3: "Procedure Compiled at <time>", or "... Compilation Failed at <time>"
+    // (also for a refused CREATE); empty when there is nothing to report.
     QString timeText() const;
 };
 

@@ -144,10 +144,12 @@ bool takesNull(const execClass::Argument& arg)
     return arg.dataType != refCursor && !isPackageOnlyKind(arg.dataType);
 }
 
-// Types a PL/SQL variable cannot be declared without a length.
+// Types a PL/SQL variable cannot be declared without a length, or (CHAR, NCHAR) would hold one
+// character only.
 bool needsLength(const QString& dataType)
 {
-    static const QStringList types{QStringLiteral("VARCHAR2"), QStringLiteral("NVARCHAR2"), QStringLiteral("RAW")};
+    static const QStringList types{QStringLiteral("VARCHAR2"), QStringLiteral("NVARCHAR2"), QStringLiteral("RAW"),
+                                   QStringLiteral("CHAR"), QStringLiteral("NCHAR")};
     return types.contains(dataType);
 }
 

@@ -9,6 +9,7 @@
 #include "db/AsyncQuery.h"
 #include "db/Command.h"
 #include "plsql/execClass.h"
+#include "platform/Ui.h"
 #include "widgets/Named.h"
 #include "widgets/RecordsetModel.h"
 #include "widgets/Twips.h"
@@ -341,6 +342,7 @@ void frmSPHelper::buildParamRecordset(const db::Recordset& source)
 void frmSPHelper::clearChoice()
 {
     showResults({});
+    m_resultsRead.clear();
     m_query.reset();
     endRun();
     m_chosenProcName.clear();
@@ -426,6 +428,7 @@ void frmSPHelper::runStoredProcedure()
 
         // The grids let go of the last call's results before its query goes.
         showResults({});
+        m_resultsRead.clear();
         m_query = std::make_unique<db::AsyncQuery>(connection());
         connect(m_query.get(), &db::AsyncQuery::executed, this, &frmSPHelper::runFinished);
         connect(m_query.get(), &db::AsyncQuery::failed, this, &frmSPHelper::runFailed);
@@ -443,7 +446,6 @@ void frmSPHelper::runStoredProcedure()
 
 void frmSPHelper::runFinished()
 {
-    const qint64 seconds = QDateTime::currentSecsSinceEpoch() - m_runStarted.toSecsSinceEpoch();
     m_runCommand->setProperty(QStringLiteral("PLSQLRSet"), qint16(0));
     for (std::size_t i = 0; i < m_rowOfParameter.size(); ++i) {
         const QVariant& value = m_runCommand->parameter(int(i)).value;
@@ -451,16 +453,38 @@ void frmSPHelper::runFinished()
             ->setText(db::isNull(value) ? QStringLiteral("NULL") : Module1::valueText(value));
     }
     showResults(m_query->results());
-    sbrPanel1->setText(QStringLiteral("Executed: ") + m_chosenProcName + QStringLiteral(" at  ")
-                       + QLocale().toString(m_runStarted, QLocale::ShortFormat));
-    sbrPanel2->setText(QStringLiteral("Execution Time: ") + QString::number(seconds) + QStringLiteral(" sec"));
+    showExecuted();
     endRun();
 }
 
 void frmSPHelper::runFailed(const db::Error& error)
 {
+    // A Stop while the cursors' rows came ends the reading, not the call: the procedure ran and
+    // its work is open in the transaction. The driver gives the output values only after the
+    // last row, so they stay unread.
+    if (error.isCancelled() && m_runCommand && m_runCommand->statementRan()) {
+        m_resultsRead = m_runCommand->takeResultsRead();
+        showResults(m_resultsRead);
+        showExecuted();
+        endRun();
+        platform::ui::msgBox(this,
+                             QStringLiteral("Stopped while the cursor rows were read: %1 ran, and its work is open in "
+                                            "the transaction. The rows read before the Stop are shown; the OUT values "
+                                            "were not read.")
+                                 .arg(m_chosenProcName),
+                             platform::ui::Buttons::Ok, platform::ui::Icon::Information);
+        return;
+    }
     endRun();
     Module1::showError(this, error);
+}
+
+void frmSPHelper::showExecuted()
+{
+    const qint64 seconds = QDateTime::currentSecsSinceEpoch() - m_runStarted.toSecsSinceEpoch();
+    sbrPanel1->setText(QStringLiteral("Executed: ") + m_chosenProcName + QStringLiteral(" at  ")
+                       + QLocale().toString(m_runStarted, QLocale::ShortFormat));
+    sbrPanel2->setText(QStringLiteral("Execution Time: ") + QString::number(seconds) + QStringLiteral(" sec"));
 }
 
 void frmSPHelper::endRun()

@@ -78,6 +78,7 @@ private:
     void runStoredProcedure();
     void runFinished();
     void runFailed(const db::Error& error);
+    void showExecuted();
     void endRun();
     void showResults(const std::vector<std::unique_ptr<db::Recordset>>& results);
     void clearChoice();
@@ -98,6 +99,8 @@ private:
     std::array<widgets::RecordsetModel*, maxCursors> m_cursorModels{};
     // The last call: its query keeps the result sets the grids show until the next call.
     std::unique_ptr<db::AsyncQuery> m_query;
+    // The result sets a stopped call had read, shown in its query's stead.
+    std::vector<std::unique_ptr<db::Recordset>> m_resultsRead;
     std::shared_ptr<db::Command> m_runCommand;
     std::vector<int> m_rowOfParameter;
     QDateTime m_runStarted;

@@ -161,8 +161,12 @@ private:
     // Commits (Yes) or rolls back (No) each open slot of `targets`, then closes it and unloads
     // its windows and those without a slot. A slot whose transaction could not be resolved
     // stays open with its windows unless the program is ending.
-    // False when the user stopped a commit or rollback: then nothing is closed.
+    // False when the user stopped a commit or rollback: then only the slots whose transaction
+    // had ended before it are closed, and the box names them and those still open.
     bool closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose);
+    void closeAfterStop(const QList<int>& ended, const QList<int>& stillOpen, bool committed, QStringList failures);
+    // Disables the slot's button and closes its connection; a failure is added to `failures`.
+    void closeSlotConnection(int slot, QStringList& failures);
     void unloadWindows(const std::function<bool(const ToolWindow*)>& belongs);
 
     // A slot whose session is lost: its button is disabled and Reconnect is offered.

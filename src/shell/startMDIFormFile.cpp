@@ -231,7 +231,9 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
         if (answer == platform::ui::Answer::Closed)
             return false;
         const bool commit = answer == platform::ui::Answer::Yes;
-        for (int slot : open) {
+        QList<int> ended;
+        for (qsizetype at = 0; at < open.size(); ++at) {
+            const int slot = open[at];
             const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
             // A session lost while the question waited has nothing left to end.
             if (!connection || !connection->isOpen())
@@ -241,11 +243,11 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
                     connection->commitTrans();
                 else
                     connection->rollbackTrans();
+                ended << slot;
             } catch (const std::exception& error) {
-                // A Stop ends the whole close: no connection goes, and the program stays.
+                // A Stop ends the whole close: no other transaction is ended, and the program stays.
                 if (Module1::isStopped(error)) {
-                    platform::ui::msgBox(this, QStringLiteral("Stopped: nothing was closed."), platform::ui::Buttons::Ok,
-                                         platform::ui::Icon::Information, QStringLiteral("Close Connection"));
+                    closeAfterStop(ended, unresolved + open.mid(at), commit, failures);
                     return false;
                 }
                 failures << QStringLiteral("%1 on %2: %3")
@@ -262,15 +264,7 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
     for (int slot : targets) {
         if (keepUnresolved && unresolved.contains(slot))
             continue;
-        if (QAction* button = connectionButton(slot))
-            button->setEnabled(false);
-        const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
-        try {
-            if (connection && connection->isOpen())
-                connection->close();
-        } catch (const std::exception& error) {
-            failures << QStringLiteral("Close of %1: %2").arg(connectionLabel(slot), Module1::errorText(error));
-        }
+        closeSlotConnection(slot, failures);
         closed << slot;
     }
     if (!closed.isEmpty() || targets.isEmpty())
@@ -286,6 +280,48 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
                              platform::ui::Icon::Critical, QStringLiteral("Close Connection"));
     }
     return true;
+}
+
+// The connections whose transaction ended before the Stop go as asked, with their windows;
+// the rest stay open, and the box tells which is which.
+void startMDIForm::closeAfterStop(const QList<int>& ended, const QList<int>& stillOpen, bool committed,
+                                  QStringList failures)
+{
+    QStringList closed;
+    for (int slot : ended) {
+        closeSlotConnection(slot, failures);
+        closed << connectionLabel(slot);
+    }
+    unloadWindows([&ended](const ToolWindow* window) {
+        const auto slot = window->slot();
+        return slot && ended.contains(*slot);
+    });
+    QStringList open;
+    for (int slot : stillOpen)
+        open << connectionLabel(slot);
+    QString text = QStringLiteral("Stopped: nothing was closed.");
+    if (!closed.isEmpty()) {
+        text = QStringLiteral("Stopped. %1 and closed: %2. Still open: %3.")
+                   .arg(committed ? QStringLiteral("Committed") : QStringLiteral("Rolled back"),
+                        closed.join(QStringLiteral(", ")), open.join(QStringLiteral(", ")));
+    }
+    if (!failures.isEmpty())
+        text += QLatin1String("\n\n") + failures.join(QLatin1Char('\n'));
+    platform::ui::msgBox(this, text, platform::ui::Buttons::Ok, platform::ui::Icon::Information,
+                         QStringLiteral("Close Connection"));
+}
+
+void startMDIForm::closeSlotConnection(int slot, QStringList& failures)
+{
+    if (QAction* button = connectionButton(slot))
+        button->setEnabled(false);
+    const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
+    try {
+        if (connection && connection->isOpen())
+            connection->close();
+    } catch (const std::exception& error) {
+        failures << QStringLiteral("Close of %1: %2").arg(connectionLabel(slot), Module1::errorText(error));
+    }
 }
 
 // Unloads the tool windows `belongs` picks, hidden ones too; the login dialog stays.

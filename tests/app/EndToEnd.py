@@ -4,8 +4,9 @@
 as a person does: keys and clicks go in through xdotool, what the windows show is read back
 through the accessibility bus, and a screenshot of each step is left for a look.
 
-Usage (under dbus-run-session): EndToEnd.py tavik|quillet PROGRAM SCREENS_DIR
+Usage (under dbus-run-session): EndToEnd.py tavik|quillet|debug PROGRAM SCREENS_DIR
 """
+import ctypes
 import os
 import sqlite3
 import subprocess
@@ -111,6 +112,16 @@ def grid_rows(app):
             for row in range(table.nRows)]
 
 
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
 class Display:
     """Xvfb on a free display number, and the programs' environment on it."""
 
@@ -147,6 +158,35 @@ class Display:
         self.xdotool("mousemove", str(extents.x + extents.width // 2), str(extents.y + extents.height // 2),
                      "click", "1")
         time.sleep(0.2)
+
+    def close_window(self, name):
+        """Asks the window of that caption to close, as a window manager's close button does."""
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=self.env,
+                               capture_output=True, text=True).stdout.split()
+        if not found:
+            raise Failure("no window named " + name)
+        x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(XEvent)]
+        x11.XFlush.argtypes = [ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        connection = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not connection:
+            raise Failure("cannot open the display")
+        window = int(found[0])
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
+        x11.XFlush(connection)
+        x11.XCloseDisplay(connection)
 
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
@@ -263,25 +303,99 @@ def quillet(display, screens):
         raise Failure("a box was shown for the stop")
 
 
+def start(display, program, handed_over=b""):
+    """Starts the program with that on its standard input, then closes the input."""
+    process = subprocess.Popen([program], env=display.env, stdin=subprocess.PIPE)
+    process.stdin.write(handed_over)
+    process.stdin.close()
+    return process
+
+
+def expect_clean_exit(process, what):
+    try:
+        code = process.wait(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still runs after " + what)
+    if code != 0:
+        raise Failure("the program ended with %d after %s" % (code, what))
+
+
+def debug_login(display, program):
+    """The debug program started by hand, up to its login, past the note on passwords."""
+    process = start(display, program)
+    app = wait_for("debug on the accessibility bus", lambda: application("debug"))
+    wait_for("the login dialog", lambda: find(app, "push button", name="Cancel"))
+    try:
+        wait_for("the note on passwords", lambda: answer_alerts(display, app), timeout=3)
+    except Failure:
+        pass
+    return process, app
+
+
+def debug(display, program, screens):
+    # A start by hand needs the test program a debugger start left behind.
+    settings = os.path.join(display.env["XDG_CONFIG_HOME"], "tavik")
+    os.makedirs(settings, exist_ok=True)
+    with open(os.path.join(settings, "Tavik_Oracle.ini"), "w") as file:
+        file.write("[Settings]\ntestProgram=begin null; end;\n")
+
+    process, app = debug_login(display, program)
+    try:
+        display.click(find(app, "push button", name="Cancel"))
+        expect_clean_exit(process, "Cancel in the login")
+    finally:
+        process.kill()
+        process.wait()
+
+    process, app = debug_login(display, program)
+    try:
+        display.click(find(app, "radio button", name="ODBC DSN Connection"))
+        display.click(find(app, "text"))
+        display.type("scott")
+        display.click(find(app, "password text"))
+        display.type("tiger")
+        display.click(find(app, "text", tooltip="Must be ODBC DSN if connecting as SYSDBA or SYSOPER"))
+        display.type("TavikE2E")
+        display.click(find(app, "push button", name="OK"))
+        # The login gives way to the window on its connection, and the program goes on.
+        wait_for("the debugger window", lambda: find(app, "push button", name="Cancel") is None
+                 and find(app, "text") is not None)
+        display.screenshot(os.path.join(screens, "debug-window.png"))
+        if process.poll() is not None:
+            raise Failure("the program ended with %d after OK in the login" % process.returncode)
+        display.close_window("Debugger")
+        expect_clean_exit(process, "closing its window")
+    finally:
+        process.kill()
+        process.wait()
+
+
+def run_once(display, which, program, screens):
+    scenario = {"tavik": tavik, "quillet": quillet}[which]
+    # Quillet opens the connection string it reads on its standard input; tavik reads none.
+    process = start(display, program, b"DSN=TavikE2E\n" if which == "quillet" else b"")
+    try:
+        scenario(display, screens)
+    finally:
+        process.kill()
+        process.wait()
+
+
 def main():
     which, program, screens = sys.argv[1:4]
-    scenario = {"tavik": tavik, "quillet": quillet}[which]
     os.makedirs(screens, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         display = Display(work, make_data_source(work))
-        process = subprocess.Popen([program], env=display.env, stdin=subprocess.PIPE)
         try:
-            # Quillet opens the connection string it reads on its standard input; tavik reads none.
-            process.stdin.write(b"DSN=TavikE2E\n" if which == "quillet" else b"")
-            process.stdin.close()
-            scenario(display, screens)
+            if which == "debug":
+                debug(display, program, screens)
+            else:
+                run_once(display, which, program, screens)
         except Failure as failure:
             display.screenshot(os.path.join(screens, which + "-failure.png"))
             print("FAILED:", failure, file=sys.stderr)
             return 1
         finally:
-            process.kill()
-            process.wait()
             display.close()
     return 0
 

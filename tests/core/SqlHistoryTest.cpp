@@ -208,6 +208,15 @@ TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
         {"alter user u identified by NewPw1-- new\nreplace OldPw2;",
          "alter user u identified by ********-- new\nreplace ********;"},
         {"alter user u identified by a/b-c replace 'x'", "alter user u identified by ******** replace ********"},
+        // A comment ends at its first "*/": the clause of a later statement is masked on its own.
+        {"alter user a identified by p1 /* c */ x; alter user b identified by Secret2 /* d */ replace Old3",
+         "alter user a identified by ******** /* c */ x; alter user b identified by ******** /* d */ replace ********"},
+        {"alter user a identified by p1 /* c */\n/* e */ grant x to a; alter user b identified by Secret2 /* d */ "
+         "replace Old3",
+         "alter user a identified by ******** /* c */\n/* e */ grant x to a; alter user b identified by ******** "
+         "/* d */ replace ********"},
+        {"alter user a identified by p1 /* c * / */ replace Old1", "alter user a identified by ******** /* c * / */ "
+                                                                     "replace ********"},
         // Words in a literal or comment are no clause, and a password ends where a literal starts.
         {"select 'IDENTIFIED BY x' from dual", "select 'IDENTIFIED BY x' from dual"},
         {"select 1 from dual /* identified by nobody */", "select 1 from dual /* identified by nobody */"},
@@ -225,6 +234,10 @@ TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
          "ADMINISTER KEY MANAGEMENT ADD SECRET ******** FOR CLIENT 'app' IDENTIFIED BY EXTERNAL STORE"},
         {"ADMINISTER KEY MANAGEMENT SET KEY IDENTIFIED BY \"hsm_pw\" MIGRATE USING \"ks_pw\"",
          "ADMINISTER KEY MANAGEMENT SET KEY IDENTIFIED BY ******** MIGRATE USING ********"},
+        {"ADMINISTER KEY MANAGEMENT SET KEYSTORE OPEN IDENTIFIED BY k1 /* c */ CONTAINER = ALL; "
+         "administer key management alter keystore password identified by Old2 /* d */ set New3",
+         "ADMINISTER KEY MANAGEMENT SET KEYSTORE OPEN IDENTIFIED BY ******** /* c */ CONTAINER = ALL; "
+         "administer key management alter keystore password identified by ******** /* d */ set ********"},
     };
     const QString file = Module1::sqlHistoryFile();
     for (const auto& c : cases) {

@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "END;\n"},
         LayoutCase{"stand-alone procedure: lengths where PL/SQL needs them, BOOLEAN as such", false, "SCOTT",
                    Args{arg("P_YEAR", "NUMBER", "22"), arg("P_REGION", "VARCHAR2", "30"), arg("P_NAME", "NVARCHAR2"),
-                        arg("P_KEY", "RAW"), arg("P_FLAG", "PL/SQL BOOLEAN"), arg("P_DAY", "DATE")},
+                        arg("P_KEY", "RAW"), arg("P_FLAG", "PL/SQL BOOLEAN"), arg("P_DAY", "DATE"),
+                        arg("P_CODE", "CHAR"), arg("P_NCODE", "NCHAR")},
                    "DECLARE \n"
                    "P_YEAR   NUMBER;\n"
                    "P_REGION   VARCHAR2(200);\n"
@@ -137,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "P_KEY   RAW(200);\n"
                    "P_FLAG   BOOLEAN;\n"
                    "P_DAY   DATE;\n"
+                   "P_CODE   CHAR(200);\n"
+                   "P_NCODE   NCHAR(200);\n"
                    "\n"
                    "BEGIN\n"
                    "P_YEAR :=  NULL ;\n"
@@ -145,8 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "P_KEY :=  NULL ;\n"
                    "P_FLAG :=  NULL ;\n"
                    "P_DAY :=  NULL ;\n"
+                   "P_CODE :=  NULL ;\n"
+                   "P_NCODE :=  NULL ;\n"
                    "\n"
-                   "SCOTT.RECALC(P_YEAR,P_REGION,P_NAME,P_KEY,P_FLAG,P_DAY);\n"
+                   "SCOTT.RECALC(P_YEAR,P_REGION,P_NAME,P_KEY,P_FLAG,P_DAY,P_CODE,P_NCODE);\n"
                    "END;\n"},
         LayoutCase{"stand-alone procedure whose one row has no name", false, "SCOTT", Args{arg("", "")},
                    "BEGIN\n"

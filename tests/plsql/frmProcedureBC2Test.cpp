@@ -147,29 +147,42 @@ TEST_F(TabbedEditorTest, CleanCompileOfAnotherSchemasBodyQualifiesItAndReportsCo
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'\n').toStdString();
 }
 
+// A refused login or CREATE ran nothing: the box tells the refusal, and an earlier compile's
+// errors, still in the dictionary, are neither read nor shown.
 TEST_F(TabbedEditorTest, RefusedStatementOrLoginIsReportedAsAFailedCompile)
 {
     struct Case {
         const char* what;
         bool loginFails;
     };
+    scriptErrors({{QStringLiteral("PLS-00103: an earlier compile's error"), 1, 40}}, QStringLiteral("INVALID"));
+    window->show();
+    auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProcW"));
     for (const Case c : {Case{"server refuses", false}, Case{"login refused", true}}) {
         SCOPED_TRACE(c.what);
         const QString message = c.loginFails ? QStringLiteral("ORA-01017: invalid username/password; logon denied")
-                                             : QStringLiteral("ORA-00955: name is already used by an existing object");
+                                             : QStringLiteral("ORA-01031: insufficient privileges");
         if (c.loginFails)
             server.failConnects(message);
         else
-            server.onRegex(QStringLiteral("^CREATE OR REPLACE FUNCTION")).error(message);
-        scriptErrors({}, QStringLiteral("VALID"));
+            server.onRegex(QStringLiteral("^CREATE OR REPLACE FUNCTION")).times(1).error(message);
         window->editor(0)->setText(QStringLiteral("CREATE OR REPLACE FUNCTION f RETURN NUMBER IS BEGIN RETURN 1; END;"));
+        server.clearEvents();
+        ui.clear();
 
-        compile(*window);
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isCompiling(); }, 10000));
+        test::drainEvents();
 
-        ASSERT_FALSE(ui.messages().isEmpty());
-        EXPECT_TRUE(ui.messages().last().contains(message)) << ui.messages().last().toStdString();
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join(u'|').toStdString();
+        EXPECT_TRUE(ui.messages().first().contains(message)) << ui.messages().first().toStdString();
+        EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_errors")), nullptr);
+        EXPECT_EQ(errorPane(*window), QString());
+        EXPECT_EQ(window->editor(0)->markersAtLine(0), 0u);
         EXPECT_TRUE(panel(*window, 3).startsWith(QStringLiteral("Function Compilation Failed at ")))
             << panel(*window, 3).toStdString();
+        window->findChild<QToolButton*>(QStringLiteral("Image1"))->click();
+        EXPECT_EQ(errorPane(*window), QString());
         server.failConnects(QString());
     }
 }

@@ -412,6 +412,41 @@ TEST_F(RichTextCompileTest, FailedCompileSaysSoAndTheArrowsStepThroughTheErrors)
     EXPECT_EQ(box().textCursor().selectedText(), QStringLiteral("END;"));
 }
 
+// A refused login or CREATE is shown in the error pane; the errors an earlier compile left in
+// the dictionary are not read, and the arrows have nothing to point at.
+TEST_F(RichTextCompileTest, ARefusedCompileShowsTheRefusalNotAnEarlierCompilesErrors)
+{
+    server.onRegex(QStringLiteral("FROM sys.all_errors")).columns({"TEXT", "LINE", "POSITION"}).row({"PLS-00103: old", 2, 3});
+    server.onRegex(QStringLiteral("FROM sys.all_objects")).columns({"STATUS"}).row({"INVALID"});
+    auto* toolbar = child<QToolBar>(*window, "tbrProcW");
+    auto* pane = child<QTextEdit>(*window, "txtError");
+    for (const bool loginRefused : {false, true}) {
+        SCOPED_TRACE(loginRefused ? "login refused" : "CREATE refused");
+        const QString message = loginRefused ? QStringLiteral("ORA-01017: invalid username/password; logon denied")
+                                             : QStringLiteral("ORA-01031: insufficient privileges");
+        if (loginRefused)
+            server.failConnects(message);
+        else
+            server.onRegex(QStringLiteral("^CREATE OR REPLACE PROCEDURE")).times(1).error(message);
+        box().setPlainText(QStringLiteral("CREATE OR REPLACE PROCEDURE p1 AS\nBEGIN\n  null;\nEND;"));
+        server.clearEvents();
+
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isCompiling(); }));
+        test::drainEvents();
+
+        EXPECT_TRUE(pane->toPlainText().contains(message)) << pane->toPlainText().toStdString();
+        EXPECT_EQ(panel(3), QStringLiteral("Procedure Compilation Failed"));
+        EXPECT_EQ(server.lastMatching(QStringLiteral("sys\\.all_errors")), nullptr);
+        for (const char* arrow : {"Image1", "Image2"}) {
+            child<QToolButton>(*window, arrow)->click();
+            EXPECT_TRUE(pane->toPlainText().contains(message)) << arrow;
+            EXPECT_FALSE(box().textCursor().hasSelection()) << arrow;
+        }
+        server.failConnects(QString());
+    }
+}
+
 // A text of no known unit kind has no errors to step through: the arrows no longer show the
 // previous compile's, which would point into the new text.
 TEST_F(RichTextCompileTest, ATextOfNoKnownKindLeavesNoEarlierErrorsOnTheArrows)

@@ -19,6 +19,8 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <iostream>
@@ -271,6 +273,48 @@ TEST_F(SPHelperTest, StopEndsARunningCall)
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("cancelled"))) << ui.messages().first().toStdString();
     EXPECT_EQ(panel(1), QString());
+}
+
+// Stop while a cursor's rows come ends the reading, not the call: the procedure ran, its rows
+// read so far stay on their tab, and the box says so instead of the driver's cancel text.
+TEST_F(SPHelperTest, StopWhileTheCursorRowsComeKeepsWhatWasReadAndSaysTheCallRan)
+{
+    child<QComboBox>(*window, "cmbSchema")->setEditText(QStringLiteral("SCOTT"));
+    server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position"))
+        .columns(argumentColumns)
+        .rows({{1, "P_EMPS", "OUT", "REF CURSOR"}, {2, "P_COUNT", "OUT", "NUMBER"}, {3, "P_DEPTS", "OUT", "REF CURSOR"}});
+    server.on(QStringLiteral("{call SCOTT.RECALC(?)}"))
+        .columns({"ENAME"})
+        .rows({{"KING"}, {"FORD"}, {"SCOTT"}, {"ADAMS"}, {"JONES"}})
+        .holdFetchAt(3)
+        .nextResult()
+        .columns({"DNAME"})
+        .row({"SALES"})
+        .outValues({5});
+    choose({"Procedure", "RECALC"});
+    window->show();
+    auto* toolbar = child<QToolBar>(*window, "Toolbar1");
+    QAction* stop = toolbar->actions().at(3);
+    ASSERT_EQ(stop->toolTip(), QStringLiteral("Stop"));
+    server.clearEvents();
+
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
+    QTest::mouseClick(toolbar->widgetForAction(stop), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([this] { return !window->isRunning(); }));
+    test::drainEvents();
+
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages().first(),
+              QStringLiteral("Stopped while the cursor rows were read: SCOTT.RECALC ran, and its work is open in the "
+                             "transaction. The rows read before the Stop are shown; the OUT values were not read."));
+    ASSERT_EQ(cursor(1)->rowCount(), 3);
+    EXPECT_EQ(cursor(1)->index(2, 0).data().toString(), QStringLiteral("SCOTT"));
+    EXPECT_EQ(cursor(2)->rowCount(), 0);
+    EXPECT_EQ(param(1, frmSPHelper::ColValueOut), QString());
+    EXPECT_TRUE(panel(1).startsWith(QStringLiteral("Executed: SCOTT.RECALC at  "))) << panel(1).toStdString();
+    EXPECT_FALSE(stop->isEnabled());
+    EXPECT_EQ(server.statements(), QStringList{QStringLiteral("{call SCOTT.RECALC(?)}")});
 }
 
 // A tree fill the server holds keeps the runner turning; one Stop ends the whole fill and the

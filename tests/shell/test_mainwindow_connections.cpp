@@ -548,4 +548,34 @@ TEST_F(ConnectionsTest, StopInACommitOfTheProgramsCloseKeepsEveryConnectionAndTh
                                           "Stopped: nothing was closed."}));
 }
 
+// Stop in the wait box of slot 2's commit, after slot 1's was committed: slot 1 goes as asked
+// with its window, slot 2 stays open with its own, and the box names both.
+TEST_F(ConnectionsTest, StopInTheSecondCommitOfCloseAllClosesTheFirstAndSaysWhichIsWhich)
+{
+    ConnEntry& held = Module1::connTable[2];
+    held.conn = db::Connection::create(std::make_shared<CommitDriver>(CommitDriver::Commit::HeldUntilCancelled));
+    held.conn->open(held.connStr);
+    held.conn->beginTrans();
+    QPointer<QWidget> first(openOn(1, QStringLiteral("frmSessions")));
+    QPointer<QWidget> second(openOn(2, QStringLiteral("frmLockManager")));
+    form->show();
+    ui.answerInNestedLoop();
+    ui.answerNext(Answer::Yes);
+
+    test::ServerWaitProbe probe;
+    menu(QStringLiteral("fileop(3)"))->trigger();
+    shelltest::settle();
+
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_EQ(ui.messages(), (QStringList{"Do you want to commit transactions on active connections?",
+                                          "Stopped. Committed and closed: SCOTT@ORCL. Still open: HR@TEST."}));
+    EXPECT_EQ(server.count(Event::Commit), 1);
+    EXPECT_FALSE(Module1::connTable[1].conn->isOpen());
+    EXPECT_TRUE(held.conn->isOpen());
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(second.isNull());
+    EXPECT_FALSE(form->connectionButton(1)->isEnabled());
+    EXPECT_TRUE(form->connectionButton(2)->isEnabled());
+}
+
 } // namespace

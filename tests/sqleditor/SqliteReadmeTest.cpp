@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The SQLite data source the README offers for a first try, through the SQL window: its rows
+// must stream, so a newcomer sees them at once and can stop a long fill.
+#include "SqlEditorFixture.h"
+
+#include "db/OdbcDriver.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// The odbc.ini lines of the README's sample, from its "[tavik-sqlite]" line to the end of
+// the indented block.
+QStringList readmeDataSourceLines()
+{
+    QFile readme(QStringLiteral(TAVIK_TEST_DATA_DIR "/../../README.md"));
+    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(readme.readAll()).split(u'\n')) {
+        if (lines.isEmpty() && line.trimmed() != QLatin1String("[tavik-sqlite]"))
+            continue;
+        if (!line.startsWith(QLatin1String("    ")))
+            break;
+        lines << line.trimmed();
+    }
+    return lines;
+}
+
+class SqliteReadmeDataSource : public sqltest::SqlWindowTest {
+protected:
+    void SetUp() override
+    {
+        const QString database = m_dir.filePath(QStringLiteral("tavik.db"));
+        QStringList lines = readmeDataSourceLines();
+        ASSERT_FALSE(lines.isEmpty()) << "the README has no [tavik-sqlite] sample";
+        lines.replaceInStrings(QRegularExpression(QStringLiteral("^Database\\s*=.*$")),
+                               QStringLiteral("Database = ") + database);
+        const QString ini = m_dir.filePath(QStringLiteral("odbc.ini"));
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((lines.join(u'\n') + u'\n').toUtf8());
+        file.close();
+        qputenv("ODBCINI", QFile::encodeName(ini));
+
+        // 200,000 rows that each take a scan of a small table: a view whose rows take time.
+        auto setup = db::Connection::create(std::make_shared<db::OdbcDriver>());
+        setup->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1").arg(database));
+        setup->beginTrans();
+        setup->execute(QStringLiteral("create table step (v integer)"));
+        setup->execute(QStringLiteral("insert into step with recursive c(x) as (select 1 union all select x + 1 "
+                                      "from c where x < 500) select x from c"));
+        setup->execute(QStringLiteral("create view slow_rows as with recursive c(x) as (select 1 union all "
+                                      "select x + 1 from c where x < 200000) select x as n, (select count(*) "
+                                      "from step where v <= c.x % 500) as below from c"));
+        setup->commitTrans();
+        setup->close();
+
+        // As the login opens it: by its name, in manual-commit mode.
+        conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
+        conn->open(QStringLiteral("DSN=tavik-sqlite"));
+        conn->beginTrans();
+        openWindow(conn);
+        Module1::settings.sqlrecords = 100;
+    }
+
+    void TearDown() override
+    {
+        SqlWindowTest::TearDown();
+        qunsetenv("ODBCINI");
+    }
+
+    QTemporaryDir m_dir;
+    db::ConnectionPtr conn;
+};
+
+TEST_F(SqliteReadmeDataSource, TheFirstRowsOfASlowViewShowWithinASecondAndStopEndsTheFill)
+{
+    focusEditor();
+    QTest::keyClicks(editor(), QStringLiteral("select n, below from slow_rows"));
+    QElapsedTimer clock;
+    clock.start();
+    click(1);
+    ASSERT_TRUE(test::waitFor([this] { return gridRows() > 0; }, 10000));
+    EXPECT_LT(clock.elapsed(), 1000) << "the first rows came only after the driver had read the whole view";
+    waitIdle();
+    EXPECT_EQ(gridRows(), 100);
+
+    test::clickToolButton(*child<QToolBar>("tbrData"), 3);
+    ASSERT_TRUE(test::waitFor([this] { return gridRows() > 100; }, 10000));
+    test::clickToolButton(*child<QToolBar>("tbrData"), 4);
+    ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 10000)) << "Stop did not end the fill";
+    test::drainEvents();
+    EXPECT_LT(gridRows(), 200000);
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(gridRows()));
+}
+
+} // namespace
