@@ -108,6 +108,9 @@ void DataToolbar::filter(DataObject object)
     dialog.setString(condition);
     dialog.setOrderString(order);
     platform::ui::showModal(dialog);
+    // OK or Cancel reload the rows; a window that went meanwhile sends nothing more.
+    if (platform::ui::windowGoing(&m_window))
+        return;
 
     const bool chosenColumns = object == DataObject::Table && m_style.filterKeepsColumnChoice
         && !m_fields.tableColumns.trimmed().isEmpty();
@@ -175,7 +178,8 @@ void DataToolbar::exportRows(DataObject object)
             exporter->setTable(qualified(query(object)));
     }
     platform::ui::showModal(*dialog);
-    m_host.dataGrid(object).followRecordset();
+    if (!platform::ui::windowGoing(&m_window))
+        m_host.dataGrid(object).followRecordset();
 }
 
 void DataToolbar::acceptChanges()
@@ -274,6 +278,8 @@ void DataToolbar::chooseColumns()
     frmDisplayColumns dialog(&m_window);
     dialog.getStr(all, m_fields.tableColumns);
     platform::ui::showModal(dialog);
+    if (platform::ui::windowGoing(&m_window))
+        return;
     dialog.setStr(m_fields.tableColumns);
     m_host.showChosenColumns(m_fields.tableColumns);
 }
@@ -288,7 +294,8 @@ void DataToolbar::showRecordView(DataObject object, const QString& caption)
     window.setFields(m_host.dataGrid(object).shownFields());
     window.setWindowTitle(caption);
     platform::ui::showModal(window);
-    m_host.dataGrid(object).followRecordset();
+    if (!platform::ui::windowGoing(&m_window))
+        m_host.dataGrid(object).followRecordset();
 }
 
 void DataToolbar::editRecord(const QString& caption)
@@ -304,6 +311,8 @@ void DataToolbar::editRecord(const QString& caption)
     editor.setDbc(m_host.dataConnection());
     editor.setWindowTitle(caption);
     platform::ui::showModal(editor);
+    if (platform::ui::windowGoing(&m_window))
+        return;
     grid.followRecordset();
     grid.refreshRows();
 }
