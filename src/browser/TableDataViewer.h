@@ -39,6 +39,9 @@ public:
     // Writes the table grid's edits not yet written; false (after telling the user) when the
     // write failed and the caller should leave the grid as it is.
     virtual bool writePendingEdits() = 0;
+    // Before the window closes: asks about a row typed into the table grid and not yet written;
+    // false keeps the window open.
+    virtual bool mayClose() = 0;
 };
 
 using TableDataViewerFactory = std::function<std::unique_ptr<TableDataViewer>(Form1&)>;
@@ -65,6 +68,7 @@ public:
     void tbrViewData_ButtonClick(int) override {}
     void showRecordCount() override {}
     bool writePendingEdits() override { return true; }
+    bool mayClose() override { return true; }
 
 private:
     void show(const char* grid, const QString& sql);

@@ -42,6 +42,7 @@ public:
     void tbrViewData_ButtonClick(int index) override;
     void showRecordCount() override;
     bool writePendingEdits() override;
+    bool mayClose() override { return m_toolbar.mayClose(); }
 
     DataGrid& TableDataGrid() const { return *m_tableGrid; }
     DataGrid& ViewDataGrid() const { return *m_viewGrid; }

@@ -192,7 +192,25 @@ void DataToolbar::acceptChanges()
 
 void DataToolbar::commit()
 {
-    m_host.dataGrid(DataObject::Table).commitTransaction(m_host.dataConnection(), &m_window, QStringLiteral("Commit"));
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    const QString question = QStringLiteral("Write the row typed into %1 before the commit?\n\n"
+                                            "Yes: write it, then commit\n"
+                                            "No: commit without it; the row keeps what was typed, not written\n"
+                                            "Cancel: commit nothing")
+                                 .arg(grid.writtenTable());
+    if (grid.settleTypedRow(&m_window, question))
+        grid.commitTransaction(m_host.dataConnection(), &m_window, QStringLiteral("Commit"));
+}
+
+bool DataToolbar::mayClose()
+{
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    const QString question = QStringLiteral("Write the row typed into %1 before the window closes?\n\n"
+                                            "Yes: write it, then close\n"
+                                            "No: close without it\n"
+                                            "Cancel: keep the window open")
+                                 .arg(grid.writtenTable());
+    return grid.settleTypedRow(&m_window, question);
 }
 
 void DataToolbar::rollback()
