@@ -276,7 +276,7 @@ bool ObjectActions::openTableDialog(int button, const QString& table)
 bool ObjectActions::dropSequence(const QString& name)
 {
     return dropOwned(QStringLiteral("SEQUENCE"), name,
-                     QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
+                     QStringLiteral("Do you want to drop the sequence ") + shownName(schema(), name) + QLatin1Char('?'),
                      QStringLiteral("Drop sequence"));
 }
 
