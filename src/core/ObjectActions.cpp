@@ -473,8 +473,8 @@ void ObjectActions::recompileUnit(const QString& keyword, const QString& name, b
     QWidget* parent = m_host.actionWidget();
     try {
         QString report;
-        const bool compile = ask(QStringLiteral("Recompile ") + keyword + QStringLiteral("  ") + shownName(schema(), name)
-                                 + QLatin1Char('?'));
+        const bool compile =
+            ask(QStringLiteral("Recompile ") + keyword + QStringLiteral("  ") + shownName(schema(), name) + QLatin1Char('?'));
         // A window that went while it asked is no No: nothing more is read for it.
         if (platform::ui::windowGoing(parent))
             return;
