@@ -23,6 +23,8 @@ public:
     virtual void lmvdata(QString& sql) = 0;
     // Opens the caller's SELECT in the synonym grid.
     virtual void lsyndata(const QString& sql) = 0;
+    // Empties the synonym grid, whose synonym's target could not be read.
+    virtual void clearSynonymData() = 0;
     // Reloads the table grid with only the chosen comma list of columns; blank: nothing.
     virtual void lmsfgSelectData(const QString& columns) = 0;
 
@@ -59,6 +61,7 @@ public:
     void lviewdata(QString& sql) override;
     void lmvdata(QString& sql) override;
     void lsyndata(const QString& sql) override;
+    void clearSynonymData() override;
     void lmsfgSelectData(const QString& columns) override;
     void saveTableFilter() override {}
     void saveViewFilter() override {}

@@ -33,6 +33,7 @@ public:
     void lviewdata(QString& sql) override;
     void lmvdata(QString& sql) override;
     void lsyndata(const QString& sql) override;
+    void clearSynonymData() override { m_synGrid->clear(); }
     void lmsfgSelectData(const QString& columns) override;
     void saveTableFilter() override;
     void saveViewFilter() override;
