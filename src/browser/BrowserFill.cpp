@@ -6,6 +6,7 @@
 #include "core/FillRoutines.h"
 #include "core/ErrorText.h"
 #include "db/Recordset.h"
+#include "platform/Ui.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 
@@ -47,6 +48,13 @@ void showListError(QWidget* list, const std::exception& error)
     Module1::showError(list, error);
 }
 
+// A loader's earlier step may have shown an error box under which the window went: a fill of
+// that window reads nothing more.
+bool windowGoing(const QWidget& filled)
+{
+    return platform::ui::windowGoing(&filled);
+}
+
 // Many rows: repaint once at the end.
 class UpdatesPause {
 public:
@@ -68,6 +76,8 @@ template <typename ImageOf>
 void fillListView(widgets::ListView& list, const QString& sql, const db::ConnectionPtr& conn, QLabel* statusPanel,
                   const Module1::BindValues& binds, ImageOf imageOf)
 {
+    if (windowGoing(list))
+        return;
     try {
         UpdatesPause pause(list);
         list.clearItems();
@@ -95,6 +105,8 @@ void fillListView(widgets::ListView& list, const QString& sql, const db::Connect
 void setupDBObjectView(QListWidget& list, const QString& sql, const db::ConnectionPtr& conn, QLabel* statusPanel,
                        const Module1::BindValues& binds)
 {
+    if (windowGoing(list))
+        return;
     try {
         UpdatesPause pause(list);
         list.clear();
@@ -158,6 +170,8 @@ void fillObjectListView(widgets::ListView& list, const QString& sql, const db::C
 void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn,
                             const Module1::BindValues& binds)
 {
+    if (windowGoing(grid))
+        return;
     try {
         widgets::RedrawPause pause(grid);
         grid.clear();
@@ -192,6 +206,8 @@ void loadMsFlexGridPortrait(widgets::FlexGrid& grid, const QString& sql, const d
 void loadMSFlexGrid(widgets::FlexGrid& grid, const QString& sql, const db::ConnectionPtr& conn,
                     const Module1::BindValues& binds)
 {
+    if (windowGoing(grid))
+        return;
     try {
         widgets::RedrawPause pause(grid);
         grid.clear();

@@ -17,6 +17,7 @@
 #include "widgets/Twips.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -176,6 +177,15 @@ void Form1::setTableDataViewer(std::unique_ptr<browser::TableDataViewer> viewer)
 {
     if (viewer)
         m_dataViewer = std::move(viewer);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (!m_dataViewer->mayClose()) {
+        event->ignore();
+        return;
+    }
+    ToolWindow::closeEvent(event);
 }
 
 void Form1::lmsfgdata(QString& sql) { m_dataViewer->lmsfgdata(sql); }

@@ -188,8 +188,9 @@ objectactions::ListedOwner Form1::listedOwner(ObjectType type) const
 
 void Form1::refillList(ObjectType type)
 {
-    // A stopped action sends nothing more, its list's refill included.
-    if (db::actionStopped())
+    // A stopped action, or one whose window went while it asked, sends nothing more, its
+    // list's refill included.
+    if (db::actionStopped() || platform::ui::windowGoing(this))
         return;
     if (m_treeMode) {
         poptvMain();

@@ -13,6 +13,7 @@
 #include "core/Sorting.h"
 #include "core/StartupSettings.h"
 #include "db/WindowWait.h"
+#include "platform/Ui.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
 
@@ -279,6 +280,9 @@ void Form1::refreshStrip(QTabWidget& strip, browser::TypeStrip which)
 
 void Form1::RefreshObjects()
 {
+    // A window that went while its handler asked something is not filled again.
+    if (platform::ui::windowGoing(this))
+        return;
     // The lists are filled for the schema box's text, which the window then acts on.
     m_schema = cmbUser->currentText();
     buildSqlCatalogue();
@@ -341,6 +345,9 @@ void Form1::showCommentTip(ObjectType type, const QString& name)
 
 void Form1::loadDetail(ObjectType type)
 {
+    // A row toolbar's handler whose window went while it asked reloads nothing.
+    if (platform::ui::windowGoing(this))
+        return;
     const QString name = currentObjectName(type);
     if (name.isEmpty())
         return;

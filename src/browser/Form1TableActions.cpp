@@ -15,8 +15,11 @@ using browser::ObjectType;
 void Form1::tbarTable_ButtonClick(int index)
 {
     try {
-        if (index == 7)
+        if (index == 7) {
             openDialog(QStringLiteral("frmCrTable"));
+            if (platform::ui::windowGoing(this))
+                return;
+        }
         const QString table = currentObjectName(ObjectType::Table);
         if (table.isEmpty())
             return;

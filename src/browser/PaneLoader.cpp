@@ -6,6 +6,7 @@
 #include "DetailPanes.h"
 #include "Form1.h"
 #include "SynonymTarget.h"
+#include "TableDataViewer.h"
 
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
@@ -350,13 +351,18 @@ void PaneLoader::loadSynonym(const QString& name, int tab)
         portrait("msfgSynDtl", m_form.sqlCatalogue().synonymDetails,
                  {{QStringLiteral("owner"), listedOwner(ObjectType::Synonym, name)}});
         break;
-    case 1: {
-        const auto target = readSynonymTarget(conn(), listedOwner(ObjectType::Synonym, name), name);
-        if (!target)
-            throw std::runtime_error("The synonym was not found in the dictionary.");
-        m_form.lsyndata(synonymTargetSelect(*target));
+    case 1:
+        try {
+            const auto target = readSynonymTarget(conn(), listedOwner(ObjectType::Synonym, name), name);
+            if (!target)
+                throw std::runtime_error("The synonym was not found in the dictionary.");
+            m_form.lsyndata(synonymTargetSelect(*target));
+        } catch (...) {
+            // The grid never shows another synonym's rows under this one's name.
+            m_form.tableDataViewer().clearSynonymData();
+            throw;
+        }
         break;
-    }
     case 2: fillCodePane("rtbSynCode", [&] { return synonymTargetDdl(name); }); break;
     default: break;
     }

@@ -70,6 +70,15 @@ void StandInTableDataViewer::lsyndata(const QString& sql)
     show("SynDataDataGrid", sql);
 }
 
+void StandInTableDataViewer::clearSynonymData()
+{
+    QTableView* view = m_form.detailPanes()->dataGrid(QStringLiteral("SynDataDataGrid"));
+    QAbstractItemModel* old = view->model();
+    view->setModel(nullptr);
+    if (old && old->parent() == view)
+        delete old;
+}
+
 void StandInTableDataViewer::lmsfgSelectData(const QString& columns)
 {
     if (columns.trimmed().isEmpty())

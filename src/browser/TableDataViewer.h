@@ -23,6 +23,8 @@ public:
     virtual void lmvdata(QString& sql) = 0;
     // Opens the caller's SELECT in the synonym grid.
     virtual void lsyndata(const QString& sql) = 0;
+    // Empties the synonym grid, whose synonym's target could not be read.
+    virtual void clearSynonymData() = 0;
     // Reloads the table grid with only the chosen comma list of columns; blank: nothing.
     virtual void lmsfgSelectData(const QString& columns) = 0;
 
@@ -39,6 +41,9 @@ public:
     // Writes the table grid's edits not yet written; false (after telling the user) when the
     // write failed and the caller should leave the grid as it is.
     virtual bool writePendingEdits() = 0;
+    // Before the window closes: asks about a row typed into the table grid and not yet written;
+    // false keeps the window open.
+    virtual bool mayClose() = 0;
 };
 
 using TableDataViewerFactory = std::function<std::unique_ptr<TableDataViewer>(Form1&)>;
@@ -56,6 +61,7 @@ public:
     void lviewdata(QString& sql) override;
     void lmvdata(QString& sql) override;
     void lsyndata(const QString& sql) override;
+    void clearSynonymData() override;
     void lmsfgSelectData(const QString& columns) override;
     void saveTableFilter() override {}
     void saveViewFilter() override {}
@@ -65,6 +71,7 @@ public:
     void tbrViewData_ButtonClick(int) override {}
     void showRecordCount() override {}
     bool writePendingEdits() override { return true; }
+    bool mayClose() override { return true; }
 
 private:
     void show(const char* grid, const QString& sql);

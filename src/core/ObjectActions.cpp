@@ -276,7 +276,7 @@ bool ObjectActions::openTableDialog(int button, const QString& table)
 bool ObjectActions::dropSequence(const QString& name)
 {
     return dropOwned(QStringLiteral("SEQUENCE"), name,
-                     QStringLiteral("Do you want to drop the sequence ") + name + QLatin1Char('?'),
+                     QStringLiteral("Do you want to drop the sequence ") + shownName(schema(), name) + QLatin1Char('?'),
                      QStringLiteral("Drop sequence"));
 }
 
@@ -473,8 +473,12 @@ void ObjectActions::recompileUnit(const QString& keyword, const QString& name, b
     QWidget* parent = m_host.actionWidget();
     try {
         QString report;
-        if (ask(QStringLiteral("Recompile ") + keyword + QStringLiteral("  ") + shownName(schema(), name)
-                + QLatin1Char('?'))) {
+        const bool compile =
+            ask(QStringLiteral("Recompile ") + keyword + QStringLiteral("  ") + shownName(schema(), name) + QLatin1Char('?'));
+        // A window that went while it asked is no No: nothing more is read for it.
+        if (platform::ui::windowGoing(parent))
+            return;
+        if (compile) {
             if (!mayRunDdl(QStringLiteral("the compile")))
                 return;
             widgets::WaitCursor wait;

@@ -80,7 +80,7 @@ public:
     // 4 add a constraint (the table fixed), 5 grant, 6 create an index, 8 rename. False for
     // any other button.
     bool openTableDialog(int button, const QString& table);
-    // Asks "Do you want to drop the sequence <name>?" and drops the schema's sequence; true
+    // Asks "Do you want to drop the sequence <owner>.<name>?" and drops the schema's sequence; true
     // when dropped.
     bool dropSequence(const QString& name);
 

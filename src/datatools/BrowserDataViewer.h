@@ -33,6 +33,7 @@ public:
     void lviewdata(QString& sql) override;
     void lmvdata(QString& sql) override;
     void lsyndata(const QString& sql) override;
+    void clearSynonymData() override { m_synGrid->clear(); }
     void lmsfgSelectData(const QString& columns) override;
     void saveTableFilter() override;
     void saveViewFilter() override;
@@ -42,6 +43,7 @@ public:
     void tbrViewData_ButtonClick(int index) override;
     void showRecordCount() override;
     bool writePendingEdits() override;
+    bool mayClose() override { return m_toolbar.mayClose(); }
 
     DataGrid& TableDataGrid() const { return *m_tableGrid; }
     DataGrid& ViewDataGrid() const { return *m_viewGrid; }

@@ -17,6 +17,7 @@
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -300,6 +301,37 @@ bool DataGrid::writePending()
     m_model->resync();
     scheduleFetch();
     return true;
+}
+
+bool DataGrid::hasTypedRow()
+{
+    const db::Recordset* rs = m_model->editableRecordset();
+    if (!rs)
+        return false;
+    commitEditor();
+    return rs->hasPendingChanges();
+}
+
+bool DataGrid::settleTypedRow(QWidget* parent, const QString& question)
+{
+    if (m_askingTypedRow)
+        return false;
+    if (!hasTypedRow())
+        return true;
+    const QScopedValueRollback asking(m_askingTypedRow, true);
+    if (!m_conn || !m_conn->isOpen()) {
+        // Closing the connection ended the session the row was to be written in.
+        platform::ui::msgBox(parent,
+                             QStringLiteral("The row typed into %1 was not written: its connection was closed.")
+                                 .arg(writtenTable()),
+                             platform::ui::Buttons::Ok, platform::ui::Icon::Warning);
+        return true;
+    }
+    switch (platform::ui::msgBox(parent, question, platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question)) {
+    case platform::ui::Answer::Yes: return writePending();
+    case platform::ui::Answer::No: return true;
+    default: return false;
+    }
 }
 
 void DataGrid::reportWriteFailure(const QString& description, int row)

@@ -83,6 +83,14 @@ public:
     // Writes the current row's edits; true when there were none or they were written. A
     // failure is told to the user (the server's message); the edits stay in the row, marked.
     bool writePending();
+    // A row the user typed into (an open editor's text included) and has not yet written.
+    bool hasTypedRow();
+    // Before the grid goes or its session commits: asks `question` (Yes, No, Cancel) about a
+    // typed row not yet written; nothing without one. Yes writes it; No leaves it unwritten.
+    // False on Cancel or a failed write (told): the caller's action ends.
+    bool settleTypedRow(QWidget* parent, const QString& question);
+    // The table the rows are written to, as the questions about them name it.
+    const QString& writtenTable() const { return m_load.updateTable; }
     // Edits written since the last commit (or load) of this grid.
     bool wroteSinceCommit() const { return m_wrote; }
     void committed() { m_wrote = false; }
@@ -152,6 +160,7 @@ private:
     bool m_wrote = false;
     bool m_otherWork = false;
     bool m_writing = false;
+    bool m_askingTypedRow = false; // a second close while the question is up waits for its answer
     bool m_stayingPut = false;
     bool m_stopped = false; // Stop: no further blocks until the next load
 };

@@ -108,6 +108,9 @@ void DataToolbar::filter(DataObject object)
     dialog.setString(condition);
     dialog.setOrderString(order);
     platform::ui::showModal(dialog);
+    // OK or Cancel reload the rows; a window that went meanwhile sends nothing more.
+    if (platform::ui::windowGoing(&m_window))
+        return;
 
     const bool chosenColumns = object == DataObject::Table && m_style.filterKeepsColumnChoice
         && !m_fields.tableColumns.trimmed().isEmpty();
@@ -175,7 +178,8 @@ void DataToolbar::exportRows(DataObject object)
             exporter->setTable(qualified(query(object)));
     }
     platform::ui::showModal(*dialog);
-    m_host.dataGrid(object).followRecordset();
+    if (!platform::ui::windowGoing(&m_window))
+        m_host.dataGrid(object).followRecordset();
 }
 
 void DataToolbar::acceptChanges()
@@ -188,7 +192,25 @@ void DataToolbar::acceptChanges()
 
 void DataToolbar::commit()
 {
-    m_host.dataGrid(DataObject::Table).commitTransaction(m_host.dataConnection(), &m_window, QStringLiteral("Commit"));
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    const QString question = QStringLiteral("Write the row typed into %1 before the commit?\n\n"
+                                            "Yes: write it, then commit\n"
+                                            "No: commit without it; the row keeps what was typed, not written\n"
+                                            "Cancel: commit nothing")
+                                 .arg(grid.writtenTable());
+    if (grid.settleTypedRow(&m_window, question))
+        grid.commitTransaction(m_host.dataConnection(), &m_window, QStringLiteral("Commit"));
+}
+
+bool DataToolbar::mayClose()
+{
+    DataGrid& grid = m_host.dataGrid(DataObject::Table);
+    const QString question = QStringLiteral("Write the row typed into %1 before the window closes?\n\n"
+                                            "Yes: write it, then close\n"
+                                            "No: close without it\n"
+                                            "Cancel: keep the window open")
+                                 .arg(grid.writtenTable());
+    return grid.settleTypedRow(&m_window, question);
 }
 
 void DataToolbar::rollback()
@@ -274,6 +296,8 @@ void DataToolbar::chooseColumns()
     frmDisplayColumns dialog(&m_window);
     dialog.getStr(all, m_fields.tableColumns);
     platform::ui::showModal(dialog);
+    if (platform::ui::windowGoing(&m_window))
+        return;
     dialog.setStr(m_fields.tableColumns);
     m_host.showChosenColumns(m_fields.tableColumns);
 }
@@ -288,7 +312,8 @@ void DataToolbar::showRecordView(DataObject object, const QString& caption)
     window.setFields(m_host.dataGrid(object).shownFields());
     window.setWindowTitle(caption);
     platform::ui::showModal(window);
-    m_host.dataGrid(object).followRecordset();
+    if (!platform::ui::windowGoing(&m_window))
+        m_host.dataGrid(object).followRecordset();
 }
 
 void DataToolbar::editRecord(const QString& caption)
@@ -304,6 +329,8 @@ void DataToolbar::editRecord(const QString& caption)
     editor.setDbc(m_host.dataConnection());
     editor.setWindowTitle(caption);
     platform::ui::showModal(editor);
+    if (platform::ui::windowGoing(&m_window))
+        return;
     grid.followRecordset();
     grid.refreshRows();
 }

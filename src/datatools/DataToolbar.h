@@ -73,8 +73,12 @@ public:
     void exportRows(DataObject object);
     // Writes the table grid's pending row, then commits (after asking) and begins anew.
     void acceptChanges();
-    // Commits (after asking when work other than the table grid's own is pending) and begins anew.
+    // Commits (after asking when work other than the table grid's own is pending) and begins
+    // anew; a row typed into the table grid and not yet written is asked about first.
     void commit();
+    // Before the window closes: asks about a row typed into the table grid and not yet written.
+    // False keeps the window open.
+    bool mayClose();
     // Rolls back (after asking when work is pending), begins anew and reloads the table grid.
     void rollback();
     void addRecord();

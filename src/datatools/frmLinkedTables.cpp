@@ -365,6 +365,9 @@ void frmLinkedTables::filterParent()
     filter.popOper();
     filter.setString(m_parentFilter);
     platform::ui::showModal(filter);
+    // OK or Cancel reload the rows; a window that went meanwhile reads nothing more.
+    if (platform::ui::windowGoing(this))
+        return;
     m_parentFilter = filter.strCondition().trimmed();
     loadParent();
 }

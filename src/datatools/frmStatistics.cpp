@@ -296,7 +296,8 @@ void frmStatistics::calculate()
         &frmStatistics::calcAverage, &frmStatistics::calcStdDev,  &frmStatistics::calcVariance,
         &frmStatistics::calcStdError, &frmStatistics::calcMaximum, &frmStatistics::calcMinimum,
         &frmStatistics::calcKurtosis, &frmStatistics::calcSkewness};
-    for (int i = 0; i < 8 && !m_stopped; ++i) {
+    // An error shown on the way is a box the window may go under: nothing more is asked then.
+    for (int i = 0; i < 8 && !m_stopped && !platform::ui::windowGoing(this); ++i) {
         if (!chkStat[i]->isChecked())
             continue;
         (this->*calculations[i])();

@@ -14,6 +14,7 @@
 #include "widgets/Twips.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGroupBox>
@@ -202,6 +203,11 @@ frmObjDetail::~frmObjDetail()
 
 void frmObjDetail::closeEvent(QCloseEvent* event)
 {
+    // A row typed into the table data and not yet written is asked about first.
+    if (!m_dataToolbar.mayClose()) {
+        event->ignore();
+        return;
+    }
     cmbUser->disconnect(this);
     QMainWindow::closeEvent(event);
 }

@@ -132,7 +132,8 @@ public:
 
     // The name of a constraint's table; empty when blank or not the owner's.
     QString constraintTable(const QString& owner, const QString& constraintName) const;
-    // The DDL of the selected synonym's target; `text` unchanged when there is none.
+    // The DDL of the selected synonym's target; `text` unchanged when its type has none. Throws
+    // when the dictionary has no such synonym or target.
     void synonymTargetDdl(QString& text) const;
 
     // Sets a code pane's text, coloured unless told otherwise; the pane repaints once.

@@ -234,6 +234,9 @@ widgets::TabRows* frmObjDetail::stripOf(int strip) const
 
 void frmObjDetail::RefreshObjects()
 {
+    // A window that went while its handler asked something is not filled again.
+    if (platform::ui::windowGoing(this))
+        return;
     // The lists are filled for the owner box's text, which the window then acts on.
     m_schema = cmbUser->currentText();
     buildSqlCatalogue();

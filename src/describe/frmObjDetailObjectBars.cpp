@@ -131,8 +131,9 @@ QStringList frmObjDetail::objectNames(const char* listName, bool selectedOnly) c
 
 void frmObjDetail::refillList(const char* listName)
 {
-    // A stopped action sends nothing more, its list's refill included.
-    if (db::actionStopped())
+    // A stopped action, or one whose window went while it asked, sends nothing more, its
+    // list's refill included.
+    if (db::actionStopped() || platform::ui::windowGoing(this))
         return;
     buildSqlCatalogue();
     for (int strip : {1, 2}) {

@@ -8,6 +8,7 @@
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/StartupSettings.h"
+#include "datatools/DataGrid.h"
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/RecordsetChart.h"
@@ -621,30 +622,38 @@ void frmObjDetail::lstSyn_Click()
         return;
     buildSqlCatalogue();
     getDDLDate(name);
-    // Each step that fails is passed over.
+    // A read that fails, is stopped or finds nothing empties its pane and says so: the pane never
+    // shows the synonym selected before under the name now selected.
     try {
         switch (currentTab("tbSyn")) {
         case 0:
             portrait("msfgSynDtl", m_catalogue.synonymDetailSql,
                      {{QStringLiteral("owner"), listedOwnerName("lstSyn")}});
             break;
-        case 1: {
-            // The synonym's own target: the bare name would be resolved in the login user's schema.
-            if (const auto target = browser::readSynonymTarget(m_connection, listedOwnerName("lstSyn"), name)) {
+        case 1:
+            try {
+                // The synonym's own target: the bare name would be resolved in the login user's schema.
+                const auto target = browser::readSynonymTarget(m_connection, listedOwnerName("lstSyn"), name);
+                if (!target)
+                    throw std::runtime_error("The synonym was not found in the dictionary.");
                 QString sql = browser::synonymTargetSelect(*target);
                 lsyndata(sql);
+            } catch (...) {
+                dataGrid("SynDataDataGrid").clear();
+                throw;
             }
             break;
-        }
-        case 2: {
-            QString text;
-            synonymTargetDdl(text);
-            setCodeText(codePane("rtbSynCode"), text, false);
+        case 2:
+            fillCodePanes({"rtbSynCode"}, [&] {
+                QString text;
+                synonymTargetDdl(text);
+                setCodeText(codePane("rtbSynCode"), text, false);
+            });
             break;
-        }
         default: break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        showLoadError(error);
     }
 }
 
@@ -652,7 +661,9 @@ void frmObjDetail::synonymTargetDdl(QString& text) const
 {
     const auto rs = Module1::openQuery(m_catalogue.synonymDetailSql, m_connection,
                                        {{QStringLiteral("owner"), listedOwnerName("lstSyn")}});
-    if (rs->rowCount() == 0 || !m_ddl)
+    if (rs->rowCount() == 0)
+        throw std::runtime_error("The synonym's object was not found in the dictionary.");
+    if (!m_ddl)
         return;
     const QString type = Module1::valueText(rs->value(0, QStringLiteral("object type"))).toUpper();
     const QString targetOwner = Module1::valueText(rs->value(0, QStringLiteral("table_owner")));

@@ -126,6 +126,9 @@ void frmCLOBImages::filterData()
     }
     filter.setString(QString());
     platform::ui::showModal(filter);
+    // OK or Cancel reload the rows; a window that went meanwhile reads nothing more.
+    if (platform::ui::windowGoing(this))
+        return;
     QString condition;
     QString order;
     filter.setFilterOrderStrings(condition, order);

@@ -266,6 +266,9 @@ void frmFTP::on_cmdDisconnect_clicked()
 
 void frmFTP::listRemoteDirectory()
 {
+    // A handler whose window went while it asked something (closing the connection) lists nothing.
+    if (platform::ui::windowGoing(this))
+        return;
     lblDir->setText(directoryCaption + mFTP->GetFTPDirectory().trimmed());
     mFTP->GetDirectoryListing(QStringLiteral("*.*"));
     lv->clearItems();

@@ -15,7 +15,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
+#include <functional>
 #include <vector>
 
 using browser::ObjectType;
@@ -447,6 +449,59 @@ TEST_F(DetailLoaders, SynonymDataReadsTheSelectedSynonymsOwnTarget)
         EXPECT_EQ(read->binds, (QVariantList{QLatin1String(c.owner), QStringLiteral("EMP_S")}));
         EXPECT_EQ(statementsLike(QStringLiteral("^Select \\* from")), QStringList{QLatin1String(c.sent)});
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// A target read that fails, is stopped or finds nothing empties the Data tab and says why: it
+// never shows the rows read before under the synonym now selected.
+TEST_F(DetailLoaders, ASynonymTargetThatCannotBeReadEmptiesTheDataTab)
+{
+    struct Case {
+        const char* what;
+        std::function<void(test::FakeRule&)> read;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"fails", [](test::FakeRule& rule) { rule.error(QStringLiteral("ORA-00942: table or view does not exist")); },
+         "ORA-00942: table or view does not exist"},
+        {"is stopped", [](test::FakeRule& rule) { rule.waitForCancel(); }, "The statement was cancelled."},
+        {"finds nothing", [](test::FakeRule&) {}, "The synonym was not found in the dictionary."},
+    };
+    const QString targetSql =
+        QStringLiteral("SELECT table_owner, table_name, db_link from sys.all_synonyms where owner = ? and synonym_name = ?");
+    const QStringList targetColumns{QStringLiteral("TABLE_OWNER"), QStringLiteral("TABLE_NAME"), QStringLiteral("DB_LINK")};
+    Form1& window = openDetails();
+    window.show();
+    server.on(QStringLiteral("Select * from HR.EMP")).columns({QStringLiteral("ID")}).rows({{1}, {2}});
+    server.on(rebuilt().synonymList)
+        .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("STATUS")})
+        .rows({{QStringLiteral("EMP_S"), QStringLiteral("SCOTT")}, {QStringLiteral("DEPT_S"), QStringLiteral("SCOTT")}});
+    window.selectObjectTypeTab(ObjectType::Synonym);
+    QTabBar* tabs = browser->detailPanes()->stripFor(ObjectType::Synonym)->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    widgets::ListView& objects = *window.objectListView(ObjectType::Synonym);
+    ASSERT_EQ(objects.itemCount(), 2);
+    const auto clickRow = [&objects](int row) {
+        QTest::mouseClick(objects.viewport(), Qt::LeftButton, {}, objects.visualItemRect(objects.item(row)).center());
+    };
+    auto* data = window.detailPanes()->dataGrid(QStringLiteral("SynDataDataGrid"));
+    ui.answerInNestedLoop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.on(targetSql).columns(targetColumns).row({QStringLiteral("HR"), QStringLiteral("EMP"), QVariant()}).times(1);
+        clickRow(0);
+        ASSERT_TRUE(test::waitFor([data] { return data->model() && data->model()->rowCount() == 2; }));
+        ui.clear();
+        c.read(server.on(targetSql).columns(targetColumns).times(1));
+
+        if (QLatin1String(c.what) == QLatin1String("is stopped"))
+            test::expectHeldUntilStop([&] { clickRow(1); });
+        else
+            clickRow(1);
+
+        EXPECT_TRUE(!data->model() || data->model()->rowCount() == 0);
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ui.messages()[0].startsWith(QLatin1String(c.said))) << ui.messages()[0].toStdString();
     }
 }
 

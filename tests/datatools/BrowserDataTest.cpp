@@ -131,6 +131,54 @@ TEST_F(BrowserData, CommitButtonStopsWhenTheRowCannotBeWritten)
     EXPECT_TRUE(ui.messages().last().startsWith(QStringLiteral("Row cannot be located")));
 }
 
+// A row typed into the table data and confirmed with Enter, not yet written, is asked about when
+// the window closes: Yes writes it and closes, No closes without it, Cancel keeps the window with
+// the row as typed. A second close while the question is up changes nothing.
+TEST_F(BrowserData, ClosingWithATypedRowAsksWhetherToWriteItFirst)
+{
+    using platform::ui::Answer;
+    struct Case {
+        Answer answer;
+        bool written;
+        bool closed;
+    };
+    const Case cases[] = {{Answer::Yes, true, true}, {Answer::No, false, true}, {Answer::Cancel, false, false}};
+    const QString update = QStringLiteral("UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        Form1& window = openData();
+        showTable(window, 2);
+        server.onRegex(QStringLiteral("^UPDATE")).rowsAffected(1);
+        typeIntoCell(1, 2, QStringLiteral("ALLAN"));
+        server.clearEvents();
+        ui.clear();
+        const QPointer<Form1> closing = browser.release();
+        closing->setAttribute(Qt::WA_DeleteOnClose);
+        ui.answerLate(100);
+        ui.actWhileShown(test::UiHarness::Kind::Message, [closing] { closing->close(); });
+        ui.answerNext(c.answer);
+
+        test::fromEventLoop([closing] { closing->close(); });
+
+        EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(
+                                     "Write the row typed into SCOTT.EMP before the window closes?\n\n"
+                                     "Yes: write it, then close\nNo: close without it\nCancel: keep the window open")});
+        EXPECT_EQ(sent(QStringLiteral("^UPDATE")), c.written ? QStringList{update} : QStringList());
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+        const bool gone = test::waitFor([&closing] {
+            test::flushDeletes();
+            return closing.isNull();
+        }, c.closed ? 5000 : 300);
+        EXPECT_EQ(gone, c.closed);
+        if (closing) {
+            EXPECT_EQ(tableView().model()->data(cell(1, 2)).toString(), QStringLiteral("ALLAN"));
+            EXPECT_TRUE(grid().hasTypedRow());
+            closing->setAttribute(Qt::WA_DeleteOnClose, false);
+            browser.reset(closing.data());
+        }
+    }
+}
+
 TEST_F(BrowserData, ToolbarButtonsSendTheirStatements)
 {
     openData();

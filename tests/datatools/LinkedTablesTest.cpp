@@ -17,9 +17,14 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTableView>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -291,6 +296,34 @@ TEST_F(LinkedTables, TheFilterAppliesToTheParentUntilAnotherTableIsChosen)
     window->on_cmbTable_activated();
     ASSERT_TRUE(test::waitFor([this] { return window->gridCaption(0) == "EMP" && rowsAt(0) == 1; }));
     EXPECT_TRUE(window->parentFilter().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+}
+
+// The filter reloads the parent whatever its answer, but not for a window closed from inside
+// it: nothing more is sent and the window is deleted once the press ends.
+TEST_F(LinkedTables, AFilterWhoseWindowWentSendsNothingMore)
+{
+    showDept();
+    nextColumns({{"DEPTNO", "NUMBER"}, {"DNAME", "VARCHAR2"}});
+    nextColumns({{"DEPTNO", "NUMBER"}, {"DNAME", "VARCHAR2"}});
+    const QPointer<frmLinkedTables> closing = std::exchange(window, nullptr);
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    ui.answerLate(200);
+    qsizetype sent = 0;
+    ui.actWhileShown(test::UiHarness::Kind::Modal, [&] {
+        sent = server.statements().size();
+        closing->close();
+    });
+    QToolBar* bar = closing->tbrLinkedData;
+    QWidget* button = bar->widgetForAction(bar->actions().at(frmLinkedTables::FilterButton - 1));
+
+    test::fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
+
+    EXPECT_TRUE(test::waitFor([&closing] {
+        test::flushDeletes();
+        return closing.isNull();
+    }));
+    EXPECT_EQ(server.statements().mid(sent), QStringList()) << server.statements().mid(sent).join('\n').toStdString();
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
 }
 

@@ -19,10 +19,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -90,7 +93,37 @@ protected:
     }
 
     bool sentSince(qsizetype from, const QString& sql) const { return statementsSince(from).contains(sql); }
+
+    // Types a new value over a cell's as a person does: click, F2, the text, Enter.
+    static void typeIntoCell(QTableView& view, int row, int col, const QString& text)
+    {
+        const QModelIndex cell = view.model()->index(row, col);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+        QTest::keyClick(&view, Qt::Key_F2);
+        auto* box = view.viewport()->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // The Data tab on screen with ALLAN's name typed over and confirmed, not yet written.
+    frmObjDetail* typedRow()
+    {
+        frmObjDetail* window = openTableData();
+        if (!window)
+            return nullptr;
+        window->show();
+        test::drainEvents();
+        server.onRegex("^UPDATE").rowsAffected(1);
+        typeIntoCell(tableView(*window), 1, 1, "ALLEN2");
+        server.clearEvents();
+        ui.clear();
+        return window;
+    }
 };
+
+const QString allenUpdate = "UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?";
 
 // Types `condition` into the filter dialog, puts ENAME ascending into its order when asked, and
 // presses OK; a null condition presses Cancel instead.
@@ -444,6 +477,109 @@ TEST_F(DescribeDataBars, RendersTheFilteredTableDataInTheBrowserLayout)
     EXPECT_TRUE(tableBar->isVisible());
     EXPECT_EQ(grid.model()->index(2, 1).data().toString(), "MILLER");
     EXPECT_TRUE(window->grab().save(test::screenFile(QStringLiteral("describe-emp-filtered-data.png"))));
+}
+
+// The filter and column dialogs reload the rows whatever their answer, but not for a window
+// closed from inside them: nothing more is sent, no box or wait stands over the window that went,
+// and it is deleted once the press ends.
+TEST_F(DescribeDataBars, AFilterOrColumnDialogWhoseWindowWentSendsNothingMore)
+{
+    for (int button : {1, 10}) {
+        SCOPED_TRACE(button);
+        frmObjDetail* window = openTableData();
+        ASSERT_NE(window, nullptr);
+        auto* bar = window->findChild<QToolBar*>("tbrTableData");
+        QWidget* pressed = bar->widgetForAction(bar->actions().at(button - 1));
+        const QPointer<frmObjDetail> closing = windows.back().release();
+        windows.pop_back();
+        closing->setAttribute(Qt::WA_DeleteOnClose);
+        ui.clear();
+        ui.answerLate(200);
+        qsizetype from = 0;
+        ui.actWhileShown(UiHarness::Kind::Modal, [&] {
+            from = server.events().size();
+            closing->close();
+        });
+
+        test::fromEventLoop([pressed] { QTest::mouseClick(pressed, Qt::LeftButton); });
+
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].kind, UiHarness::Kind::Modal);
+        EXPECT_TRUE(statementsSince(from).isEmpty()) << statementsSince(from).join('\n').toStdString();
+        EXPECT_TRUE(waitFor([&closing] {
+            flushDeletes();
+            return closing.isNull();
+        }));
+        EXPECT_TRUE(statementsSince(from).isEmpty()) << statementsSince(from).join('\n').toStdString();
+    }
+}
+
+// The toolbar's Commit with a row typed and not yet written asks about it first: Yes writes it
+// and commits, No commits without it and the row keeps what was typed, Cancel does nothing.
+TEST_F(DescribeDataBars, CommitAsksAboutATypedRowNotYetWritten)
+{
+    using platform::ui::Answer;
+    struct Case {
+        Answer answer;
+        QStringList sent;
+        int commits;
+    };
+    const Case cases[] = {{Answer::Yes, {allenUpdate}, 1}, {Answer::No, {}, 1}, {Answer::Cancel, {}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        frmObjDetail* window = typedRow();
+        ASSERT_NE(window, nullptr);
+        ui.answerNext(c.answer);
+        auto* bar = window->findChild<QToolBar*>("tbrTableData");
+
+        QTest::mouseClick(bar->widgetForAction(bar->actions().at(2)), Qt::LeftButton);
+
+        EXPECT_EQ(ui.messages(), QStringList{"Write the row typed into SCOTT.EMP before the commit?\n\n"
+                                             "Yes: write it, then commit\n"
+                                             "No: commit without it; the row keeps what was typed, not written\n"
+                                             "Cancel: commit nothing"});
+        EXPECT_EQ(server.statements().filter(QRegularExpression("^UPDATE")), c.sent);
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.commits);
+        EXPECT_EQ(tableView(*window).model()->data(tableView(*window).model()->index(1, 1)).toString(), "ALLEN2");
+        windows.clear();
+    }
+}
+
+// Closing the window with a row typed and not yet written asks about it: Yes writes it and the
+// window goes, Cancel keeps the window with the row as typed. A second close while the
+// question is up changes nothing.
+TEST_F(DescribeDataBars, ClosingWithATypedRowAsksWhetherToWriteItFirst)
+{
+    using platform::ui::Answer;
+    for (const Answer answer : {Answer::Yes, Answer::Cancel}) {
+        SCOPED_TRACE(int(answer));
+        frmObjDetail* window = typedRow();
+        ASSERT_NE(window, nullptr);
+        const QPointer<frmObjDetail> closing = windows.back().release();
+        windows.pop_back();
+        closing->setAttribute(Qt::WA_DeleteOnClose);
+        ui.answerLate(100);
+        ui.actWhileShown(UiHarness::Kind::Message, [closing] { closing->close(); });
+        ui.answerNext(answer);
+
+        test::fromEventLoop([closing] { closing->close(); });
+
+        EXPECT_EQ(ui.messages(), QStringList{"Write the row typed into SCOTT.EMP before the window closes?\n\n"
+                                             "Yes: write it, then close\nNo: close without it\n"
+                                             "Cancel: keep the window open"});
+        const bool write = answer == Answer::Yes;
+        EXPECT_EQ(server.statements().filter(QRegularExpression("^UPDATE")),
+                  write ? QStringList{allenUpdate} : QStringList());
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+        EXPECT_EQ(waitFor([&closing] {
+            flushDeletes();
+            return closing.isNull();
+        }, write ? 5000 : 300), write);
+        if (closing) {
+            closing->setAttribute(Qt::WA_DeleteOnClose, false);
+            windows.emplace_back(closing.data());
+        }
+    }
 }
 
 TEST_F(DescribeDataBars, WithoutASelectedObjectNoButtonDoesAnything)

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTextEdit>
@@ -186,10 +187,10 @@ TEST_F(ObjectBars, EachButtonAsksAsTitledAndSendsItsStatementsOnTheQuotedNames)
          {"ALTER TRIGGER SCOTT.AUD_TRG DISABLE", "ALTER TRIGGER SCOTT.\"emp_trg\" DISABLE"}, false},
         {"tbrTrig", 6, &triggers, {}, Answer::No, "Disable all 2 listed triggers of SCOTT?", "Disable all triggers", {},
          false},
-        {"tbrSeq", 2, &sequences, {"EMP_SEQ"}, Answer::Yes, "Do you want to drop the sequence EMP_SEQ?", "Drop sequence",
-         {"DROP SEQUENCE  SCOTT.EMP_SEQ"}, true},
-        {"tbrSeq", 2, &sequences, {"EMP_SEQ"}, Answer::No, "Do you want to drop the sequence EMP_SEQ?", "Drop sequence",
-         {}, true},
+        {"tbrSeq", 2, &sequences, {"EMP_SEQ"}, Answer::Yes, "Do you want to drop the sequence SCOTT.EMP_SEQ?",
+         "Drop sequence", {"DROP SEQUENCE  SCOTT.EMP_SEQ"}, true},
+        {"tbrSeq", 2, &sequences, {"EMP_SEQ"}, Answer::No, "Do you want to drop the sequence SCOTT.EMP_SEQ?",
+         "Drop sequence", {}, true},
         {"tbrTbsp", 1, &tablespaces, {"USERS"}, Answer::Yes, "Do you want to drop the tablespace USERS with all its contents?",
          "Drop Tablespace", {"DROP TABLESPACE USERS INCLUDING CONTENTS"}, true},
         {"tbrTbsp", 1, &tablespaces, {"USERS"}, Answer::No, "Do you want to drop the tablespace USERS with all its contents?",
@@ -914,6 +915,34 @@ TEST_F(ObjectBars, LoadedCreateTextsNameTheOwnersUnit)
 
 // A trigger's ON clause names the owner of the table or schema the dictionary gives; the
 // rest of the text stays as written.
+// A detail whose first read fails says why; a window closed under that box reads nothing more
+// for its pane, and is deleted once the click ends.
+TEST_F(ObjectBars, ADetailWhoseWindowWentUnderAnErrorBoxReadsNothingMore)
+{
+    describe::frmObjDetail& window = browse();
+    window.show();
+    showTab(window, tablespaces.strip, tablespaces.tab);
+    server.onRegex("^select tablespace_name ").error("ORA-00942: table or view does not exist");
+    const QPointer<describe::frmObjDetail> closing = windows.back().release();
+    windows.pop_back();
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    ui.clear();
+    ui.answerLate(200);
+    ui.actWhileShown(UiHarness::Kind::Message, [closing] { closing->close(); });
+    const qsizetype from = mark();
+
+    test::fromEventLoop([&] { clickEntry(*closing, tablespaces.list, 0); });
+
+    EXPECT_EQ(ui.messages(), QStringList{"ORA-00942: table or view does not exist"});
+    EXPECT_TRUE(waitFor([&closing] {
+        flushDeletes();
+        return closing.isNull();
+    }));
+    // The detail read alone: the tablespace's files are not asked for.
+    const QStringList sent = statementsSince(from);
+    EXPECT_TRUE(sent.filter(QRegularExpression("tablespace_name")).size() == 1) << sent.join('\n').toStdString();
+}
+
 TEST_F(ObjectBars, LoadedTriggerTextsNameTheTablesOwner)
 {
     using objectactions::TriggerTarget;

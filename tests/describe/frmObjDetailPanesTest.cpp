@@ -7,12 +7,15 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/ListView.h"
 #include "widgets/RecordsetChart.h"
+#include "support/ServerWaitProbe.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 
 namespace test {
@@ -255,6 +258,85 @@ TEST_F(DescribePanes, TheSynonymCodeIsTheDdlOfItsTarget)
         window->findChild<QTabWidget*>("tbSyn")->setCurrentIndex(2);
         EXPECT_EQ(window->findChild<QTextEdit*>("rtbSynCode")->toPlainText(), code);
         EXPECT_EQ(bindsOf("ALL_SYNONYMS"), QVariantList{"SCOTT"});
+    }
+}
+
+// A read of the synonym's Data or Code that fails, is stopped or finds nothing empties its pane
+// and says why, as the browser does: the pane never shows what an earlier read put there.
+TEST_F(DescribePanes, ASynonymReadThatFailsStopsOrFindsNothingEmptiesItsPaneAndSaysWhy)
+{
+    const QString detailSql = "Select a.*, o.object_type  \"Object Type\" from sys.ALL_SYNONYMS a, sys.all_objects o "
+                              "where a.table_owner = o.owner and a.table_name = o.object_name and a.owner = ? and "
+                              "a.synonym_name =  'EMP_SYN'";
+    const QString targetSql =
+        "SELECT table_owner, table_name, db_link from sys.all_synonyms where owner = ? and synonym_name = ?";
+    server.on("Select * from HR.T").columns({"X"}).rows({{1}, {2}});
+    enum class Read { Rows, Fails, Stopped, Nothing };
+    // Answers the next read of the tab's pane as `read` says.
+    const auto serve = [&](int tab, Read read) {
+        auto& rule = tab == 2 ? server.on(detailSql).columns({"OWNER", "SYNONYM_NAME", "TABLE_OWNER", "TABLE_NAME",
+                                                                "Object Type"})
+                              : server.on(targetSql).columns({"TABLE_OWNER", "TABLE_NAME", "DB_LINK"});
+        rule.times(1);
+        switch (read) {
+        case Read::Rows:
+            if (tab == 2)
+                rule.row({"SCOTT", "EMP_SYN", "HR", "T", "TABLE"});
+            else
+                rule.row({"HR", "T", QVariant()});
+            break;
+        case Read::Fails: rule.error("ORA-00942: table or view does not exist"); break;
+        case Read::Stopped: rule.waitForCancel(); break;
+        case Read::Nothing: break;
+        }
+    };
+    struct Case {
+        int tab; // 1 Data, 2 Code
+        Read read;
+        const char* said;
+    };
+    const Case cases[] = {
+        {2, Read::Fails, "ORA-00942: table or view does not exist"},
+        {2, Read::Stopped, "The statement was cancelled."},
+        {2, Read::Nothing, "The synonym's object was not found in the dictionary."},
+        {1, Read::Fails, "ORA-00942: table or view does not exist"},
+        {1, Read::Stopped, "The statement was cancelled."},
+        {1, Read::Nothing, "The synonym was not found in the dictionary."},
+    };
+    ui.answerInNestedLoop();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("tab %1 read %2").arg(c.tab).arg(int(c.read)).toStdString());
+        serve(2, Read::Rows); // the Detail tab the window opens on reads the same row
+        frmObjDetail* window = open("SCOTT", "EMP_SYN", "SYNONYM");
+        ASSERT_NE(window, nullptr);
+        window->show();
+        auto* tabs = window->findChild<QTabWidget*>("tbSyn");
+        const auto clickTab = [tabs](int tab) {
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+        };
+        auto* code = window->findChild<QTextEdit*>("rtbSynCode");
+        auto* rows = window->findChild<QTableView*>("SynDataDataGrid");
+        for (int tab : {c.tab, 3 - c.tab}) {
+            serve(tab, Read::Rows);
+            clickTab(tab);
+        }
+        ASSERT_EQ(code->toPlainText(), "TABLE HR.T");
+        ASSERT_TRUE(waitFor([rows] { return rows->model() && rows->model()->rowCount() == 2; }));
+        ui.clear();
+
+        serve(c.tab, c.read);
+        if (c.read == Read::Stopped)
+            expectHeldUntilStop([&] { clickTab(c.tab); });
+        else
+            clickTab(c.tab);
+
+        if (c.tab == 2)
+            EXPECT_EQ(code->toPlainText(), QString());
+        else
+            EXPECT_EQ(rows->model()->rowCount(), 0);
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join('|').toStdString();
+        EXPECT_TRUE(ui.messages()[0].startsWith(QLatin1String(c.said))) << ui.messages()[0].toStdString();
+        windows.clear();
     }
 }
 

@@ -11,6 +11,7 @@
 #include "plsql/frmProcedure.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -624,6 +625,54 @@ TEST_F(DescribeUnits, AStoppedDropSaysSoOnceAndLeavesTheListAlone)
         EXPECT_TRUE(ui.messages()[1].startsWith("The statement was cancelled.")) << ui.messages()[1].toStdString();
         EXPECT_FALSE(server.statements().contains(c.listSql));
         windows.clear();
+    }
+}
+
+// A drop or recompile whose window is closed while its question is up sends nothing, refills no
+// list and reads no errors, whatever the late answer; the window is deleted once the press ends.
+TEST_F(DescribeUnits, ADropOrRecompileWhoseWindowWentUnderItsQuestionSendsNothingMore)
+{
+    struct Case {
+        const char* toolbar;
+        int button;
+        int tab;
+        const char* list;
+        const char* unit;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {"tbrFunc", 2, 3, "lstFunction", "GET_SAL", Answer::Yes},
+        {"tbrFunc", 2, 3, "lstFunction", "GET_SAL", Answer::No},
+        {"tbrPackage", 2, 10, "lstPackage", "EMP_PKG", Answer::Yes},
+        {"tbrPackage", 5, 10, "lstPackage", "EMP_PKG", Answer::No},
+        {"tbrSeq", 2, 6, "lstSeq", "EMP_SEQ", Answer::Yes},
+    };
+    serveList(scott.sequenceListSql, {"EMP_SEQ"});
+    ui.answerLate(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 button %2").arg(c.toolbar).arg(c.button).toStdString());
+        frmObjDetail* window = browserWindow();
+        showTab(*window, 1, c.tab);
+        select(*window, c.list, {c.unit});
+        auto* bar = window->findChild<QToolBar*>(c.toolbar);
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = bar->widgetForAction(bar->actions().at(c.button - 1));
+        const QPointer<frmObjDetail> closing = windows.back().release();
+        windows.pop_back();
+        closing->setAttribute(Qt::WA_DeleteOnClose);
+        server.clearEvents();
+        ui.clear();
+        ui.actWhileShown(UiHarness::Kind::Message, [closing] { closing->close(); });
+        ui.answerNext(c.answer);
+
+        test::fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
+
+        EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
+        EXPECT_EQ(ui.shown().size(), 1) << ui.messages().join('|').toStdString();
+        EXPECT_TRUE(waitFor([&closing] {
+            flushDeletes();
+            return closing.isNull();
+        }));
     }
 }
 

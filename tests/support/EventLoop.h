@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 
@@ -56,6 +57,18 @@ inline void actWhen(const std::function<bool()>& ready, const std::function<void
         else
             actWhen(ready, act);
     });
+}
+
+// Does `act` from inside a running event loop, as the program delivers a click or a key: what
+// its handler leaves for later (a deferred delete above all) goes where it would in the program.
+inline void fromEventLoop(const std::function<void()>& act)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        act();
+        loop.quit();
+    });
+    loop.exec();
 }
 
 // Closes the window as a person does (its WA_DeleteOnClose lets it go) or deletes it as its

@@ -106,7 +106,7 @@ inline std::span<const SharedActionCase> sharedActionCases()
         {"tbrTrig", 4, SharedList::Trigger, "emp_trg", std::nullopt, nullptr, nullptr, true, {}},
         {"tbrTrig", 1, SharedList::Trigger, "emp_trg", Answer::Yes, "Drop TRIGGER  SCOTT.emp_trg?", nullptr, false,
          {"DROP TRIGGER  SCOTT.\"emp_trg\""}},
-        {"tbrSeq", 2, SharedList::Sequence, "EMP_SEQ", Answer::Yes, "Do you want to drop the sequence EMP_SEQ?",
+        {"tbrSeq", 2, SharedList::Sequence, "EMP_SEQ", Answer::Yes, "Do you want to drop the sequence SCOTT.EMP_SEQ?",
          "Drop sequence", false, {"DROP SEQUENCE  SCOTT.EMP_SEQ"}},
     };
     return cases;

@@ -19,10 +19,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +384,32 @@ TEST_F(BlobWindowTest, FilterDataAddsTheConditionAndTheOrder)
     const test::FakeEvent* grid = sent(QStringLiteral("^SELECT  +rowid"));
     EXPECT_TRUE(grid->sql.endsWith(QStringLiteral(" FROM SCOTT.PICS  WHERE ID > 1   ORDER BY ID DESC")))
         << grid->sql.toStdString();
+}
+
+// The filter reloads the rows whatever its answer, but not for a window closed from inside it:
+// nothing more is sent and the window is deleted once the press ends.
+TEST_F(BlobWindowTest, AFilterWhoseWindowWentSendsNothingMore)
+{
+    auto owned = open<frmCLOBImages>();
+    chooseTable(*owned, 0);
+    const QPointer<frmCLOBImages> closing = owned.release();
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    ui.answerLate(200);
+    qsizetype sent = 0;
+    ui.actWhileShown(test::UiHarness::Kind::Modal, [&] {
+        sent = server.statements().size();
+        closing->close();
+    });
+    QWidget* button = closing->tbrImageView->widgetForAction(closing->tbrImageView->actions().at(0));
+
+    test::fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
+
+    EXPECT_TRUE(test::waitFor([&closing] {
+        test::flushDeletes();
+        return closing.isNull();
+    }));
+    EXPECT_EQ(server.statements().mid(sent), QStringList()) << server.statements().mid(sent).join('\n').toStdString();
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
 }
 
 } // namespace
