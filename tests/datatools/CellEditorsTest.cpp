@@ -1,0 +1,306 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "BrowserDataFixture.h"
+
+#include "datatools/DataGrid.h"
+#include "db/Recordset.h"
+#include "widgets/DateEdit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <tuple>
+
+using test::BrowserData;
+
+namespace {
+
+// A text of `length` characters that no cut leaves whole: every character counts.
+QString longText(int length)
+{
+    QString text;
+    text.reserve(length);
+    for (int i = 0; i < length; ++i)
+        text += QChar(u'a' + i % 26);
+    return text;
+}
+
+QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+// The focused cell editor, once a key opened it.
+QWidget* openEditor(QTableView& view)
+{
+    QTest::keyClick(&view, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    return editor && view.viewport()->isAncestorOf(editor) ? editor : nullptr;
+}
+
+QString editorText(QWidget* editor)
+{
+    if (auto* dates = qobject_cast<widgets::DateEdit*>(editor))
+        return dates->text();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    return line ? line->text() : QString();
+}
+
+// --- an editor opened on a value and left unchanged, in the browser's table Data tab
+
+enum class Leave { Enter, Escape, Tab, OtherRow, Close };
+
+std::string leaveName(Leave leave)
+{
+    switch (leave) {
+    case Leave::Enter: return "Enter";
+    case Leave::Escape: return "Escape";
+    case Leave::Tab: return "Tab";
+    case Leave::OtherRow: return "OtherRow";
+    case Leave::Close: return "Close";
+    }
+    return {};
+}
+
+struct UntouchedValue {
+    const char* name;
+    int column; // of test::empSelect: 1 EMPNO, 2 ENAME, 3 HIRED
+    QVariant value;
+    QString shown; // what the editor holds
+};
+
+std::vector<UntouchedValue> untouchedValues()
+{
+    const QString digits38 = QStringLiteral("12345678901234567890123456789012345678");
+    return {
+        {"firstDateOracleTakes", 3, utc(-4712, 1, 1), QStringLiteral("01-JAN--4712 00:00:00")},
+        {"yearOne", 3, utc(1, 1, 1), QStringLiteral("01-JAN-0001 00:00:00")},
+        {"year1600WithItsTime", 3, utc(1600, 6, 15, 8, 30), QStringLiteral("15-JUN-1600 08:30:00")},
+        {"dayBeforeTheGregorianSwitch", 3, utc(1752, 9, 13), QStringLiteral("13-SEP-1752 00:00:00")},
+        {"lastDateOracleTakes", 3, utc(9999, 12, 31, 23, 59, 59), QStringLiteral("31-DEC-9999 23:59:59")},
+        {"nullDate", 3, QVariant(), QString()},
+        {"text32767", 2, longText(32767), longText(32767)},
+        {"text32768", 2, longText(32768), longText(32768)},
+        {"text100000", 2, longText(100000), longText(100000)},
+        {"number38Digits", 1, digits38, digits38},
+        {"nullText", 2, QVariant(), QString()},
+    };
+}
+
+class UntouchedEditor : public BrowserData,
+                        public ::testing::WithParamInterface<std::tuple<UntouchedValue, Leave>> {};
+
+TEST_P(UntouchedEditor, SendsNoUpdate)
+{
+    const auto& [cellValue, leave] = GetParam();
+    Form1& window = openData();
+    QVariantList first = {1, 7369, "SMITH", utc(1980, 12, 17), "AAAR1"};
+    first[cellValue.column] = cellValue.value;
+    // The first rule for a statement answers it: these rows, not the ones showTable serves.
+    server.on(test::empSelect)
+        .typedColumns(test::empColumns)
+        .rows({first, {2, 7499, "ALLEN", utc(1981, 2, 20), "AAAR2"}});
+    showTable(window, 2);
+    QApplication::setActiveWindow(&window);
+    server.clearEvents();
+
+    clickCell(0, cellValue.column);
+    QWidget* editor = openEditor(tableView());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editorText(editor), cellValue.shown);
+    switch (leave) {
+    case Leave::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
+    case Leave::Escape: QTest::keyClick(editor, Qt::Key_Escape); break;
+    case Leave::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
+    case Leave::OtherRow:
+    case Leave::Close: break;
+    }
+    if (leave == Leave::Close)
+        window.close();
+    else
+        clickCell(1, 1);
+    test::drainEvents();
+
+    EXPECT_EQ(sent(QStringLiteral("^(UPDATE|INSERT|DELETE)")), QStringList());
+    EXPECT_FALSE(grid().recordset()->hasPendingChanges());
+    EXPECT_EQ(grid().recordset()->value(0, cellValue.column), cellValue.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BrowserData, UntouchedEditor,
+    ::testing::Combine(::testing::ValuesIn(untouchedValues()),
+                       ::testing::Values(Leave::Enter, Leave::Escape, Leave::Tab, Leave::OtherRow, Leave::Close)),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + leaveName(std::get<1>(info.param)); });
+
+// A value typed over one of the far dates goes out with the date the user typed.
+TEST_F(BrowserData, ADateTypedOverABcDateIsWrittenAsTyped)
+{
+    Form1& window = openData();
+    server.on(test::empSelect)
+        .typedColumns(test::empColumns)
+        .rows({{1, 7369, "SMITH", utc(-4712, 1, 1), "AAAR1"}, {2, 7499, "ALLEN", utc(1981, 2, 20), "AAAR2"}});
+    showTable(window, 2);
+    QApplication::setActiveWindow(&window);
+    server.clearEvents();
+    clickCell(0, 3);
+    QWidget* editor = openEditor(tableView());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("02-jan--4712 23:00:01"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    clickCell(1, 1);
+    ASSERT_EQ(sent(QStringLiteral("^UPDATE")),
+              QStringList{"UPDATE SCOTT.EMP SET \"HIRED\" = ? WHERE ROWID = ? AND \"HIRED\" = ?"});
+    EXPECT_EQ(server.lastMatching(QStringLiteral("^UPDATE"))->binds,
+              (QVariantList{utc(-4712, 1, 2, 23, 0, 1), "AAAR1", utc(-4712, 1, 1)}));
+}
+
+// --- a DATE's day moved by key, in several time zones
+
+// Runs a test under the time zone TZ names, and puts the old one back after it.
+class TimeZoneSwitch {
+public:
+    explicit TimeZoneSwitch(const char* zone)
+        : m_hadZone(qEnvironmentVariableIsSet("TZ"))
+        , m_savedZone(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneSwitch()
+    {
+        if (m_hadZone)
+            qputenv("TZ", m_savedZone);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadZone;
+    QByteArray m_savedZone;
+};
+
+struct DayMove {
+    const char* name;
+    QDateTime stored;
+    QString shown;
+    Qt::Key key;
+    QDateTime written;
+};
+
+const char* const zones[] = {"UTC", "Europe/Berlin", "America/New_York", "Asia/Kolkata"};
+
+std::vector<DayMove> dayMoves()
+{
+    return {
+        {"leapDay", utc(2024, 2, 29, 13, 14, 15), QStringLiteral("29-FEB-2024 13:14:15"), Qt::Key_Down,
+         utc(2024, 2, 28, 13, 14, 15)},
+        {"year1850", utc(1850, 6, 1, 10), QStringLiteral("01-JUN-1850 10:00:00"), Qt::Key_Down,
+         utc(1850, 5, 31, 10)},
+        // 02:30 does not exist on these days in Berlin and New York, and is there twice in
+        // Berlin on the last: a DATE has no zone, so it is a time like any other.
+        {"intoBerlinsSpringGap", utc(2024, 3, 30, 2, 30), QStringLiteral("30-MAR-2024 02:30:00"), Qt::Key_Up,
+         utc(2024, 3, 31, 2, 30)},
+        {"intoNewYorksSpringGap", utc(2024, 3, 9, 2, 30), QStringLiteral("09-MAR-2024 02:30:00"), Qt::Key_Up,
+         utc(2024, 3, 10, 2, 30)},
+        {"intoBerlinsAutumnHour", utc(2024, 10, 28, 2, 30), QStringLiteral("28-OCT-2024 02:30:00"), Qt::Key_Down,
+         utc(2024, 10, 27, 2, 30)},
+    };
+}
+
+class DateInTimeZone : public ::testing::TestWithParam<std::tuple<const char*, DayMove>> {
+protected:
+    TimeZoneSwitch zone{std::get<0>(GetParam())};
+    test::FakeServer server;
+    test::UiHarness ui;
+    QTableView view;
+    datatools::DataGrid grid{view};
+};
+
+TEST_P(DateInTimeZone, MovingTheDayKeepsTheWallClockTime)
+{
+    const DayMove& move = std::get<1>(GetParam());
+    const QString sql = QStringLiteral("SELECT rownum Row#,HIRED,ROWID FROM SCOTT.T");
+    server.on(sql)
+        .typedColumns({{"ROW#", db::DataType::Numeric}, {"HIRED", db::DataType::DBTimeStamp}, {"ROWID", db::DataType::VarChar}})
+        .rows({{1, move.stored, "AAAR1"}, {2, utc(2000, 1, 1), "AAAR2"}});
+    auto conn = db::Connection::create();
+    conn->open(QStringLiteral("Provider=msdaora;Data Source=ORCL;User ID=scott;Password=tiger"));
+    conn->beginTrans();
+    datatools::GridLoad load;
+    load.sql = sql;
+    load.updateTable = QStringLiteral("SCOTT.T");
+    load.readOnlyFields = {0};
+    grid.load(conn, load);
+    ASSERT_TRUE(test::waitFor([this] { return view.model()->rowCount() == 2 && !grid.isFetching(); }));
+    view.resize(600, 300);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    server.clearEvents();
+
+    const auto clickCell = [this](int row, int col) {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, col)).center());
+    };
+    clickCell(0, 1);
+    QWidget* editor = openEditor(view);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editorText(editor), move.shown);
+    QTest::keyClick(editor, move.key);
+    QTest::keyClick(editor, Qt::Key_Return);
+    clickCell(1, 1);
+
+    const test::FakeEvent* update = server.lastMatching(QStringLiteral("^UPDATE"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_EQ(update->sql, "UPDATE SCOTT.T SET \"HIRED\" = ? WHERE ROWID = ? AND \"HIRED\" = ?");
+    ASSERT_EQ(update->binds.size(), 3);
+    // The binder writes a value's date and time fields as they stand.
+    const QDateTime written = update->binds[0].toDateTime();
+    EXPECT_EQ(written.date(), move.written.date());
+    EXPECT_EQ(written.time(), move.written.time());
+    EXPECT_EQ(update->binds[2].toDateTime().time(), move.stored.time());
+    EXPECT_EQ(grid.recordset()->value(0, 1).toDateTime().time(), move.stored.time());
+}
+
+INSTANTIATE_TEST_SUITE_P(DataGrid, DateInTimeZone, ::testing::Combine(::testing::ValuesIn(zones), ::testing::ValuesIn(dayMoves())),
+                         [](const auto& info) {
+                             QString zone = QString::fromLatin1(std::get<0>(info.param)).remove(u'/').remove(u'_');
+                             return zone.toStdString() + "_" + std::get<1>(info.param).name;
+                         });
+
+// --- the date editor's own text and steps
+
+TEST(DateEdit, ReadsAndStepsEveryPartWithinOraclesRange)
+{
+    using widgets::DateEdit;
+    EXPECT_EQ(DateEdit::parse(QStringLiteral("31-dec-9999 23:59:59")), utc(9999, 12, 31, 23, 59, 59));
+    EXPECT_EQ(DateEdit::parse(QStringLiteral(" 1-Jan--4712")), utc(-4712, 1, 1));
+    EXPECT_EQ(DateEdit::parse(QStringLiteral("  ")), QDateTime());
+    for (const char* refused : {"31-DEC--4713 23:59:59", "01-JAN-0000", "01-JAN-10000", "29-FEB-2023", "01-XYZ-2000",
+                                "01-JAN-2000 24:00:00"})
+        EXPECT_FALSE(DateEdit::parse(QString::fromLatin1(refused))) << refused;
+
+    DateEdit editor;
+    QLineEdit& box = *editor.findChild<QLineEdit*>();
+    editor.setDateTime(QDateTime(QDate(2024, 1, 31), QTime(23, 30), Qt::OffsetFromUTC, 3600));
+    EXPECT_EQ(editor.text(), QStringLiteral("31-JAN-2024 23:30:00")); // its own fields, never converted
+    const struct {
+        int position; // in "31-JAN-2024 23:30:00"
+        int steps;
+        const char* text;
+    } steps[] = {{0, 1, "01-FEB-2024 23:30:00"},  {4, 1, "01-MAR-2024 23:30:00"}, {9, -2025, "01-MAR--0002 23:30:00"},
+                 {9, 1, "01-MAR--0001 23:30:00"}, {9, 1, "01-MAR-0001 23:30:00"}, {13, 1, "02-MAR-0001 00:30:00"},
+                 {16, -31, "01-MAR-0001 23:59:00"}, {19, 61, "02-MAR-0001 00:00:01"}};
+    for (const auto& step : steps) {
+        box.setCursorPosition(step.position);
+        editor.stepBy(step.steps);
+        EXPECT_EQ(editor.text(), QString::fromLatin1(step.text)) << step.position << " " << step.steps;
+    }
+    editor.setDateTime(utc(-4712, 1, 1, 0, 0, 1));
+    box.setCursorPosition(0);
+    editor.stepBy(-1); // no further back than Oracle goes
+    EXPECT_EQ(editor.dateTime(), utc(-4712, 1, 1));
+}
+
+} // namespace
