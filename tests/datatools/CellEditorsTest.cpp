@@ -48,9 +48,48 @@ QString editorText(QWidget* editor)
     return line ? line->text() : QString();
 }
 
-// --- an editor opened on a value and left unchanged, in the browser's table Data tab
+// A writable grid over SCOTT.EMP on screen, the grid both Data tabs show their tables in.
+class GridOnServer {
+protected:
+    GridOnServer()
+    {
+        conn->open(QStringLiteral("Provider=msdaora;Data Source=ORCL;User ID=scott;Password=tiger"));
+        conn->beginTrans();
+    }
 
-enum class Leave { Enter, Escape, Tab, OtherRow, Close };
+    // Shows these two rows of test::empColumns and makes the grid's window the active one.
+    void showRows(const QVariantList& first, const QVariantList& second)
+    {
+        server.on(test::empSelect).typedColumns(test::empColumns).rows({first, second});
+        datatools::GridLoad load;
+        load.sql = test::empSelect;
+        load.layout = datatools::ColumnLayout::Sized;
+        load.updateTable = QStringLiteral("SCOTT.EMP");
+        load.readOnlyFields = {0};
+        grid.load(conn, load);
+        ASSERT_TRUE(test::waitFor([this] { return view.model()->rowCount() == 2 && !grid.isFetching(); }));
+        view.resize(900, 300);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        ASSERT_TRUE(test::waitFor([this] { return QApplication::activeWindow() == &view; }));
+        server.clearEvents();
+    }
+
+    void clickCell(int row, int col)
+    {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, col)).center());
+    }
+
+    test::FakeServer server;
+    test::UiHarness ui;
+    db::ConnectionPtr conn = db::Connection::create();
+    QTableView view;
+    datatools::DataGrid grid{view};
+};
+
+// --- an editor opened on a value and left unchanged
+
+enum class Leave { Enter, Escape, Tab, OtherRow };
 
 std::string leaveName(Leave leave)
 {
@@ -59,7 +98,6 @@ std::string leaveName(Leave leave)
     case Leave::Escape: return "Escape";
     case Leave::Tab: return "Tab";
     case Leave::OtherRow: return "OtherRow";
-    case Leave::Close: return "Close";
     }
     return {};
 }
@@ -70,6 +108,11 @@ struct UntouchedValue {
     QVariant value;
     QString shown; // what the editor holds
 };
+
+void PrintTo(const UntouchedValue& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 std::vector<UntouchedValue> untouchedValues()
 {
@@ -89,68 +132,86 @@ std::vector<UntouchedValue> untouchedValues()
     };
 }
 
-class UntouchedEditor : public BrowserData,
-                        public ::testing::WithParamInterface<std::tuple<UntouchedValue, Leave>> {};
+// The first row with the value in its column, and a second row to move to.
+QVariantList firstRowWith(const UntouchedValue& cellValue)
+{
+    QVariantList row = {1, 7369, "SMITH", utc(1980, 12, 17), "AAAR1"};
+    row[cellValue.column] = cellValue.value;
+    return row;
+}
+
+const QVariantList secondRow = {2, 7499, "ALLEN", utc(1981, 2, 20), "AAAR2"};
+
+class UntouchedEditor : public GridOnServer, public ::testing::TestWithParam<std::tuple<UntouchedValue, Leave>> {};
 
 TEST_P(UntouchedEditor, SendsNoUpdate)
 {
     const auto& [cellValue, leave] = GetParam();
-    Form1& window = openData();
-    QVariantList first = {1, 7369, "SMITH", utc(1980, 12, 17), "AAAR1"};
-    first[cellValue.column] = cellValue.value;
-    // The first rule for a statement answers it: these rows, not the ones showTable serves.
-    server.on(test::empSelect)
-        .typedColumns(test::empColumns)
-        .rows({first, {2, 7499, "ALLEN", utc(1981, 2, 20), "AAAR2"}});
-    showTable(window, 2);
-    QApplication::setActiveWindow(&window);
-    server.clearEvents();
-
+    showRows(firstRowWith(cellValue), secondRow);
     clickCell(0, cellValue.column);
-    QWidget* editor = openEditor(tableView());
+    QWidget* editor = openEditor(view);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editorText(editor), cellValue.shown);
     switch (leave) {
     case Leave::Enter: QTest::keyClick(editor, Qt::Key_Return); break;
     case Leave::Escape: QTest::keyClick(editor, Qt::Key_Escape); break;
-    case Leave::Tab: QTest::keyClick(editor, Qt::Key_Tab); break;
-    case Leave::OtherRow:
-    case Leave::Close: break;
+    case Leave::Tab: QTest::keyClick(editor, Qt::Key_Tab); break; // and leaves the next cell's editor open
+    case Leave::OtherRow: break;
     }
-    if (leave == Leave::Close)
-        window.close();
-    else
-        clickCell(1, 1);
+    test::drainEvents(); // the editor's own handling of the key
+    clickCell(1, 1);
     test::drainEvents();
 
-    EXPECT_EQ(sent(QStringLiteral("^(UPDATE|INSERT|DELETE)")), QStringList());
-    EXPECT_FALSE(grid().recordset()->hasPendingChanges());
-    EXPECT_EQ(grid().recordset()->value(0, cellValue.column), cellValue.value);
+    EXPECT_EQ(server.statements().filter(QRegularExpression(QStringLiteral("^(UPDATE|INSERT|DELETE)"))), QStringList());
+    EXPECT_FALSE(grid.recordset()->hasPendingChanges());
+    EXPECT_EQ(grid.recordset()->value(0, cellValue.column), cellValue.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    BrowserData, UntouchedEditor,
+    DataGrid, UntouchedEditor,
     ::testing::Combine(::testing::ValuesIn(untouchedValues()),
-                       ::testing::Values(Leave::Enter, Leave::Escape, Leave::Tab, Leave::OtherRow, Leave::Close)),
+                       ::testing::Values(Leave::Enter, Leave::Escape, Leave::Tab, Leave::OtherRow)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + leaveName(std::get<1>(info.param)); });
 
-// A value typed over one of the far dates goes out with the date the user typed.
-TEST_F(BrowserData, ADateTypedOverABcDateIsWrittenAsTyped)
+// The browser closed while the table Data tab has an editor open on the value.
+class UntouchedEditorOnClose : public BrowserData, public ::testing::WithParamInterface<UntouchedValue> {};
+
+TEST_P(UntouchedEditorOnClose, SendsNoUpdate)
 {
+    const UntouchedValue& cellValue = GetParam();
     Form1& window = openData();
-    server.on(test::empSelect)
-        .typedColumns(test::empColumns)
-        .rows({{1, 7369, "SMITH", utc(-4712, 1, 1), "AAAR1"}, {2, 7499, "ALLEN", utc(1981, 2, 20), "AAAR2"}});
+    // The first rule for a statement answers it: these rows, not the ones showTable serves.
+    server.on(test::empSelect).typedColumns(test::empColumns).rows({firstRowWith(cellValue), secondRow});
     showTable(window, 2);
     QApplication::setActiveWindow(&window);
     server.clearEvents();
-    clickCell(0, 3);
+    clickCell(0, cellValue.column);
     QWidget* editor = openEditor(tableView());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editorText(editor), cellValue.shown);
+    window.close();
+    test::drainEvents();
+    EXPECT_EQ(sent(QStringLiteral("^(UPDATE|INSERT|DELETE)")), QStringList());
+    EXPECT_FALSE(grid().recordset()->hasPendingChanges());
+}
+
+INSTANTIATE_TEST_SUITE_P(BrowserData, UntouchedEditorOnClose, ::testing::ValuesIn(untouchedValues()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class DateTyped : public GridOnServer, public ::testing::Test {};
+
+// A date typed over one BC goes out as typed.
+TEST_F(DateTyped, OverABcDateIsWrittenAsTyped)
+{
+    showRows({1, 7369, "SMITH", utc(-4712, 1, 1), "AAAR1"}, secondRow);
+    clickCell(0, 3);
+    QWidget* editor = openEditor(view);
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("02-jan--4712 23:00:01"));
     QTest::keyClick(editor, Qt::Key_Return);
+    test::drainEvents();
     clickCell(1, 1);
-    ASSERT_EQ(sent(QStringLiteral("^UPDATE")),
+    ASSERT_EQ(server.statements().filter(QRegularExpression(QStringLiteral("^UPDATE"))),
               QStringList{"UPDATE SCOTT.EMP SET \"HIRED\" = ? WHERE ROWID = ? AND \"HIRED\" = ?"});
     EXPECT_EQ(server.lastMatching(QStringLiteral("^UPDATE"))->binds,
               (QVariantList{utc(-4712, 1, 2, 23, 0, 1), "AAAR1", utc(-4712, 1, 1)}));
@@ -190,6 +251,11 @@ struct DayMove {
     QDateTime written;
 };
 
+void PrintTo(const DayMove& move, std::ostream* out)
+{
+    *out << move.name;
+}
+
 const char* const zones[] = {"UTC", "Europe/Berlin", "America/New_York", "Asia/Kolkata"};
 
 std::vector<DayMove> dayMoves()
@@ -210,57 +276,36 @@ std::vector<DayMove> dayMoves()
     };
 }
 
-class DateInTimeZone : public ::testing::TestWithParam<std::tuple<const char*, DayMove>> {
+class DateInTimeZone : public GridOnServer, public ::testing::TestWithParam<std::tuple<const char*, DayMove>> {
 protected:
     TimeZoneSwitch zone{std::get<0>(GetParam())};
-    test::FakeServer server;
-    test::UiHarness ui;
-    QTableView view;
-    datatools::DataGrid grid{view};
 };
 
 TEST_P(DateInTimeZone, MovingTheDayKeepsTheWallClockTime)
 {
     const DayMove& move = std::get<1>(GetParam());
-    const QString sql = QStringLiteral("SELECT rownum Row#,HIRED,ROWID FROM SCOTT.T");
-    server.on(sql)
-        .typedColumns({{"ROW#", db::DataType::Numeric}, {"HIRED", db::DataType::DBTimeStamp}, {"ROWID", db::DataType::VarChar}})
-        .rows({{1, move.stored, "AAAR1"}, {2, utc(2000, 1, 1), "AAAR2"}});
-    auto conn = db::Connection::create();
-    conn->open(QStringLiteral("Provider=msdaora;Data Source=ORCL;User ID=scott;Password=tiger"));
-    conn->beginTrans();
-    datatools::GridLoad load;
-    load.sql = sql;
-    load.updateTable = QStringLiteral("SCOTT.T");
-    load.readOnlyFields = {0};
-    grid.load(conn, load);
-    ASSERT_TRUE(test::waitFor([this] { return view.model()->rowCount() == 2 && !grid.isFetching(); }));
-    view.resize(600, 300);
-    view.show();
-    QApplication::setActiveWindow(&view);
-    server.clearEvents();
-
-    const auto clickCell = [this](int row, int col) {
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, col)).center());
-    };
-    clickCell(0, 1);
+    if (qstrcmp(std::get<0>(GetParam()), "UTC") != 0) // the zone is in force: local time differs
+        ASSERT_NE(move.stored.toLocalTime().time(), move.stored.time());
+    showRows({1, 7369, "SMITH", move.stored, "AAAR1"}, secondRow);
+    clickCell(0, 3);
     QWidget* editor = openEditor(view);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editorText(editor), move.shown);
     QTest::keyClick(editor, move.key);
     QTest::keyClick(editor, Qt::Key_Return);
+    test::drainEvents();
     clickCell(1, 1);
 
     const test::FakeEvent* update = server.lastMatching(QStringLiteral("^UPDATE"));
     ASSERT_NE(update, nullptr);
-    EXPECT_EQ(update->sql, "UPDATE SCOTT.T SET \"HIRED\" = ? WHERE ROWID = ? AND \"HIRED\" = ?");
+    EXPECT_EQ(update->sql, "UPDATE SCOTT.EMP SET \"HIRED\" = ? WHERE ROWID = ? AND \"HIRED\" = ?");
     ASSERT_EQ(update->binds.size(), 3);
     // The binder writes a value's date and time fields as they stand.
     const QDateTime written = update->binds[0].toDateTime();
     EXPECT_EQ(written.date(), move.written.date());
     EXPECT_EQ(written.time(), move.written.time());
     EXPECT_EQ(update->binds[2].toDateTime().time(), move.stored.time());
-    EXPECT_EQ(grid.recordset()->value(0, 1).toDateTime().time(), move.stored.time());
+    EXPECT_EQ(grid.recordset()->value(0, 3).toDateTime().time(), move.stored.time());
 }
 
 INSTANTIATE_TEST_SUITE_P(DataGrid, DateInTimeZone, ::testing::Combine(::testing::ValuesIn(zones), ::testing::ValuesIn(dayMoves())),

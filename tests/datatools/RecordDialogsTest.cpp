@@ -569,6 +569,11 @@ struct TextEdit {
     QString written;                    // null: nothing is written
 };
 
+void PrintTo(const TextEdit& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
 class EditText : public RecordDialogs, public ::testing::WithParamInterface<TextEdit> {};
 
 TEST_P(EditText, WritesTheLoadedTextWithOnlyTheUsersEdits)
@@ -591,8 +596,9 @@ TEST_P(EditText, WritesTheLoadedTextWithOnlyTheUsersEdits)
         EXPECT_EQ(writes(), QStringList());
         return;
     }
-    ASSERT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"NOTE\" = ? WHERE ROWID = ? AND \"NOTE\" = ?"});
-    EXPECT_EQ(server.lastMatching("^UPDATE")->binds, (QVariantList{edit.written, "AAAR1", edit.loaded}));
+    // A long text cannot be compared in a WHERE clause: the row is found by its ROWID alone.
+    ASSERT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"NOTE\" = ? WHERE ROWID = ?"});
+    EXPECT_EQ(server.lastMatching("^UPDATE")->binds, (QVariantList{edit.written, "AAAR1"}));
     EXPECT_EQ(rs->value(0, 1), edit.written);
 }
 
