@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
     DataGrid, UntouchedEditor,
     ::testing::Combine(::testing::ValuesIn(untouchedValues()),
                        ::testing::Values(Leave::Enter, Leave::Escape, Leave::Tab, Leave::OtherRow)),
-    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + leaveName(std::get<1>(info.param)); });
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + leaveName(std::get<1>(info.param));
+    });
 
 // The browser closed while the table Data tab has an editor open on the value.
 class UntouchedEditorOnClose : public BrowserData, public ::testing::WithParamInterface<UntouchedValue> {};
@@ -309,7 +311,8 @@ TEST_P(DateInTimeZone, MovingTheDayKeepsTheWallClockTime)
     EXPECT_EQ(grid.recordset()->value(0, 3).toDateTime().time(), move.stored.time());
 }
 
-INSTANTIATE_TEST_SUITE_P(DataGrid, DateInTimeZone, ::testing::Combine(::testing::ValuesIn(zones), ::testing::ValuesIn(dayMoves())),
+INSTANTIATE_TEST_SUITE_P(DataGrid, DateInTimeZone,
+                         ::testing::Combine(::testing::ValuesIn(zones), ::testing::ValuesIn(dayMoves())),
                          [](const auto& info) {
                              QString zone = QString::fromLatin1(std::get<0>(info.param)).remove(u'/').remove(u'_');
                              return zone.toStdString() + "_" + std::get<1>(info.param).name;

@@ -580,7 +580,9 @@ TEST_P(EditText, WritesTheLoadedTextWithOnlyTheUsersEdits)
 {
     const TextEdit& edit = GetParam();
     server.on(notesSql)
-        .typedColumns({{"ENAME", db::DataType::VarChar}, {"NOTE", db::DataType::LongVarChar}, {"ROWID", db::DataType::VarChar}})
+        .typedColumns({{"ENAME", db::DataType::VarChar},
+                       {"NOTE", db::DataType::LongVarChar},
+                       {"ROWID", db::DataType::VarChar}})
         .row({"SMITH", edit.loaded, "AAAR1"});
     auto rs = open(notesSql);
     frmSaveText dialog;
@@ -630,7 +632,9 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("onetwo\nthree\rfour\u2028five")},
         TextEdit{"untouchedWritesNothing", QString::fromUtf8("a\r\n\u00a0b\t \U0001F600"), typing({}), QString()},
         TextEdit{"aCharTypedAndTakenBackWritesNothing", QStringLiteral("x\r\ny"),
-                 typing({{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Z, Qt::NoModifier}, {Qt::Key_Backspace, Qt::NoModifier}}),
+                 typing({{Qt::Key_End, Qt::NoModifier},
+                         {Qt::Key_Z, Qt::NoModifier},
+                         {Qt::Key_Backspace, Qt::NoModifier}}),
                  QString()}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -639,7 +643,9 @@ TEST_F(RecordDialogs, SingleRecordEditorKeepsALongTextWhenAnotherFieldIsWritten)
     QString note(40000, u'n');
     note += QStringLiteral("end");
     server.on(notesSql)
-        .typedColumns({{"ENAME", db::DataType::VarChar}, {"NOTE", db::DataType::LongVarChar}, {"ROWID", db::DataType::VarChar}})
+        .typedColumns({{"ENAME", db::DataType::VarChar},
+                       {"NOTE", db::DataType::LongVarChar},
+                       {"ROWID", db::DataType::VarChar}})
         .row({"SMITH", note, "AAAR1"});
     auto rs = open(notesSql);
     frmSingleRecordView dialog;

@@ -293,7 +293,9 @@ TEST_F(DescribeDataBars, AnEditorLeftAsItOpenedOnALongTextWritesNothing)
     const QString longName = QString(40000, u'x') + QStringLiteral("end");
     // The first rule for a statement answers it: this row, not the ones openTableData serves.
     server.on("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP")
-        .typedColumns({{"EMPNO", db::DataType::Numeric}, {"ENAME", db::DataType::VarChar}, {"ROWID", db::DataType::VarChar}})
+        .typedColumns({{"EMPNO", db::DataType::Numeric},
+                       {"ENAME", db::DataType::VarChar},
+                       {"ROWID", db::DataType::VarChar}})
         .rows({{7369, longName, "AAAR1"}, {7499, "ALLEN", "AAAR2"}});
     frmObjDetail* window = openTableData();
     ASSERT_NE(window, nullptr);
