@@ -81,18 +81,17 @@ void ExactTextEdit::documentChanged()
     // Each change the user makes is one run of characters replaced by another: the text
     // before and after it is what it was, and so are the line ends there.
     const QString now = document()->toRawText();
-    const auto [oldEnd, newEnd] = std::mismatch(m_shown.cbegin(), m_shown.cend(), now.cbegin(), now.cend());
-    const qsizetype prefix = oldEnd - m_shown.cbegin();
+    const qsizetype prefix =
+        std::mismatch(m_shown.cbegin(), m_shown.cend(), now.cbegin(), now.cend()).first - m_shown.cbegin();
     const qsizetype room = std::min(m_shown.size(), now.size()) - prefix;
     qsizetype suffix = 0;
     while (suffix < room && m_shown[m_shown.size() - 1 - suffix] == now[now.size() - 1 - suffix])
         ++suffix;
     const QStringView removed = QStringView(m_shown).mid(prefix, m_shown.size() - suffix - prefix);
     const QStringView added = QStringView(now).mid(prefix, now.size() - suffix - prefix);
-    const qsizetype first = breaksIn(QStringView(m_shown).left(prefix));
+    const qsizetype first = std::min(breaksIn(QStringView(m_shown).left(prefix)), m_breaks.size());
     m_breaks.remove(first, std::min(breaksIn(removed), m_breaks.size() - first));
-    for (qsizetype i = breaksIn(added); i > 0; --i)
-        m_breaks.insert(first, m_typedBreak);
+    m_breaks.insert(first, breaksIn(added), m_typedBreak);
     m_shown = now;
 }
 
