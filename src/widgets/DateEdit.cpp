@@ -79,9 +79,10 @@ QDateTime stepped(const QDateTime& value, Part part, int steps)
 DateEdit::DateEdit(QWidget* parent)
     : QAbstractSpinBox(parent)
 {
-    // A text left half typed goes back to the last date it was.
+    // A date typed becomes the value; a text left half typed goes back to the last date it was.
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
-        const QString shown = textOf(dateTime());
+        m_value = dateTime();
+        const QString shown = textOf(m_value);
         if (lineEdit()->text() != shown)
             lineEdit()->setText(shown);
     });

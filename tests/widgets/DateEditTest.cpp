@@ -2,6 +2,7 @@
 #include "widgets/DateEdit.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,14 @@ TEST(DateEdit, ReadsAndStepsEveryPartWithinOraclesRange)
     box.setCursorPosition(0);
     editor.stepBy(-1); // no further back than Oracle goes
     EXPECT_EQ(editor.dateTime(), utc(-4712, 1, 1));
+
+    // A date typed and finished with Enter is what a half-typed text then stands for.
+    editor.selectAll();
+    QTest::keyClicks(&editor, QStringLiteral("5-may-1990 10:00"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(editor.text(), QStringLiteral("05-MAY-1990 10:00:00"));
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    EXPECT_EQ(editor.dateTime(), utc(1990, 5, 5, 10));
 }
 
 } // namespace
