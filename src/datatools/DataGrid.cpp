@@ -34,9 +34,9 @@ namespace {
 constexpr qsizetype fetchBlock = 10000;
 constexpr int minimumColumnTwips = 1500;
 
-// The cells' editors take every value a column holds: a DATE from 4712 BC to 9999 with its
-// wall-clock time, a text of any length. An editor left as it opened writes nothing, however
-// the user leaves it.
+// Dates show their day only, but edit with their time so a value is never cut to midnight.
+// The editors take every value a column holds (a DATE from 4712 BC to 9999 with its wall-clock
+// time, a text of any length), and one left as it opened writes nothing, however it is left.
 class GridDelegate final : public QStyledItemDelegate {
 public:
     GridDelegate(const GridModel& model, QObject* parent)
