@@ -9,17 +9,22 @@
 #include "core/StoppedAction.h"
 #include "db/AsyncQuery.h"
 #include "db/Recordset.h"
+#include "db/Timestamp.h"
 #include "platform/Ui.h"
+#include "widgets/DateEdit.h"
 #include "widgets/GridFill.h"
 #include "widgets/Twips.h"
 
 #include <QApplication>
-#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaProperty>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <limits>
 
 namespace datatools {
 
@@ -37,19 +42,60 @@ bool datesByDay(ColumnLayout layout)
 }
 
 // Dates show their day only, but edit with their time so a value is never cut to midnight.
+// The editors take every value a column holds (a DATE from 4712 BC to 9999 with its wall-clock
+// time, a text of any length), and one left as it opened writes nothing, however it is left.
 class GridDelegate final : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    GridDelegate(const GridModel& model, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    {
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* dates = qobject_cast<QDateTimeEdit*>(editor)) {
-            dates->setLocale(QLocale(QLocale::English));
-            dates->setDisplayFormat(QStringLiteral("dd-MMM-yyyy hh:mm:ss"));
+        if (m_model.isDateField(index.column())) {
+            auto* dates = new widgets::DateEdit(parent);
+            dates->setFrame(false);
+            return dates;
         }
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* text = qobject_cast<QLineEdit*>(editor))
+            text->setMaxLength(std::numeric_limits<int>::max());
         return editor;
     }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* dates = qobject_cast<widgets::DateEdit*>(editor))
+            dates->setDateTime(db::timestampOf(index.data(Qt::EditRole)).dateTime);
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+        editor->setProperty(loadedProperty, editorValue(*editor));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (editorValue(*editor) == editor->property(loadedProperty))
+            return;
+        if (auto* dates = qobject_cast<widgets::DateEdit*>(editor)) {
+            const QDateTime value = dates->dateTime();
+            model->setData(index, value.isValid() ? QVariant(value) : QVariant(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    // What the editor held when the cell's value went into it.
+    static constexpr const char* loadedProperty = "loadedValue";
+
+    static QVariant editorValue(const QWidget& editor)
+    {
+        return editor.metaObject()->userProperty().read(&editor);
+    }
+
+    const GridModel& m_model;
 };
 
 } // namespace
@@ -61,7 +107,7 @@ DataGrid::DataGrid(QTableView& view)
     , m_model(new GridModel(this))
 {
     view.setModel(m_model);
-    view.setItemDelegate(new GridDelegate(&view));
+    view.setItemDelegate(new GridDelegate(*m_model, &view));
     widgets::setFixedRowHeight(view);
     m_fetchTimer.setSingleShot(true);
     m_fetchTimer.setInterval(0);

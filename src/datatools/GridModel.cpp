@@ -109,6 +109,11 @@ int GridModel::pendingRow() const
     return m_rs ? int(m_rs->position()) : -1;
 }
 
+bool GridModel::isDateField(int column) const
+{
+    return m_rs && column >= 0 && column < m_rs->fieldCount() && db::isDateTimeType(m_rs->field(column).type);
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_shown;

@@ -41,6 +41,8 @@ public:
     void setFailedRow(int row) { m_failedRow = row; }
     // The row whose edits are not yet written: the added row, else the recordset's current one.
     int pendingRow() const;
+    // The column holds dates (and edits them as dates, also where it is NULL).
+    bool isDateField(int column) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

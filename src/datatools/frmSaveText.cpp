@@ -5,11 +5,11 @@
 #include "core/FillRoutines.h"
 #include "core/PendingWork.h"
 #include "db/Recordset.h"
+#include "widgets/ExactTextEdit.h"
 #include "widgets/Named.h"
 #include "widgets/Twips.h"
 
 #include <QPointer>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -33,8 +33,7 @@ frmSaveText::frmSaveText(QWidget* parent)
         action->setObjectName(QStringLiteral("tbrSaveTextButton%1").arg(i + 1));
         connect(action, &QAction::triggered, this, [this, i] { tbrSaveText_ButtonClick(i + 1); });
     }
-    rtbSaveText = named(new QTextEdit(this), "rtbSaveText");
-    rtbSaveText->setAcceptRichText(false);
+    rtbSaveText = named(new widgets::ExactTextEdit(this), "rtbSaveText");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tbrSaveText);
@@ -54,9 +53,11 @@ void frmSaveText::setRs(db::Recordset& rs, int fieldIndex)
     m_rs = &rs;
     m_field = fieldIndex;
     m_loaded.reset();
+    m_loadedText.clear();
     rtbSaveText->clear();
     try {
-        rtbSaveText->setPlainText(Module1::valueText(rs.value(fieldIndex)));
+        m_loadedText = Module1::valueText(rs.value(fieldIndex));
+        rtbSaveText->setExactText(m_loadedText);
         m_loaded = datatools::RecordKey::current(rs);
     } catch (const std::exception& error) {
         Module1::showError(this, error);
@@ -90,14 +91,17 @@ bool frmSaveText::saveText()
             throw std::runtime_error("There is no record to save the text into.");
         if (!m_loaded->locate(*m_rs))
             throw std::runtime_error(datatools::RecordKey::goneMessage().toStdString());
-        const QString text = rtbSaveText->toPlainText();
-        m_rs->setValue(m_field, text.isEmpty() ? QVariant() : QVariant(text));
-        try {
-            m_rs->update();
-            row = m_rs->position();
-        } catch (...) {
-            m_rs->cancelUpdate();
-            throw;
+        const QString text = rtbSaveText->exactText();
+        if (text != m_loadedText) {
+            m_rs->setValue(m_field, text.isEmpty() ? QVariant() : QVariant(text));
+            try {
+                m_rs->update();
+                row = m_rs->position();
+            } catch (...) {
+                m_rs->cancelUpdate();
+                throw;
+            }
+            m_loadedText = text;
         }
         if (conn) {
             conn->commitTrans();

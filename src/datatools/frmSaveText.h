@@ -4,12 +4,12 @@
 #include "RecordKey.h"
 
 #include "core/RecordDialogs.h"
+#include "widgets/ExactTextEdit.h"
 
 #include <QDialog>
 
 #include <optional>
 
-class QTextEdit;
 class QToolBar;
 
 namespace db {
@@ -19,7 +19,8 @@ class Recordset;
 // One field of the current record of a grid's recordset in a large text box. "Save and
 // Commit" writes the text into that field of the record it was loaded from and commits, even
 // when the grid has moved on or lost rows since; a record deleted meanwhile is refused. The
-// opener's grid shows the change.
+// text written is the one loaded with the user's edits, every other character as it came; a
+// text left as loaded is not written. The opener's grid shows the change.
 class frmSaveText final : public QDialog, public FieldTextDialog {
     Q_OBJECT
 public:
@@ -37,7 +38,7 @@ public:
     void dropRecordset();
 
     QToolBar* tbrSaveText;
-    QTextEdit* rtbSaveText;
+    widgets::ExactTextEdit* rtbSaveText;
 
 signals:
     // The text went into the record at `row` of the recordset (and was committed): grids
@@ -47,5 +48,6 @@ signals:
 private:
     db::Recordset* m_rs = nullptr;
     int m_field = 0;
+    QString m_loadedText;
     std::optional<datatools::RecordKey> m_loaded; // the record the text came from
 };

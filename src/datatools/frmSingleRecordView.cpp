@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 using widgets::named;
@@ -152,12 +153,13 @@ void frmSingleRecordView::buildFieldRows()
             box->setObjectName(QStringLiteral("txt%1").arg(row));
             box->setGeometry(twipsToPixels(boxLeft), y, twipsToPixels(boxWidth), twipsToPixels(boxHeight));
             box->setReadOnly(m_readOnly.contains(field));
+            // A box holds a text of any length, so a long one it was given reads back whole.
+            box->setMaxLength(std::numeric_limits<int>::max());
             m_labels.append(label);
             m_rowFields.append(field);
             m_boxes.append(box);
-            const QString text = Module1::valueText(m_rs->value(field));
-            box->setText(text);
-            m_shownTexts.append(text);
+            box->setText(Module1::valueText(m_rs->value(field)));
+            m_shownTexts.append(box->text());
             label->show();
             box->show();
         }
@@ -173,8 +175,8 @@ void frmSingleRecordView::showRecord()
         return;
     for (int i = 0; i < m_boxes.size(); ++i) {
         m_labels[i]->setText(m_rs->field(m_rowFields[i]).name);
-        m_shownTexts[i] = Module1::valueText(m_rs->value(m_rowFields[i]));
-        m_boxes[i]->setText(m_shownTexts[i]);
+        m_boxes[i]->setText(Module1::valueText(m_rs->value(m_rowFields[i])));
+        m_shownTexts[i] = m_boxes[i]->text();
     }
     m_shown = datatools::RecordKey::current(*m_rs);
 }

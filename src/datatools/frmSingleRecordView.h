@@ -63,7 +63,7 @@ private:
     QList<int> m_fields;      // empty: every field
     QSet<int> m_readOnly;
     QList<int> m_rowFields;   // the field each row shows
-    QStringList m_shownTexts; // what each box was given when the record was shown
+    QStringList m_shownTexts; // what each box held when the record was shown
     std::optional<datatools::RecordKey> m_shown; // the record the boxes show
     int m_lastScroll = 0;     // pixels
 };

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using test::FakeEvent;
 
 namespace {
@@ -579,6 +581,116 @@ TEST_F(RecordDialogs, SingleRecordEditorSaveWaitingOnARowLockEndsWithStopAndDoes
     EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
     EXPECT_EQ(dialog.txt(2)->text(), QStringLiteral("SMYTHE"));
+}
+
+// --- what the long-text editor and the record editor write back
+
+// Rows of SCOTT.EMP, as open() writes them back.
+const QString notesSql = QStringLiteral("SELECT ENAME,NOTE,ROWID FROM SCOTT.EMP");
+
+struct TextEdit {
+    const char* name;
+    QString loaded;
+    std::function<void(QWidget&)> keys; // the user's edits, the cursor at the start of the text
+    QString written;                    // null: nothing is written
+};
+
+void PrintTo(const TextEdit& edit, std::ostream* out)
+{
+    *out << edit.name;
+}
+
+class EditText : public RecordDialogs, public ::testing::WithParamInterface<TextEdit> {};
+
+TEST_P(EditText, WritesTheLoadedTextWithOnlyTheUsersEdits)
+{
+    const TextEdit& edit = GetParam();
+    server.on(notesSql)
+        .typedColumns({{"ENAME", db::DataType::VarChar},
+                       {"NOTE", db::DataType::LongVarChar},
+                       {"ROWID", db::DataType::VarChar}})
+        .row({"SMITH", edit.loaded, "AAAR1"});
+    auto rs = open(notesSql);
+    frmSaveText dialog;
+    dialog.setRs(*rs, 1);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.rtbSaveText->setFocus();
+    QTest::keyClick(dialog.rtbSaveText, Qt::Key_Home, Qt::ControlModifier);
+    edit.keys(*dialog.rtbSaveText);
+    QTest::mouseClick(dialog.tbrSaveText->widgetForAction(dialog.tbrSaveText->actions().at(0)), Qt::LeftButton);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    if (edit.written.isNull()) {
+        EXPECT_EQ(writes(), QStringList());
+        return;
+    }
+    // A long text cannot be compared in a WHERE clause: the row is found by its ROWID alone.
+    ASSERT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"NOTE\" = ? WHERE ROWID = ?"});
+    EXPECT_EQ(server.lastMatching("^UPDATE")->binds, (QVariantList{edit.written, "AAAR1"}));
+    EXPECT_EQ(rs->value(0, 1), edit.written);
+}
+
+// Keys typed into the text box.
+std::function<void(QWidget&)> typing(std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys,
+                                     const QString& text = {})
+{
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> pressed(keys);
+    return [pressed, text](QWidget& box) {
+        for (const auto& [key, modifiers] : pressed)
+            QTest::keyClick(&box, key, modifiers);
+        QTest::keyClicks(&box, text);
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordDialogs, EditText,
+    ::testing::Values(
+        TextEdit{"charAddedAfterCrLfAndNoBreakSpace", QString::fromUtf8("first line\r\nsecond\u00a0line"),
+                 typing({{Qt::Key_End, Qt::ControlModifier}}, QStringLiteral("!")),
+                 QString::fromUtf8("first line\r\nsecond\u00a0line!")},
+        TextEdit{"tabsTrailingBlanksAndASurrogatePairStay", QString::fromUtf8("\tcol\t \r\nsmile \U0001F600  \r\n  "),
+                 typing({}, QStringLiteral("x")), QString::fromUtf8("x\tcol\t \r\nsmile \U0001F600  \r\n  ")},
+        TextEdit{"anEnterTypedIsTheTextsOwnLineEnd", QStringLiteral("a\r\nb"),
+                 typing({{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Return, Qt::NoModifier}}, QStringLiteral("c")),
+                 QStringLiteral("a\r\nb\r\nc")},
+        TextEdit{"joiningTwoLinesKeepsTheOtherLineEnds", QStringLiteral("one\r\ntwo\nthree\rfour\u2028five"),
+                 typing({{Qt::Key_End, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier}}),
+                 QStringLiteral("onetwo\nthree\rfour\u2028five")},
+        TextEdit{"untouchedWritesNothing", QString::fromUtf8("a\r\n\u00a0b\t \U0001F600"), typing({}), QString()},
+        TextEdit{"aCharTypedAndTakenBackWritesNothing", QStringLiteral("x\r\ny"),
+                 typing({{Qt::Key_End, Qt::NoModifier},
+                         {Qt::Key_Z, Qt::NoModifier},
+                         {Qt::Key_Backspace, Qt::NoModifier}}),
+                 QString()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecordDialogs, SingleRecordEditorKeepsALongTextWhenAnotherFieldIsWritten)
+{
+    QString note(40000, u'n');
+    note += QStringLiteral("end");
+    server.on(notesSql)
+        .typedColumns({{"ENAME", db::DataType::VarChar},
+                       {"NOTE", db::DataType::LongVarChar},
+                       {"ROWID", db::DataType::VarChar}})
+        .row({"SMITH", note, "AAAR1"});
+    auto rs = open(notesSql);
+    frmSingleRecordView dialog;
+    dialog.setRs(*rs);
+    dialog.setDbc(conn);
+    dialog.show();
+    ASSERT_EQ(dialog.rowCount(), 3);
+    EXPECT_EQ(dialog.txt(2)->text(), note);
+    QWidget* update = dialog.tbrSRV->widgetForAction(dialog.tbrSRV->actions().at(2));
+    QTest::mouseClick(update, Qt::LeftButton);
+    EXPECT_EQ(writes(), QStringList()); // nothing edited, nothing written
+
+    dialog.txt(1)->setFocus();
+    QTest::keyClick(dialog.txt(1), Qt::Key_End);
+    QTest::keyClicks(dialog.txt(1), QStringLiteral("E"));
+    QTest::mouseClick(update, Qt::LeftButton);
+    EXPECT_EQ(writes(), QStringList{"UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?"});
+    EXPECT_EQ(server.lastMatching("^UPDATE")->binds, (QVariantList{"SMITHE", "AAAR1", "SMITH"}));
+    EXPECT_EQ(rs->value(0, 1), note);
 }
 
 } // namespace

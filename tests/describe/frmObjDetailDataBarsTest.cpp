@@ -12,6 +12,7 @@
 #include "support/ServerWaitProbe.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
@@ -315,6 +316,50 @@ TEST_F(DescribeDataBars, CommitAndRollbackAskFirstWhenOtherWorkIsPending)
     window->tbrTableData_ButtonClick(4);
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 2);
     EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 2);
+}
+
+// An editor opened on a text longer than a line editor's default cap and left as it was: the
+// row left, Accept Changes and the window's close write nothing.
+TEST_F(DescribeDataBars, AnEditorLeftAsItOpenedOnALongTextWritesNothing)
+{
+    const QString longName = QString(40000, u'x') + QStringLiteral("end");
+    // The first rule for a statement answers it: this row, not the ones openTableData serves.
+    server.on("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP")
+        .typedColumns({{"EMPNO", db::DataType::Numeric},
+                       {"ENAME", db::DataType::VarChar},
+                       {"ROWID", db::DataType::VarChar}})
+        .rows({{7369, longName, "AAAR1"}, {7499, "ALLEN", "AAAR2"}});
+    frmObjDetail* window = openTableData();
+    ASSERT_NE(window, nullptr);
+    window->resize(1000, 600);
+    window->show();
+    QApplication::setActiveWindow(window);
+    QTableView& grid = tableView(*window);
+    const auto clickCell = [&grid](int row, int col) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, col)).center());
+    };
+    const auto openEditor = [&grid, &clickCell] {
+        clickCell(0, 1);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && grid.viewport()->isAncestorOf(editor) ? editor : nullptr;
+    };
+    const qsizetype from = server.events().size();
+
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), longName);
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::drainEvents();
+    clickCell(1, 1);
+    ASSERT_NE(openEditor(), nullptr);
+    clickToolButton(*window->findChild<QToolBar*>("tbrTableData"), 7); // Accept changes
+    ASSERT_NE(openEditor(), nullptr);
+    window->close();
+    test::drainEvents();
+
+    EXPECT_EQ(statementsSince(from).filter(QRegularExpression("^(UPDATE|INSERT|DELETE)")), QStringList());
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 }
 
 TEST_F(DescribeDataBars, AcceptChangesWritesTheOpenEditAndCommitsNothingWhenTheWriteFails)

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/DateEdit.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
+}
+
+TEST(DateEdit, ReadsAndStepsEveryPartWithinOraclesRange)
+{
+    using widgets::DateEdit;
+    EXPECT_EQ(DateEdit::parse(QStringLiteral("31-dec-9999 23:59:59")), utc(9999, 12, 31, 23, 59, 59));
+    EXPECT_EQ(DateEdit::parse(QStringLiteral(" 1-Jan--4712")), utc(-4712, 1, 1));
+    EXPECT_EQ(DateEdit::parse(QStringLiteral("  ")), QDateTime());
+    for (const char* refused : {"31-DEC--4713 23:59:59", "01-JAN-0000", "01-JAN-10000", "29-FEB-2023", "01-XYZ-2000",
+                                "01-JAN-2000 24:00:00"})
+        EXPECT_FALSE(DateEdit::parse(QString::fromLatin1(refused))) << refused;
+
+    DateEdit editor;
+    QLineEdit& box = *editor.findChild<QLineEdit*>();
+    editor.setDateTime(QDateTime(QDate(2024, 1, 31), QTime(23, 30), Qt::OffsetFromUTC, 3600));
+    EXPECT_EQ(editor.text(), QStringLiteral("31-JAN-2024 23:30:00")); // its own fields, never converted
+    const struct {
+        int position; // in "31-JAN-2024 23:30:00"
+        int steps;
+        const char* text;
+    } steps[] = {{0, 1, "01-FEB-2024 23:30:00"},  {4, 1, "01-MAR-2024 23:30:00"}, {9, -2025, "01-MAR--0002 23:30:00"},
+                 {9, 1, "01-MAR--0001 23:30:00"}, {9, 1, "01-MAR-0001 23:30:00"}, {13, 1, "02-MAR-0001 00:30:00"},
+                 {16, -31, "01-MAR-0001 23:59:00"}, {19, 61, "02-MAR-0001 00:00:01"}};
+    for (const auto& step : steps) {
+        box.setCursorPosition(step.position);
+        editor.stepBy(step.steps);
+        EXPECT_EQ(editor.text(), QString::fromLatin1(step.text)) << step.position << " " << step.steps;
+    }
+    editor.setDateTime(utc(-4712, 1, 1, 0, 0, 1));
+    box.setCursorPosition(0);
+    editor.stepBy(-1); // no further back than Oracle goes
+    EXPECT_EQ(editor.dateTime(), utc(-4712, 1, 1));
+
+    // A date typed and finished with Enter is what a half-typed text then stands for.
+    editor.selectAll();
+    QTest::keyClicks(&editor, QStringLiteral("5-may-1990 10:00"));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(editor.text(), QStringLiteral("05-MAY-1990 10:00:00"));
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    EXPECT_EQ(editor.dateTime(), utc(1990, 5, 5, 10));
+}
+
+} // namespace
