@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OdbcSupport.h"
 
+#include "Timestamp.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -48,10 +50,20 @@ QTime timeFrom(const SQL_TIME_STRUCT& t)
     return QTime(t.hour, t.minute, t.second);
 }
 
-QDateTime timestampFrom(const SQL_TIMESTAMP_STRUCT& t)
+// The fraction is the driver's nanoseconds, kept whole.
+Timestamp timestampFrom(const SQL_TIMESTAMP_STRUCT& t)
 {
-    return QDateTime(QDate(t.year, t.month, t.day),
-                     QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)), Qt::UTC);
+    return utcTimestamp(QDate(t.year, t.month, t.day), t.hour, t.minute, t.second, int(t.fraction));
+}
+
+// The digits a fraction of nanoseconds needs, in groups of three: 0, 3, 6 or 9.
+SQLSMALLINT fractionDigits(int nanoseconds)
+{
+    if (nanoseconds == 0)
+        return 0;
+    if (nanoseconds % 1000000 == 0)
+        return 3;
+    return nanoseconds % 1000 == 0 ? 6 : 9;
 }
 
 template <typename T>
@@ -300,7 +312,7 @@ QVariant fixedValue(Kind kind, const char* data)
     case Kind::Boolean: return QVariant(load<SQLCHAR>(data) != 0);
     case Kind::Date: return QVariant(dateFrom(load<SQL_DATE_STRUCT>(data)));
     case Kind::Time: return QVariant(timeFrom(load<SQL_TIME_STRUCT>(data)));
-    case Kind::Timestamp: return QVariant(timestampFrom(load<SQL_TIMESTAMP_STRUCT>(data)));
+    case Kind::Timestamp: return toVariant(timestampFrom(load<SQL_TIMESTAMP_STRUCT>(data)));
     case Kind::Text:
     case Kind::Binary: break;
     }
@@ -317,8 +329,7 @@ void appendFixed(Kind kind, const char* data, RowBlock& out)
     case Kind::Time: return out.appendTime(timeFrom(load<SQL_TIME_STRUCT>(data)));
     case Kind::Timestamp: {
         const auto t = load<SQL_TIMESTAMP_STRUCT>(data);
-        return out.appendUtcTimestamp(QDate(t.year, t.month, t.day),
-                                      QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)));
+        return out.appendUtcTimestamp(QDate(t.year, t.month, t.day), t.hour, t.minute, t.second, int(t.fraction));
     }
     case Kind::Text:
     case Kind::Binary: break;
@@ -386,18 +397,20 @@ void Parameter::prepare(const BoundValue& bind)
         break;
     }
     case Kind::Timestamp: {
-        // The wall-clock fields as given, in whatever zone the value was made.
-        const QDateTime stamp = null ? QDateTime() : bind.value.toDateTime();
+        // The wall-clock fields as given, in whatever zone the value was made, and the whole fraction.
+        const Timestamp stamp = null                          ? Timestamp()
+                                : holdsTimestamp(bind.value) ? timestampOf(bind.value)
+                                                              : timestamp(bind.value.toDateTime());
         ok = null || stamp.isValid();
-        const QDate date = stamp.date();
-        const QTime time = stamp.time();
-        const int millis = time.isValid() ? time.msec() : 0;
+        const QDate date = stamp.dateTime.date();
+        const QTime time = stamp.dateTime.time();
+        const int nanoseconds = stamp.isValid() ? stamp.nanoseconds : 0;
         store(SQL_TIMESTAMP_STRUCT{SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()), SQLUSMALLINT(date.day()),
                                    SQLUSMALLINT(time.hour()), SQLUSMALLINT(time.minute()),
-                                   SQLUSMALLINT(time.second()), SQLUINTEGER(millis) * 1000000});
+                                   SQLUSMALLINT(time.second()), SQLUINTEGER(nanoseconds)});
         sqlType = SQL_TYPE_TIMESTAMP;
-        columnSize = millis ? 23 : 19;
-        digits = millis ? 3 : 0;
+        digits = fractionDigits(nanoseconds);
+        columnSize = digits ? 20 + SQLULEN(digits) : 19;
         break;
     }
     }

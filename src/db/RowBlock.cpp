@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace db {
@@ -30,9 +31,33 @@ quint64 lengthOf(qint64 bits)
     return std::bit_cast<quint64>(bits) & maxLength;
 }
 
-bool isPackedTimestamp(const QDateTime& value)
+constexpr qint64 unixEpochJulianDay = 2440588;
+constexpr qint64 secondsPerDay = 86400;
+constexpr qint64 msecsPerDay = secondsPerDay * 1000;
+// Microseconds since the epoch stay within a qint64 for this many days either side of it
+// (about 270,000 years); QDateTime reaches further.
+constexpr qint64 packedDays = 100'000'000;
+
+// A UTC stamp whose fraction stops at the microsecond, as a cell holds it.
+std::optional<qint64> packedMicroseconds(const QDateTime& dateTime, int nanoseconds)
 {
-    return value.isValid() && value.timeSpec() == Qt::UTC;
+    if (!dateTime.isValid() || dateTime.timeSpec() != Qt::UTC || nanoseconds % 1000 != 0)
+        return std::nullopt;
+    const qint64 msecs = dateTime.toMSecsSinceEpoch();
+    if (msecs <= -packedDays * msecsPerDay || msecs >= packedDays * msecsPerDay)
+        return std::nullopt;
+    return msecs * 1000 + nanoseconds % 1000000 / 1000;
+}
+
+std::optional<qint64> packedMicroseconds(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return packedMicroseconds(value.toDateTime(), 0);
+    if (value.typeId() == qMetaTypeId<Timestamp>()) {
+        const auto* stamp = static_cast<const Timestamp*>(value.constData());
+        return packedMicroseconds(stamp->dateTime, stamp->nanoseconds);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -60,10 +85,6 @@ CellView CellView::of(const QVariant& value)
         if (const QTime time = value.toTime(); time.isValid())
             return {CellKind::Time, time.msecsSinceStartOfDay()};
         break;
-    case QMetaType::QDateTime:
-        if (const QDateTime timestamp = value.toDateTime(); isPackedTimestamp(timestamp))
-            return {CellKind::Timestamp, timestamp.toMSecsSinceEpoch()};
-        break;
     case QMetaType::QString: {
         const auto* text = static_cast<const QString*>(value.constData());
         if (!text->isNull())
@@ -77,9 +98,28 @@ CellView CellView::of(const QVariant& value)
         break;
     }
     default:
+        if (const std::optional<qint64> micros = packedMicroseconds(value))
+            return {CellKind::Timestamp, *micros};
         break;
     }
     return {CellKind::Other, 0, &value};
+}
+
+QDateTime CellView::timestamp() const
+{
+    // Rounded down, so a stamp before the epoch keeps its own millisecond.
+    return QDateTime::fromMSecsSinceEpoch(m_bits / 1000 - (m_bits % 1000 < 0 ? 1 : 0), Qt::UTC);
+}
+
+Timestamp CellView::stamp() const
+{
+    if (m_kind == CellKind::Timestamp) {
+        const qint64 belowMilli = (m_bits % 1000 + 1000) % 1000;
+        return db::timestamp(timestamp(), int(belowMilli) * 1000);
+    }
+    if (m_kind == CellKind::Other)
+        return timestampOf(other());
+    return {};
 }
 
 QVariant CellView::toVariant() const
@@ -91,7 +131,7 @@ QVariant CellView::toVariant() const
     case CellKind::Boolean: return QVariant(boolean());
     case CellKind::Date: return QVariant(date());
     case CellKind::Time: return QVariant(time());
-    case CellKind::Timestamp: return QVariant(timestamp());
+    case CellKind::Timestamp: return db::toVariant(stamp());
     // The empty text and bytes stay apart from NULL: empty, not null.
     case CellKind::Text: return QVariant(m_size == 0 ? QString::fromLatin1("") : text().toString());
     case CellKind::Bytes: return QVariant(m_size == 0 ? QByteArray("", 0) : bytes().toByteArray());
@@ -189,14 +229,16 @@ void RowBlock::appendTime(const QTime& time)
     put(kind, bits);
 }
 
-void RowBlock::appendUtcTimestamp(const QDate& date, const QTime& time)
+void RowBlock::appendUtcTimestamp(const QDate& date, int hour, int minute, int second, int nanoseconds)
 {
-    constexpr qint64 unixEpochJulianDay = 2440588;
-    constexpr qint64 msecsPerDay = 86400000;
-    if (date.isValid() && time.isValid())
-        put(CellKind::Timestamp, (date.toJulianDay() - unixEpochJulianDay) * msecsPerDay + time.msecsSinceStartOfDay());
-    else
-        append(QVariant(QDateTime(date, time, Qt::UTC)));
+    const qint64 day = date.toJulianDay() - unixEpochJulianDay;
+    if (date.isValid() && day > -packedDays && day < packedDays && QTime::isValid(hour, minute, second, 0)
+        && nanoseconds >= 0 && nanoseconds < 1'000'000'000 && nanoseconds % 1000 == 0) {
+        const qint64 seconds = day * secondsPerDay + hour * 3600 + minute * 60 + second;
+        put(CellKind::Timestamp, seconds * 1'000'000 + nanoseconds / 1000);
+    } else {
+        append(toVariant(utcTimestamp(date, hour, minute, second, nanoseconds)));
+    }
 }
 
 void RowBlock::appendText(QStringView text)

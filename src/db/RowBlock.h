@@ -8,14 +8,17 @@
 #include <QTime>
 #include <QVariant>
 
+#include "Timestamp.h"
+
 #include <bit>
 #include <memory>
 #include <vector>
 
 namespace db {
 
-// How a row block holds a value. Numbers, dates and times sit in the cell itself, text
-// (UTF-16) and binary data in the block's own buffer; any other value is kept as it came.
+// How a row block holds a value. Numbers, dates and times sit in the cell itself (a UTC
+// timestamp as microseconds), text (UTF-16) and binary data in the block's own buffer; any
+// other value is kept as it came, a stamp with digits past the microsecond among them.
 enum class CellKind : quint8 { Null, Integer, Real, Boolean, Date, Time, Timestamp, Text, Bytes, Other };
 
 // One value of a row block, read where it lies: valid while the block is neither changed
@@ -31,10 +34,14 @@ public:
     qint64 integer() const { return m_bits; }
     double real() const { return std::bit_cast<double>(m_bits); }
     bool boolean() const { return m_bits != 0; }
-    qint64 msecs() const { return m_bits; }              // Time: of the day; Timestamp: since the epoch, UTC
+    qint64 msecs() const { return m_bits; }          // Time: of the day
+    qint64 microseconds() const { return m_bits; }   // Timestamp: since the epoch, UTC
     QDate date() const { return QDate::fromJulianDay(m_bits); }
     QTime time() const { return QTime::fromMSecsSinceStartOfDay(int(m_bits)); }
-    QDateTime timestamp() const { return QDateTime::fromMSecsSinceEpoch(m_bits, Qt::UTC); }
+    // Timestamp: to the millisecond.
+    QDateTime timestamp() const;
+    // Timestamp, or a stamp kept as it came (Other): the whole fraction; invalid for any other value.
+    Timestamp stamp() const;
     QStringView text() const { return {static_cast<const QChar*>(m_data), m_size}; }
     QByteArrayView bytes() const { return {static_cast<const char*>(m_data), m_size}; }
     const QVariant& other() const { return *static_cast<const QVariant*>(m_data); }
@@ -89,8 +96,9 @@ public:
     void appendBoolean(bool value) { put(CellKind::Boolean, value ? 1 : 0); }
     void appendDate(const QDate& date);
     void appendTime(const QTime& time);
-    // The timestamp QDateTime(date, time, Qt::UTC) would give, without making one.
-    void appendUtcTimestamp(const QDate& date, const QTime& time);
+    // The stamp db::utcTimestamp() of the same fields gives, without making one when its
+    // fraction fits microseconds.
+    void appendUtcTimestamp(const QDate& date, int hour, int minute, int second, int nanoseconds);
     void appendText(QStringView text);
     void appendBytes(QByteArrayView bytes);
     void append(const QVariant& value);

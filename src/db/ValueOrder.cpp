@@ -119,7 +119,7 @@ Kind kindOfVariant(const QVariant& value)
     case QMetaType::QByteArray:
         return Kind::Bytes;
     default:
-        return Kind::Other;
+        return value.typeId() == qMetaTypeId<Timestamp>() ? Kind::DateTime : Kind::Other;
     }
 }
 
@@ -205,31 +205,45 @@ int compareNumbers(const CellView& a, Kind aKind, const CellView& b, Kind bKind)
     return compareDecimals(aDecimal, bDecimal);
 }
 
-QDateTime dateTimeOf(const CellView& value)
+// A date, time or stamp as one stamp: a date at its midnight, a time on the first day of year 1.
+Timestamp stampOf(const CellView& value)
 {
     switch (value.kind()) {
-    case CellKind::Date: return value.date().startOfDay();
-    case CellKind::Time: return QDateTime(QDate(1, 1, 1), value.time());
-    case CellKind::Timestamp: return value.timestamp();
+    case CellKind::Date: return timestamp(value.date().startOfDay());
+    case CellKind::Time: return timestamp(QDateTime(QDate(1, 1, 1), value.time()));
+    case CellKind::Timestamp: return value.stamp();
     default: break;
     }
     const QVariant& other = value.other();
     switch (other.typeId()) {
     case QMetaType::QDate:
-        return other.toDate().startOfDay();
+        return timestamp(other.toDate().startOfDay());
     case QMetaType::QTime:
-        return QDateTime(QDate(1, 1, 1), other.toTime());
+        return timestamp(QDateTime(QDate(1, 1, 1), other.toTime()));
     default:
-        return other.toDateTime();
+        return timestampOf(other);
+    }
+}
+
+// Values held in a cell, of one kind, compare as they lie.
+qint64 orderInCell(const CellView& value)
+{
+    switch (value.kind()) {
+    case CellKind::Date: return value.date().toJulianDay();
+    case CellKind::Time: return value.msecs();
+    default: return value.microseconds();
     }
 }
 
 int compareDateTimes(const CellView& a, const CellView& b)
 {
-    // Values of one kind held in place compare as they lie.
     if (a.kind() == b.kind() && a.kind() != CellKind::Other)
-        return threeWay(a.msecs(), b.msecs());
-    return threeWay(dateTimeOf(a), dateTimeOf(b));
+        return threeWay(orderInCell(a), orderInCell(b));
+    const Timestamp aStamp = stampOf(a);
+    const Timestamp bStamp = stampOf(b);
+    if (const int order = threeWay(aStamp.dateTime, bStamp.dateTime))
+        return order;
+    return threeWay(aStamp.subMillisecond(), bStamp.subMillisecond());
 }
 
 QByteArrayView bytesOf(const CellView& value)
@@ -263,7 +277,7 @@ std::optional<int> compareAlike(const CellView& a, const CellView& b, DataType f
     case CellKind::Date:
     case CellKind::Time:
     case CellKind::Timestamp:
-        return threeWay(a.msecs(), b.msecs());
+        return threeWay(orderInCell(a), orderInCell(b));
     case CellKind::Text: {
         if (!isNumericType(fieldType))
             return sign(a.text().compare(b.text()));

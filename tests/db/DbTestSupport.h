@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/Timestamp.h"
 #include "support/FakeServer.h"
 
 #include <QDateTime>
@@ -23,6 +24,9 @@ inline void PrintTo(const QVariant& value, std::ostream* os)
 {
     if (!value.isValid())
         *os << "NULL";
+    else if (value.typeId() == qMetaTypeId<db::Timestamp>())
+        *os << "Timestamp(" << value.value<db::Timestamp>().dateTime.toString(Qt::ISODateWithMs).toStdString()
+            << " ns " << value.value<db::Timestamp>().nanoseconds << ')';
     else
         *os << value.typeName() << '(' << value.toString().toStdString() << ')';
 }
@@ -39,19 +43,25 @@ inline testing::AssertionResult identical(const QVariant& got, const QVariant& e
     };
     if (got.isValid() != expected.isValid() || got.typeId() != expected.typeId() || got.isNull() != expected.isNull())
         return differ();
+    const auto sameDateTime = [](const QDateTime& a, const QDateTime& b) {
+        return a == b && a.timeSpec() == b.timeSpec() && a.offsetFromUtc() == b.offsetFromUtc() && a.date() == b.date()
+            && a.time() == b.time();
+    };
+    if (expected.typeId() == qMetaTypeId<db::Timestamp>()) {
+        const auto a = got.value<db::Timestamp>();
+        const auto b = expected.value<db::Timestamp>();
+        return a.nanoseconds == b.nanoseconds && sameDateTime(a.dateTime, b.dateTime) ? testing::AssertionSuccess()
+                                                                                      : differ();
+    }
     switch (expected.typeId()) {
     case QMetaType::Double:
         if (std::bit_cast<quint64>(got.toDouble()) != std::bit_cast<quint64>(expected.toDouble()))
             return differ();
         break;
-    case QMetaType::QDateTime: {
-        const QDateTime a = got.toDateTime();
-        const QDateTime b = expected.toDateTime();
-        if (a != b || a.timeSpec() != b.timeSpec() || a.offsetFromUtc() != b.offsetFromUtc() || a.date() != b.date()
-            || a.time() != b.time())
+    case QMetaType::QDateTime:
+        if (!sameDateTime(got.toDateTime(), expected.toDateTime()))
             return differ();
         break;
-    }
     default:
         if (got != expected)
             return differ();

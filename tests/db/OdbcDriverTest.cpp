@@ -3,6 +3,7 @@
 
 #include "db/Command.h"
 #include "db/OdbcSupport.h"
+#include "db/Timestamp.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -222,6 +223,74 @@ TEST_F(OdbcSqlite, NamedParametersRoundTripEveryType)
     wrong.setCommandText(QStringLiteral("insert into t (k) values (:k)"));
     wrong.addParameter(QStringLiteral("k"), DataType::Integer, Direction::Input, 0, QStringLiteral("seven"));
     EXPECT_THROW(wrong.execute(), Error);
+}
+
+// The driver's whole fraction reaches the rows, read from a stored value or bound and read back.
+TEST_F(OdbcSqlite, TimestampsKeepTheFractionTheDriverHandsOver)
+{
+    const auto connection = open();
+    run(*connection, {QStringLiteral("create table t (k integer, ts timestamp)"),
+                      QStringLiteral("insert into t values (1, '2024-02-29 10:30:00.123456')"),
+                      QStringLiteral("insert into t values (2, '1969-12-31 23:59:59.999999')"),
+                      QStringLiteral("insert into t values (3, '9999-12-31 23:59:59.999999')"),
+                      QStringLiteral("insert into t values (4, '2024-02-29 10:30:00.5')"),
+                      QStringLiteral("insert into t values (5, null)")});
+    const auto rows = query(*connection, QStringLiteral("select ts from t order by k"));
+    ASSERT_EQ(rows->rowCount(), 5);
+    const QVariant expected[] = {
+        QVariant::fromValue(db::utcTimestamp(QDate(2024, 2, 29), 10, 30, 0, 123456000)),
+        QVariant::fromValue(db::utcTimestamp(QDate(1969, 12, 31), 23, 59, 59, 999999000)),
+        QVariant::fromValue(db::utcTimestamp(QDate(9999, 12, 31), 23, 59, 59, 999999000)),
+        QVariant(QDateTime(QDate(2024, 2, 29), QTime(10, 30, 0, 500), Qt::UTC)),
+        QVariant(),
+    };
+    for (qsizetype row = 0; row < rows->rowCount(); ++row)
+        EXPECT_TRUE(test::identical(rows->value(row, 0), expected[row])) << row;
+
+    // SQLite's driver writes a bound stamp's fraction to the millisecond only; that much comes back.
+    const db::Timestamp sent = db::utcTimestamp(QDate(1, 1, 1), 0, 0, 0, 123000000);
+    Command insert(connection);
+    insert.setCommandText(QStringLiteral("insert into t values (6, :ts)"));
+    insert.addParameter(QStringLiteral("ts"), DataType::DBTimeStamp, Direction::Input, 0, db::toVariant(sent));
+    insert.execute();
+    const auto back = query(*connection, QStringLiteral("select ts from t where k = 6"));
+    ASSERT_EQ(back->rowCount(), 1);
+    EXPECT_EQ(back->cell(0, 0).stamp(), sent);
+}
+
+// A bound stamp goes to the driver with its whole fraction in nanoseconds, described with as
+// many digits as the fraction has, in groups of three.
+TEST(OdbcParameters, TimestampsBindTheirWholeFraction)
+{
+    const struct {
+        QVariant value;
+        SQLUINTEGER fraction;
+        SQLSMALLINT digits;
+        SQLULEN columnSize;
+    } cases[] = {
+        {QDateTime(QDate(2024, 2, 29), QTime(10, 30), Qt::UTC), 0, 0, 19},
+        {QDateTime(QDate(2024, 2, 29), QTime(10, 30, 0, 123)), 123000000, 3, 23},
+        {db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 10, 30, 0, 123456000)), 123456000, 6, 26},
+        {db::toVariant(db::utcTimestamp(QDate(9999, 12, 31), 23, 59, 59, 999999999)), 999999999, 9, 29},
+        {db::toVariant(db::utcTimestamp(QDate(-4712, 1, 1), 0, 0, 0, 1)), 1, 9, 29},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        odbc::Parameter parameter;
+        parameter.prepare(BoundValue{DataType::DBTimeStamp, Direction::Input, 0, c.value});
+        ASSERT_EQ(parameter.storage.size(), qsizetype(sizeof(SQL_TIMESTAMP_STRUCT)));
+        SQL_TIMESTAMP_STRUCT sent{};
+        std::memcpy(&sent, parameter.storage.constData(), sizeof sent);
+        const db::Timestamp stamp = db::timestampOf(c.value);
+        EXPECT_EQ(sent.year, stamp.dateTime.date().year());
+        EXPECT_EQ(sent.day, stamp.dateTime.date().day());
+        EXPECT_EQ(sent.hour, stamp.dateTime.time().hour());
+        EXPECT_EQ(sent.second, stamp.dateTime.time().second());
+        EXPECT_EQ(sent.fraction, c.fraction);
+        EXPECT_EQ(parameter.digits, c.digits);
+        EXPECT_EQ(parameter.columnSize, c.columnSize);
+        EXPECT_EQ(parameter.indicator, SQLLEN(sizeof sent));
+    }
 }
 
 TEST_F(OdbcSqlite, LargeBlobRoundTripsByteExact)

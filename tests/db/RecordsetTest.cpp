@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DbTestSupport.h"
 #include "db/Recordset.h"
+#include "db/Timestamp.h"
 #include "db/ValueOrder.h"
 
 #include <QDateTime>
@@ -12,6 +13,14 @@ namespace {
 
 using db::DataType;
 using db::FieldInfo;
+
+using test::identical;
+
+// A UTC stamp as the driver hands it over, in the form a value of its fraction takes.
+QVariant utc(const QDate& date, int hour, int minute, int second, int nanoseconds)
+{
+    return db::toVariant(db::utcTimestamp(date, hour, minute, second, nanoseconds));
+}
 
 const QString noCurrentText = "Either BOF or EOF is True, or the current record has been deleted. Requested "
                               "operation requires a current record.";
@@ -169,7 +178,9 @@ TEST_F(RecordsetTest, PackedRowsSortAsTheirValues)
     const QList<QVariant> times = {
         QVariant(), QDate(2024, 3, 1), QDate(1969, 12, 31), QDate(),
         QDateTime(QDate(2024, 3, 1), QTime(0, 0, 0, 1), Qt::UTC), QDateTime(QDate(1, 1, 1), QTime(1, 0), Qt::UTC),
-        QDateTime(QDate(2024, 2, 29), QTime(23, 0)), QTime(12, 0), QString("2024-03-01")};
+        QDateTime(QDate(2024, 2, 29), QTime(23, 0)), QTime(12, 0), QString("2024-03-01"),
+        utc(QDate(2024, 3, 1), 0, 0, 0, 1000), utc(QDate(2024, 3, 1), 0, 0, 0, 1001),
+        utc(QDate(2024, 3, 1), 0, 0, 0, 999999), utc(QDate(-4712, 1, 1), 0, 0, 0, 5)};
     const QList<QVariant> texts = {QVariant(), QString(""), QString(), QString("b"), QString("B"), QString("ab"),
                                    QString::fromUtf8("\xF0\x9F\x98\x80"), QString(20000, 'z'), QString("b ")};
     const QList<FieldInfo> fields = {
@@ -228,6 +239,16 @@ TEST(ValueOrder, ComparesEachKindAsItself)
         {qint64(1) << 53, (qint64(1) << 53) + 1, DataType::BigInt, -1},
         {QDateTime(day, QTime(23, 0)), QDateTime(day.addDays(1), QTime(1, 0)), DataType::DBTimeStamp, -1},
         {day, QDateTime(day, QTime(0, 0, 1)), DataType::DBTimeStamp, -1},
+        // Stamps order by their whole fraction, held in a cell or kept as they came, in any zone.
+        {utc(day, 10, 30, 0, 123456000), utc(day, 10, 30, 0, 123457000), DataType::DBTimeStamp, -1},
+        {utc(day, 10, 30, 0, 123456001), utc(day, 10, 30, 0, 123456000), DataType::DBTimeStamp, 1},
+        {utc(day, 10, 30, 0, 123456001), utc(day, 10, 30, 0, 123456002), DataType::DBTimeStamp, -1},
+        {QDateTime(day, QTime(10, 30, 0, 123), Qt::UTC), utc(day, 10, 30, 0, 123000001), DataType::DBTimeStamp, -1},
+        {QDateTime(day, QTime(10, 30, 0, 124), Qt::UTC), utc(day, 10, 30, 0, 123999999), DataType::DBTimeStamp, 1},
+        {QVariant::fromValue(db::timestamp(QDateTime(day, QTime(11, 30), Qt::OffsetFromUTC, 3600), 2)),
+         utc(day, 10, 30, 0, 1), DataType::DBTimeStamp, 1},
+        {utc(QDate(-4712, 1, 1), 0, 0, 0, 999), utc(QDate(1, 1, 1), 0, 0, 0, 0), DataType::DBTimeStamp, -1},
+        {day, utc(day, 0, 0, 0, 1), DataType::DBTimeStamp, -1},
         {QString("a"), QString("B"), DataType::VarChar, 1},
         {QByteArray("\x01\x02"), QByteArray("\x01\x03"), DataType::VarBinary, -1},
         // NaN sorts after every number, infinity too, as on the server, so a sort stays ordered.
@@ -241,6 +262,47 @@ TEST(ValueOrder, ComparesEachKindAsItself)
         EXPECT_EQ(db::compareValues(c.a, c.b, c.type), c.order);
         EXPECT_EQ(db::compareValues(c.b, c.a, c.type), -c.order);
     }
+}
+
+// Stamps read, sorted and written back keep every digit of their fraction.
+TEST_F(RecordsetTest, StampsKeepTheirWholeFractionThroughRowsSortAndEdits)
+{
+    const QVariant stamps[] = {
+        utc(QDate(2024, 2, 29), 10, 30, 0, 123000000), utc(QDate(2024, 2, 29), 10, 30, 0, 123456000),
+        utc(QDate(2024, 2, 29), 10, 30, 0, 123456789), utc(QDate(-4712, 1, 1), 0, 0, 0, 1000),
+        utc(QDate(9999, 12, 31), 23, 59, 59, 999999999), QVariant(),
+    };
+    QList<QVariantList> rows;
+    for (int n = 0; n < int(std::size(stamps)); ++n)
+        rows.append({QString("R%1").arg(n), stamps[n]});
+    fake.on("select rowid, ts from stamps")
+        .typedColumns({{"ROWID", DataType::VarChar}, {"TS", DataType::DBTimeStamp}})
+        .rows(rows);
+    const auto rs = connection->openRecordset("select rowid, ts from stamps");
+    rs->fetchAll();
+    ASSERT_EQ(rs->rowCount(), qsizetype(std::size(stamps)));
+    for (qsizetype row = 0; row < rs->rowCount(); ++row) {
+        EXPECT_TRUE(identical(rs->value(row, 1), stamps[row])) << row;
+        EXPECT_EQ(rs->cell(row, 1).stamp(), db::timestampOf(stamps[row])) << row;
+    }
+
+    rs->setSort({{1, true}});
+    EXPECT_EQ(column(*rs, 0), (QList<QVariant>{"R5", "R3", "R0", "R1", "R2", "R4"}));
+    rs->setSort({});
+
+    fake.onRegex("^UPDATE").rowsAffected(1);
+    rs->setUpdateTarget("SCOTT.\"STAMPS\"");
+    fake.clearEvents();
+    const QVariant edited = utc(QDate(2024, 2, 29), 10, 30, 0, 987654321);
+    rs->move(1);
+    rs->setValue(1, edited);
+    rs->update();
+    const auto statements = takeStatements();
+    ASSERT_EQ(statements.size(), 1);
+    ASSERT_EQ(statements[0].binds.size(), 2);
+    EXPECT_TRUE(identical(statements[0].binds[0], edited));
+    EXPECT_TRUE(identical(rs->value(1, 1), edited));
+    EXPECT_TRUE(identical(rs->value(2, 1), stamps[2]));
 }
 
 TEST_F(RecordsetTest, FiltersRowsAlsoWhenTheyArriveLater)

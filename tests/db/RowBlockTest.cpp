@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DbTestSupport.h"
 #include "db/RowBlock.h"
+#include "db/Timestamp.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -26,6 +27,12 @@ QString longText()
     for (int n = 0; text.size() < 9000; ++n)
         text += QString::number(n) + QChar(0x00e9) + QChar(0x4e2d);
     return text;
+}
+
+// A UTC stamp as the driver hands it over, in the form a value of its fraction takes.
+QVariant utc(const QDate& date, int hour, int minute, int second, int nanoseconds)
+{
+    return db::toVariant(db::utcTimestamp(date, hour, minute, second, nanoseconds));
 }
 
 QByteArray longBytes()
@@ -67,6 +74,19 @@ std::vector<Case> everyKind()
         {"UTC before 1970", QVariant(QDateTime(QDate(1969, 7, 20), QTime(20, 17, 40, 1), Qt::UTC)),
          CellKind::Timestamp},
         {"UTC year 1", QVariant(QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC)), CellKind::Timestamp},
+        {"UTC microseconds", utc(QDate(2024, 2, 29), 10, 30, 0, 123456000), CellKind::Timestamp},
+        {"UTC a microsecond before 1970", utc(QDate(1969, 12, 31), 23, 59, 59, 999999000), CellKind::Timestamp},
+        {"UTC microseconds before year 1", utc(QDate(-4712, 1, 1), 0, 0, 0, 1000), CellKind::Timestamp},
+        {"UTC last microsecond of 9999", utc(QDate(9999, 12, 31), 23, 59, 59, 999999000), CellKind::Timestamp},
+        {"UTC nanoseconds", utc(QDate(2024, 2, 29), 10, 30, 0, 123456789), CellKind::Other},
+        {"UTC last nanosecond of 9999", utc(QDate(9999, 12, 31), 23, 59, 59, 999999999), CellKind::Other},
+        {"UTC nanoseconds before year 1", utc(QDate(-4712, 1, 1), 12, 0, 0, 1), CellKind::Other},
+        {"UTC past the microsecond range", QVariant(QDateTime(QDate(300000, 1, 1), QTime(0, 0), Qt::UTC)),
+         CellKind::Other},
+        {"microseconds at an offset",
+         QVariant::fromValue(db::timestamp(QDateTime(QDate(2024, 7, 1), QTime(12, 30, 0, 5), Qt::OffsetFromUTC, 3600),
+                                           7000)),
+         CellKind::Other},
         {"local time", QVariant(QDateTime(QDate(2024, 7, 1), QTime(12, 30))), CellKind::Other},
         {"offset from UTC",
          QVariant(QDateTime(QDate(2024, 7, 1), QTime(12, 30), Qt::OffsetFromUTC, 5 * 3600 + 1800)),
@@ -123,6 +143,10 @@ TEST(RowBlock, EveryKindOfValueReadsBackExactly)
         const db::CellView cell = block.at(qsizetype(row), 0);
         EXPECT_EQ(cell.kind(), cases[row].kind);
         EXPECT_TRUE(identical(cell.toVariant(), cases[row].value));
+        if (db::holdsTimestamp(cases[row].value)) {
+            EXPECT_EQ(cell.stamp(), db::timestampOf(cases[row].value));
+            EXPECT_EQ(cell.stamp().dateTime, db::timestampOf(cases[row].value).dateTime);
+        }
         // A value seen without a block is the same cell.
         EXPECT_TRUE(identical(db::CellView::of(cases[row].value).toVariant(), cases[row].value));
     }
@@ -174,26 +198,38 @@ TEST(RowBlock, TypedAppendersMatchTheirValues)
                         QVariant(QByteArray("\0\1", 2))});
 }
 
-TEST(RowBlock, UtcTimestampsFromDateAndTimeAreWhatQDateTimeMakes)
+// The driver's fields with their whole fraction read back as the stamp utcTimestamp() makes;
+// a fraction to the microsecond stays in the cell.
+TEST(RowBlock, UtcTimestampsFromTheDriversFieldsKeepTheirWholeFraction)
 {
-    const std::pair<QDate, QTime> cases[] = {
-        {QDate(2024, 12, 17), QTime(6, 41, 33, 123)},
-        {QDate(1970, 1, 1), QTime(0, 0)},
-        {QDate(1969, 12, 31), QTime(23, 59, 59, 999)},
-        {QDate(1, 1, 1), QTime(0, 0, 0, 1)},
-        {QDate(9999, 12, 31), QTime(23, 59, 59, 999)},
-        {QDate(-4712, 1, 1), QTime(12, 0)},
-        {QDate(), QTime(10, 0)},
-        {QDate(2024, 2, 29), QTime()},
-        {QDate(), QTime()},
+    const struct {
+        QDate date;
+        int hour, minute, second, nanoseconds;
+        CellKind kind;
+    } cases[] = {
+        {QDate(2024, 12, 17), 6, 41, 33, 123000000, CellKind::Timestamp},
+        {QDate(2024, 2, 29), 10, 30, 0, 123456000, CellKind::Timestamp},
+        {QDate(2024, 2, 29), 10, 30, 0, 123456789, CellKind::Other},
+        {QDate(1970, 1, 1), 0, 0, 0, 0, CellKind::Timestamp},
+        {QDate(1969, 12, 31), 23, 59, 59, 999999000, CellKind::Timestamp},
+        {QDate(1, 1, 1), 0, 0, 0, 1000, CellKind::Timestamp},
+        {QDate(9999, 12, 31), 23, 59, 59, 999999000, CellKind::Timestamp},
+        {QDate(9999, 12, 31), 23, 59, 59, 999999999, CellKind::Other},
+        {QDate(-4712, 1, 1), 12, 0, 0, 0, CellKind::Timestamp},
+        {QDate(), 10, 0, 0, 0, CellKind::Other},
+        {QDate(), 25, 0, 0, 0, CellKind::Other},
     };
     RowBlock block(1);
     std::vector<QVariant> expected;
-    for (const auto& [date, time] : cases) {
-        block.appendUtcTimestamp(date, time);
-        expected.emplace_back(QDateTime(date, time, Qt::UTC));
+    for (const auto& c : cases) {
+        block.appendUtcTimestamp(c.date, c.hour, c.minute, c.second, c.nanoseconds);
+        expected.push_back(utc(c.date, c.hour, c.minute, c.second, c.nanoseconds));
+        EXPECT_EQ(block.at(block.rowCount() - 1, 0).kind(), c.kind) << expected.size();
     }
     expectHolds(block, expected);
+    EXPECT_EQ(block.at(1, 0).stamp().nanoseconds, 123456000);
+    EXPECT_EQ(block.at(1, 0).timestamp(), QDateTime(QDate(2024, 2, 29), QTime(10, 30, 0, 123), Qt::UTC));
+    EXPECT_EQ(block.at(4, 0).timestamp(), QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
 }
 
 // A value set over another of any kind reads back, and no other cell of the block changes.
