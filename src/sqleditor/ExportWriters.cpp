@@ -356,7 +356,7 @@ void appendExportText(QString& out, const db::CellView& value)
         Module1::appendTimeText(out, value.time(), Module1::Fraction::None);
         return;
     case db::CellKind::Timestamp:
-        Module1::appendDateTimeText(out, value.timestamp(), Module1::Fraction::WhenNonZero);
+        Module1::appendTimestampText(out, value.stamp(), Module1::Fraction::WhenNonZero);
         return;
     case db::CellKind::Text:
         out += value.text();
