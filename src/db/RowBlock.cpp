@@ -237,7 +237,7 @@ void RowBlock::squeeze()
     m_bits.shrink_to_fit();
     if (m_openSlab == noSlab)
         return;
-    // Values are found by slab and offset, so the slab may move; not one another block shares.
+    // Values are found by slab and offset, so the slab may move, but only when no other block shares it.
     Slab& open = m_slabs[m_openSlab];
     if (open.size < open.capacity && open.memory.use_count() == 1) {
         open.memory->shrink(open.size);
