@@ -185,6 +185,22 @@ inline std::string loadAverage()
     return one + " " + five + " " + fifteen;
 }
 
+// The load average over the last minute.
+inline double loadOverAMinute()
+{
+    std::ifstream file("/proc/loadavg");
+    double one = 0;
+    file >> one;
+    return one;
+}
+
+// Hands the memory freed so far back to the system, so that what runs next faults its memory
+// in as a fresh process would instead of reusing pages an earlier run left behind.
+inline void trimMemory()
+{
+    malloc_trim(0);
+}
+
 namespace detail {
 
 inline bool succeeded(SQLRETURN rc)
@@ -268,13 +284,27 @@ inline PlainColumn plainColumnOf(SQLSMALLINT sqlType)
 }
 
 // What a keep-all read holds, as compact as owned values get: each number and date in one
-// 8-byte slot, the texts one after another in one UTF-16 buffer; NULLs take no room.
+// 8-byte slot, the texts one after another in UTF-16 pages of a fixed size (a text that does
+// not fit the page begins the next), so no text is copied twice; NULLs take no room.
 struct CompactRows {
+    static constexpr std::size_t pageUnits = std::size_t(1) << 19;
+
     std::vector<std::int64_t> fixed;
-    std::u16string text;
+    std::vector<std::u16string> pages;
+    std::size_t textUnits = 0;
     std::vector<std::size_t> textEnds;
 
-    std::size_t valueBytes() const { return fixed.size() * sizeof(std::int64_t) + text.size() * sizeof(char16_t); }
+    void appendText(const char16_t* text, std::size_t units)
+    {
+        if (pages.empty() || pages.back().size() + units > pages.back().capacity()) {
+            pages.emplace_back();
+            pages.back().reserve(std::max(pageUnits, units));
+        }
+        pages.back().append(text, units);
+        textUnits += units;
+    }
+
+    std::size_t valueBytes() const { return fixed.size() * sizeof(std::int64_t) + textUnits * sizeof(char16_t); }
 };
 
 // A fixed-size value read as cType into a T; kept (when `keep` is set) in one 8-byte slot.
@@ -303,12 +333,12 @@ inline void readText(SQLHSTMT stmt, SQLUSMALLINT number, CompactRows* keep)
             return;
         const bool whole = indicator != SQL_NO_TOTAL && std::size_t(indicator) < sizeof piece;
         if (keep)
-            keep->text.append(piece, whole ? std::size_t(indicator) / sizeof(char16_t) : std::size(piece) - 1);
+            keep->appendText(piece, whole ? std::size_t(indicator) / sizeof(char16_t) : std::size(piece) - 1);
         if (whole || rc == SQL_SUCCESS)
             break;
     }
     if (keep)
-        keep->textEnds.push_back(keep->text.size());
+        keep->textEnds.push_back(keep->textUnits);
 }
 
 inline void readPlainValue(SQLHSTMT stmt, SQLUSMALLINT number, PlainColumn column, CompactRows* keep)

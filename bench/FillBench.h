@@ -2,10 +2,13 @@
 // What the fill benchmarks share: rows a user has (a SQLite table of an integer key, a decimal,
 // a date and two texts of a few tens of characters), and rounds that set each fill of the
 // program beside the driver's own reads of the same rows in the same process, so a shared
-// machine's load reaches both alike. A round is: the program's fills, then a streaming read
+// machine's load reaches both alike. A round is: the program's fills, a streaming read
 // (SQLGetData, each value let go), a keep-all read (the same, each value kept as a compact
-// copy) and a bound read (columns bound, 100-row arrays, the quickest plain read). Each figure is
-// the median of the rounds with its spread, and each ratio the median of the rounds' ratios.
+// copy) and a bound read (columns bound, 100-row arrays, the quickest plain read); odd rounds run
+// the fills first, even rounds the reads, and freed memory goes back to the system before each
+// item, so every item faults its memory in as in a fresh process. Each figure is the median of
+// the rounds with its spread; each ratio is given for round 1 alone and as the median of the
+// rounds' ratios, with the load over the last minute beside it (round 1's, and the lowest-highest).
 //
 // Options every fill benchmark takes: --rows=N[,N...] (rows read; the table holds the most),
 // --rounds=N (default 5), --fill-only (skip the program's other benchmarks).
@@ -233,24 +236,31 @@ public:
         std::fflush(stdout);
     }
 
+    // ratios and loads: one a round, round 1 first.
     void add(const QString& figure, const QString& unit, const std::vector<double>& tavik,
              const QString& reference = {}, const std::vector<double>& referenceValues = {},
-             const std::vector<double>& ratios = {})
+             const std::vector<double>& ratios = {}, const std::vector<double>& loads = {})
     {
-        m_lines.push_back({figure, unit, spreadOf(tavik), reference, spreadOf(referenceValues), spreadOf(ratios)});
+        m_lines.push_back({figure, unit, spreadOf(tavik), reference, spreadOf(referenceValues), spreadOf(ratios),
+                           ratios.empty() ? none : ratios.front(), loads.empty() ? none : loads.front(),
+                           spreadOf(loads)});
     }
 
     void print() const
     {
         std::printf("\n%s summary (median of the rounds; spread lowest-highest and highest/lowest; ratio = median "
-                    "of the rounds' ratios)\n",
+                    "of the rounds' ratios, round 1 = the first round's; load = over the last minute)\n",
                     qPrintable(m_bench));
-        std::printf("%-44s %10s %-24s %-22s %10s %7s\n", "figure", "Tavik", "spread", "reference", "median", "ratio");
+        std::printf("%-44s %10s %-24s %-22s %10s %7s %-13s %7s %-6s\n", "figure", "Tavik", "spread", "reference",
+                    "median", "ratio", "load", "round 1", "load");
         for (const Line& line : m_lines) {
-            std::printf("%-44s %10s %-24s %-22s %10s %7s\n", qPrintable(line.figure),
+            const bool ratio = !std::isnan(line.ratio.median);
+            std::printf("%-44s %10s %-24s %-22s %10s %7s %-13s %7s %-6s\n", qPrintable(line.figure),
                         qPrintable(number(line.ours.median, line.unit)), qPrintable(spread(line.ours)),
                         qPrintable(line.reference), qPrintable(number(line.theirs.median, line.unit)),
-                        std::isnan(line.ratio.median) ? "" : qPrintable(QString::number(line.ratio.median, 'f', 2) + u'x'));
+                        ratio ? qPrintable(times(line.ratio.median)) : "",
+                        ratio ? qPrintable(loadSpread(line.load)) : "", ratio ? qPrintable(times(line.firstRatio)) : "",
+                        ratio ? qPrintable(QString::number(line.firstLoad, 'f', 1)) : "");
         }
         std::printf("load average at start %s, at end %s\n", m_loadAtStart.c_str(), benchsupport::loadAverage().c_str());
         std::fflush(stdout);
@@ -264,7 +274,19 @@ private:
         QString reference;
         Spread theirs;
         Spread ratio;
+        double firstRatio = none;
+        double firstLoad = none;
+        Spread load;
     };
+
+    static QString times(double ratio) { return QString::number(ratio, 'f', 2) + u'x'; }
+
+    static QString loadSpread(const Spread& load)
+    {
+        if (std::isnan(load.median))
+            return {};
+        return QString::number(load.low, 'f', 1) + u'-' + QString::number(load.high, 'f', 1);
+    }
 
     static QString number(double value, const QString& unit)
     {
@@ -320,9 +342,15 @@ private:
         std::vector<FillRun> runs;
     };
 
+    // Odd rounds run the fills first, even rounds the driver's reads; before each item the memory
+    // earlier ones freed goes back to the system.
     void runRound(int round)
     {
+        const bool fillsFirst = round % 2 == 1;
+        if (!fillsFirst)
+            readReferences(round);
         for (Fill& fill : m_fills) {
+            benchsupport::trimMemory();
             fill.runs.push_back(fill.fill());
             const FillRun& run = fill.runs.back();
             std::printf("  round %d %-28s %8.3f s  first rows %7.1f ms  step %6.1f ms  gap %6.1f ms  heap %6.1f B/row",
@@ -333,10 +361,26 @@ private:
             std::printf("\n");
             checkRows(fill.figure, run.rows);
         }
+        if (fillsFirst)
+            readReferences(round);
+        m_loads.push_back(benchsupport::loadOverAMinute());
+        for (const Fill& fill : m_fills) {
+            std::printf("  round %d %-28s %.2fx streaming read (%s first), load %s\n", round, qPrintable(fill.figure),
+                        fill.runs.back().seconds / m_streaming.back().seconds, fillsFirst ? "fill" : "read",
+                        benchsupport::loadAverage().c_str());
+        }
+        std::fflush(stdout);
+    }
+
+    void readReferences(int round)
+    {
+        benchsupport::trimMemory();
         m_streaming.push_back(benchsupport::plainOdbcRead(m_connectString, m_sql, 100, benchsupport::PlainKeep::None));
         checkRows(QStringLiteral("streaming read"), m_streaming.back().rows);
+        benchsupport::trimMemory();
         m_keepAll.push_back(benchsupport::plainOdbcRead(m_connectString, m_sql, 100, benchsupport::PlainKeep::All));
         checkRows(QStringLiteral("keep-all read"), m_keepAll.back().rows);
+        benchsupport::trimMemory();
         m_bound.push_back(benchsupport::boundOdbcRead(m_connectString, m_sql));
         checkRows(QStringLiteral("bound read"), m_bound.back().rows);
         std::printf("  round %d %-28s %8.3f s  first rows %7.1f ms\n", round, "streaming read",
@@ -345,7 +389,6 @@ private:
                     double(m_keepAll.back().valueBytes) / double(m_rows));
         std::printf("  round %d %-28s %8.3f s  first rows %7.1f ms\n", round, "bound read", m_bound.back().seconds,
                     m_bound.back().firstRowsMs);
-        std::fflush(stdout);
     }
 
     void checkRows(const QString& what, qsizetype rows) const
@@ -392,15 +435,16 @@ private:
             const QString name = fill.figure + u' ' + rows;
             const auto seconds = collect(fill.runs, [](const FillRun& run) { return run.seconds; });
             summary.add(name, QStringLiteral("s"), seconds, QStringLiteral("streaming read"), streaming,
-                        ratios(seconds, streaming));
+                        ratios(seconds, streaming), m_loads);
             summary.add(QStringLiteral("  the same"), QStringLiteral("s"), seconds, QStringLiteral("keep-all read"),
-                        keepAll, ratios(seconds, keepAll));
+                        keepAll, ratios(seconds, keepAll), m_loads);
             summary.add(QStringLiteral("  the same"), QStringLiteral("s"), seconds, QStringLiteral("bound read"),
-                        bound, ratios(seconds, bound));
+                        bound, ratios(seconds, bound), m_loads);
             const auto first = collect(fill.runs, [](const FillRun& run) { return run.firstRowsMs; });
             if (measured(first))
                 summary.add(QStringLiteral("  first rows"), QStringLiteral("ms"), first,
-                            QStringLiteral("streaming, 100 rows"), streamingFirst, ratios(first, streamingFirst));
+                            QStringLiteral("streaming, 100 rows"), streamingFirst, ratios(first, streamingFirst),
+                            m_loads);
             const auto step = collect(fill.runs, [](const FillRun& run) { return run.longestStepMs; });
             if (measured(step))
                 summary.add(QStringLiteral("  longest window-thread step (CPU)"), QStringLiteral("ms"), step);
@@ -410,7 +454,7 @@ private:
             const auto heap = collect(fill.runs, [this](const FillRun& run) { return run.heapBytes / double(m_rows); });
             if (measured(heap))
                 summary.add(QStringLiteral("  heap per row"), QStringLiteral("B"), heap, QStringLiteral("compact row"),
-                            compactRow, ratios(heap, compactRow));
+                            compactRow, ratios(heap, compactRow), m_loads);
             addExtras(fill, summary);
         }
     }
@@ -436,6 +480,7 @@ private:
     std::vector<benchsupport::PlainRead> m_streaming;
     std::vector<benchsupport::PlainRead> m_keepAll;
     std::vector<benchsupport::PlainRead> m_bound;
+    std::vector<double> m_loads;   // over the last minute, at the end of each round
 };
 
 } // namespace fillbench

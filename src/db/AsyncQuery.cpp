@@ -128,8 +128,11 @@ public:
         std::optional<Error> failure;
         bool ended = width == 0;
         for (qsizetype got = 0; got < rows && !ended && !failure;) {
-            // Each block is packed here, off the window thread, and waits whole.
-            RowBlock block{int(width)};
+            // Each block is packed here, off the window thread, and waits whole; its text goes
+            // on in the slab the block before it left open.
+            RowBlock block = std::exchange(m_nextBlock, RowBlock{int(width)});
+            if (block.width() != int(width))
+                block = RowBlock{int(width)};
             const qsizetype wanted = std::min(rows - got, blockRows);
             block.reserveRows(wanted);
             try {
@@ -141,6 +144,7 @@ public:
                 failure = cancelled ? cancelledError(error.records()) : error;
             }
             got += block.rowCount();
+            block.passOpenSlabTo(m_nextBlock);
             block.squeeze();
             const std::lock_guard lock(m_mutex);
             if (!block.isEmpty()) {
@@ -217,6 +221,7 @@ public:
         onCursor([&] {
             const std::lock_guard lock(m_mutex);
             m_waiting.clear();
+            m_nextBlock = RowBlock();
             m_waitingRows = 0;
             m_frontTaken = 0;
             m_handedOver = 0;
@@ -313,6 +318,7 @@ private:
     QList<FieldInfo> m_fields;
     mutable std::mutex m_mutex;
     std::deque<RowBlock> m_waiting;
+    RowBlock m_nextBlock;   // worker only: the next block to fill, with the slab the last one left open
     qsizetype m_waitingRows = 0;
     qsizetype m_frontTaken = 0;   // rows of the first waiting block already taken
     qsizetype m_handedOver = 0;   // waiting rows a delivered fetch will take; the rest were read ahead

@@ -96,6 +96,8 @@ public:
         qsizetype total = 0;
         while (total < maxRows) {
             RowBlock block(m_width);
+            if (!m_blocks.empty())
+                m_blocks.back().passOpenSlabTo(block);
             qsizetype got = 0;
             try {
                 got = cursor.fetch(std::min(maxRows - total, blockRows), block);
@@ -187,10 +189,13 @@ private:
     RowBlock& writableBlock()
     {
         if (m_blocks.empty() || m_blocks.back().rowCount() >= blockRows) {
-            if (!m_blocks.empty())
+            RowBlock next(m_width);
+            if (!m_blocks.empty()) {
+                m_blocks.back().passOpenSlabTo(next);
                 m_blocks.back().squeeze();   // full: the room it grew into and did not use goes back
+            }
             m_starts.push_back(m_rows);
-            m_blocks.emplace_back(m_width);
+            m_blocks.push_back(std::move(next));
         }
         return m_blocks.back();
     }

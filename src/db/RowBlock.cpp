@@ -2,7 +2,9 @@
 #include "RowBlock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -10,20 +12,28 @@ namespace db {
 
 namespace {
 
-// Where text and bytes lie, in a cell's bits: the chunk, the byte offset in it and the length
+// Where text and bytes lie, in a cell's bits: the slab, the byte offset in it and the length
 // (UTF-16 units for text, bytes for binary data). A longer value is kept as it came.
 constexpr int lengthBits = 24;
 constexpr int offsetBits = 24;
+constexpr int slabShift = offsetBits + lengthBits;
 constexpr quint64 maxLength = (quint64(1) << lengthBits) - 1;
-constexpr quint64 maxChunks = quint64(1) << (64 - lengthBits - offsetBits);
+constexpr quint64 maxSlabs = quint64(1) << (64 - slabShift);
 
-// Shared chunks grow to this size; a value larger than a quarter of it gets a chunk of its own.
-constexpr std::size_t firstChunkBytes = 4 * 1024;
-constexpr std::size_t largestChunkBytes = 64 * 1024;
+// Slabs grow to this size, which the allocator still hands out from its heap rather than
+// mapping each on its own; a value larger than a quarter of it gets a slab of its own.
+constexpr std::size_t firstSlabBytes = 8 * 1024;
+constexpr std::size_t largestSlabBytes = 120 * 1024;
 
-qint64 placeBits(quint64 chunk, quint64 offset, quint64 length)
+qint64 placeBits(quint64 slab, quint64 offset, quint64 length)
 {
-    return std::bit_cast<qint64>((chunk << (offsetBits + lengthBits)) | (offset << lengthBits) | length);
+    return std::bit_cast<qint64>((slab << slabShift) | (offset << lengthBits) | length);
+}
+
+// Text stays aligned for reading as UTF-16.
+std::size_t aligned(std::size_t offset)
+{
+    return (offset + 1) & ~std::size_t(1);
 }
 
 quint64 lengthOf(qint64 bits)
@@ -62,8 +72,36 @@ std::optional<qint64> packedMicroseconds(const QVariant& value)
 
 } // namespace
 
-struct RowBlock::Chunk {
-    std::unique_ptr<char[]> data;
+// The memory of a slab, held by every block with a value in it.
+class SlabMemory {
+public:
+    explicit SlabMemory(std::size_t size)
+        : m_bytes(static_cast<char*>(std::malloc(std::max<std::size_t>(size, 1))))
+    {
+        if (!m_bytes)
+            throw std::bad_alloc();
+    }
+    ~SlabMemory() { std::free(m_bytes); }
+    SlabMemory(const SlabMemory&) = delete;
+    SlabMemory& operator=(const SlabMemory&) = delete;
+
+    char* bytes() const { return m_bytes; }
+    // Gives back the room past size; the allocator shrinks a block in place, without a copy.
+    void shrink(std::size_t size)
+    {
+        if (auto* smaller = static_cast<char*>(std::realloc(m_bytes, std::max<std::size_t>(size, 1))))
+            m_bytes = smaller;
+    }
+
+private:
+    char* m_bytes;
+};
+
+// A slab as one block sees it: the values of this block lie below size; while it is the
+// block's open slab, the next value goes at size.
+struct RowBlock::Slab {
+    std::shared_ptr<SlabMemory> memory;
+    char* bytes = nullptr;
     std::size_t size = 0;
     std::size_t capacity = 0;
 };
@@ -150,8 +188,8 @@ RowBlock::RowBlock(RowBlock&& other) noexcept
     : m_width(other.m_width)
     , m_kinds(std::move(other.m_kinds))
     , m_bits(std::move(other.m_bits))
-    , m_chunks(std::move(other.m_chunks))
-    , m_openChunk(std::exchange(other.m_openChunk, noChunk))
+    , m_slabs(std::move(other.m_slabs))
+    , m_openSlab(std::exchange(other.m_openSlab, noSlab))
     , m_others(std::move(other.m_others))
 {
     other.clear();
@@ -163,8 +201,8 @@ RowBlock& RowBlock::operator=(RowBlock&& other) noexcept
         m_width = other.m_width;
         m_kinds = std::move(other.m_kinds);
         m_bits = std::move(other.m_bits);
-        m_chunks = std::move(other.m_chunks);
-        m_openChunk = std::exchange(other.m_openChunk, noChunk);
+        m_slabs = std::move(other.m_slabs);
+        m_openSlab = std::exchange(other.m_openSlab, noSlab);
         m_others = std::move(other.m_others);
         other.clear();
     }
@@ -175,16 +213,21 @@ void RowBlock::clear()
 {
     m_kinds.clear();
     m_bits.clear();
-    m_chunks.clear();
-    m_openChunk = noChunk;
+    m_slabs.clear();
+    m_openSlab = noSlab;
     m_others.clear();
 }
 
 void RowBlock::reserveRows(qsizetype rows)
 {
     const std::size_t cells = m_kinds.size() + std::size_t(std::max<qsizetype>(rows, 0)) * std::size_t(m_width);
-    m_kinds.reserve(cells);
-    m_bits.reserve(cells);
+    if (cells <= m_kinds.capacity())
+        return;
+    // Exact for a block's first rows; growing by half at least after that, so rows added a
+    // few at a time are not copied over and over.
+    const std::size_t room = m_kinds.empty() ? cells : std::max(cells, m_kinds.capacity() + m_kinds.capacity() / 2);
+    m_kinds.reserve(room);
+    m_bits.reserve(room);
 }
 
 void RowBlock::squeeze()
@@ -192,13 +235,24 @@ void RowBlock::squeeze()
     dropUnfinishedRow();
     m_kinds.shrink_to_fit();
     m_bits.shrink_to_fit();
-    if (m_openChunk != noChunk && m_chunks[m_openChunk].size < m_chunks[m_openChunk].capacity) {
-        Chunk& last = m_chunks[m_openChunk];
-        auto exact = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(last.size, 1));
-        std::memcpy(exact.get(), last.data.get(), last.size);
-        last.data = std::move(exact);
-        last.capacity = last.size;
+    if (m_openSlab == noSlab)
+        return;
+    // Values are found by slab and offset, so the slab may move, but only when no other block shares it.
+    Slab& open = m_slabs[m_openSlab];
+    if (open.size < open.capacity && open.memory.use_count() == 1) {
+        open.memory->shrink(open.size);
+        open.bytes = open.memory->bytes();
+        open.capacity = open.size;
     }
+}
+
+void RowBlock::passOpenSlabTo(RowBlock& next)
+{
+    if (m_openSlab == noSlab || next.m_slabs.size() >= maxSlabs)
+        return;
+    next.m_slabs.push_back(m_slabs[m_openSlab]);
+    next.m_openSlab = next.m_slabs.size() - 1;
+    m_openSlab = noSlab;
 }
 
 CellView RowBlock::at(qsizetype row, int field) const
@@ -268,12 +322,33 @@ void RowBlock::dropUnfinishedRow()
 
 void RowBlock::appendRows(const RowBlock& from, qsizetype first, qsizetype count)
 {
+    if (count <= 0)
+        return;
     reserveRows(count);
-    for (qsizetype row = first; row < first + count; ++row) {
-        for (int field = 0; field < m_width; ++field) {
-            const auto [kind, bits] = packView(from.at(row, field));
-            put(kind, bits);
+    const std::size_t base = m_slabs.size();
+    if (base + from.m_slabs.size() > maxSlabs) {
+        // Too many slabs to share: the values are copied into this block's own.
+        for (qsizetype row = first; row < first + count; ++row) {
+            for (int field = 0; field < m_width; ++field) {
+                const auto [kind, bits] = packView(from.at(row, field));
+                put(kind, bits);
+            }
         }
+        return;
+    }
+    // This block only reads the shared slabs, below the size each had when taken.
+    for (const Slab& slab : from.m_slabs)
+        m_slabs.push_back(Slab{slab.memory, slab.bytes, slab.size, slab.size});
+    const qint64 moved = std::bit_cast<qint64>(quint64(base) << slabShift);
+    for (std::size_t cell = from.index(first, 0); cell < from.index(first + count, 0); ++cell) {
+        const CellKind kind = from.m_kinds[cell];
+        const qint64 bits = from.m_bits[cell];
+        if (kind == CellKind::Other)
+            put(kind, packOther(from.m_others[std::size_t(bits)]).second);
+        else if ((kind == CellKind::Text || kind == CellKind::Bytes) && lengthOf(bits) != 0)
+            put(kind, bits + moved);
+        else
+            put(kind, bits);
     }
 }
 
@@ -298,7 +373,7 @@ void RowBlock::nullsToEmptyText()
     for (std::size_t cell = 0; cell < m_kinds.size(); ++cell) {
         if (m_kinds[cell] == CellKind::Null) {
             m_kinds[cell] = CellKind::Text;
-            m_bits[cell] = 0;   // no chunk needed for no text; at() never reads it
+            m_bits[cell] = 0;   // no slab needed for no text; at() never reads it
         }
     }
 }
@@ -322,7 +397,7 @@ std::pair<CellKind, qint64> RowBlock::packText(QStringView text)
 {
     if (text.isEmpty())
         return {CellKind::Text, 0};
-    if (quint64(text.size()) > maxLength || m_chunks.size() >= maxChunks)
+    if (quint64(text.size()) > maxLength || m_slabs.size() >= maxSlabs)
         return packOther(QVariant(text.toString()));
     const qint64 place = store(text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
     return {CellKind::Text, place | qint64(text.size())};
@@ -332,7 +407,7 @@ std::pair<CellKind, qint64> RowBlock::packBytes(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return {CellKind::Bytes, 0};
-    if (quint64(bytes.size()) > maxLength || m_chunks.size() >= maxChunks)
+    if (quint64(bytes.size()) > maxLength || m_slabs.size() >= maxSlabs)
         return packOther(QVariant(bytes.toByteArray()));
     const qint64 place = store(bytes.data(), std::size_t(bytes.size()));
     return {CellKind::Bytes, place | qint64(bytes.size())};
@@ -346,26 +421,32 @@ std::pair<CellKind, qint64> RowBlock::packOther(const QVariant& value)
 
 qint64 RowBlock::store(const void* data, std::size_t size)
 {
-    if (size > largestChunkBytes / 4) {
-        // A large value gets a chunk of its exact size; the shared one stays open.
-        m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(size), size, size});
-        std::memcpy(m_chunks.back().data.get(), data, size);
-        return placeBits(m_chunks.size() - 1, 0, 0);
+    if (size > largestSlabBytes / 4) {
+        // A large value gets a slab of its exact size; the open one stays open.
+        auto memory = std::make_shared<SlabMemory>(size);
+        std::memcpy(memory->bytes(), data, size);
+        m_slabs.push_back(Slab{memory, memory->bytes(), size, size});
+        return placeBits(m_slabs.size() - 1, 0, 0);
     }
-    // Text stays aligned for reading as UTF-16.
-    const auto aligned = [](std::size_t offset) { return (offset + 1) & ~std::size_t(1); };
-    if (m_openChunk == noChunk || aligned(m_chunks[m_openChunk].size) + size > m_chunks[m_openChunk].capacity) {
-        const std::size_t grown =
-            m_openChunk == noChunk ? firstChunkBytes : std::min(m_chunks[m_openChunk].capacity * 2, largestChunkBytes);
-        const std::size_t capacity = std::max(grown, size);
-        m_chunks.push_back(Chunk{std::make_unique_for_overwrite<char[]>(capacity), 0, capacity});
-        m_openChunk = m_chunks.size() - 1;
-    }
-    Chunk& target = m_chunks[m_openChunk];
+    const std::size_t slab = openSlabFor(size);
+    Slab& target = m_slabs[slab];
     const std::size_t offset = aligned(target.size);
-    std::memcpy(target.data.get() + offset, data, size);
+    std::memcpy(target.bytes + offset, data, size);
     target.size = offset + size;
-    return placeBits(m_openChunk, offset, 0);
+    return placeBits(slab, offset, 0);
+}
+
+std::size_t RowBlock::openSlabFor(std::size_t size)
+{
+    if (m_openSlab != noSlab && aligned(m_slabs[m_openSlab].size) + size <= m_slabs[m_openSlab].capacity)
+        return m_openSlab;
+    const std::size_t grown =
+        m_openSlab == noSlab ? firstSlabBytes : std::min(m_slabs[m_openSlab].capacity * 2, largestSlabBytes);
+    const std::size_t capacity = std::max(grown, size);
+    auto memory = std::make_shared<SlabMemory>(capacity);
+    m_slabs.push_back(Slab{memory, memory->bytes(), 0, capacity});
+    m_openSlab = m_slabs.size() - 1;
+    return m_openSlab;
 }
 
 const char* RowBlock::dataAt(qint64 bits) const
@@ -373,9 +454,9 @@ const char* RowBlock::dataAt(qint64 bits) const
     if (lengthOf(bits) == 0)
         return nullptr;
     const auto place = std::bit_cast<quint64>(bits) >> lengthBits;
-    const auto chunk = std::size_t(place >> offsetBits);
+    const auto slab = std::size_t(place >> offsetBits);
     const auto offset = std::size_t(place & ((quint64(1) << offsetBits) - 1));
-    return m_chunks[chunk].data.get() + offset;
+    return m_slabs[slab].bytes + offset;
 }
 
 } // namespace db

@@ -65,9 +65,11 @@ private:
 };
 
 // Rows of values packed together: a kind byte and eight bytes a cell, text and binary data
-// in buffers of the block's own, so a row costs about what its values hold and reading a
-// value allocates nothing. Rows are written field by field in order; a block moves, never
-// copies, from the thread that read it to the one that shows it.
+// in slabs, so a row costs about what its values hold and reading a value allocates nothing.
+// Rows are written field by field in order; a block moves, never copies, from the thread that
+// read it to the one that shows it. Slabs are shared, never changed under a value: blocks
+// filled one after another go on in one slab, and rows taken into another block keep their
+// text where it lies.
 class RowBlock {
 public:
     explicit RowBlock(int width = 0);
@@ -86,6 +88,9 @@ public:
     void reserveRows(qsizetype rows);
     // Gives back room reserved and not used, once no more rows will come.
     void squeeze();
+    // The text and bytes of rows appended to next from now on go on in this block's last slab,
+    // where this block's stopped; this block puts no more there.
+    void passOpenSlabTo(RowBlock& next);
 
     CellView at(qsizetype row, int field) const;
 
@@ -104,7 +109,8 @@ public:
     void append(const QVariant& value);
     // Drops the values of a row begun and not finished (a read that failed in its middle).
     void dropUnfinishedRow();
-    // Appends count rows of another block of the same width, from its row first.
+    // Appends count rows of another block of the same width, from its row first; their text
+    // and bytes stay in the other block's slabs, shared.
     void appendRows(const RowBlock& from, qsizetype first, qsizetype count);
 
     void set(qsizetype row, int field, const QVariant& value);
@@ -112,7 +118,7 @@ public:
     void nullsToEmptyText();
 
 private:
-    struct Chunk;
+    struct Slab;
 
     void put(CellKind kind, qint64 bits)
     {
@@ -125,17 +131,18 @@ private:
     std::pair<CellKind, qint64> packBytes(QByteArrayView bytes);
     std::pair<CellKind, qint64> packView(const CellView& cell);
     std::pair<CellKind, qint64> packOther(const QVariant& value);
-    // Copies size bytes into the buffers; returns where they went (chunk and offset).
+    // Copies size bytes into the slabs; returns where they went (slab and offset).
     qint64 store(const void* data, std::size_t size);
+    std::size_t openSlabFor(std::size_t size);
     const char* dataAt(qint64 bits) const;
     std::size_t index(qsizetype row, int field) const { return std::size_t(row) * std::size_t(m_width) + std::size_t(field); }
 
     int m_width = 0;
     std::vector<CellKind> m_kinds;
     std::vector<qint64> m_bits;
-    std::vector<Chunk> m_chunks;
-    static constexpr std::size_t noChunk = std::size_t(-1);
-    std::size_t m_openChunk = noChunk;   // the shared chunk small values go to
+    std::vector<Slab> m_slabs;
+    static constexpr std::size_t noSlab = std::size_t(-1);
+    std::size_t m_openSlab = noSlab;   // the slab small values go to
     std::vector<QVariant> m_others;
 };
 

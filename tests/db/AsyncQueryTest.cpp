@@ -251,18 +251,23 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
 }
 
 // Row n of a result of mixed kinds, NULLs spread over every column but the first: numbers as
-// integers, decimal text and doubles, timestamps and dates, texts (empty, some long) and bytes.
+// integers, decimal text and doubles, timestamps of every fraction and dates, texts (empty, some
+// long) and bytes.
 QVariantList mixedRow(qsizetype n)
 {
     const auto nullEvery = [n](int every, const QVariant& value) { return n % every == 0 ? QVariant() : value; };
     const QVariant text = n % 5 == 0      ? QVariant(QString::fromLatin1(""))
                           : n % 1999 == 0 ? QVariant(QString(20000 + n % 7, QChar(char16_t(u'a' + n % 26))))
                                           : QVariant(QStringLiteral("name %1 \u2713").arg(n));
+    // Stamps to the millisecond, the microsecond and the nanosecond in turn.
+    const int fraction = n % 3 == 0 ? int(n % 1000) * 1000000
+                         : n % 3 == 1 ? int(n * 1001 % 1000000) * 1000
+                                      : int(n * 7919 % 1000000000);
     return {qlonglong(n),
             nullEvery(7, QString::number(n) + QStringLiteral(".25")),
             nullEvery(11, double(n) / 8 - 1000),
-            nullEvery(13, QDateTime(QDate(1960, 1, 1).addDays(n % 30000), QTime(0, 0).addMSecs(int(n * 997)),
-                                    Qt::UTC)),
+            nullEvery(13, db::toVariant(db::utcTimestamp(QDate(1960, 1, 1).addDays(n % 30000), int(n % 24),
+                                                         int(n % 60), int(n * 7 % 60), fraction))),
             nullEvery(17, QDate(1, 1, 1).addDays(n * 37)),
             nullEvery(3, text),
             nullEvery(19, QByteArray::number(n).repeated(int(n % 4)))};

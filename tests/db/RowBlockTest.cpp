@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -326,6 +327,150 @@ TEST(RowBlock, SqueezedAndMovedBlocksKeepEveryValue)
     // The block moved from is empty and usable.
     block.appendText(u"again");
     expectHolds(block, {QVariant(QStringLiteral("again"))});
+}
+
+// Texts and bytes of many sizes, enough to fill several slabs.
+std::vector<QVariant> manyValues(int count, int seed)
+{
+    std::vector<QVariant> values;
+    for (int n = 0; n < count; ++n) {
+        const int m = n + seed;
+        if (m % 997 == 0)
+            values.emplace_back(longText() + QString::number(m));
+        else if (m % 5 == 0)
+            values.emplace_back(QByteArray::number(m).repeated(m % 7 + 1));
+        else if (m % 11 == 0)
+            values.emplace_back(utc(QDate(1, 1, 1).addDays(m), 1, 2, 3, m * 1001));
+        else
+            values.emplace_back(QString(m % 41 + 1, QChar(u'a' + m % 26)) + QString::number(m));
+    }
+    return values;
+}
+
+void appendAll(RowBlock& block, const std::vector<QVariant>& values)
+{
+    for (const QVariant& value : values)
+        block.append(value);
+}
+
+// Blocks filled one after another go on in one slab: each keeps its values whatever happens to
+// the others, and edits, squeezes and moves of any of them leave the rest alone.
+TEST(RowBlock, BlocksFilledOneAfterAnotherInOneSlabKeepTheirOwnValues)
+{
+    const std::vector<QVariant> kinds = valuesOf(everyKind());
+    const std::vector<QVariant> first = manyValues(3000, 0);
+    const std::vector<QVariant> second = manyValues(3000, 7);
+    auto earlier = std::make_unique<RowBlock>(1);
+    appendAll(*earlier, kinds);
+    appendAll(*earlier, first);
+    RowBlock later(1);
+    earlier->passOpenSlabTo(later);
+    earlier->squeeze();
+    appendAll(later, second);
+    std::vector<QVariant> expectedEarlier = kinds;
+    expectedEarlier.insert(expectedEarlier.end(), first.begin(), first.end());
+    expectHolds(*earlier, expectedEarlier);
+    expectHolds(later, second);
+
+    // Values written after the hand-over go to slabs of the earlier block's own.
+    earlier->set(3, 0, QVariant(QStringLiteral("an edit longer than the value it replaces")));
+    expectedEarlier[3] = QVariant(QStringLiteral("an edit longer than the value it replaces"));
+    earlier->append(QVariant(QStringLiteral("after")));
+    expectedEarlier.emplace_back(QStringLiteral("after"));
+    later.set(0, 0, QVariant(QByteArray("\0x", 2)));
+    std::vector<QVariant> expectedLater = second;
+    expectedLater[0] = QVariant(QByteArray("\0x", 2));
+    expectHolds(*earlier, expectedEarlier);
+    expectHolds(later, expectedLater);
+
+    // The earlier block gone, the later one keeps the slab, squeezes it and goes on.
+    RowBlock moved(std::move(*earlier));
+    expectHolds(moved, expectedEarlier);
+    earlier.reset();
+    moved = RowBlock(1);
+    later.squeeze();
+    expectHolds(later, expectedLater);
+    appendAll(later, first);
+    expectedLater.insert(expectedLater.end(), first.begin(), first.end());
+    expectHolds(later, expectedLater);
+}
+
+// Rows taken into another block share their text with the block they came from; each block
+// reads, edits and grows on its own, and outlives the other.
+TEST(RowBlock, RowsTakenIntoAnotherBlockShareTheirTextAndLiveOnTheirOwn)
+{
+    const std::vector<QVariant> values = manyValues(6000, 3);
+    auto from = std::make_unique<RowBlock>(3);
+    appendAll(*from, values);
+    RowBlock head(3);
+    head.appendRows(*from, 0, 700);
+    RowBlock tail(3);
+    tail.append(QVariant(QStringLiteral("own")));
+    tail.appendNull();
+    tail.append(QVariant(qlonglong(7)));
+    tail.appendRows(*from, 700, 1300);
+    tail.appendRows(*from, 0, 0);
+
+    // The source goes on in its open slab after the others took their rows.
+    const std::vector<QVariant> more = manyValues(300, 11);
+    appendAll(*from, more);
+    std::vector<QVariant> expectedFrom = values;
+    expectedFrom.insert(expectedFrom.end(), more.begin(), more.end());
+    expectHolds(*from, expectedFrom);
+    from->squeeze();
+    expectHolds(*from, expectedFrom);
+
+    std::vector<QVariant> expectedHead(values.begin(), values.begin() + 2100);
+    std::vector<QVariant> expectedTail{QVariant(QStringLiteral("own")), QVariant(), QVariant(qlonglong(7))};
+    expectedTail.insert(expectedTail.end(), values.begin() + 2100, values.end());
+    from.reset();
+    expectHolds(head, expectedHead);
+    expectHolds(tail, expectedTail);
+
+    head.set(1, 2, QVariant(QString(5000, QChar(u'\u00e9'))));
+    expectedHead[5] = QVariant(QString(5000, QChar(u'\u00e9')));
+    tail.nullsToEmptyText();
+    expectedTail[1] = QVariant(QString::fromLatin1(""));
+    expectHolds(head, expectedHead);
+    expectHolds(tail, expectedTail);
+}
+
+// A block can share the slabs of only so many others; past that, rows taken are copied and
+// still read back exactly.
+TEST(RowBlock, RowsTakenPastTheLastSharedSlabAreCopied)
+{
+    RowBlock from(2);
+    const std::vector<QVariant> values = {QVariant(QStringLiteral("text \u2713")), QVariant(QByteArray("\1\2", 2)),
+                                          QVariant(QStringLiteral("second")), QVariant()};
+    appendAll(from, values);
+    RowBlock into(2);
+    std::vector<QVariant> expected;
+    for (int take = 0; take < 70000; ++take) {
+        into.appendRows(from, take % 2, 1);
+        expected.push_back(values[std::size_t(take % 2) * 2]);
+        expected.push_back(values[std::size_t(take % 2) * 2 + 1]);
+    }
+    expectHolds(into, expected);
+}
+
+// A read that fails in the middle of a row leaves its text behind in the slab; the rows after
+// it, in this block or the next, read back as they came.
+TEST(RowBlock, AFailureMidRowLeavesTheRowsAroundItWhole)
+{
+    const std::vector<QVariant> values = manyValues(900, 5);
+    RowBlock block(3);
+    appendAll(block, values);
+    block.appendText(u"half");
+    block.appendBytes(QByteArrayView("row", 3));
+    block.dropUnfinishedRow();
+    RowBlock next(3);
+    block.passOpenSlabTo(next);
+    block.squeeze();
+    next.appendText(u"half");
+    next.dropUnfinishedRow();
+    appendAll(next, values);
+    expectHolds(block, values);
+    expectHolds(next, values);
 }
 
 } // namespace
