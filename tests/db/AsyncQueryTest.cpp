@@ -239,8 +239,12 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
         EXPECT_LT(stopped.elapsed(), 1000);
         if (!query)
             continue;
-        ASSERT_TRUE(query->fetchMore(100));
-        ASSERT_TRUE(waitIdle());
+        // The reader's own cancel gives it every row read at once; a Stop of another call
+        // leaves them for the reader's next fetch.
+        if (stop == Stop::CallBehindIt)
+            ASSERT_TRUE(query->fetchMore(100));
+        ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+        EXPECT_FALSE(query->isBusy());
         EXPECT_EQ(column(0).size(), 15);
         ASSERT_TRUE(failure);
         EXPECT_TRUE(failure->isCancelled());

@@ -50,6 +50,10 @@ public:
     // The fetch that reaches this row waits there until FakeServer::releaseFetches or a cancel
     // (ORA-01013); the rows before it are delivered.
     FakeRule& holdFetchAt(qsizetype row);
+    // A cancel that comes while the statement waits for nothing (between two fetches, or while
+    // a fetch hands over rows it holds) is dropped, as a real driver drops one for an idle
+    // statement; otherwise it is kept for the statement's next wait.
+    FakeRule& dropIdleCancels();
 
 private:
     friend class FakeServer;
@@ -72,6 +76,7 @@ private:
     qsizetype m_trickleRows = 0;
     int m_trickleMs = 0;
     qsizetype m_holdAt = -1;
+    bool m_dropIdleCancels = false;
 };
 
 // A binary input the server received in pieces.
@@ -117,6 +122,8 @@ public:
     // Fetches waiting at a row of holdFetchAt, and letting those go on.
     int fetchesHeld() const;
     void releaseFetches();
+    // Rows the fetches of every session have handed over so far.
+    qint64 rowsSent() const;
 
     // Read these while no session is running a statement on another thread.
     const QList<FakeEvent>& events() const;
