@@ -157,10 +157,13 @@ public:
                         break;
                     }
                     const Clock::time_point call = Clock::now();
-                    ended = m_cursor->fetch(std::min(wanted - block.rowCount(), m_step), block) == 0;
+                    const qsizetype asked = std::min(wanted - block.rowCount(), m_step);
+                    const qsizetype got = m_cursor->fetch(asked, block);
+                    ended = got == 0;
                     const Clock::time_point now = Clock::now();
                     m_step = now - call > slowCall ? 1 : std::min(m_step * 2, blockRows);
-                    if (!block.isEmpty() && now - begun >= publishAfter)
+                    // A driver that hands over fewer rows than asked has no more at hand.
+                    if (!block.isEmpty() && (got < asked || now - begun >= publishAfter))
                         break;
                 }
             } catch (const Error& error) {

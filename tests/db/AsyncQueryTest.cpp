@@ -428,6 +428,33 @@ TEST_F(AsyncQueryTest, ServerErrorsArriveWithTheDriverText)
     EXPECT_FALSE(failure->isCancelled());
 }
 
+// A server that sends a row at a time: a reader that takes what arrived has each row within a
+// fifth of a second of its sending, though the block it asked for is far from whole; its cancel
+// then gives it every row read, and the rows end there.
+TEST_F(AsyncQueryTest, RowsReadAreTakenWhileTheBlockIsOnItsWayAndACancelGivesThemAll)
+{
+    test::FakeRule& rule = fake.on("select n from slow").columns({"N"}).trickle(1, 150).dropIdleCancels();
+    for (int n = 1; n <= 100; ++n)
+        rule.row({n});
+    QObject::connect(query.get(), &db::AsyncQuery::arrived, [this] { query->takeArrived(); });
+    query->open("select n from slow", db::OpenOptions{0, 1});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(10000, 10000));
+    for (int row = 0; row < 4; ++row) {
+        const qint64 before = fake.rowsSent();
+        ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent() > before; }, 1000));
+        const qint64 sent = fake.rowsSent();
+        EXPECT_TRUE(test::waitFor([&] { return query->recordset()->rowCount() >= sent; }, 200))
+            << "row " << sent << " not taken";
+    }
+    EXPECT_TRUE(fetched.isEmpty());
+    EXPECT_TRUE(query->cancel());
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    EXPECT_TRUE(failure->isCancelled());
+    EXPECT_EQ(query->recordset()->rowCount(), fake.rowsSent());
+    EXPECT_FALSE(query->fetchMore(10));
+}
+
 TEST_F(AsyncQueryTest, CancelStopsABlockedStatementWhileTheEventLoopRuns)
 {
     fake.on("select slow from dual").waitForCancel();

@@ -284,9 +284,14 @@ public:
         for (; appended < maxRows && m_row < rows.size(); ++appended, ++m_row) {
             if (m_result == 0 && m_row == m_answer.failFetchAfter)
                 m_failFetch();
-            if (m_result == 0 && m_row == m_answer.holdAt)
+            const bool held = m_result == 0 && m_row == m_answer.holdAt;
+            const bool trickles = m_result == 0 && m_answer.trickleRows > 0 && m_row % m_answer.trickleRows == 0;
+            // The rows that came are handed over before the fetch waits for more.
+            if ((held || trickles) && appended > 0)
+                break;
+            if (held)
                 m_waits.hold();
-            if (m_result == 0 && m_answer.trickleRows > 0 && m_row % m_answer.trickleRows == 0)
+            if (trickles)
                 m_waits.trickle(m_answer.trickleTime);
             const QVariantList& row = rows[m_row];
             for (qsizetype column = 0; column < width; ++column)
