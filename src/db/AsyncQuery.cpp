@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "ConnectionWorker.h"
+#include "GuardedSession.h"
 #include "WindowWait.h"
 
 #include <QCoreApplication>
@@ -212,11 +213,14 @@ public:
     }
 
     // Ends the rows with the cancelled error after those read, unless they ended already.
-    void endCancelled()
+    void endCancelled() { giveUp(cancelledError()); }
+
+    // Ends the rows with `why` after those read, unless they ended already.
+    void giveUp(const Error& why)
     {
         const std::lock_guard lock(m_mutex);
         if (!m_ended && !m_failure)
-            m_failure = cancelledError();
+            m_failure = why;
     }
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
@@ -482,16 +486,18 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vecto
 {
     const std::shared_ptr<Job> job = start();
     cancelReadAhead();
-    m_givingUp = false;
+    m_givingUp.reset();
     m_recordset.reset();
     m_prefetch.reset();
     m_takeUpTo = 0;
+    m_readOn = nullptr;
     m_rowsAffected = -1;
     const qsizetype first = options.maxRecords > 0 ? std::min(options.initialFetch, options.maxRecords)
                                                    : options.initialFetch;
     post(job, [job, channel = m_channel, connection = m_connection, sql, binds = std::move(binds), options,
                first]() -> Result {
-        auto cursor = std::make_shared<PrefetchCursor>(connection->session().execute(sql, binds), connection->m_useMutex,
+        Session& session = connection->session();
+        auto cursor = std::make_shared<PrefetchCursor>(session.execute(sql, binds), connection->m_useMutex,
                                                        connection->poster(), connection);
         cursor->setArrived([channel, read = std::weak_ptr<PrefetchCursor>(cursor)] {
             channel->deliver([read](AsyncQuery& query) { query.rowsRead(read.lock()); });
@@ -500,9 +506,10 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vecto
             throw cancelledError();
         if (first > 0)
             cursor->prefetch(first, job->cancelled);
-        return [cursor, options](AsyncQuery& query) {
+        return [cursor, options, readOn = static_cast<const Session*>(&session)](AsyncQuery& query) {
             query.endJob();
             query.m_prefetch = cursor;
+            query.m_readOn = readOn;
             cursor->setWindowReadEnded([target = QPointer<AsyncQuery>(&query)] {
                 if (target)
                     QMetaObject::invokeMethod(target, &AsyncQuery::receiveDeferred, Qt::QueuedConnection);
@@ -523,6 +530,13 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         const qsizetype left = limit - m_recordset->sourceRowCount();
         rows = std::min(rows, left);
         readAhead = std::min(readAhead, left - rows);
+    }
+    if (const Session* now = m_connection->currentSession(); now && now != m_readOn) {
+        // Reconnect replaced the session the rows were read on: the rows read are all there are.
+        cancelReadAhead();
+        giveUp(Error(QStringLiteral("Reconnect replaced the session of these rows: "
+                                    "run the query again for the rest of them.")));
+        return true;
     }
     const std::shared_ptr<Job> job = start();
     m_takeUpTo = m_prefetch->takenRows() + rows;
@@ -587,8 +601,7 @@ void AsyncQuery::settleStop()
                                           [](const auto& job) { return job->state != Job::Done; });
     if (!m_givingUp || m_job || readingAhead || !m_recordset || !m_prefetch)
         return;
-    m_givingUp = false;
-    m_prefetch->endCancelled();
+    m_prefetch->giveUp(*std::exchange(m_givingUp, std::nullopt));
     const qsizetype before = m_recordset->sourceRowCount();
     if (takeFetchedRows(m_prefetch->rowsToTake(std::numeric_limits<qsizetype>::max(), true)))
         emit fetched(m_recordset->sourceRowCount() - before);
@@ -673,12 +686,17 @@ bool AsyncQuery::cancel()
     const bool readAheadReached = cancelReadAhead();
     // Whatever was read is the window's now; nothing more comes for this fetch.
     m_takeUpTo = std::numeric_limits<qsizetype>::max();
-    if ((reached || readAheadReached) && m_recordset && m_prefetch) {
-        m_givingUp = true;
-        QMetaObject::invokeMethod(
-            this, [this] { receive([](AsyncQuery& query) { query.settleStop(); }); }, Qt::QueuedConnection);
-    }
+    if ((reached || readAheadReached) && m_recordset && m_prefetch)
+        giveUp(cancelledError());
     return reached || readAheadReached;
+}
+
+void AsyncQuery::giveUp(const Error& why)
+{
+    m_takeUpTo = std::numeric_limits<qsizetype>::max();
+    m_givingUp = why;
+    QMetaObject::invokeMethod(
+        this, [this] { receive([](AsyncQuery& query) { query.settleStop(); }); }, Qt::QueuedConnection);
 }
 
 bool AsyncQuery::cancelJob()

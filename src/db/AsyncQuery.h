@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -40,7 +41,9 @@ public:
     // With binds, sql carries one '?' marker per value, in order.
     void open(const QString& sql, const OpenOptions& options = {}, std::vector<BoundValue> binds = {});
     // Fetches up to rows further rows; then fetched(). False (and nothing starts) while busy
-    // or when the recordset is complete or ended by an error. With readAhead, once the rows
+    // or when the recordset is complete or ended by an error. When Reconnect replaced the
+    // session the rows were read on, the rows read so far come in and end with an error that
+    // says so (failed()). With readAhead, once the rows
     // are handed over the worker goes on reading up to that many more, which the next
     // fetchMore delivers: a reader that takes a whole result block by block keeps the worker
     // reading while it handles each block, instead of waiting for it. The read-ahead is a job
@@ -123,8 +126,10 @@ private:
     void takeBlocks(const std::shared_ptr<Job>& job);
     // The worker read rows of `cursor`.
     void rowsRead(const std::shared_ptr<PrefetchCursor>& cursor);
+    // The rows end for `why`: see settleStop.
+    void giveUp(const Error& why);
     // After a cancel that reached a statement, once nothing of the rows runs any more: every row
-    // read goes into the recordset and the rows end with the cancelled error.
+    // read goes into the recordset and the rows end with the error they were given up for.
     void settleStop();
     // Moves what the worker fetched into the recordset, `rows` rows as counted by
     // PrefetchCursor::rowsToTake; false (after failed) on an error.
@@ -139,8 +144,10 @@ private:
     RecordsetPtr m_recordset;
     // The row of the result up to which the running (or last) fetch hands rows over.
     qsizetype m_takeUpTo = 0;
-    // A cancel reached a statement of the rows: they end once it has stopped.
-    bool m_givingUp = false;
+    // Why the rows end once nothing of them runs any more: a cancel reached their statement,
+    // or Reconnect replaced their session.
+    std::optional<Error> m_givingUp;
+    const Session* m_readOn = nullptr;   // the session the rows are read on
     std::vector<RecordsetPtr> m_results;
     qint64 m_rowsAffected = -1;
     std::vector<Result> m_deferred;

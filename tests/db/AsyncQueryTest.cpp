@@ -455,6 +455,27 @@ TEST_F(AsyncQueryTest, RowsReadAreTakenWhileTheBlockIsOnItsWayAndACancelGivesThe
     EXPECT_FALSE(query->fetchMore(10));
 }
 
+// Reconnect replaces the session a result was read on: the next fetch brings the rows read
+// ahead and then ends them with a message that a new run gives the rest, instead of failing
+// on the closed session with nothing.
+TEST_F(AsyncQueryTest, AResultWhoseSessionReconnectReplacedGivesItsRowsReadAndEnds)
+{
+    test::FakeRule& rule = fake.on("select n from t").columns({"N"});
+    for (int n = 1; n <= 40; ++n)
+        rule.row({n});
+    query->open("select n from t", db::OpenOptions{0, 2});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(3, 10));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent() == 15; }));
+    connection->reopen();
+    ASSERT_TRUE(query->fetchMore(5));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    EXPECT_EQ(column(0).size(), 15);
+    EXPECT_TRUE(failure->description().contains("run the query again")) << failure->description().toStdString();
+    EXPECT_FALSE(query->fetchMore(5));
+}
+
 TEST_F(AsyncQueryTest, CancelStopsABlockedStatementWhileTheEventLoopRuns)
 {
     fake.on("select slow from dual").waitForCancel();
