@@ -186,8 +186,9 @@ void WaitingCall::repeatStop()
     case State::OwnCall: connection->cancelJob(m_state.get()); break;
     case State::Blocker:
         // A Stop that came while nothing ran reaches what runs next ahead of this call.
-        if (!m_state->blocker && !hasStarted())
-            m_state->blocker = connection->runningJob();
+        if (const void* running = connection->runningJob();
+            !m_state->blocker && !hasStarted() && running != m_state.get())
+            m_state->blocker = running;
         connection->cancelJob(m_state->blocker);
         break;
     default: break;

@@ -441,9 +441,9 @@ TEST_F(AsyncQueryTest, RowsReadAreTakenWhileTheBlockIsOnItsWayAndACancelGivesThe
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(query->fetchMore(10000, 10000));
     for (int row = 0; row < 4; ++row) {
-        const qint64 before = fake.rowsSent();
-        ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent() > before; }, 1000));
-        const qint64 sent = fake.rowsSent();
+        const qint64 before = fake.rowsSent("select n from slow");
+        ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent("select n from slow") > before; }, 1000));
+        const qint64 sent = fake.rowsSent("select n from slow");
         EXPECT_TRUE(test::waitFor([&] { return query->recordset()->rowCount() >= sent; }, 200))
             << "row " << sent << " not taken";
     }
@@ -451,7 +451,7 @@ TEST_F(AsyncQueryTest, RowsReadAreTakenWhileTheBlockIsOnItsWayAndACancelGivesThe
     EXPECT_TRUE(query->cancel());
     ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
     EXPECT_TRUE(failure->isCancelled());
-    EXPECT_EQ(query->recordset()->rowCount(), fake.rowsSent());
+    EXPECT_EQ(query->recordset()->rowCount(), fake.rowsSent("select n from slow"));
     EXPECT_FALSE(query->fetchMore(10));
 }
 
@@ -467,7 +467,7 @@ TEST_F(AsyncQueryTest, AResultWhoseSessionReconnectReplacedGivesItsRowsReadAndEn
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(query->fetchMore(3, 10));
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent() == 15; }));
+    ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent("select n from t") == 15; }));
     connection->reopen();
     ASSERT_TRUE(query->fetchMore(5));
     ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));

@@ -395,9 +395,7 @@ TEST_F(DescribeDataBars, EscEndsASlowDataFillAtOnceAndRefreshLoadsAgain)
     serveEmp(sql, true);
     frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
     ASSERT_NE(window, nullptr);
-    drainEvents();
-    const qint64 before = server.rowsSent();
-    const auto rowsRead = [&] { return server.rowsSent() - before; };
+    const auto rowsRead = [&] { return server.rowsSent(sql); };
     window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
     QTableView& grid = tableView(*window);
     ASSERT_TRUE(waitFor([&] { return grid.model() && grid.model()->rowCount() > 0; }));

@@ -390,8 +390,8 @@ TEST_F(FillStops, EveryRowOfATricklingServerShowsAtOnceAndAStopShowsEveryRowRead
                 continue;
             SCOPED_TRACE(std::string(fill.name) + ", " + wayName(way));
             connect();
-            const qint64 before = server.rowsSent();
-            const auto rowsRead = [&] { return server.rowsSent() - before; };
+            const qint64 before = server.rowsSent(sql);
+            const auto rowsRead = [&] { return server.rowsSent(sql) - before; };
             std::unique_ptr<Fill> window = fill.make();
             window->start(Module1::editorConn, sql);
             for (int row = 0; row < 4; ++row) {

@@ -2,6 +2,8 @@
 #include "FakeServer.h"
 
 #include <QCryptographicHash>
+#include <QHash>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <chrono>
@@ -199,7 +201,7 @@ struct FakeServer::State {
     int sessionCount = 0;
     int deadUpTo = 0;   // sessions numbered up to this report themselves dead
     int fetchesHeld = 0;
-    std::atomic<qint64> rowsSent = 0;
+    QHash<QString, qint64> rowsSent;   // by statement text
     int releases = 0;          // releaseFetches calls so far
     bool releasedForGood = false;
     db::ConnectionString lastTarget;
@@ -260,11 +262,12 @@ struct FetchWaits {
 class FakeCursor final : public db::Cursor {
 public:
     // failFetch runs where the rule's fetch fails: it waits for a cancel or throws.
-    FakeCursor(Answer answer, std::function<void()> failFetch, FetchWaits waits, std::atomic<qint64>& rowsSent)
+    // `sent` hears how many rows each fetch handed over.
+    FakeCursor(Answer answer, std::function<void()> failFetch, FetchWaits waits, std::function<void(qsizetype)> sent)
         : m_answer(std::move(answer))
         , m_failFetch(std::move(failFetch))
         , m_waits(std::move(waits))
-        , m_rowsSent(rowsSent)
+        , m_sent(std::move(sent))
     {
         if (m_answer.fields.isEmpty()) {
             m_answer.fields.append(QList<db::FieldInfo>{});
@@ -281,6 +284,7 @@ public:
         if (width == 0)
             return 0;
         qsizetype appended = 0;
+        const auto handedOver = qScopeGuard([&] { m_sent(appended); });
         for (; appended < maxRows && m_row < rows.size(); ++appended, ++m_row) {
             if (m_result == 0 && m_row == m_answer.failFetchAfter)
                 m_failFetch();
@@ -296,7 +300,6 @@ public:
             const QVariantList& row = rows[m_row];
             for (qsizetype column = 0; column < width; ++column)
                 out.append(column < row.size() ? row[column] : QVariant());
-            ++m_rowsSent;
         }
         return appended;
     }
@@ -317,7 +320,7 @@ private:
     Answer m_answer;
     std::function<void()> m_failFetch;
     FetchWaits m_waits;
-    std::atomic<qint64>& m_rowsSent;
+    std::function<void(qsizetype)> m_sent;
     qsizetype m_result = 0;
     qsizetype m_row = 0;
 };
@@ -406,7 +409,11 @@ public:
         }
         FetchWaits waits{[this](std::chrono::milliseconds time) { waitForRows(time); },
                          [this] { holdFetch(); }};
-        return std::make_unique<FakeCursor>(std::move(answer), fail, std::move(waits), m_state->rowsSent);
+        auto sent = [state = m_state, sql](qsizetype rows) {
+            const std::lock_guard lock(state->mutex);
+            state->rowsSent[sql.trimmed()] += rows;
+        };
+        return std::make_unique<FakeCursor>(std::move(answer), fail, std::move(waits), std::move(sent));
     }
 
     bool isDead() const override
@@ -601,9 +608,10 @@ void FakeServer::killSessions()
     m_state->deadUpTo = m_state->sessionCount;
 }
 
-qint64 FakeServer::rowsSent() const
+qint64 FakeServer::rowsSent(const QString& sql) const
 {
-    return m_state->rowsSent;
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->rowsSent.value(sql.trimmed());
 }
 
 int FakeServer::fetchesHeld() const

@@ -122,8 +122,8 @@ public:
     // Fetches waiting at a row of holdFetchAt, and letting those go on.
     int fetchesHeld() const;
     void releaseFetches();
-    // Rows the fetches of every session have handed over so far.
-    qint64 rowsSent() const;
+    // Rows the fetches of every session have handed over so far for statements of this text.
+    qint64 rowsSent(const QString& sql) const;
 
     // Read these while no session is running a statement on another thread.
     const QList<FakeEvent>& events() const;
