@@ -254,6 +254,31 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
     }
 }
 
+// A driver that loses every cancel of a statement (as one that comes between two of its calls
+// is dropped): the Stop of a call waiting behind a read-ahead still ends the read-ahead at its
+// next call, so the call runs at once instead of after the whole read-ahead; the rows read
+// then end with the cancelled error.
+TEST_F(AsyncQueryTest, AStopBehindAReadAheadEndsItThoughTheDriverLosesTheCancel)
+{
+    // Cancels are lost while the fetch never reaches the row whose failure would wait for one.
+    test::FakeRule& rule = fake.on("select n from t").columns({"N"}).trickle(1, 50).failFetchAfter(1000).waitForCancel(1000);
+    for (int n = 1; n <= 100; ++n)
+        rule.row({n});
+    query->open("select n from t", db::OpenOptions{0, 1});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(1, 100));   // a read-ahead of five seconds
+    ASSERT_TRUE(waitIdle());
+    {
+        test::ServerWaitProbe probe(100);
+        EXPECT_NO_THROW(connection->execute("update t set a = 1"));
+        EXPECT_TRUE(probe.stopPressed());
+    }
+    ASSERT_TRUE(query->fetchMore(100));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    EXPECT_TRUE(failure->isCancelled());
+    EXPECT_LT(column(0).size(), 50);
+}
+
 // Row n of a result of mixed kinds, NULLs spread over every column but the first: numbers as
 // integers, decimal text and doubles, timestamps and dates, texts (empty, some long) and bytes.
 QVariantList mixedRow(qsizetype n)
