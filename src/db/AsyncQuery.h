@@ -41,16 +41,16 @@ public:
     // With binds, sql carries one '?' marker per value, in order.
     void open(const QString& sql, const OpenOptions& options = {}, std::vector<BoundValue> binds = {});
     // Fetches up to rows further rows; then fetched(). False (and nothing starts) while busy
-    // or when the recordset is complete or ended by an error. When Reconnect replaced the
-    // session the rows were read on, the rows read so far come in and end with an error that
-    // says so (failed()). With readAhead, once the rows
+    // or when the recordset is complete or ended by an error. With readAhead, once the rows
     // are handed over the worker goes on reading up to that many more, which the next
     // fetchMore delivers: a reader that takes a whole result block by block keeps the worker
     // reading while it handles each block, instead of waiting for it. The read-ahead is a job
     // of its own on the connection, so cancel() and a Stop of a call waiting behind it reach
     // its statement; a read-ahead stopped that way ends the rows (fetchError() is the cancelled
     // error) after those it had read. Each fetch hands over at most `rows` rows, whatever was
-    // read ahead. While the rows come, arrived() tells that some were read.
+    // read ahead. While the rows come, arrived() tells that some were read. When Reconnect
+    // replaced the session the rows were read on, the rows read so far come in and end with
+    // an error that says so (failed()).
     bool fetchMore(qsizetype rows, qsizetype readAhead = 0);
     // Moves into the recordset the rows the running fetch has read so far, of those it asked
     // for (after a cancel, every row read), without a signal; returns how many. A window that

@@ -261,7 +261,8 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
 TEST_F(AsyncQueryTest, AStopBehindAReadAheadEndsItThoughTheDriverLosesTheCancel)
 {
     // Cancels are lost while the fetch never reaches the row whose failure would wait for one.
-    test::FakeRule& rule = fake.on("select n from t").columns({"N"}).trickle(1, 50).failFetchAfter(1000).waitForCancel(1000);
+    test::FakeRule& rule =
+        fake.on("select n from t").columns({"N"}).trickle(1, 50).failFetchAfter(1000).waitForCancel(1000);
     for (int n = 1; n <= 100; ++n)
         rule.row({n});
     query->open("select n from t", db::OpenOptions{0, 1});

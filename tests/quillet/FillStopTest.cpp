@@ -426,7 +426,9 @@ TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndWhatIsLeftToFetch)
     fill.expectStopped(15000);
 
     // Another window's statement holds the session while a next set waits behind it.
-    server.on(QStringLiteral("select n from few")).columns({QStringLiteral("N")}).rows({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
+    server.on(QStringLiteral("select n from few"))
+        .columns({QStringLiteral("N")})
+        .rows({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
     server.on(QStringLiteral("select x from held")).columns({QStringLiteral("X")}).waitForCancel();
     fill.run(QStringLiteral("select n from few"));
     db::AsyncQuery other(Module1::editorConn);
