@@ -177,7 +177,7 @@ bool DataGrid::isFetching() const
 
 void DataGrid::clear()
 {
-    stop();
+    cancelFetch();
     emit closing();
     m_model->bind(nullptr, false, {});
     delete m_query; // drops the old rows and stops their fetch
@@ -197,11 +197,21 @@ void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
     m_query = new db::AsyncQuery(conn, this);
     connect(m_query, &db::AsyncQuery::opened, this, &DataGrid::onOpened);
     connect(m_query, &db::AsyncQuery::fetched, this, &DataGrid::onFetched);
+    // Rows read while a block is on its way are shown on the display timer.
+    connect(m_query, &db::AsyncQuery::arrived, this, [this] { m_fillPace.rowsArrived(); });
     connect(m_query, &db::AsyncQuery::failed, this, &DataGrid::onFailed);
     m_query->open(m_load.sql, db::OpenOptions{m_load.maxRecords, 1}, m_load.binds);
 }
 
 void DataGrid::stop()
+{
+    cancelFetch();
+    // Every row read is shown; those a cancelled statement still hands over follow as it ends.
+    if (recordset())
+        m_fillPace.showNow();
+}
+
+void DataGrid::cancelFetch()
 {
     m_stopped = true;
     m_fetchTimer.stop();
@@ -248,6 +258,9 @@ void DataGrid::onFetched()
 
 void DataGrid::showFetchedRows()
 {
+    // A row being added stands last until it is written: rows read meanwhile wait.
+    if (const db::Recordset* rs = recordset(); rs && !(isWritable() && rs->hasPendingChanges()))
+        m_query->takeArrived();
     m_model->showFetchedRows();
     emit rowsArrived();
 }

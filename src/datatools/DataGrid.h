@@ -140,6 +140,8 @@ private:
     void showFetchedRows();
     void scheduleFetch();
     void fetchStep();
+    // Stops the rows' coming, without showing the ones read.
+    void cancelFetch();
     void layoutColumns();
     void currentRowChanged(int current, int previous);
     void focusChanged(QWidget* old, QWidget* now);

@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "ConnectionWorker.h"
+#include "GuardedSession.h"
 #include "WindowWait.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <chrono>
 #include <deque>
 #include <optional>
 
@@ -31,6 +34,14 @@ constexpr qsizetype readAheadSlice = 1000;
 
 // The worker packs rows into blocks of at most this many, each handed to the window whole.
 constexpr qsizetype blockRows = 4096;
+
+// Rows that came are put where the window can take them at least this often, however slowly
+// the server sends the rest of their block.
+constexpr auto publishAfter = std::chrono::milliseconds(25);
+// A call to the driver that takes longer than this means the rows come slowly: the worker then
+// asks for one row at a time, so none waits in its hands for the ones after it, and asks for
+// twice as many after each quick call.
+constexpr auto slowCall = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -112,47 +123,62 @@ public:
     PrefetchCursor(const PrefetchCursor&) = delete;
     PrefetchCursor& operator=(const PrefetchCursor&) = delete;
 
-    // On the worker, inside a job: reads up to rows rows into the waiting block. A failure
-    // waits there too, behind the rows that came before it. A result that seems to end
-    // while a cancel is pending is not trusted to be whole.
-    void prefetch(qsizetype rows, const std::atomic<bool>& cancelled)
+    // Called on the worker each time rows were put where the window can take them, until
+    // arrivalSeen(): keep it short.
+    void setArrived(std::function<void()> arrived) { m_arrived = std::move(arrived); }
+    // On the window thread: the news of arrived rows was handled.
+    void arrivalSeen() { m_arrivalPending = false; }
+
+    // On the worker, inside a job: reads until `target` rows of the result have been read (in
+    // all, since it began), into blocks that wait for the window. A block waits as soon as it is
+    // full or has held rows for a moment. A failure waits behind the rows that came before it.
+    // A raised `cancelled` ends the reading between two calls to the driver (which drops a
+    // cancel that comes between them); a result that seems to end while a cancel is pending is
+    // not trusted to be whole.
+    void prefetch(qsizetype target, const std::atomic<bool>& cancelled)
     {
+        using Clock = std::chrono::steady_clock;
         const qsizetype width = m_fields.size();
-        {
-            // Rows read ahead count towards this request; nothing follows an end or a failure.
-            const std::lock_guard lock(m_mutex);
-            if (m_ended || m_failure)
-                return;
-            rows -= waitingRowsLocked() - m_handedOver;
-        }
+        if (isDone())
+            return;
         std::optional<Error> failure;
         bool ended = width == 0;
-        for (qsizetype got = 0; got < rows && !ended && !failure;) {
-            // Each block is packed here, off the window thread, and waits whole; its text goes
-            // on in the slab the block before it left open.
+        bool stopped = false;
+        while (!ended && !failure && !stopped) {
+            const qsizetype wanted = std::min(target - readRows(), blockRows);
+            if (wanted <= 0)
+                break;
+            // Each block is packed here, off the window thread; its text goes on in the slab
+            // the block before it left open.
             RowBlock block = std::exchange(m_nextBlock, RowBlock{int(width)});
             if (block.width() != int(width))
                 block = RowBlock{int(width)};
-            const qsizetype wanted = std::min(rows - got, blockRows);
             block.reserveRows(wanted);
+            const Clock::time_point begun = Clock::now();
             try {
                 while (block.rowCount() < wanted && !ended) {
-                    const qsizetype more = m_cursor->fetch(wanted - block.rowCount(), block);
-                    ended = more == 0;
+                    if (cancelled) {
+                        stopped = true;
+                        break;
+                    }
+                    const Clock::time_point call = Clock::now();
+                    const qsizetype asked = std::min(wanted - block.rowCount(), m_step);
+                    const qsizetype got = m_cursor->fetch(asked, block);
+                    ended = got == 0;
+                    const Clock::time_point now = Clock::now();
+                    m_step = now - call > slowCall ? 1 : std::min(m_step * 2, blockRows);
+                    // A driver that hands over fewer rows than asked has no more at hand.
+                    if (!block.isEmpty() && (got < asked || now - begun >= publishAfter))
+                        break;
                 }
             } catch (const Error& error) {
                 failure = cancelled ? cancelledError(error.records()) : error;
             }
-            got += block.rowCount();
             block.passOpenSlabTo(m_nextBlock);
             block.squeeze();
-            const std::lock_guard lock(m_mutex);
-            if (!block.isEmpty()) {
-                m_waitingRows += block.rowCount();
-                m_waiting.push_back(std::move(block));
-            }
+            publish(std::move(block));
         }
-        if (ended && cancelled && width > 0) {
+        if ((stopped || (ended && cancelled)) && width > 0 && !failure) {
             ended = false;
             failure = cancelledError();
         }
@@ -161,38 +187,45 @@ public:
         m_failure = std::move(failure);
     }
 
-    // On the worker, after a fetch handed its rows over: reads up to rows more for the next
-    // fetch, a slice at a time. Cancelled, the rows end with the cancelled error after those read.
-    void readAhead(qsizetype rows, const std::atomic<bool>& cancelled)
+    // On the worker, after a fetch handed its rows over: reads on until `target` rows have been
+    // read, a slice at a time. Stopped, the rows end with the cancelled error after those read.
+    void readAhead(qsizetype target, const std::atomic<bool>& cancelled)
     {
-        for (qsizetype target = std::min(rows, readAheadSlice);; target += readAheadSlice) {
+        while (!isDone() && readRows() < target) {
             if (cancelled) {
                 endCancelled();
                 return;
             }
-            prefetch(std::min(target, rows), cancelled);
-            if (target >= rows || isDone())
-                return;
+            prefetch(std::min(readRows() + readAheadSlice, target), cancelled);
         }
     }
 
-    // Rows waiting, plus one when the end or a failure waits behind them: what a fetch
-    // of the recordset needs to ask for so it takes them all and learns how they ended.
-    qsizetype rowsToTake() const
+    // Rows of the result taken out of the cursor so far.
+    qsizetype takenRows() const
     {
         const std::lock_guard lock(m_mutex);
-        return waitingRowsLocked() + ((m_ended || m_failure) ? 1 : 0);
+        return m_read - m_waitingRows;
     }
 
-    // On the worker, when a fetch hands its rows over: up to `rows` of the waiting rows, plus
-    // one when the end or a failure comes right after them. Rows beyond those, and the rows a
-    // read-ahead adds from now on, wait for the next fetch.
-    qsizetype handOver(qsizetype rows)
+    // What a fetch of the recordset needs to ask for so it takes the waiting rows up to row
+    // `upTo` of the result, plus one when the end or a failure comes right after them (and
+    // `withEnd`), so the recordset learns how they ended.
+    qsizetype rowsToTake(qsizetype upTo, bool withEnd) const
     {
         const std::lock_guard lock(m_mutex);
-        const qsizetype waiting = waitingRowsLocked();
-        m_handedOver = std::min(waiting, rows);
-        return m_handedOver + (m_handedOver == waiting && (m_ended || m_failure) ? 1 : 0);
+        const qsizetype rows = std::clamp<qsizetype>(upTo - (m_read - m_waitingRows), 0, m_waitingRows);
+        return rows + (withEnd && rows == m_waitingRows && (m_ended || m_failure) ? 1 : 0);
+    }
+
+    // Ends the rows with the cancelled error after those read, unless they ended already.
+    void endCancelled() { giveUp(cancelledError()); }
+
+    // Ends the rows with `why` after those read, unless they ended already.
+    void giveUp(const Error& why)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_ended && !m_failure)
+            m_failure = why;
     }
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
@@ -210,6 +243,7 @@ public:
                 return;
             }
             got = m_cursor->fetch(maxRows, out);
+            m_read += got;
             m_ended = got == 0;
         });
         return got;
@@ -224,7 +258,7 @@ public:
             m_nextBlock = RowBlock();
             m_waitingRows = 0;
             m_frontTaken = 0;
-            m_handedOver = 0;
+            m_read = 0;
             m_ended = false;
             m_failure.reset();
             more = m_cursor->nextResult();
@@ -254,10 +288,13 @@ private:
             if (m_windowReadEnded)
                 m_windowReadEnded();
         });
-        detail::runForCaller(m_post, m_connection, [&] {
-            const std::lock_guard use(*m_use);
-            call();
-        });
+        detail::runForCaller(
+            m_post, m_connection,
+            [&] {
+                const std::lock_guard use(*m_use);
+                call();
+            },
+            this);
     }
 
     bool isDone() const
@@ -266,14 +303,26 @@ private:
         return m_ended || m_failure.has_value();
     }
 
-    void endCancelled()
+    qsizetype readRows() const
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_ended && !m_failure)
-            m_failure = cancelledError();
+        return m_read;
     }
 
-    qsizetype waitingRowsLocked() const { return m_waitingRows; }
+    // Puts a block the worker read where the window takes it, and tells the window once.
+    void publish(RowBlock block)
+    {
+        if (block.isEmpty())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_read += block.rowCount();
+            m_waitingRows += block.rowCount();
+            m_waiting.push_back(std::move(block));
+        }
+        if (m_arrived && !m_arrivalPending.exchange(true))
+            m_arrived();
+    }
 
     qsizetype takeWaiting(qsizetype maxRows, RowBlock& out)
     {
@@ -301,7 +350,6 @@ private:
                 m_frontTaken = 0;
             }
             m_waitingRows -= rows;
-            m_handedOver = std::max<qsizetype>(0, m_handedOver - rows);
             return rows;
         }
         if (m_failure)
@@ -321,9 +369,12 @@ private:
     RowBlock m_nextBlock;   // worker only: the next block to fill, with the slab the last one left open
     qsizetype m_waitingRows = 0;
     qsizetype m_frontTaken = 0;   // rows of the first waiting block already taken
-    qsizetype m_handedOver = 0;   // waiting rows a delivered fetch will take; the rest were read ahead
+    qsizetype m_read = 0;         // rows read from the cursor, the waiting ones included
     bool m_ended = false;
     std::optional<Error> m_failure;
+    qsizetype m_step = 1;   // rows asked of the driver per call; worker only
+    std::function<void()> m_arrived;
+    std::atomic<bool> m_arrivalPending = false;
 };
 
 AsyncQuery::AsyncQuery(ConnectionPtr connection, QObject* parent)
@@ -354,13 +405,17 @@ std::shared_ptr<AsyncQuery::Job> AsyncQuery::start()
     return m_job;
 }
 
-void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> work, FollowUp followUp)
+void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> work, FollowUp followUp,
+                      const void* reader)
 {
     m_connection->worker().post([job, channel = m_channel, connection = m_connection, work = std::move(work),
-                                 followUp = std::move(followUp)] {
-        const auto followUpDone = qScopeGuard([&followUp] {
-            if (followUp.job)
-                followUp.job->state = Job::Done;
+                                 followUp = std::move(followUp), reader] {
+        // The query hears of a read-ahead's end once it is marked so: a Stop may wait for it.
+        const auto followUpDone = qScopeGuard([&followUp, &channel] {
+            if (!followUp.job)
+                return;
+            followUp.job->state = Job::Done;
+            channel->deliver([](AsyncQuery& query) { query.settleStop(); });
         });
         const auto fail = [&](const Error& error) {
             const Error reported = job->cancelled ? cancelledError(error.records()) : error;
@@ -371,28 +426,36 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
             return;   // cancelled before its turn; the query was told then
         const auto done = qScopeGuard([&job] { job->state = Job::Done; });
         // The use lock stays held through the delivery and the follow-up after it.
-        const std::lock_guard use(*connection->m_useMutex);
-        Result result;
-        try {
-            connection->runJob(job.get(), [&] { result = work(); });
-        } catch (const Error& error) {
-            fail(error);
-        } catch (const std::exception& error) {
-            fail(Error(QString::fromUtf8(error.what())));
-        }
-        if (!result)
-            return;
-        channel->deliver(std::move(result));
-        int waiting = Job::Queued;
-        if (followUp.job && !job->cancelled && channel->isOpen()
-            && followUp.job->state.compare_exchange_strong(waiting, Job::Running)) {
-            try {
-                // Its own running job, so a Stop meant for it (or for a call behind it) reaches it.
-                connection->runJob(followUp.job.get(), followUp.work);
-            } catch (const std::exception&) {
-                // What the follow-up meets waits for the next job, which reports it.
-            }
-        }
+        connection->runJob(
+            job.get(),
+            [&] {
+                Result result;
+                try {
+                    result = work();
+                } catch (const Error& error) {
+                    fail(error);
+                } catch (const std::exception& error) {
+                    fail(Error(QString::fromUtf8(error.what())));
+                }
+                if (!result)
+                    return;
+                int waiting = Job::Queued;
+                const bool readOn = followUp.job && !job->cancelled && channel->isOpen()
+                    && followUp.job->state.compare_exchange_strong(waiting, Job::Running);
+                // Its own running job from before the rows go, so a Stop meant for it (or for a
+                // call behind it) reaches it, whenever it comes.
+                if (readOn)
+                    connection->passRunningJob(followUp.job.get(), &followUp.job->cancelled, reader);
+                channel->deliver(std::move(result));
+                if (!readOn)
+                    return;
+                try {
+                    followUp.work();
+                } catch (const std::exception&) {
+                    // What the follow-up meets waits for the next job, which reports it.
+                }
+            },
+            &job->cancelled, reader);
     });
 }
 
@@ -419,6 +482,10 @@ void AsyncQuery::endJob()
 void AsyncQuery::deliverFailure(const Error& error)
 {
     endJob();
+    if (m_givingUp && m_recordset) {
+        settleStop();
+        return;
+    }
     emit failed(error);
 }
 
@@ -426,28 +493,37 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vecto
 {
     const std::shared_ptr<Job> job = start();
     cancelReadAhead();
+    m_givingUp.reset();
     m_recordset.reset();
     m_prefetch.reset();
+    m_takeUpTo = 0;
+    m_readOn = nullptr;
     m_rowsAffected = -1;
     const qsizetype first = options.maxRecords > 0 ? std::min(options.initialFetch, options.maxRecords)
                                                    : options.initialFetch;
-    post(job, [job, connection = m_connection, sql, binds = std::move(binds), options, first]() -> Result {
-        auto cursor = std::make_shared<PrefetchCursor>(connection->session().execute(sql, binds), connection->m_useMutex,
+    post(job, [job, channel = m_channel, connection = m_connection, sql, binds = std::move(binds), options,
+               first]() -> Result {
+        Session& session = connection->session();
+        auto cursor = std::make_shared<PrefetchCursor>(session.execute(sql, binds), connection->m_useMutex,
                                                        connection->poster(), connection);
+        cursor->setArrived([channel, read = std::weak_ptr<PrefetchCursor>(cursor)] {
+            channel->deliver([read](AsyncQuery& query) { query.rowsRead(read.lock()); });
+        });
         if (job->cancelled)
             throw cancelledError();
         if (first > 0)
             cursor->prefetch(first, job->cancelled);
-        return [cursor, options](AsyncQuery& query) {
+        return [cursor, options, readOn = static_cast<const Session*>(&session)](AsyncQuery& query) {
             query.endJob();
             query.m_prefetch = cursor;
+            query.m_readOn = readOn;
             cursor->setWindowReadEnded([target = QPointer<AsyncQuery>(&query)] {
                 if (target)
                     QMetaObject::invokeMethod(target, &AsyncQuery::receiveDeferred, Qt::QueuedConnection);
             });
             query.m_rowsAffected = cursor->rowsAffected();
             query.m_recordset = std::make_unique<Recordset>(query.m_connection, cursor, options.maxRecords);
-            if (query.takeFetchedRows(cursor->rowsToTake()))
+            if (query.takeFetchedRows(cursor->rowsToTake(std::numeric_limits<qsizetype>::max(), true)))
                 emit query.opened();
         };
     });
@@ -462,12 +538,20 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         rows = std::min(rows, left);
         readAhead = std::min(readAhead, left - rows);
     }
+    if (const Session* now = m_connection->currentSession(); now && now != m_readOn) {
+        // Reconnect replaced the session the rows were read on: the rows read are all there are.
+        cancelReadAhead();
+        giveUp(Error(QStringLiteral("Reconnect replaced the session of these rows: "
+                                    "run the query again for the rest of them.")));
+        return true;
+    }
     const std::shared_ptr<Job> job = start();
+    m_takeUpTo = m_prefetch->takenRows() + rows;
     FollowUp readOn;
     if (readAhead > 0) {
         readOn.job = std::make_shared<Job>();
-        readOn.work = [own = readOn.job, cursor = m_prefetch, readAhead] {
-            cursor->readAhead(readAhead, own->cancelled);
+        readOn.work = [own = readOn.job, cursor = m_prefetch, target = m_takeUpTo + readAhead] {
+            cursor->readAhead(target, own->cancelled);
         };
     }
     std::erase_if(m_readAheads, [](const auto& earlier) { return earlier->state == Job::Done; });
@@ -475,23 +559,58 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         m_readAheads.push_back(readOn.job);
     post(
         job,
-        [job, cursor = m_prefetch, rows]() -> Result {
-            cursor->prefetch(rows, job->cancelled);
-            return [job, taken = cursor->handOver(rows)](AsyncQuery& query) {
-                query.takeBlocks(job, taken);
-            };
+        [job, cursor = m_prefetch, upTo = m_takeUpTo]() -> Result {
+            cursor->prefetch(upTo, job->cancelled);
+            return [job](AsyncQuery& query) { query.takeBlocks(job); };
         },
-        std::move(readOn));
+        std::move(readOn), m_prefetch.get());
     return true;
 }
 
-void AsyncQuery::takeBlocks(const std::shared_ptr<Job>& job, qsizetype rows)
+qsizetype AsyncQuery::takeArrived()
+{
+    if (!m_recordset || !m_prefetch || m_prefetch->isWindowReading() || m_recordset->fetchError())
+        return 0;
+    const qsizetype rows = m_prefetch->rowsToTake(m_takeUpTo, false);
+    if (rows == 0)
+        return 0;
+    const qsizetype before = m_recordset->sourceRowCount();
+    takeFetchedRows(rows);
+    return m_recordset->sourceRowCount() - before;
+}
+
+void AsyncQuery::rowsRead(const std::shared_ptr<PrefetchCursor>& cursor)
+{
+    if (!cursor)
+        return;
+    cursor->arrivalSeen();
+    if (cursor == m_prefetch && m_recordset)
+        emit arrived();
+}
+
+void AsyncQuery::takeBlocks(const std::shared_ptr<Job>& job)
 {
     if (m_job != job || !m_recordset)
         return;
     endJob();
+    if (m_givingUp) {
+        settleStop();
+        return;
+    }
     const qsizetype before = m_recordset->sourceRowCount();
-    if (takeFetchedRows(rows))
+    if (takeFetchedRows(m_prefetch->rowsToTake(m_takeUpTo, true)))
+        emit fetched(m_recordset->sourceRowCount() - before);
+}
+
+void AsyncQuery::settleStop()
+{
+    const bool readingAhead = std::any_of(m_readAheads.begin(), m_readAheads.end(),
+                                          [](const auto& job) { return job->state != Job::Done; });
+    if (!m_givingUp || m_job || readingAhead || !m_recordset || !m_prefetch)
+        return;
+    m_prefetch->giveUp(*std::exchange(m_givingUp, std::nullopt));
+    const qsizetype before = m_recordset->sourceRowCount();
+    if (takeFetchedRows(m_prefetch->rowsToTake(std::numeric_limits<qsizetype>::max(), true)))
         emit fetched(m_recordset->sourceRowCount() - before);
 }
 
@@ -549,31 +668,48 @@ void AsyncQuery::stream(std::shared_ptr<Command> command, std::shared_ptr<QIODev
     });
 }
 
-void AsyncQuery::cancelReadAhead()
+bool AsyncQuery::cancelReadAhead()
 {
+    bool reached = false;
     for (const std::shared_ptr<Job>& job : std::exchange(m_readAheads, {})) {
+        job->cancelled = true;
+        // One not yet begun never begins, and the rows stay as they are.
+        if (int queued = Job::Queued; job->state.compare_exchange_strong(queued, Job::Done))
+            continue;
         if (job->state == Job::Done)
             continue;
-        // One not yet begun sees the flag when it begins, and ends the rows there.
-        job->cancelled = true;
-        if (job->state == Job::Running) {
-            cancelRunning(*m_connection, job.get());
-            keepCancelling(m_connection, job);
-        }
+        reached = true;
+        cancelRunning(*m_connection, job.get());
+        keepCancelling(m_connection, job);
+        m_readAheads.push_back(job);   // its end settles the Stop
     }
+    return reached;
 }
 
-void AsyncQuery::cancel()
+bool AsyncQuery::cancel()
 {
     // The job first: one waiting behind a read-ahead must not start as the read-ahead ends.
-    cancelJob();
-    cancelReadAhead();
+    const bool reached = cancelJob();
+    const bool readAheadReached = cancelReadAhead();
+    // Whatever was read is the window's now; nothing more comes for this fetch.
+    m_takeUpTo = std::numeric_limits<qsizetype>::max();
+    if ((reached || readAheadReached) && m_recordset && m_prefetch)
+        giveUp(cancelledError());
+    return reached || readAheadReached;
 }
 
-void AsyncQuery::cancelJob()
+void AsyncQuery::giveUp(const Error& why)
 {
-    if (!m_job)
-        return;
+    m_takeUpTo = std::numeric_limits<qsizetype>::max();
+    m_givingUp = why;
+    QMetaObject::invokeMethod(
+        this, [this] { receive([](AsyncQuery& query) { query.settleStop(); }); }, Qt::QueuedConnection);
+}
+
+bool AsyncQuery::cancelJob()
+{
+    if (!m_job || m_job->state == Job::Done)
+        return false;
     m_job->cancelled = true;
     if (int queued = Job::Queued; m_job->state.compare_exchange_strong(queued, Job::Done)) {
         // Never started: it ends now, told from the event loop as every result is.
@@ -586,10 +722,11 @@ void AsyncQuery::cancelJob()
                 });
             },
             Qt::QueuedConnection);
-        return;
+        return false;
     }
     cancelRunning(*m_connection, m_job.get());
     keepCancelling(m_connection, m_job);
+    return true;
 }
 
 void AsyncQuery::cancelRunning(Connection& connection, const Job* job)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -45,9 +46,17 @@ public:
     // fetchMore delivers: a reader that takes a whole result block by block keeps the worker
     // reading while it handles each block, instead of waiting for it. The read-ahead is a job
     // of its own on the connection, so cancel() and a Stop of a call waiting behind it reach
-    // its statement; a cancelled read-ahead ends the rows (fetchError() is the cancelled error)
-    // after those it had read. Each fetch hands over at most `rows` rows, whatever was read ahead.
+    // its statement; a read-ahead stopped that way ends the rows (fetchError() is the cancelled
+    // error) after those it had read. Each fetch hands over at most `rows` rows, whatever was
+    // read ahead. While the rows come, arrived() tells that some were read. When Reconnect
+    // replaced the session the rows were read on, the rows read so far come in and end with
+    // an error that says so (failed()).
     bool fetchMore(qsizetype rows, qsizetype readAhead = 0);
+    // Moves into the recordset the rows the running fetch has read so far, of those it asked
+    // for (after a cancel, every row read), without a signal; returns how many. A window that
+    // shows rows as they come calls it on its display timer: a slow server leaves no row unseen
+    // until the whole block has come.
+    qsizetype takeArrived();
     // Runs a statement that returns no rows; then executed().
     void execute(const QString& sql);
     // Runs a command with its binds: every result set fetched up to options.maxRecords,
@@ -60,7 +69,11 @@ public:
     // Stops the running job (SQLCancel): it ends with failed(error) where
     // error.isCancelled(). A job still waiting for the worker never starts. A read-ahead
     // under way is cancelled too, and the session is free as soon as its statement stops.
-    void cancel();
+    // True when a statement of the rows had to be cancelled: the cursor is then given up, and
+    // once it has stopped every row read is in the recordset and the rows end with the
+    // cancelled error (failed()). False when nothing ran: the rows read stay for takeArrived()
+    // and the next fetch goes on after them.
+    bool cancel();
 
     // The rows of the last open(), owned by the query, valid until the next open(). When a
     // fetch fails its rows stay and its fetchError() tells why; it is then not complete.
@@ -73,6 +86,7 @@ public:
 signals:
     void opened();                      // recordset() holds the first rows
     void fetched(qsizetype rows);       // rows more are in recordset()
+    void arrived();                     // the running fetch read rows: see takeArrived()
     void executed(qint64 rowsAffected);
     void streamed(db::StreamedValue found);
     void failed(const db::Error& error);
@@ -99,14 +113,24 @@ private:
     void receiveDeferred();
     // Queues work on the connection's worker; what it returns runs here afterwards. Then,
     // still on the worker and holding the connection, the follow-up runs when work succeeded.
-    void post(const std::shared_ptr<Job>& job, std::function<Result()> work, FollowUp followUp = {});
+    // `reader` is the cursor whose rows the jobs read, if any.
+    void post(const std::shared_ptr<Job>& job, std::function<Result()> work, FollowUp followUp = {},
+              const void* reader = nullptr);
     void endJob();
-    void cancelJob();
-    void cancelReadAhead();
+    // True when the job's statement had to be cancelled (it was running).
+    bool cancelJob();
+    bool cancelReadAhead();
     void deliverFailure(const Error& error);
-    // Ends the job and moves the blocks the worker packed into the recordset, whole, then
-    // tells fetched() (or failed()).
-    void takeBlocks(const std::shared_ptr<Job>& job, qsizetype rows);
+    // Ends the job and moves the blocks the worker packed into the recordset, whole, up to the
+    // rows it asked for, then tells fetched() (or failed()).
+    void takeBlocks(const std::shared_ptr<Job>& job);
+    // The worker read rows of `cursor`.
+    void rowsRead(const std::shared_ptr<PrefetchCursor>& cursor);
+    // The rows end for `why`: see settleStop.
+    void giveUp(const Error& why);
+    // After a cancel that reached a statement, once nothing of the rows runs any more: every row
+    // read goes into the recordset and the rows end with the error they were given up for.
+    void settleStop();
     // Moves what the worker fetched into the recordset, `rows` rows as counted by
     // PrefetchCursor::rowsToTake; false (after failed) on an error.
     bool takeFetchedRows(qsizetype rows);
@@ -118,6 +142,12 @@ private:
     // Read-aheads that may still run: one ends while the fetch after it already waits.
     std::vector<std::shared_ptr<Job>> m_readAheads;
     RecordsetPtr m_recordset;
+    // The row of the result up to which the running (or last) fetch hands rows over.
+    qsizetype m_takeUpTo = 0;
+    // Why the rows end once nothing of them runs any more: a cancel reached their statement,
+    // or Reconnect replaced their session.
+    std::optional<Error> m_givingUp;
+    const Session* m_readOn = nullptr;   // the session the rows are read on
     std::vector<RecordsetPtr> m_results;
     qint64 m_rowsAffected = -1;
     std::vector<Result> m_deferred;

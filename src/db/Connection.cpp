@@ -178,31 +178,43 @@ GuardedSession* Connection::currentSession() const
     return m_session.get();
 }
 
-void Connection::runJob(const void* job, const std::function<void()>& work)
+void Connection::runJob(const void* job, const std::function<void()>& work, std::atomic<bool>* stopped,
+                        const void* reader)
 {
     const std::lock_guard use(*m_useMutex);
-    {
-        const std::lock_guard running(m_runningJobMutex);
-        m_runningJob = job;
-    }
-    const auto done = qScopeGuard([this] {
-        const std::lock_guard running(m_runningJobMutex);
-        m_runningJob = nullptr;
-    });
+    passRunningJob(job, stopped, reader);
+    const auto done = qScopeGuard([this] { passRunningJob(nullptr, nullptr, nullptr); });
     work();
+}
+
+void Connection::passRunningJob(const void* job, std::atomic<bool>* stopped, const void* reader)
+{
+    const std::lock_guard running(m_runningJobMutex);
+    m_runningJob = job;
+    m_runningStopped = stopped;
+    m_runningReader = reader;
 }
 
 void Connection::cancelJob(const void* job) noexcept
 {
     const std::lock_guard running(m_runningJobMutex);
-    if (job && m_runningJob == job)
-        cancel();
+    if (!job || m_runningJob != job)
+        return;
+    if (m_runningStopped)
+        *m_runningStopped = true;
+    cancel();
 }
 
 const void* Connection::runningJob() const
 {
     const std::lock_guard running(m_runningJobMutex);
     return m_runningJob;
+}
+
+const void* Connection::runningReader() const
+{
+    const std::lock_guard running(m_runningJobMutex);
+    return m_runningReader;
 }
 
 void Connection::sessionBroke()

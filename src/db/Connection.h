@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -91,12 +92,21 @@ public:
     Session& session();
 
     // For the data layer's worker jobs: runs `work` under the use lock as the connection's
-    // running job, so that a Stop meant for `job` reaches its statement and no other.
-    void runJob(const void* job, const std::function<void()>& work);
+    // running job, so that a Stop meant for `job` reaches its statement and no other. A job
+    // that reads between server calls gives its `stopped` flag, which such a Stop raises: a
+    // driver drops a cancel that comes while no call of the statement runs. `reader` names
+    // whose rows the job reads (see runningReader).
+    void runJob(const void* job, const std::function<void()>& work, std::atomic<bool>* stopped = nullptr,
+                const void* reader = nullptr);
+    // Inside runJob: `job` takes over the running mark at once, so no Stop falls between the
+    // job that ends and the one that follows it.
+    void passRunningJob(const void* job, std::atomic<bool>* stopped, const void* reader);
     // Cancels the statement on this connection if `job` is the one running now.
     void cancelJob(const void* job) noexcept;
     // The job running now, or nullptr.
     const void* runningJob() const;
+    // The reader whose rows the running job reads, or nullptr.
+    const void* runningReader() const;
 
 private:
     friend class Recordset;
@@ -140,6 +150,8 @@ private:
     // The worker job inside the use lock, so a Stop never reaches another job's statement.
     mutable std::mutex m_runningJobMutex;
     const void* m_runningJob = nullptr;
+    std::atomic<bool>* m_runningStopped = nullptr;
+    const void* m_runningReader = nullptr;
     QString m_connectionString;
     ConnectionString m_target;
     bool m_inTransaction = false;

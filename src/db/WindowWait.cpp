@@ -23,6 +23,7 @@ struct WaitingCall::State {
     enum Target { Nothing, OwnCall, Blocker };
     std::atomic<int> stopTarget = Nothing;
     std::atomic<const void*> blocker = nullptr;   // the job this call waited behind at that Stop
+    const void* reader = nullptr;                 // the cursor whose rows the call reads
     // The caller gave up before the call's turn (the application quits): it is not sent.
     std::atomic<bool> dropped = false;
     // The call holds nothing of its caller's and cannot be cancelled once begun (a login):
@@ -153,6 +154,12 @@ bool WaitingCall::hasStarted() const
     return m_state->started;
 }
 
+bool WaitingCall::waitsBehindItsOwnRows() const
+{
+    const auto connection = m_connection.lock();
+    return connection && !hasStarted() && m_state->reader && connection->runningReader() == m_state->reader;
+}
+
 void WaitingCall::stop()
 {
     const auto connection = m_connection.lock();
@@ -177,7 +184,13 @@ void WaitingCall::repeatStop()
         return;
     switch (m_state->stopTarget) {
     case State::OwnCall: connection->cancelJob(m_state.get()); break;
-    case State::Blocker: connection->cancelJob(m_state->blocker); break;
+    case State::Blocker:
+        // A Stop that came while nothing ran reaches what runs next ahead of this call.
+        if (const void* running = connection->runningJob();
+            !m_state->blocker && !hasStarted() && running != m_state.get())
+            m_state->blocker = running;
+        connection->cancelJob(m_state->blocker);
+        break;
     default: break;
     }
 }
@@ -251,7 +264,7 @@ std::exception_ptr stoppedError(const std::exception_ptr& error)
 }
 
 void waitForCall(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
-                 const std::function<void()>& call, bool leavable)
+                 const std::function<void()>& call, bool leavable, const void* reader = nullptr)
 {
     const WindowWaiter waiter = currentWaiter();
     if (!post || !waiter || !onWindowThread()) {
@@ -262,6 +275,7 @@ void waitForCall(const std::function<void(std::function<void()>)>& post, const s
         throw cancelledError();
     const auto state = std::make_shared<WaitingCall::State>();
     state->leavable = leavable;
+    state->reader = reader;
     bool quitting = false;
     {
         WaitingCall waiting(state, connection);
@@ -288,9 +302,9 @@ void waitForCall(const std::function<void(std::function<void()>)>& post, const s
 } // namespace
 
 void runForCaller(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
-                  const std::function<void()>& call)
+                  const std::function<void()>& call, const void* reader)
 {
-    waitForCall(post, connection, call, false);
+    waitForCall(post, connection, call, false, reader);
 }
 
 void runLeavable(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,

@@ -25,6 +25,8 @@ public:
     bool isFinished() const;
     // False while the call waits behind another statement on the same connection.
     bool hasStarted() const;
+    // The statement the call waits behind reads the rows the call is for: the caller's own fill.
+    bool waitsBehindItsOwnRows() const;
     // The user's Stop. A call that has started is cancelled, and the user's action it belongs
     // to ends with it (see actionStopped). A call still waiting behind another statement (which
     // may be another window's) stops that statement instead, and then runs.
@@ -68,9 +70,10 @@ void setWindowWaiter(WindowWaiter waiter);
 namespace detail {
 
 // Runs `call` on the worker through `post` when the caller is the window thread and a waiter
-// is installed; otherwise runs it here. Exceptions come back to the caller.
+// is installed; otherwise runs it here. Exceptions come back to the caller. `reader` is the
+// cursor whose rows the call reads, if any (see Connection::runJob).
 void runForCaller(const std::function<void(std::function<void()>)>& post, const std::weak_ptr<Connection>& connection,
-                  const std::function<void()>& call);
+                  const std::function<void()>& call, const void* reader = nullptr);
 // As runForCaller, for a call that refers to nothing on the caller's stack and that the
 // server cannot cancel once it has begun (a login): the user's Stop then ends the wait at
 // once with the cancelled error, and the call finishes on the worker with nobody waiting.

@@ -131,8 +131,16 @@ private:
     void copyRowBlock(qint32 count);
     void copyAllRows();
     // Ends the rows' coming: the fetch and its read-ahead are cancelled on the server, and
-    // the rows copied so far are all shown. Says "Stopped." when rows were on their way.
+    // every row read is shown. Says "Stopped." when rows were on their way, and that the rest
+    // needs a new run when a statement had to be cancelled.
     void stopRetrieval();
+    // Moves every row the cursor has read into the result and shows them with their count.
+    void showEveryRowRead();
+    // The rows stopped coming: by a Stop, or a failure, which is shown.
+    void rowsEnded(const db::Error& error);
+    // The Data toolbar's two retrieve buttons; off once the rows ended early.
+    void setFetchButtonsEnabled(bool enabled);
+    // Shows the rows that arrived (those read meanwhile too) and their count.
     void showRetrievedRows();
     // Copies what the cursor holds up to the rows wanted, then asks the server for more.
     void pumpRows();

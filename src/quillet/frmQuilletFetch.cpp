@@ -8,8 +8,16 @@
 
 #include <QLabel>
 #include <QTimer>
+#include <QToolBar>
 
 #include <limits>
+
+namespace {
+
+// A Stop that had to cancel the rows' statement ends them; the rest needs a new run.
+const QString stoppedForGoodText = QStringLiteral("Stopped: run the query again for the rest of the rows.");
+
+} // namespace
 
 void frmQuillet::cloneFieldList(const db::Recordset& source, db::Recordset& target)
 {
@@ -43,6 +51,8 @@ void frmQuillet::copyAllRows()
         return;
     retrievingAll = true;
     m_rowsWanted = std::numeric_limits<qint32>::max();
+    // What an earlier Stop said is over: these rows are on their way.
+    setPanel(2, QString());
     m_rowsShown.restart();
     pumpRows();
 }
@@ -51,17 +61,57 @@ void frmQuillet::stopRetrieval()
 {
     const bool fetching = retrievingAll || (m_cursorQuery && m_cursorQuery->isBusy());
     retrievingAll = false;
-    m_rowsWanted = m_rowsRetrieved;
-    if (m_cursorQuery)
-        m_cursorQuery->cancel();
-    if (!fetching)
+    const bool endsTheRows = m_cursorQuery && m_cursorQuery->cancel();
+    if (!fetching) {
+        m_rowsWanted = m_rowsRetrieved;
         return;
+    }
+    showEveryRowRead();
+    if (endsTheRows)
+        setFetchButtonsEnabled(false);
+    setPanel(2, endsTheRows ? stoppedForGoodText : QStringLiteral("Stopped."));
+}
+
+void frmQuillet::showEveryRowRead()
+{
+    if (rsCursor && rsResult) {
+        if (m_cursorQuery)
+            m_cursorQuery->takeArrived();
+        m_rowsWanted = qint64(m_rowsRetrieved) + rsCursor->rowCount();
+        takeAvailableRows();
+    }
     m_rowsShown.showNow();
-    setPanel(2, QStringLiteral("Stopped."));
+}
+
+void frmQuillet::rowsEnded(const db::Error& error)
+{
+    const widgets::DeferredClose::Busy busy = m_closing.busy();
+    retrievingAll = false;
+    showEveryRowRead();
+    // A Stop ends the rows' coming; the fetch did not fail.
+    if (!error.isCancelled()) {
+        platform::ui::msgBox(this, error.description());
+        return;
+    }
+    const bool forGood = rsCursor && rsCursor->fetchError();
+    if (forGood)
+        setFetchButtonsEnabled(false);
+    setPanel(2, forGood ? stoppedForGoodText : QStringLiteral("Stopped."));
+}
+
+void frmQuillet::setFetchButtonsEnabled(bool enabled)
+{
+    Toolbar1->actions().at(0)->setEnabled(enabled);
+    Toolbar1->actions().at(1)->setEnabled(enabled);
 }
 
 void frmQuillet::showRetrievedRows()
 {
+    // Rows read while a block is on its way are shown too.
+    if (m_cursorQuery && rsCursor && rsResult) {
+        m_cursorQuery->takeArrived();
+        takeAvailableRows();
+    }
     m_gridModel->rowsArrived();
     showRowCount();
 }

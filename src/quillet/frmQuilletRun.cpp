@@ -175,16 +175,8 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
         if (cursor && cursor->fieldCount() > 0) {
             rsCursor = cursor;
             connect(m_cursorQuery.get(), &db::AsyncQuery::fetched, this, [this] { pumpRows(); });
-            connect(m_cursorQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
-                const widgets::DeferredClose::Busy busy = m_closing.busy();
-                stopRetrieval();
-                pumpRows();
-                // A Stop ends the rows' coming; the fetch did not fail.
-                if (error.isCancelled())
-                    setPanel(2, QStringLiteral("Stopped."));
-                else
-                    platform::ui::msgBox(this, error.description());
-            });
+            connect(m_cursorQuery.get(), &db::AsyncQuery::arrived, this, [this] { m_rowsShown.rowsArrived(); });
+            connect(m_cursorQuery.get(), &db::AsyncQuery::failed, this, &frmQuillet::rowsEnded);
         }
         finishDataRun();
     }, [this] {
@@ -202,6 +194,7 @@ void frmQuillet::endRunWithoutRows()
 
 void frmQuillet::finishDataRun()
 {
+    setFetchButtonsEnabled(true);
     setPanel(3, sqleditor::elapsedText(std::max<qint64>(0, m_elapsedMs() - m_runStart)));
     m_gridModel->setRecordset(nullptr);
     rsResult = std::make_unique<db::Recordset>();

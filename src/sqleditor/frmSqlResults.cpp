@@ -32,6 +32,9 @@ qsizetype fetchAllRows(bool intoText)
     return intoText ? 2000 : 10000;
 }
 
+// A Stop that had to cancel the rows' statement ends them; the rest needs a new run.
+const QString stoppedForGoodText = QStringLiteral("Stopped: run the query again for the rest of the rows.");
+
 } // namespace
 
 qsizetype frmSql::blockSize()
@@ -57,12 +60,16 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
     m_resultQuery = std::move(query);
     m_serverRs = rs && rs->fieldCount() > 0 ? rs : nullptr;
     connect(m_resultQuery.get(), &db::AsyncQuery::fetched, this, &frmSql::rowsFetched);
+    // Rows read while a block is on its way are shown on the display timer.
+    connect(m_resultQuery.get(), &db::AsyncQuery::arrived, this, [this] { m_fillPace.rowsArrived(); });
     connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
         endFetchAll();
         m_fillPace.showNow();
-        // A fetch stopped because the window closes needs no report.
-        if (!closeRequested())
+        // A fetch stopped because the window closes needs no report; rows a Stop ended say so.
+        if (!closeRequested() && error.isCancelled() && m_serverRs && m_serverRs->fetchError())
+            showFetchEnd();
+        else if (!closeRequested())
             failRun(error);
         endRun();
     });
@@ -77,7 +84,8 @@ void frmSql::showRowCount()
 
 void frmSql::updateFetchButtons()
 {
-    if (!m_serverRs || !m_serverRs->isComplete())
+    // Rows that ended early come back only with a new run.
+    if (!m_serverRs || (!m_serverRs->isComplete() && !m_serverRs->fetchError()))
         return;
     tbrData->actions().at(1)->setEnabled(false);
     tbrData->actions().at(2)->setEnabled(false);
@@ -89,6 +97,8 @@ void frmSql::updateFetchButtons()
 
 void frmSql::showArrivedRows()
 {
+    if (m_resultQuery)
+        m_resultQuery->takeArrived();
     m_gridModel->rowsArrived();
     showRowCount();
 }
@@ -146,14 +156,18 @@ void frmSql::startFetchAll(bool textOutput)
 void frmSql::stopFetching()
 {
     const bool fetching = m_fetchingAll || (m_resultQuery && m_resultQuery->isBusy());
-    if (m_resultQuery)
-        m_resultQuery->cancel();
+    const bool endsTheRows = m_resultQuery && m_resultQuery->cancel();
     if (!fetching)
         return;
     endFetchAll();
     if (m_serverRs)
         m_fillPace.showNow();
-    setPanel(2, QStringLiteral("Stopped."));
+    if (endsTheRows) {
+        // The rows read before the cancel come in as it lands; no further set can follow them.
+        tbrData->actions().at(1)->setEnabled(false);
+        tbrData->actions().at(2)->setEnabled(false);
+    }
+    setPanel(2, endsTheRows ? stoppedForGoodText : QStringLiteral("Stopped."));
 }
 
 void frmSql::endFetchAll()
@@ -171,7 +185,7 @@ void frmSql::showFetchEnd()
     if (m_serverRs->isComplete())
         setPanel(2, QStringLiteral("Query Complete."));
     else if (const auto& error = m_serverRs->fetchError())
-        setPanel(2, error->isCancelled() ? QStringLiteral("Stopped.") : QStringLiteral("Error..."));
+        setPanel(2, error->isCancelled() ? stoppedForGoodText : QStringLiteral("Error..."));
 }
 
 void frmSql::writeTextPage(const QString& caption)

@@ -227,6 +227,9 @@ QString executedAt()
 void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
 {
     clearResult();
+    // The count and the time are this run's from now on, even when it is stopped before a row.
+    showRowCount();
+    setPanel(3, QString());
     if (statement.run.isEmpty()) {
         setPanel(2, QStringLiteral("Query Complete."));
         showRowCount();
@@ -261,6 +264,9 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
         if (tab == TextTab)
             writeTextPage(caption);
         showRowCount();
+    }, [this] {
+        setPanel(3, stopClock());
+        return QString();
     });
 }
 

@@ -25,6 +25,9 @@ QString waitText(const db::WaitingCall& call)
 {
     if (call.hasStarted())
         return QStringLiteral("Waiting for the server...");
+    if (call.waitsBehindItsOwnRows())
+        return QStringLiteral("This window is still fetching the rows of its result.\n"
+                              "Stop ends that fetch; this one then runs.");
     return oneWindowProgram ? QStringLiteral("The statement that is running must end first.\n"
                                              "Stop ends it; this one then runs.")
                             : QStringLiteral("Another window's statement is running on this connection.\n"

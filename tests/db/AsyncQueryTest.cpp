@@ -239,8 +239,12 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
         EXPECT_LT(stopped.elapsed(), 1000);
         if (!query)
             continue;
-        ASSERT_TRUE(query->fetchMore(100));
-        ASSERT_TRUE(waitIdle());
+        // The reader's own cancel gives it every row read at once; a Stop of another call
+        // leaves them for the reader's next fetch.
+        if (stop == Stop::CallBehindIt)
+            ASSERT_TRUE(query->fetchMore(100));
+        ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+        EXPECT_FALSE(query->isBusy());
         EXPECT_EQ(column(0).size(), 15);
         ASSERT_TRUE(failure);
         EXPECT_TRUE(failure->isCancelled());
@@ -248,6 +252,32 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
         EXPECT_TRUE(query->recordset()->fetchError()->isCancelled());
         EXPECT_FALSE(query->fetchMore(100));
     }
+}
+
+// A driver that loses every cancel of a statement (as one that comes between two of its calls
+// is dropped): the Stop of a call waiting behind a read-ahead still ends the read-ahead at its
+// next call, so the call runs at once instead of after the whole read-ahead; the rows read
+// then end with the cancelled error.
+TEST_F(AsyncQueryTest, AStopBehindAReadAheadEndsItThoughTheDriverLosesTheCancel)
+{
+    // Cancels are lost while the fetch never reaches the row whose failure would wait for one.
+    test::FakeRule& rule =
+        fake.on("select n from t").columns({"N"}).trickle(1, 50).failFetchAfter(1000).waitForCancel(1000);
+    for (int n = 1; n <= 100; ++n)
+        rule.row({n});
+    query->open("select n from t", db::OpenOptions{0, 1});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(1, 100));   // a read-ahead of five seconds
+    ASSERT_TRUE(waitIdle());
+    {
+        test::ServerWaitProbe probe(100);
+        EXPECT_NO_THROW(connection->execute("update t set a = 1"));
+        EXPECT_TRUE(probe.stopPressed());
+    }
+    ASSERT_TRUE(query->fetchMore(100));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    EXPECT_TRUE(failure->isCancelled());
+    EXPECT_LT(column(0).size(), 50);
 }
 
 // Row n of a result of mixed kinds, NULLs spread over every column but the first: numbers as
@@ -427,6 +457,54 @@ TEST_F(AsyncQueryTest, ServerErrorsArriveWithTheDriverText)
     EXPECT_EQ(failure->description(), "ORA-00942: table or view does not exist");
     EXPECT_EQ(opened, 0);
     EXPECT_FALSE(failure->isCancelled());
+}
+
+// A server that sends a row at a time: a reader that takes what arrived has each row within a
+// fifth of a second of its sending, though the block it asked for is far from whole; its cancel
+// then gives it every row read, and the rows end there.
+TEST_F(AsyncQueryTest, RowsReadAreTakenWhileTheBlockIsOnItsWayAndACancelGivesThemAll)
+{
+    test::FakeRule& rule = fake.on("select n from slow").columns({"N"}).trickle(1, 150).dropIdleCancels();
+    for (int n = 1; n <= 100; ++n)
+        rule.row({n});
+    QObject::connect(query.get(), &db::AsyncQuery::arrived, [this] { query->takeArrived(); });
+    query->open("select n from slow", db::OpenOptions{0, 1});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(10000, 10000));
+    for (int row = 0; row < 4; ++row) {
+        const qint64 before = fake.rowsSent("select n from slow");
+        ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent("select n from slow") > before; }, 1000));
+        const qint64 sent = fake.rowsSent("select n from slow");
+        EXPECT_TRUE(test::waitFor([&] { return query->recordset()->rowCount() >= sent; }, 200))
+            << "row " << sent << " not taken";
+    }
+    EXPECT_TRUE(fetched.isEmpty());
+    EXPECT_TRUE(query->cancel());
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    EXPECT_TRUE(failure->isCancelled());
+    EXPECT_EQ(query->recordset()->rowCount(), fake.rowsSent("select n from slow"));
+    EXPECT_FALSE(query->fetchMore(10));
+}
+
+// Reconnect replaces the session a result was read on: the next fetch brings the rows read
+// ahead and then ends them with a message that a new run gives the rest, instead of failing
+// on the closed session with nothing.
+TEST_F(AsyncQueryTest, AResultWhoseSessionReconnectReplacedGivesItsRowsReadAndEnds)
+{
+    test::FakeRule& rule = fake.on("select n from t").columns({"N"});
+    for (int n = 1; n <= 40; ++n)
+        rule.row({n});
+    query->open("select n from t", db::OpenOptions{0, 2});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(3, 10));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent("select n from t") == 15; }));
+    connection->reopen();
+    ASSERT_TRUE(query->fetchMore(5));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    EXPECT_EQ(column(0).size(), 15);
+    EXPECT_TRUE(failure->description().contains("run the query again")) << failure->description().toStdString();
+    EXPECT_FALSE(query->fetchMore(5));
 }
 
 TEST_F(AsyncQueryTest, CancelStopsABlockedStatementWhileTheEventLoopRuns)

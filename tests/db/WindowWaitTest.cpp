@@ -258,6 +258,9 @@ TEST_F(WindowWaitTest, ASynchronousFetchBehindTheQuerysOwnReadWaitsWithStop)
     EXPECT_THROW(query.recordset()->fetchMore(10), db::Error);
     EXPECT_TRUE(probe.stopPressed());
     EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
+    // The box names what it waits for: the reader's own rows, not another window's statement.
+    EXPECT_TRUE(probe.boxText().startsWith(QLatin1String("This window is still fetching the rows of its result.")))
+        << probe.boxText().toStdString();
 }
 
 TEST_F(WindowWaitTest, ClosingWhileAStatementRunsReturnsAtOnce)

@@ -455,8 +455,9 @@ TEST_F(DescribeDataBars, TheRecordEditorAndTheTextEditorOpenOnTheGridsCurrentRec
 }
 
 // The Data tab filling from a server that sends a thousand rows a tenth of a second apart:
-// Esc in the grid ends the fill within a second and frees the session; the rows shown stay and
-// are the rows counted, and Refresh loads the tab again.
+// each thousand is on screen within a fifth of a second of its sending; Esc in the grid ends
+// the fill within a second and frees the session; every row read is shown and counted, and
+// Refresh loads the tab again.
 TEST_F(DescribeDataBars, EscEndsASlowDataFillAtOnceAndRefreshLoadsAgain)
 {
     const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
@@ -466,23 +467,33 @@ TEST_F(DescribeDataBars, EscEndsASlowDataFillAtOnceAndRefreshLoadsAgain)
     server.on(sql)
         .typedColumns({{"EMPNO", db::DataType::Numeric}, {"ENAME", db::DataType::VarChar}, {"ROWID", db::DataType::VarChar}})
         .trickle(1000, 100)
+        .dropIdleCancels()
         .times(1)
         .rows(rows);
     serveEmp(sql, true);
     frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
     ASSERT_NE(window, nullptr);
+    const auto rowsRead = [&] { return server.rowsSent(sql); };
     window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
     QTableView& grid = tableView(*window);
-    ASSERT_TRUE(waitFor([&] { return grid.model() && grid.model()->rowCount() > 1000; }));
+    ASSERT_TRUE(waitFor([&] { return grid.model() && grid.model()->rowCount() > 0; }));
     auto* dataGrid = grid.findChild<datatools::DataGrid*>();
     ASSERT_NE(dataGrid, nullptr);
+    for (int burst = 0; burst < 4; ++burst) {
+        const qint64 read = rowsRead();
+        ASSERT_TRUE(waitFor([&] { return rowsRead() > read; }, 1000));
+        const qint64 sent = rowsRead();
+        EXPECT_TRUE(waitFor([&] { return grid.model()->rowCount() >= sent; }, 200))
+            << sent << " rows sent, " << grid.model()->rowCount() << " shown";
+    }
     ASSERT_TRUE(dataGrid->isFetching());
 
     QTest::keyClick(&grid, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !dataGrid->isFetching(); }, 1000)) << "still fetching a second after Esc";
     EXPECT_TRUE(sessionIsFree(conn));
     drainEvents();
-    EXPECT_EQ(grid.model()->rowCount(), dataGrid->recordset()->rowCount());
+    EXPECT_EQ(grid.model()->rowCount(), rowsRead());
+    EXPECT_EQ(dataGrid->recordset()->rowCount(), rowsRead());
     EXPECT_LT(grid.model()->rowCount(), 30000);
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 

@@ -29,6 +29,9 @@ namespace {
 
 constexpr int tableRows = 30000;
 
+// What a window says when its Stop had to cancel the rows' statement.
+const QString stoppedForGood = QStringLiteral("Stopped: run the query again for the rest of the rows.");
+
 enum class Way { Stop, Esc, Close };
 
 const char* wayName(Way way)
@@ -73,9 +76,10 @@ public:
     virtual bool isIdle() const = 0;
     // The window is gone (after a close); nothing more to read from it.
     virtual bool isGone() const = 0;
-    // What the person sees after the stop: the rows shown are the rows counted, and the
-    // status (where there is one) says the fill was stopped.
-    virtual void expectStopped() const = 0;
+    // What the person sees after a stop that cancelled the rows' statement: every row read
+    // shown and counted, and the status (where there is one) saying that the rest needs a new
+    // run, with no button left that would fetch more.
+    virtual void expectStopped(qsizetype rowsRead) const = 0;
     // Runs the next statement in the window and says whether it ran.
     virtual bool runsNext() { return true; }
     // The rows the open brings before the fill, and the rows the grid shows now.
@@ -89,12 +93,13 @@ qsizetype gridRows(const QWidget& window)
 }
 
 // A result window with a grid, a "Records Retrieved" count and a status panel.
-void expectStoppedResult(const QWidget& window)
+// Retrieve next set and Retrieve all are the Data toolbar's buttons retrieveAll - 1 and retrieveAll.
+void expectStoppedResult(const QWidget& window, const QToolBar& data, int retrieveAll, qsizetype rowsRead)
 {
-    const qsizetype shown = gridRows(window);
-    EXPECT_EQ(countIn(panelText(window, 4)), shown);
-    EXPECT_GT(shown, 0);
-    EXPECT_EQ(panelText(window, 2), QStringLiteral("Stopped."));
+    EXPECT_EQ(gridRows(window), rowsRead);
+    EXPECT_EQ(countIn(panelText(window, 4)), rowsRead);
+    EXPECT_EQ(panelText(window, 2), stoppedForGood);
+    EXPECT_FALSE(data.actions().at(retrieveAll - 2)->isEnabled() || data.actions().at(retrieveAll - 1)->isEnabled());
 }
 
 // The SQL window and quillet: a query's first rows in the result grid, then a click on the
@@ -128,7 +133,10 @@ public:
     }
     bool isIdle() const override { return !m_window || !m_window->isBusy(); }
     bool isGone() const override { return !m_window || !m_window->isVisible(); }
-    void expectStopped() const override { expectStoppedResult(*m_window); }
+    void expectStopped(qsizetype rowsRead) const override
+    {
+        expectStoppedResult(*m_window, toolBar(m_dataBar), m_controls.retrieveAll, rowsRead);
+    }
     bool runsNext() override
     {
         run(QStringLiteral("select * from emp"));
@@ -226,10 +234,10 @@ public:
     }
     bool isIdle() const override { return !m_view || !m_grid->isFetching(); }
     bool isGone() const override { return !m_view; }
-    void expectStopped() const override
+    void expectStopped(qsizetype rowsRead) const override
     {
-        EXPECT_EQ(m_view->model()->rowCount(), m_grid->recordset()->rowCount());
-        EXPECT_GT(m_view->model()->rowCount(), 0);
+        EXPECT_EQ(m_view->model()->rowCount(), rowsRead);
+        EXPECT_EQ(m_grid->recordset()->rowCount(), rowsRead);
     }
     bool runsNext() override
     {
@@ -267,7 +275,7 @@ public:
     bool isIdle() const override { return !m_job->isRunning(); }
     bool isGone() const override { return false; }
     // A stopped export writes no file, not even a part of one.
-    void expectStopped() const override { EXPECT_TRUE(QDir(m_dir.path()).isEmpty()); }
+    void expectStopped(qsizetype) const override { EXPECT_TRUE(QDir(m_dir.path()).isEmpty()); }
 
 private:
     QTemporaryDir m_dir;
@@ -341,7 +349,7 @@ TEST_F(FillStops, EveryFillStopsAtOnceWhereverTheServerHoldsItsRows)
                     EXPECT_TRUE(test::waitFor([&] { return window->isGone(); }, 1000));
                     continue;
                 }
-                window->expectStopped();
+                window->expectStopped(moment.heldAt);
                 EXPECT_TRUE(window->runsNext());
                 EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
             }
@@ -349,9 +357,9 @@ TEST_F(FillStops, EveryFillStopsAtOnceWhereverTheServerHoldsItsRows)
     }
 }
 
-// Two blocks come at once (the second read ahead), then the server is slow: the rows held are
-// shown while the next block is on its way, not when it lands.
-TEST_F(FillStops, RowsShowWhileTheNextBlockIsOnItsWay)
+// Two blocks come at once (the second read ahead), then a part of the next, then the server is
+// slow: every row sent is shown while the rest of the block is on its way, not when it lands.
+TEST_F(FillStops, EveryRowSentShowsWhileTheRestOfItsBlockIsOnItsWay)
 {
     holdRowsAt(QStringLiteral("select n from t"), 25000);
     for (const FillCase& fill : gridFills) {
@@ -360,16 +368,53 @@ TEST_F(FillStops, RowsShowWhileTheNextBlockIsOnItsWay)
         std::unique_ptr<Fill> window = fill.make();
         window->start(Module1::editorConn, QStringLiteral("select n from t"));
         ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
-        const qsizetype held = window->openRows() + 20000;
-        EXPECT_TRUE(test::waitFor([&] { return window->rowsShown() == held; }, 1000)) << window->rowsShown();
+        EXPECT_TRUE(test::waitFor([&] { return window->rowsShown() == 25000; }, 1000)) << window->rowsShown();
         window->stop(Way::Esc);
         ASSERT_TRUE(test::waitFor([&] { return window->isIdle() && server.fetchesHeld() == 0; }, 1000));
     }
 }
 
-// Every end of the SQL window's fetches says so, and a next set after a stopped retrieve-all
-// is one block of the setting's rows, whatever the worker had read ahead.
-TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndANextSetIsOneBlock)
+// A server that sends a row at a time, as over a slow link, and drops a cancel that comes
+// between its waits: every row sent is on screen within a fifth of a second, however far the
+// block asked for is from whole, and a Stop or Esc leaves every row read shown and counted.
+TEST_F(FillStops, EveryRowOfATricklingServerShowsAtOnceAndAStopShowsEveryRowRead)
+{
+    const QString sql = QStringLiteral("select n from slow");
+    QList<QVariantList> rows;
+    for (int n = 1; n <= 1000; ++n)
+        rows.append(QVariantList{n});
+    server.on(sql).columns({QStringLiteral("N")}).trickle(1, 100).dropIdleCancels().rows(rows);
+    for (const FillCase& fill : gridFills) {
+        for (const Way way : fill.make()->ways()) {
+            if (way == Way::Close)
+                continue;
+            SCOPED_TRACE(std::string(fill.name) + ", " + wayName(way));
+            connect();
+            const qint64 before = server.rowsSent(sql);
+            const auto rowsRead = [&] { return server.rowsSent(sql) - before; };
+            std::unique_ptr<Fill> window = fill.make();
+            window->start(Module1::editorConn, sql);
+            for (int row = 0; row < 4; ++row) {
+                const qint64 read = rowsRead();
+                ASSERT_TRUE(test::waitFor([&] { return rowsRead() > read; }, 1000));
+                const qint64 sent = rowsRead();
+                EXPECT_TRUE(test::waitFor([&] { return window->rowsShown() >= sent; }, 200))
+                    << "row " << sent << " still not shown; " << window->rowsShown() << " are";
+            }
+            window->stop(way);
+            ASSERT_TRUE(test::waitFor([&] { return window->isIdle(); }, 1000));
+            test::drainEvents();
+            window->expectStopped(rowsRead());
+            EXPECT_TRUE(window->runsNext());
+        }
+    }
+}
+
+// Every end of the SQL window's fetches says so. A Stop that cancelled the fetch on the server
+// shows every row read and offers no next set; one that cancelled nothing (the fetch still
+// waited behind another statement) keeps the cursor, and the next set goes on after the rows
+// shown. The count and the time are the run's own, also when it is stopped before any row.
+TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndWhatIsLeftToFetch)
 {
     holdRowsAt(QStringLiteral("select n from t"), 15000);
     SqlWindowFill fill;
@@ -377,12 +422,39 @@ TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndANextSetIsOneBlock)
     ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
     fill.stop(Way::Stop);
     ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 1000));
-    const qsizetype stopped = fill.rowsShown();
-    EXPECT_EQ(panelText(fill.window(), 2), QStringLiteral("Stopped."));
+    test::drainEvents();
+    fill.expectStopped(15000);
+
+    // Another window's statement holds the session while a next set waits behind it.
+    server.on(QStringLiteral("select n from few"))
+        .columns({QStringLiteral("N")})
+        .rows({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
+    server.on(QStringLiteral("select x from held")).columns({QStringLiteral("X")}).waitForCancel();
+    fill.run(QStringLiteral("select n from few"));
+    db::AsyncQuery other(Module1::editorConn);
+    other.open(QStringLiteral("select x from held"));
     test::clickToolButton(fill.toolBar("tbrData"), 2);
+    fill.stop(Way::Stop);
+    other.cancel();
+    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && !other.isBusy(); }, 1000));
+    EXPECT_EQ(panelText(fill.window(), 2), QStringLiteral("Stopped."));
+    EXPECT_EQ(fill.rowsShown(), 3);
+    test::clickToolButton(fill.toolBar("tbrData"), 2);
+    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && fill.rowsShown() == 6; }, 1000));
+    const QAbstractItemModel& grid = *fill.window().findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model();
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(grid.index(row, 0).data().toInt(), row + 1);
+    EXPECT_EQ(panelText(fill.window(), 4), QStringLiteral("Records Retrieved: 6"));
+
+    // A query stopped before its first row counts none.
+    server.on(QStringLiteral("select n from never")).columns({QStringLiteral("N")}).waitForCancel();
+    fill.editor()->setText(QStringLiteral("select n from never"));
+    test::clickToolButton(fill.toolBar("tbrSqlW"), 1);
+    ASSERT_TRUE(test::waitFor([&] { return server.lastMatching(QStringLiteral("from never")) != nullptr; }));
+    fill.stop(Way::Stop);
     ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 1000));
-    EXPECT_EQ(fill.rowsShown(), stopped + 3);
-    EXPECT_EQ(panelText(fill.window(), 4), QStringLiteral("Records Retrieved: %1").arg(stopped + 3));
+    EXPECT_EQ(panelText(fill.window(), 4), QStringLiteral("Records Retrieved: 0"));
+    EXPECT_EQ(panelText(fill.window(), 2), QStringLiteral("Stopped."));
 
     // Ctrl+K on a result that is already whole ends at once and says so.
     fill.run(QStringLiteral("select * from emp"));

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "QuilletFixture.h"
+
+#include "db/AsyncQuery.h"
 #include "support/ExportSteps.h"
 #include "support/GridValues.h"
 #include "support/Input.h"
@@ -267,16 +269,26 @@ TEST_F(QuilletWindow, RowsComeInBlocksOf25AndAllOnRequest)
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 }
 
+// A Stop that cancels nothing on the server (the fetch still waits behind another statement)
+// keeps the cursor: a later Retrieve all goes on from the row after the last one shown, and the
+// status no longer says "Stopped." while it runs.
 TEST_F(QuilletWindow, StopEndsRetrieveAllAndRetrieveAllGoesOn)
 {
+    server.on(QStringLiteral("select x from held")).columns({QStringLiteral("X")}).waitForCancel();
     run(QStringLiteral("select n, s from sixty"));
+    db::AsyncQuery other(Module1::editorConn);
+    other.open(QStringLiteral("select x from held"));
     window->Toolbar1_ButtonClick(2);
     EXPECT_TRUE(window->isRetrievingAll());
     window->Toolbar1_ButtonClick(3);
+    other.cancel();
+    ASSERT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
     waitIdle();
     EXPECT_FALSE(window->isRetrievingAll());
-    EXPECT_EQ(window->rowsRetrieved(), 25) << "the block on its way is not copied after Stop";
+    EXPECT_EQ(window->rowsRetrieved(), 25) << "the block asked for is not copied after Stop";
+    EXPECT_EQ(panel(2), QStringLiteral("Stopped."));
     window->Toolbar1_ButtonClick(2);
+    EXPECT_NE(panel(2), QStringLiteral("Stopped."));
     waitIdle();
     EXPECT_EQ(window->rowsRetrieved(), 60);
     EXPECT_EQ(cell(25, 0), QStringLiteral("26"));
@@ -292,9 +304,14 @@ TEST_F(QuilletWindow, StopEndsRetrieveAllAndRetrieveAllGoesOn)
 
 TEST_F(QuilletWindow, BlocksAfterAStoppedRetrieveAllGoOnFromTheFirstRowNotShown)
 {
+    server.on(QStringLiteral("select x from held")).columns({QStringLiteral("X")}).waitForCancel();
     run(QStringLiteral("select n, s from sixty"));
+    db::AsyncQuery other(Module1::editorConn);
+    other.open(QStringLiteral("select x from held"));
     clickData(2);
     clickData(3);
+    other.cancel();
+    ASSERT_TRUE(test::waitFor([&] { return !other.isBusy(); }));
     waitIdle();
     ASSERT_EQ(window->rowsRetrieved(), 25);
     for (const int shown : {50, 60}) {
@@ -306,6 +323,34 @@ TEST_F(QuilletWindow, BlocksAfterAStoppedRetrieveAllGoOnFromTheFirstRowNotShown)
             ASSERT_EQ(cell(row, 0), QString::number(row + 1)) << "row " << row;
     }
     EXPECT_EQ(window->resultRecordset()->rowCount(), 60);
+}
+
+// A Stop that cancels the fetch on the server shows every row read (those the worker read
+// ahead too), offers no further retrieve and says that a new run gives the rest.
+TEST_F(QuilletWindow, AStopThatCancelsTheFetchShowsEveryRowReadAndOffersNoMore)
+{
+    QList<QVariantList> rows = numberedRows(20000);
+    server.on(QStringLiteral("select n, s from held_rows"))
+        .columns({QStringLiteral("N"), QStringLiteral("S")})
+        .holdFetchAt(14999)
+        .rows(rows);
+    run(QStringLiteral("select n, s from held_rows"));
+    clickData(2);
+    ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
+    clickData(3);
+    waitIdle();
+    EXPECT_EQ(window->rowsRetrieved(), 14999);
+    EXPECT_EQ(grid()->rowCount(), 14999);
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 14999"));
+    EXPECT_EQ(panel(2), QStringLiteral("Stopped: run the query again for the rest of the rows."));
+    const QToolBar& data = *window->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+    EXPECT_FALSE(data.actions().at(0)->isEnabled());
+    EXPECT_FALSE(data.actions().at(1)->isEnabled());
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+
+    run(QStringLiteral("select n, s from sixty"));
+    EXPECT_TRUE(data.actions().at(0)->isEnabled());
+    EXPECT_TRUE(data.actions().at(1)->isEnabled());
 }
 
 TEST_F(QuilletWindow, EscInTheEditorOrStopEndsAStatementOnTheServer)

@@ -117,9 +117,13 @@ TEST_F(SqliteSqlWindow, StopEndsRetrievalOfAllRowsAndKeepsTheRowsSoFar)
     waitIdle();
     EXPECT_LT(gridRows(), 200000);
     EXPECT_GE(gridRows(), 3);
-    // Every row that arrived before the Stop is in the grid and counted.
+    // Every row that arrived before the Stop is in the grid and counted. A Stop that cancelled
+    // the fetch on the server offers no further set and says a new run gives the rest; one that
+    // came before the fetch began keeps the cursor.
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(gridRows()));
-    EXPECT_TRUE(toolButton("tbrData", 3)->isEnabled());
+    const bool endedTheRows = panel(2) == QStringLiteral("Stopped: run the query again for the rest of the rows.");
+    EXPECT_TRUE(endedTheRows || panel(2) == QStringLiteral("Stopped.")) << panel(2).toStdString();
+    EXPECT_EQ(toolButton("tbrData", 3)->isEnabled(), !endedTheRows);
 }
 
 } // namespace

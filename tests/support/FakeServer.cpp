@@ -2,7 +2,10 @@
 #include "FakeServer.h"
 
 #include <QCryptographicHash>
+#include <QHash>
+#include <QScopeGuard>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -152,6 +155,12 @@ FakeRule& FakeRule::trickle(qsizetype rowsPerBlock, int milliseconds)
     return *this;
 }
 
+FakeRule& FakeRule::dropIdleCancels()
+{
+    m_dropIdleCancels = true;
+    return *this;
+}
+
 FakeRule& FakeRule::holdFetchAt(qsizetype row)
 {
     m_holdAt = row;
@@ -175,6 +184,7 @@ struct Answer {
     qsizetype trickleRows = 0;
     std::chrono::milliseconds trickleTime{0};
     qsizetype holdAt = -1;
+    bool dropIdleCancels = false;
 };
 
 } // namespace
@@ -191,6 +201,7 @@ struct FakeServer::State {
     int sessionCount = 0;
     int deadUpTo = 0;   // sessions numbered up to this report themselves dead
     int fetchesHeld = 0;
+    QHash<QString, qint64> rowsSent;   // by statement text
     int releases = 0;          // releaseFetches calls so far
     bool releasedForGood = false;
     db::ConnectionString lastTarget;
@@ -232,6 +243,7 @@ struct FakeServer::State {
             result.trickleRows = rule.m_trickleRows;
             result.trickleTime = std::chrono::milliseconds(rule.m_trickleMs);
             result.holdAt = rule.m_holdAt;
+            result.dropIdleCancels = rule.m_dropIdleCancels;
             break;
         }
         return result;
@@ -250,10 +262,12 @@ struct FetchWaits {
 class FakeCursor final : public db::Cursor {
 public:
     // failFetch runs where the rule's fetch fails: it waits for a cancel or throws.
-    FakeCursor(Answer answer, std::function<void()> failFetch, FetchWaits waits)
+    // `sent` hears how many rows each fetch handed over.
+    FakeCursor(Answer answer, std::function<void()> failFetch, FetchWaits waits, std::function<void(qsizetype)> sent)
         : m_answer(std::move(answer))
         , m_failFetch(std::move(failFetch))
         , m_waits(std::move(waits))
+        , m_sent(std::move(sent))
     {
         if (m_answer.fields.isEmpty()) {
             m_answer.fields.append(QList<db::FieldInfo>{});
@@ -270,12 +284,18 @@ public:
         if (width == 0)
             return 0;
         qsizetype appended = 0;
+        const auto handedOver = qScopeGuard([&] { m_sent(appended); });
         for (; appended < maxRows && m_row < rows.size(); ++appended, ++m_row) {
             if (m_result == 0 && m_row == m_answer.failFetchAfter)
                 m_failFetch();
-            if (m_result == 0 && m_row == m_answer.holdAt)
+            const bool held = m_result == 0 && m_row == m_answer.holdAt;
+            const bool trickles = m_result == 0 && m_answer.trickleRows > 0 && m_row % m_answer.trickleRows == 0;
+            // The rows that came are handed over before the fetch waits for more.
+            if ((held || trickles) && appended > 0)
+                break;
+            if (held)
                 m_waits.hold();
-            if (m_result == 0 && m_answer.trickleRows > 0 && m_row % m_answer.trickleRows == 0)
+            if (trickles)
                 m_waits.trickle(m_answer.trickleTime);
             const QVariantList& row = rows[m_row];
             for (qsizetype column = 0; column < width; ++column)
@@ -300,6 +320,7 @@ private:
     Answer m_answer;
     std::function<void()> m_failFetch;
     FetchWaits m_waits;
+    std::function<void(qsizetype)> m_sent;
     qsizetype m_result = 0;
     qsizetype m_row = 0;
 };
@@ -345,6 +366,7 @@ public:
             const std::lock_guard lock(m_cancelMutex);
             m_cancelled = false;
             m_cancelsToLose = 0;
+            m_dropIdleCancels = false;
         }
         FakeEvent statement = event(FakeEvent::Kind::Statement);
         statement.sql = sql;
@@ -364,10 +386,13 @@ public:
             m_state->record(event(FakeEvent::Kind::ImplicitCommit));
 
         Answer answer = m_state->answer(sql);
-        if (answer.lostCancels > 0) {
+        {
             const std::lock_guard lock(m_cancelMutex);
-            m_cancelled = false;
-            m_cancelsToLose = answer.lostCancels;
+            m_dropIdleCancels = answer.dropIdleCancels;
+            if (answer.lostCancels > 0) {
+                m_cancelled = false;
+                m_cancelsToLose = answer.lostCancels;
+            }
         }
         if (answer.takes.count() > 0)
             takeTime(answer.takes);
@@ -384,7 +409,11 @@ public:
         }
         FetchWaits waits{[this](std::chrono::milliseconds time) { waitForRows(time); },
                          [this] { holdFetch(); }};
-        return std::make_unique<FakeCursor>(std::move(answer), fail, std::move(waits));
+        auto sent = [state = m_state, sql](qsizetype rows) {
+            const std::lock_guard lock(state->mutex);
+            state->rowsSent[sql.trimmed()] += rows;
+        };
+        return std::make_unique<FakeCursor>(std::move(answer), fail, std::move(waits), std::move(sent));
     }
 
     bool isDead() const override
@@ -407,6 +436,8 @@ public:
             --m_cancelsToLose;
             return;
         }
+        if (m_dropIdleCancels && m_waits == 0)
+            return;
         m_cancelled = true;
         m_cancelSignal.notify_all();
     }
@@ -420,9 +451,26 @@ private:
         return result;
     }
 
+    // Marks a wait of the statement, under the cancel mutex: a cancel meanwhile is never idle.
+    class Waiting {
+    public:
+        explicit Waiting(int& waits)
+            : m_waits(waits)
+        {
+            ++m_waits;
+        }
+        ~Waiting() { --m_waits; }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+    private:
+        int& m_waits;
+    };
+
     void takeTime(std::chrono::milliseconds duration)
     {
         std::unique_lock lock(m_cancelMutex);
+        const Waiting waiting(m_waits);
         if (m_cancelSignal.wait_for(lock, duration, [this] { return m_cancelled; }))
             throw serverError(QStringLiteral("ORA-01013: user requested cancel of current operation"));
     }
@@ -430,6 +478,7 @@ private:
     void waitForCancel()
     {
         std::unique_lock lock(m_cancelMutex);
+        const Waiting waiting(m_waits);
         if (!m_cancelSignal.wait_for(lock, cancelDeadline, [this] { return m_cancelled; }))
             throw serverError(QStringLiteral("ORA-03113: end-of-file on communication channel"));
         throw serverError(QStringLiteral("ORA-01013: user requested cancel of current operation"));
@@ -446,6 +495,7 @@ private:
     void waitForRows(std::chrono::milliseconds time)
     {
         std::unique_lock lock(m_cancelMutex);
+        const Waiting waiting(m_waits);
         if (m_cancelSignal.wait_for(lock, time, [this] { return m_cancelled; }))
             endCancelledFetch();
     }
@@ -464,6 +514,7 @@ private:
         };
         const auto deadline = std::chrono::steady_clock::now() + cancelDeadline;
         std::unique_lock lock(m_cancelMutex);
+        const Waiting waiting(m_waits);
         while (std::chrono::steady_clock::now() < deadline) {
             if (m_cancelled) {
                 leave();
@@ -488,6 +539,8 @@ private:
     std::condition_variable m_cancelSignal;
     bool m_cancelled = false;
     int m_cancelsToLose = 0;
+    bool m_dropIdleCancels = false;
+    int m_waits = 0;   // waits under way, under m_cancelMutex
 };
 
 class FakeServer::FakeDriver final : public db::Driver {
@@ -553,6 +606,12 @@ void FakeServer::killSessions()
 {
     const std::lock_guard lock(m_state->mutex);
     m_state->deadUpTo = m_state->sessionCount;
+}
+
+qint64 FakeServer::rowsSent(const QString& sql) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->rowsSent.value(sql.trimmed());
 }
 
 int FakeServer::fetchesHeld() const

@@ -44,12 +44,16 @@ public:
     // it with ORA-01013, as on a real server.
     FakeRule& takes(std::chrono::milliseconds duration);
     // Rows come slowly, as over a network: each run of rowsPerBlock rows (the first one too)
-    // takes `milliseconds` to arrive. A cancel ends the fetch at once with ORA-01013; the rows
-    // that came before it are delivered.
+    // takes `milliseconds` to arrive. A fetch hands over the rows that came before it waits for
+    // more. A cancel ends the fetch at once with ORA-01013.
     FakeRule& trickle(qsizetype rowsPerBlock, int milliseconds);
-    // The fetch that reaches this row waits there until FakeServer::releaseFetches or a cancel
-    // (ORA-01013); the rows before it are delivered.
+    // A fetch that reaches this row hands over the rows before it; the next waits there until
+    // FakeServer::releaseFetches or a cancel (ORA-01013).
     FakeRule& holdFetchAt(qsizetype row);
+    // A cancel that comes while the statement waits for nothing (between two fetches, or while
+    // a fetch hands over rows it holds) is dropped, as a real driver drops one for an idle
+    // statement; otherwise it is kept for the statement's next wait.
+    FakeRule& dropIdleCancels();
 
 private:
     friend class FakeServer;
@@ -72,6 +76,7 @@ private:
     qsizetype m_trickleRows = 0;
     int m_trickleMs = 0;
     qsizetype m_holdAt = -1;
+    bool m_dropIdleCancels = false;
 };
 
 // A binary input the server received in pieces.
@@ -117,6 +122,8 @@ public:
     // Fetches waiting at a row of holdFetchAt, and letting those go on.
     int fetchesHeld() const;
     void releaseFetches();
+    // Rows the fetches of every session have handed over so far for statements of this text.
+    qint64 rowsSent(const QString& sql) const;
 
     // Read these while no session is running a statement on another thread.
     const QList<FakeEvent>& events() const;
