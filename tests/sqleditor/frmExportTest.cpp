@@ -13,6 +13,7 @@
 #include "support/EventLoop.h"
 #include "support/ExportSteps.h"
 #include "support/FakeServer.h"
+#include "support/GridValues.h"
 #include "support/UiHarness.h"
 #include "support/ScreenFiles.h"
 
@@ -431,6 +432,26 @@ TEST_F(SqlWindowExport, EveryRowOfTheQueryIsWrittenNotOnlyTheFetchedBlock)
     EXPECT_EQ(fileBytes(target), expected);
     ASSERT_FALSE(ui.messages().isEmpty());
     EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("7 records written to disk.")));
+}
+
+// The SQLite driver hands over a TIMESTAMP's microseconds: the grid shows all six digits and the
+// file holds them, in more than one time zone.
+TEST_F(SqlWindowExport, AMicrosecondStampReachesTheGridAndTheFileWithEveryDigit)
+{
+    conn->execute(QStringLiteral("create table stamps (at timestamp)"));
+    conn->execute(QStringLiteral("insert into stamps values ('2024-02-29 10:30:00.123456')"));
+    for (const test::Place& where : test::places) {
+        SCOPED_TRACE(where.zone);
+        const test::AtPlace place(where);
+        run(QStringLiteral("select at from stamps"));
+        ASSERT_EQ(gridRows(), 1);
+        EXPECT_EQ(test::paintedText(*grid(), grid()->model()->index(0, 0)),
+                  QStringLiteral("2024-02-29 10:30:00.123456"));
+        const QString target =
+            m_dbDir.filePath(QStringLiteral("stamps-%1.txt").arg(QString::fromLatin1(where.zone).section(u'/', -1)));
+        exportTo(target);
+        EXPECT_EQ(fileBytes(target), QByteArray("2024-02-29 10:30:00.123456\r\n"));
+    }
 }
 
 // A person slow in a box of the export while the export's own timers and worker, or another
