@@ -80,7 +80,8 @@ public:
             return;
         if (auto* dates = qobject_cast<widgets::DateEdit*>(editor)) {
             const QDateTime value = dates->dateTime();
-            model->setData(index, value.isValid() ? QVariant(value) : QVariant(), Qt::EditRole);
+            model->setData(index, value.isValid() ? db::toVariant(withFinerDigits(value, index)) : QVariant(),
+                           Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -93,6 +94,15 @@ private:
     static QVariant editorValue(const QWidget& editor)
     {
         return editor.metaObject()->userProperty().read(&editor);
+    }
+
+    // The box holds a stamp to the millisecond: the digits past it, which it cannot show, stay
+    // with a value whose milliseconds the user left as they were.
+    static db::Timestamp withFinerDigits(const QDateTime& value, const QModelIndex& index)
+    {
+        const db::Timestamp loaded = db::timestampOf(index.data(Qt::EditRole));
+        const bool sameMilliseconds = loaded.isValid() && loaded.dateTime.time().msec() == value.time().msec();
+        return db::timestamp(value, sameMilliseconds ? loaded.subMillisecond() : 0);
     }
 
     const GridModel& m_model;

@@ -3,6 +3,7 @@
 
 #include "datatools/DataGrid.h"
 #include "db/Recordset.h"
+#include "db/Timestamp.h"
 #include "widgets/DateEdit.h"
 
 #include <QApplication>
@@ -217,6 +218,25 @@ TEST_F(DateTyped, OverABcDateIsWrittenAsTyped)
               QStringList{"UPDATE SCOTT.EMP SET \"HIRED\" = ? WHERE ROWID = ? AND \"HIRED\" = ?"});
     EXPECT_EQ(server.lastMatching(QStringLiteral("^UPDATE"))->binds,
               (QVariantList{utc(-4712, 1, 2, 23, 0, 1), "AAAR1", utc(-4712, 1, 1)}));
+}
+
+// The box shows whole seconds: a stamp moved by a day goes out with its whole fraction.
+TEST_F(DateTyped, AStampMovedByADayKeepsEveryDigitOfItsFraction)
+{
+    const db::Timestamp stored = db::utcTimestamp(QDate(2024, 2, 29), 13, 14, 15, 123456789);
+    showRows({1, 7369, "SMITH", db::toVariant(stored), "AAAR1"}, secondRow);
+    clickCell(0, 3);
+    QWidget* editor = openEditor(view);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::drainEvents();
+    clickCell(1, 1);
+    const test::FakeEvent* update = server.lastMatching(QStringLiteral("^UPDATE"));
+    ASSERT_NE(update, nullptr);
+    ASSERT_EQ(update->binds.size(), 3);
+    EXPECT_TRUE(db::timestampOf(update->binds[0]) == db::utcTimestamp(QDate(2024, 2, 28), 13, 14, 15, 123456789));
+    EXPECT_TRUE(db::timestampOf(update->binds[2]) == stored);
 }
 
 // --- a DATE's day moved by key, in several time zones
