@@ -83,7 +83,8 @@ struct FocusedControl {
 
 // The one editor window goes with the program, never on its own: its frame has no close
 // button, and its window menu no Close (Qt puts that last, after a separator) and no keys,
-// which would take Ctrl+W from Exit.
+// which would take Ctrl+W from Exit. A close that still reaches the frame (the buttons Qt puts
+// into the menu bar while it is maximized) is the frame's Exit (see eventFilter).
 void keepWithTheProgram(QMdiSubWindow& frame)
 {
     frame.setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -258,6 +259,7 @@ void MDIFormQuillet::showEditor()
         m_editorFrame = m_mdi->addSubWindow(editor);
         m_editorFrame->setAttribute(Qt::WA_DeleteOnClose);
         keepWithTheProgram(*m_editorFrame);
+        m_editorFrame->installEventFilter(this);
         m_editorFrame->showMaximized();
         editor->Form_Activate();
     } else {
@@ -303,6 +305,18 @@ void MDIFormQuillet::closeEvent(QCloseEvent* event)
     }
     Module1::closeEditorConnection();
     QMainWindow::closeEvent(event);
+}
+
+bool MDIFormQuillet::eventFilter(QObject* watched, QEvent* event)
+{
+    // Until the program ends, closing the editor is leaving the program, with Exit's question
+    // about the open transaction; asked once the close has returned, as Exit closes the editor.
+    if (event->type() == QEvent::Close && !m_sessionEnded && watched == m_editorFrame) {
+        event->ignore();
+        QMetaObject::invokeMethod(this, &MDIFormQuillet::mnuExit_Click, Qt::QueuedConnection);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MDIFormQuillet::mnuChangeConnection_Click()

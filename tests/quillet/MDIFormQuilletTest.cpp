@@ -20,10 +20,13 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComplex>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -328,6 +331,78 @@ TEST_F(QuilletFrame, TheEditorFrameOffersNoCloseOfItsOwn)
     ASSERT_NE(frame->editorWindow(), nullptr);
     EXPECT_EQ(frame->editorWindow()->parentWidget(), editorFrame);
     EXPECT_TRUE(editorFrame->isVisible());
+}
+
+// The middle of the close button among the buttons Qt puts into the menu bar's corner for a
+// maximized child window: the last of its minimize, restore and close buttons.
+QPoint cornerCloseButton(const QWidget& corner)
+{
+    QStyleOptionComplex option;
+    option.initFrom(&corner);
+    option.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    const QPoint middle =
+        corner.style()->subControlRect(QStyle::CC_MdiControls, &option, QStyle::SC_MdiCloseButton, &corner).center();
+    EXPECT_EQ(corner.style()->hitTestComplexControl(QStyle::CC_MdiControls, &option, middle, &corner),
+              QStyle::SC_MdiCloseButton);
+    return middle;
+}
+
+// The editor opens maximized, so its close button stands in the frame's menu bar. A click on it
+// leaves the program as Exit does: the commit question, answered late, decides; Cancel keeps the
+// editor and its uncommitted row, Yes commits the row once and the program ends.
+TEST_F(QuilletFrame, TheEditorsCloseButtonInTheMenuBarAsksAsExitDoes)
+{
+    const struct {
+        Answer answer;
+        int commits;
+        bool quits;
+    } cases[] = {{Answer::Cancel, 0, false}, {Answer::Yes, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        resetGlobals();
+        delete frame.data();
+        frame = new MDIFormQuillet;
+        frame->resize(1000, 760);
+        frame->show();
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+        QApplication::setActiveWindow(frame);
+        editor()->setFocus();
+        QTest::keyClicks(editor(), QStringLiteral("insert into emp values (9,'LOST')"));
+        auto* toolbar = frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("tbrSqlW"));
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        ASSERT_TRUE(test::waitFor([&] {
+            return server.lastMatching(QStringLiteral("^insert into emp")) && !frame->editorWindow()->isBusy();
+        }));
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        ui.answerLate(300);
+        ui.answerNext(c.answer);
+        QWidget* corner = frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+        ASSERT_NE(corner, nullptr);
+        ASSERT_TRUE(corner->isVisible());
+
+        test::fromEventLoop([corner] { QTest::mouseClick(corner, Qt::LeftButton, {}, cornerCloseButton(*corner)); });
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return !ui.shown().isEmpty() && frame->isVisible() != c.quits;
+        }));
+        test::settle();
+
+        EXPECT_EQ(ui.messages(), QStringList{commitQuestion});
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.commits);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 0);
+        EXPECT_EQ(Module1::editorConn != nullptr, !c.quits);
+        if (!c.quits) {
+            ASSERT_NE(frame->editorWindow(), nullptr);
+            EXPECT_TRUE(frame->editorWindow()->isVisible());
+            EXPECT_EQ(editor()->text(), QStringLiteral("insert into emp values (9,'LOST')"));
+            EXPECT_TRUE(Module1::editorConn->isOpen() && Module1::editorConn->inTransaction());
+        }
+        ui.answerLate(0);
+        ui.answerInNestedLoop(false);
+    }
 }
 
 // Leaving the program while a script waits for the server: the commit waits behind the
