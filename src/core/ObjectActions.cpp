@@ -228,6 +228,9 @@ bool ObjectActions::dropEach(const QString& typeWord, const QStringList& names, 
         return false;
     widgets::WaitCursor wait;
     for (const QString& name : names) {
+        // A window that went while a drop waited for the server sends no more of them.
+        if (platform::ui::windowGoing(m_host.actionWidget()))
+            break;
         try {
             conn()->execute(sql::drop(typeWord, schema(), name));
         } catch (const std::exception& error) {

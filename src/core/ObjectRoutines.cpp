@@ -173,7 +173,8 @@ QString compileEach(const db::ConnectionPtr& conn, QWidget* parent, const QStrin
     QString text;
     widgets::WaitCursor wait;
     ListProgress progress(parent, QStringLiteral("Compiling..."), names.size());
-    for (qsizetype i = 0; i < names.size() && progress.advance(i); ++i) {
+    // A window that went while a statement waited for the server sends no more of them.
+    for (qsizetype i = 0; i < names.size() && progress.advance(i) && !platform::ui::windowGoing(parent); ++i) {
         const QString& name = names[i];
         const QString prefix = owner + QLatin1Char('.') + name + QStringLiteral(":  ");
         try {
@@ -199,7 +200,8 @@ QStringList runEach(const db::ConnectionPtr& conn, QWidget* parent, const QStrin
     QStringList failures;
     widgets::WaitCursor wait;
     ListProgress progress(parent, QStringLiteral("Running..."), names.size());
-    for (qsizetype i = 0; i < names.size() && progress.advance(i); ++i) {
+    // A window that went while a statement waited for the server sends no more of them.
+    for (qsizetype i = 0; i < names.size() && progress.advance(i) && !platform::ui::windowGoing(parent); ++i) {
         try {
             conn->execute(statementFor(names[i]));
         } catch (const std::exception& error) {

@@ -16,7 +16,8 @@ bool confirmUnlessNothingPending(const db::ConnectionPtr& conn, const QString& q
 {
     switch (checkPendingWork(conn)) {
     case PendingWork::Nothing:
-        return true;
+        // A window that went while the check waited for the server goes no further.
+        return !platform::ui::windowGoing(parent);
     case PendingWork::Stopped:
         if (stoppedText.isEmpty())
             reportStopped(parent);

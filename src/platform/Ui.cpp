@@ -316,6 +316,47 @@ int showModal(QDialog& dialog)
     return overWindow(&dialog, int(QDialog::Rejected), [&] { return handler().showModal(dialog); });
 }
 
+// Takes the deferred deletes of every widget of the window thread while it is installed, and
+// posts them again when it goes: from the handler that made the hold, so they are done once it
+// has returned (or caught again by a box or hold further out).
+class DeleteHold::Filter final : public QObject {
+public:
+    Filter() { QCoreApplication::instance()->installEventFilter(this); }
+
+    ~Filter() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QObject>& held : std::as_const(m_held)) {
+            if (held)
+                held->deleteLater();
+        }
+    }
+
+    Filter(const Filter&) = delete;
+    Filter& operator=(const Filter&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::DeferredDelete || !watched->isWidgetType())
+            return false;
+        watched->setProperty(goingProperty, true);
+        if (!m_held.contains(watched))
+            m_held.append(watched);
+        return true;
+    }
+
+private:
+    QList<QPointer<QObject>> m_held;
+};
+
+DeleteHold::DeleteHold()
+    : m_filter(QCoreApplication::instance() ? std::make_unique<Filter>() : nullptr)
+{
+}
+
+DeleteHold::~DeleteHold() = default;
+
 bool windowGoing(const QWidget* widget)
 {
     for (; widget; widget = widget->parentWidget()) {

@@ -103,9 +103,25 @@ bool printDialog(QWidget* parent, QPrinter& printer); // true = the user chose t
 // answer it without an event loop of its own.
 int showModal(QDialog& dialog);
 
-// True when `widget`, or a window it sits in, went away while a box or dialog stood over it and
-// is deleted once the handlers on the stack have returned: a handler back from a box does
-// nothing more with it.
+// True when `widget`, or a window it sits in, went away while a box, a dialog or a wait for the
+// server stood over it and is deleted once the handlers on the stack have returned: a handler
+// back from a box or a wait does nothing more with it.
 bool windowGoing(const QWidget* widget);
+
+// While it lives, no window of the window thread is deleted later (deleteLater, or a close
+// that deletes it): each waits until the hold ends, and windowGoing() tells the handlers on the
+// stack that it is on its way out. The window thread holds one while it waits for the server,
+// when any handler may be on the stack under the wait.
+class DeleteHold {
+public:
+    DeleteHold();
+    ~DeleteHold();
+    DeleteHold(const DeleteHold&) = delete;
+    DeleteHold& operator=(const DeleteHold&) = delete;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> m_filter;
+};
 
 } // namespace platform::ui

@@ -2,6 +2,7 @@
 #include "ServerWait.h"
 
 #include "db/WindowWait.h"
+#include "platform/Ui.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -43,6 +44,9 @@ void setOneWindowProgram(bool oneWindow)
 
 void waitForServer(db::WaitingCall& call)
 {
+    // The handler that waits, and every handler under it, may belong to a window that a timer
+    // or a held close deletes meanwhile: it goes once they have returned, and they see it going.
+    const platform::ui::DeleteHold hold;
     QEventLoop loop;
     QObject::connect(&call, &db::WaitingCall::finished, &loop, &QEventLoop::quit);
     QTimer quiet;

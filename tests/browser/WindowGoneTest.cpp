@@ -3,6 +3,7 @@
 
 #include "browser/DetailPanes.h"
 #include "widgets/FlexGrid.h"
+#include "widgets/ListView.h"
 
 #include <QPointer>
 #include <QToolBar>
@@ -71,6 +72,75 @@ TEST_F(WindowGone, ADropOrRecompileWhoseWindowWentUnderItsQuestionSendsNothingMo
         EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(ui.shown().size(), 1) << ui.messages().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(gone(closing));
+    }
+}
+
+// A window deleted while its action waits for the server (by a timer's deleteLater, or by a
+// close that deletes it) goes once the press has returned, and the press sends nothing after the
+// statement it waited for: no further drop or compile of the selected objects, no drop after
+// the pending-work check, no list refilled.
+TEST_F(WindowGone, AWindowDeletedWhileItsActionWaitsForTheServerGoesOnceThePressReturns)
+{
+    struct HeldCase {
+        const char* toolbar;
+        int button;
+        ObjectType type;
+        QStringList names; // all selected
+        const char* held;  // the statement the server takes its time over
+        bool asks;
+    };
+    const HeldCase cases[] = {
+        {"tbarTable", 1, ObjectType::Table, {"EMP", "DEPT"}, "^DROP ", true},
+        {"tbrFunc", 2, ObjectType::Function, {"GET_SAL"}, "^DROP ", true},
+        {"tbrSeq", 2, ObjectType::Sequence, {"EMP_SEQ"}, "^DROP ", true},
+        {"tbrPackage", 2, ObjectType::Package, {"EMP_PKG"}, "^DROP ", true},
+        {"tbrView", 3, ObjectType::View, {"EMP_V", "DEPT_V"}, "^ALTER VIEW ", false},
+        {"tbrFunc", 2, ObjectType::Function, {"GET_SAL"}, "dbms_transaction", true},
+    };
+    const std::pair<const char*, void (*)(QWidget&)> deletes[] = {
+        {"deleteLater", [](QWidget& window) { window.deleteLater(); }},
+        {"close", [](QWidget& window) { window.close(); }},
+    };
+    for (const HeldCase& c : cases) {
+        for (const auto& [how, remove] : deletes) {
+            SCOPED_TRACE(QStringLiteral("%1 button %2 holding %3 by %4")
+                             .arg(QLatin1String(c.toolbar))
+                             .arg(c.button)
+                             .arg(QLatin1String(c.held), QLatin1String(how))
+                             .toStdString());
+            Form1& window = openDetails();
+            for (const QString& name : c.names)
+                select(c.type, name);
+            if (widgets::ListView* view = window.objectListView(c.type)) {
+                for (int i = 0; i < view->itemCount(); ++i)
+                    view->item(i)->setSelected(true);
+            }
+            QToolBar* bar = window.typeToolbar(QLatin1String(c.toolbar));
+            ASSERT_NE(bar, nullptr);
+            QWidget* button = bar->widgetForAction(bar->actions().at(c.button - 1));
+            const QPointer<Form1> going = browser.release();
+            going->setAttribute(Qt::WA_DeleteOnClose);
+            const QString held = QLatin1String(c.held);
+            server.onRegex(held).takes(std::chrono::milliseconds(300)).times(1);
+            server.clearEvents();
+            ui.clear();
+            if (c.asks)
+                ui.answerNext(Answer::Yes);
+            test::actWhen([this, held] { return server.lastMatching(held) != nullptr; },
+                          [going, remove = remove] {
+                              if (going)
+                                  remove(*going);
+                          });
+
+            test::fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
+
+            EXPECT_TRUE(gone(going));
+            const QStringList sent = server.statements();
+            EXPECT_EQ(statementsLike(held).size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(!sent.isEmpty() && sent.last() == server.lastMatching(held)->sql)
+                << sent.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(ui.shown().size(), c.asks ? 1 : 0) << ui.messages().join(QLatin1Char('|')).toStdString();
+        }
     }
 }
 

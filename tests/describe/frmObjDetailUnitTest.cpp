@@ -676,6 +676,61 @@ TEST_F(DescribeUnits, ADropOrRecompileWhoseWindowWentUnderItsQuestionSendsNothin
     }
 }
 
+// A window deleted while its drop waits for the server (by a timer's deleteLater, or by a
+// close that deletes it) goes once the press has returned: nothing is sent after the drop, no
+// list is refilled.
+TEST_F(DescribeUnits, AWindowDeletedWhileItsDropWaitsForTheServerGoesOnceThePressReturns)
+{
+    struct Case {
+        const char* toolbar;
+        int tab;
+        const char* list;
+        const char* unit;
+        const char* drop;
+    };
+    const Case drops[] = {
+        {"tbrFunc", 3, "lstFunction", "GET_SAL", "DROP FUNCTION  SCOTT.GET_SAL"},
+        {"tbrSeq", 6, "lstSeq", "EMP_SEQ", "DROP SEQUENCE  SCOTT.EMP_SEQ"},
+    };
+    const std::pair<const char*, void (*)(QWidget&)> deletes[] = {
+        {"deleteLater", [](QWidget& window) { window.deleteLater(); }},
+        {"close", [](QWidget& window) { window.close(); }},
+    };
+    serveList(scott.sequenceListSql, {"EMP_SEQ"});
+    for (const Case& c : drops) {
+        server.on(c.drop).takes(std::chrono::milliseconds(300));
+        for (const auto& [how, remove] : deletes) {
+            SCOPED_TRACE(QStringLiteral("%1 by %2").arg(c.toolbar, how).toStdString());
+            frmObjDetail* window = browserWindow();
+            showTab(*window, 1, c.tab);
+            select(*window, c.list, {c.unit});
+            auto* bar = window->findChild<QToolBar*>(c.toolbar);
+            QWidget* button = bar->widgetForAction(bar->actions().at(1));
+            const QPointer<frmObjDetail> going = windows.back().release();
+            windows.pop_back();
+            going->setAttribute(Qt::WA_DeleteOnClose);
+            server.clearEvents();
+            ui.clear();
+            ui.answerNext(Answer::Yes);
+            actWhen([&] { return server.lastMatching(QLatin1String(c.drop)) != nullptr; },
+                    [going, remove = remove] {
+                        if (going)
+                            remove(*going);
+                    });
+
+            test::fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
+
+            EXPECT_TRUE(waitFor([&going] {
+                flushDeletes();
+                return going.isNull();
+            }));
+            EXPECT_EQ(server.statements().last(), QLatin1String(c.drop))
+                << server.statements().join('\n').toStdString();
+            EXPECT_EQ(ui.shown().size(), 1) << ui.messages().join('|').toStdString();
+        }
+    }
+}
+
 // A code read the user stops empties the pane: it never shows the unit selected before under
 // the name now selected.
 TEST_F(DescribeUnits, AStoppedCodeReadEmptiesThePane)
