@@ -188,6 +188,11 @@ void Form1::closeEvent(QCloseEvent* event)
     ToolWindow::closeEvent(event);
 }
 
+bool Form1::settleTypedRowBefore(SessionEnd end)
+{
+    return m_dataViewer->mayEndSession(end);
+}
+
 void Form1::lmsfgdata(QString& sql) { m_dataViewer->lmsfgdata(sql); }
 void Form1::lviewdata(QString& sql) { m_dataViewer->lviewdata(sql); }
 void Form1::lmvdata(QString& sql) { m_dataViewer->lmvdata(sql); }

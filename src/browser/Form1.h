@@ -103,6 +103,7 @@ public:
 class Form1 : public ToolWindow,
               public SchemaBrowserWindow,
               public ConnectionSwitchWindow,
+              public TypedRowWindow,
               private objectactions::ObjectActionHost {
     Q_OBJECT
 public:
@@ -137,6 +138,10 @@ public:
     // --- ConnectionSwitchWindow: the schema combo is editable, so any schema is taken.
     void setSchemaComboText(const QString& schema) override;
     void refreshAfterSwitch() override;
+
+    // --- TypedRowWindow: the table Data tab's row.
+    db::ConnectionPtr typedRowConnection() const override { return connection(); }
+    bool settleTypedRowBefore(SessionEnd end) override;
 
     // --- shell
     void buildSqlCatalogue();

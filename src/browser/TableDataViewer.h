@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/WindowInterfaces.h"
+
 #include <QString>
 
 #include <functional>
@@ -44,6 +46,9 @@ public:
     // Before the window closes: asks about a row typed into the table grid and not yet written;
     // false keeps the window open.
     virtual bool mayClose() = 0;
+    // Before the window's session ends: the same question; a row not written is dropped. False:
+    // the session is not to end.
+    virtual bool mayEndSession(SessionEnd end) = 0;
 };
 
 using TableDataViewerFactory = std::function<std::unique_ptr<TableDataViewer>(Form1&)>;
@@ -72,6 +77,7 @@ public:
     void showRecordCount() override {}
     bool writePendingEdits() override { return true; }
     bool mayClose() override { return true; }
+    bool mayEndSession(SessionEnd) override { return true; }
 
 private:
     void show(const char* grid, const QString& sql);

@@ -8,7 +8,7 @@ namespace {
 
 void openDescribeStandIn(const DescribeRequest& request, QWidget* parent)
 {
-    auto* window = new QMainWindow(parent, Qt::Window);
+    auto* window = new QMainWindow(Module1::describeOwner(parent), Qt::Window);
     window->setObjectName(QStringLiteral("frmObjDetail"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("%1@%2 - Browser  %3: %4  OWNER : %5")
@@ -35,6 +35,11 @@ void setDescribeOpener(DescribeOpener opener)
 void openDescribe(const DescribeRequest& request, QWidget* parent)
 {
     installedOpener()(request, parent);
+}
+
+QWidget* describeOwner(QWidget* opener)
+{
+    return opener && opener->parentWidget() ? opener->parentWidget()->window() : nullptr;
 }
 
 } // namespace Module1

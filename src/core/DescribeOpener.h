@@ -30,4 +30,10 @@ using DescribeOpener = std::function<void(const DescribeRequest& request, QWidge
 void setDescribeOpener(DescribeOpener opener);
 void openDescribe(const DescribeRequest& request, QWidget* parent = nullptr);
 
+// The window a describe window opened from `opener` belongs to: the window the opener sits in
+// (the main window, for an editor in its MDI area), none for an opener that is a window of its
+// own. Never the opener: a describe window outlives its editor and goes only through its own
+// close, which asks about a row typed into it.
+QWidget* describeOwner(QWidget* opener);
+
 } // namespace Module1

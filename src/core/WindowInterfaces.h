@@ -95,6 +95,24 @@ public:
     virtual void refreshAfterSwitch() = 0;
 };
 
+// How the session a typed row was to be written in ends.
+enum class SessionEnd { ConnectionClose, ProgramExit };
+
+// A window whose data grid may hold a row the user typed and has not yet written (the schema
+// browser's and the describe window's table data). Before the main window commits or rolls back
+// a session and closes it, it asks each such window on that session about its row.
+class TypedRowWindow {
+public:
+    virtual ~TypedRowWindow() = default;
+
+    // The session the row would be written in.
+    virtual db::ConnectionPtr typedRowConnection() const = 0;
+    // Asks about a typed row before the session ends: Yes writes it, No drops what was typed.
+    // True at once without one; false on Cancel, a failed write (told) or when the window went
+    // while it asked: the session is then not ended.
+    virtual bool settleTypedRowBefore(SessionEnd end) = 0;
+};
+
 // The tabbed PL/SQL editor frmProcedureBC2 as the schema browser's openers fill it: ten editor
 // tabs, of which tab 0 shows until more are made visible, and the unit list lvProc.
 class PlsqlEditorWindow {

@@ -44,6 +44,7 @@ public:
     void showRecordCount() override;
     bool writePendingEdits() override;
     bool mayClose() override { return m_toolbar.mayClose(); }
+    bool mayEndSession(SessionEnd end) override { return m_toolbar.mayEndSession(end); }
 
     DataGrid& TableDataGrid() const { return *m_tableGrid; }
     DataGrid& ViewDataGrid() const { return *m_viewGrid; }

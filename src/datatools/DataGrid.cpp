@@ -403,6 +403,16 @@ bool DataGrid::settleTypedRow(QWidget* parent, const QString& question)
     }
 }
 
+void DataGrid::dropTypedRow()
+{
+    db::Recordset* rs = m_model->editableRecordset();
+    if (!hasTypedRow())
+        return;
+    rs->cancelUpdate();
+    m_model->setFailedRow(-1);
+    m_model->resync();
+}
+
 void DataGrid::reportWriteFailure(const QString& description, int row)
 {
     m_model->setFailedRow(row);
@@ -519,7 +529,9 @@ void DataGrid::followRecordset()
 
 void DataGrid::commitAfterWrites(QWidget* parent, const QString& actionText)
 {
-    if (!writePending() || !wroteSinceCommit() || !m_conn)
+    // A session closed meanwhile (the connection closed with its windows) took the writes along
+    // as the user answered then: there is nothing left to commit.
+    if (!m_conn || !m_conn->isOpen() || !writePending() || !wroteSinceCommit())
         return;
     try {
         commitTransaction(m_conn, parent, actionText);

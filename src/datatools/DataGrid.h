@@ -89,6 +89,8 @@ public:
     // typed row not yet written; nothing without one. Yes writes it; No leaves it unwritten.
     // False on Cancel or a failed write (told): the caller's action ends.
     bool settleTypedRow(QWidget* parent, const QString& question);
+    // Drops what was typed into a row not yet written: the row shows what the server holds.
+    void dropTypedRow();
     // The table the rows are written to, as the questions about them name it.
     const QString& writtenTable() const { return m_load.updateTable; }
     // Edits written since the last commit (or load) of this grid.
@@ -98,8 +100,8 @@ public:
     // last commit: a commit would take other windows' work along.
     bool otherWorkPending() const { return m_otherWork; }
     // After this grid wrote rows: commits them (asking first, as `actionText`, when other work
-    // of the session was pending) and begins the next transaction. Nothing without writes.
-    // Shows its errors.
+    // of the session was pending) and begins the next transaction. Nothing without writes, or
+    // once the session has closed. Shows its errors.
     void commitAfterWrites(QWidget* parent, const QString& actionText);
     // Commits the session's transaction for `actionText` and begins the next; asks first when
     // work other than this grid's writes may be pending. A Stop is told once, saying whether

@@ -192,25 +192,49 @@ void DataToolbar::acceptChanges()
 
 void DataToolbar::commit()
 {
-    DataGrid& grid = m_host.dataGrid(DataObject::Table);
-    const QString question = QStringLiteral("Write the row typed into %1 before the commit?\n\n"
-                                            "Yes: write it, then commit\n"
-                                            "No: commit without it; the row keeps what was typed, not written\n"
-                                            "Cancel: commit nothing")
-                                 .arg(grid.writtenTable());
-    if (grid.settleTypedRow(&m_window, question))
+    if (settleTypedRow(TypedRowMoment::Commit)) {
+        DataGrid& grid = m_host.dataGrid(DataObject::Table);
         grid.commitTransaction(m_host.dataConnection(), &m_window, QStringLiteral("Commit"));
+    }
 }
 
 bool DataToolbar::mayClose()
 {
+    return settleTypedRow(TypedRowMoment::WindowClose);
+}
+
+bool DataToolbar::mayEndSession(SessionEnd end)
+{
+    if (!settleTypedRow(end == SessionEnd::ProgramExit ? TypedRowMoment::ProgramExit : TypedRowMoment::ConnectionClose))
+        return false;
+    // Ended without it: the grid shows what the server holds, and the window's own close has
+    // nothing more to ask.
+    m_host.dataGrid(DataObject::Table).dropTypedRow();
+    return true;
+}
+
+bool DataToolbar::settleTypedRow(TypedRowMoment moment)
+{
+    static const char* const questions[] = {
+        "Write the row typed into %1 before the commit?\n\n"
+        "Yes: write it, then commit\n"
+        "No: commit without it; the row keeps what was typed, not written\n"
+        "Cancel: commit nothing",
+        "Write the row typed into %1 before the window closes?\n\n"
+        "Yes: write it, then close\n"
+        "No: close without it\n"
+        "Cancel: keep the window open",
+        "Write the row typed into %1 before its connection closes?\n\n"
+        "Yes: write it, then close the connection\n"
+        "No: close the connection without it\n"
+        "Cancel: close nothing",
+        "Write the row typed into %1 before the program ends?\n\n"
+        "Yes: write it, then end the program\n"
+        "No: end the program without it\n"
+        "Cancel: keep the program running",
+    };
     DataGrid& grid = m_host.dataGrid(DataObject::Table);
-    const QString question = QStringLiteral("Write the row typed into %1 before the window closes?\n\n"
-                                            "Yes: write it, then close\n"
-                                            "No: close without it\n"
-                                            "Cancel: keep the window open")
-                                 .arg(grid.writtenTable());
-    return grid.settleTypedRow(&m_window, question);
+    return grid.settleTypedRow(&m_window, QString::fromLatin1(questions[int(moment)]).arg(grid.writtenTable()));
 }
 
 void DataToolbar::rollback()

@@ -3,6 +3,7 @@
 
 #include "GridSql.h"
 
+#include "core/WindowInterfaces.h"
 #include "db/Connection.h"
 
 #include <QHash>
@@ -79,6 +80,9 @@ public:
     // Before the window closes: asks about a row typed into the table grid and not yet written.
     // False keeps the window open.
     bool mayClose();
+    // Before the main window ends the grid's session: asks about a typed row the same way; one
+    // the user does not write is dropped. False: the session is not to end.
+    bool mayEndSession(SessionEnd end);
     // Rolls back (after asking when work is pending), begins anew and reloads the table grid.
     void rollback();
     void addRecord();
@@ -102,6 +106,12 @@ public:
     static QHash<int, TextShownColumn> textColumnsOf(const QString& columnList, bool rowNumber);
 
 private:
+    // What a row typed into the table grid and not yet written is asked about before.
+    enum class TypedRowMoment { Commit, WindowClose, ConnectionClose, ProgramExit };
+
+    // The one question about a typed row (write it, go on without it, or cancel); false on
+    // Cancel or a failed write.
+    bool settleTypedRow(TypedRowMoment moment);
     QString& conditionOf(DataObject object) const;
     QString& orderOf(DataObject object) const;
     void loadFiltered(DataObject object, const QString& columnList);

@@ -57,6 +57,7 @@ struct DataColumn;
 // browser of the owner's objects with the type's list on the left.
 class frmObjDetail : public QMainWindow,
                      public SchemaBrowserWindow,
+                     public TypedRowWindow,
                      private datatools::DataToolbarHost,
                      private objectactions::ObjectActionHost {
     Q_OBJECT
@@ -129,6 +130,10 @@ public:
     void setStatusPanelText(int panel, const QString& text) override;
     QString statusPanelText(int panel) const;
     db::ConnectionPtr schemaConnection() const override { return m_connection; }
+
+    // --- TypedRowWindow: the table Data tab's row.
+    db::ConnectionPtr typedRowConnection() const override { return m_connection; }
+    bool settleTypedRowBefore(SessionEnd end) override { return m_dataToolbar.mayEndSession(end); }
 
     // The name of a constraint's table; empty when blank or not the owner's.
     QString constraintTable(const QString& owner, const QString& constraintName) const;

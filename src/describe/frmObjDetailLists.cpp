@@ -3,6 +3,7 @@
 
 #include "browser/BrowserFill.h"
 #include "browser/ImageList4.h"
+#include "core/DescribeOpener.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/MainWindowServices.h"
@@ -52,7 +53,8 @@ frmObjDetail* frmObjDetail::open(const QString& owner, const QString& name, cons
                              unidentifiedTitle);
         return nullptr;
     }
-    auto* window = new frmObjDetail(std::move(ddl), parent);
+    // Its own window, not the editor's: closing the editor leaves it, and its typed row, alone.
+    auto* window = new frmObjDetail(std::move(ddl), Module1::describeOwner(parent));
     try {
         window->setUserPwd(owner, alias);
         window->setDbc(connection);

@@ -9,6 +9,7 @@
 #include "core/ToolWindow.h"
 #include "core/UserFiles.h"
 #include "core/WindowBar.h"
+#include "core/WindowInterfaces.h"
 #include "core/WindowRegistry.h"
 #include "core/frmLogin.h"
 #include "platform/Ui.h"
@@ -26,6 +27,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -467,6 +469,11 @@ void startMDIForm::closeEvent(QCloseEvent* event)
     const auto children = loadedWindows();
     for (QWidget* child : children)
         child->close();
+    // The windows of their own on the sessions (the describe windows) go through their close too.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (dynamic_cast<TypedRowWindow*>(window) && window->isVisible())
+            window->close();
+    }
     event->accept();
 }
 

@@ -12,8 +12,10 @@
 #include <Qsci/qsciprinter.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTextEdit>
 #include <QToolBar>
@@ -225,6 +227,10 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
     QStringList failures;
     QList<int> unresolved;
     if (!open.isEmpty()) {
+        // A row typed into a window goes with its session: it is asked about first, and a window
+        // that keeps it ends nothing.
+        if (!settleTypedRows(open, purpose))
+            return false;
         const platform::ui::Answer answer = platform::ui::msgBox(
             this, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question, QStringLiteral("Close Connection"));
         // The window went away meanwhile: nothing is committed, rolled back or closed.
@@ -278,6 +284,29 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
             : QString();
         platform::ui::msgBox(this, failures.join(QLatin1Char('\n')) + tail, platform::ui::Buttons::Ok,
                              platform::ui::Icon::Critical, QStringLiteral("Close Connection"));
+    }
+    return true;
+}
+
+bool startMDIForm::settleTypedRows(const QList<int>& targets, ClosePurpose purpose)
+{
+    QList<db::ConnectionPtr> sessions;
+    for (int slot : targets)
+        sessions << Module1::connTable[std::size_t(slot)].conn;
+    // The child windows, and the windows of their own (a describe window) that share a session.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : loadedWindows() + QApplication::topLevelWidgets()) {
+        if (dynamic_cast<TypedRowWindow*>(window))
+            windows << window;
+    }
+    const SessionEnd end = purpose == ClosePurpose::Exit ? SessionEnd::ProgramExit : SessionEnd::ConnectionClose;
+    for (const QPointer<QWidget>& window : std::as_const(windows)) {
+        // One that went while another asked has nothing left to ask about.
+        auto* holder = dynamic_cast<TypedRowWindow*>(window.data());
+        if (!holder || !sessions.contains(holder->typedRowConnection()))
+            continue;
+        if (!holder->settleTypedRowBefore(end) || platform::ui::windowGoing(this))
+            return false;
     }
     return true;
 }

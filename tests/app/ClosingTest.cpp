@@ -1,0 +1,427 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Leaving the program or closing a connection with rows typed into the table data of the schema
+// browser and of a describe window, and closing the editor a describe window was opened from.
+#include "ProgramFixture.h"
+
+#include "browser/DetailPanes.h"
+#include "core/DescribeOpener.h"
+#include "datatools/BrowserDataViewer.h"
+#include "datatools/DataGrid.h"
+#include "ddl/BrowserDdlGenerator.h"
+#include "describe/DescribeCatalogue.h"
+#include "describe/RegisterDescribe.h"
+#include "describe/frmObjDetail.h"
+#include "platform/CodeEditor.h"
+#include "plsql/RegisterProcedureRunners.h"
+#include "sqleditor/RegisterSqlEditor.h"
+#include "support/EventLoop.h"
+#include "support/Input.h"
+#include "widgets/ListView.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <chrono>
+
+namespace {
+
+using browser::ObjectType;
+using platform::ui::Answer;
+using test::FakeEvent;
+
+// What each grid writes back for a row typed over ENAME, keyed by ROWID and the old name.
+const QString update = QStringLiteral("UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?");
+
+QString typedRowQuestion(const char* before, const char* yes, const char* no, const char* cancel)
+{
+    return QStringLiteral("Write the row typed into SCOTT.EMP before %1?\n\nYes: %2\nNo: %3\nCancel: %4")
+        .arg(QLatin1String(before), QLatin1String(yes), QLatin1String(no), QLatin1String(cancel));
+}
+
+const QString exitQuestion = typedRowQuestion("the program ends", "write it, then end the program",
+                                              "end the program without it", "keep the program running");
+const QString closeConnectionQuestion = typedRowQuestion(
+    "its connection closes", "write it, then close the connection", "close the connection without it", "close nothing");
+const QString windowCloseQuestion =
+    typedRowQuestion("the window closes", "write it, then close", "close without it", "keep the window open");
+
+// Types a new value over a cell's as a person does: click, F2, the text, Enter.
+void typeIntoCell(QTableView& view, int row, int col, const QString& text)
+{
+    const QModelIndex cell = view.model()->index(row, col);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+    QTest::keyClick(&view, Qt::Key_F2);
+    auto* box = view.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    // The view takes the text in once the key has been handled.
+    test::drainEvents();
+}
+
+QString cellText(const QTableView& view, int row, int col)
+{
+    return view.model()->index(row, col).data().toString();
+}
+
+class ClosingWithTypedRows : public apptest::Program {
+protected:
+    void SetUp() override
+    {
+        Program::SetUp();
+        datatools::registerBrowserDataViewer();
+        registerSqlEditor(windows, Module1::dialogRegistry());
+        registerProcedureRunners(windows, Module1::dialogRegistry());
+        registerDescribeWindow(ddl::browserDdlGenerator(), windows);
+        serveScott();
+        // The browser's Data tab of SCOTT.EMP.
+        server.on(QStringLiteral("SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where table_name = ? and "
+                                 "owner = ? order by column_id asc"))
+            .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE")})
+            .rows({{"EMPNO", "NUMBER"}, {"ENAME", "VARCHAR2"}});
+        serveEmp(QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,ROWID FROM SCOTT.EMP"), true);
+        // The describe window on SCOTT.EMP and its Data tab.
+        server.onRegex(QStringLiteral("^select object_type from (sys\\.)?all_objects where object_name = \\?"))
+            .columns({QStringLiteral("OBJECT_TYPE")})
+            .row({QStringLiteral("TABLE")});
+        describe::CatalogueInputs owner;
+        owner.owner = QStringLiteral("SCOTT");
+        server.on(describe::buildSqlCatalogue({}, owner).tableListSql)
+            .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("PARTITIONED")})
+            .row({QStringLiteral("EMP"), QStringLiteral("NO")});
+        server.on(QStringLiteral("SELECT column_name, data_type FROM sys.all_tab_columns WHERE table_name = ? AND "
+                                 "owner = ? ORDER BY column_id"))
+            .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE")})
+            .rows({{"EMPNO", "NUMBER"}, {"ENAME", "VARCHAR2"}});
+        serveEmp(QStringLiteral("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP"), false);
+        // A write that keeps the program waiting a while.
+        server.onRegex(QStringLiteral("^UPDATE")).rowsAffected(1).takes(std::chrono::milliseconds(200));
+    }
+
+    // The program started anew, logged in, with the schema browser open.
+    void startProgram()
+    {
+        if (form) {
+            form.reset();
+            test::settle();
+            for (ConnEntry& entry : Module1::connTable) {
+                if (entry.conn && entry.conn->isOpen())
+                    entry.conn->close();
+            }
+            Module1::connTable = {};
+            Module1::connCount = 0;
+            Module1::windowBarHandles = {};
+            Module1::windowBarCount = 0;
+        }
+        startAndLogIn(QSize(1280, 860));
+        browserWindow = form->findChild<Form1*>();
+        ASSERT_NE(browserWindow, nullptr);
+    }
+
+    void TearDown() override
+    {
+        ui.answerInNestedLoop(false);
+        ui.answerLate(0);
+        Program::TearDown();
+        browser::setTableDataViewerFactory({});
+        Module1::setDescribeOpener(nullptr);
+    }
+
+    // Two employees; the browser's select leads with the row number.
+    void serveEmp(const QString& sql, bool rowNumber)
+    {
+        QList<db::FieldInfo> fields = {{"EMPNO", db::DataType::Numeric},
+                                       {"ENAME", db::DataType::VarChar},
+                                       {"ROWID", db::DataType::VarChar}};
+        QList<QVariantList> rows = {{7369, "SMITH", "AAAR1"}, {7499, "ALLEN", "AAAR2"}};
+        if (rowNumber) {
+            fields.prepend({"ROW#", db::DataType::Numeric});
+            rows[0].prepend(1);
+            rows[1].prepend(2);
+        }
+        server.on(sql).typedColumns(fields).rows(rows);
+    }
+
+    // The browser's Data tab of SCOTT.EMP with its rows.
+    QTableView& browserData()
+    {
+        widgets::ListView* tables = browserWindow->objectListView(ObjectType::Table);
+        for (int i = 0; i < tables->itemCount(); ++i) {
+            if (tables->item(i)->text(0) == QLatin1String("EMP"))
+                tables->setCurrentItem(tables->item(i));
+        }
+        browserWindow->detailPanes()->showStripFor(ObjectType::Table);
+        browserWindow->detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
+        browserWindow->loadDetail(ObjectType::Table);
+        QTableView& view =
+            dynamic_cast<datatools::BrowserDataViewer&>(browserWindow->tableDataViewer()).TableDataGrid().view();
+        EXPECT_TRUE(test::waitFor([&view] { return view.model() && view.model()->rowCount() == 2; }));
+        return view;
+    }
+
+    // An editor on the login's connection, in the main window.
+    QWidget* openEditor(const QString& windowName)
+    {
+        if (windowName == QLatin1String("frmSql")) {
+            auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+            for (QAction* action : toolbar->actions()) {
+                if (action->toolTip() == QStringLiteral("Open SQL window"))
+                    QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
+            }
+        } else {
+            ToolWindow* window = windows.create(windowName);
+            const ConnEntry& entry = Module1::connTable[1];
+            window->setUserPwd(entry.userName, entry.password, entry.database);
+            window->setDbc(entry.conn);
+            form->addChildWindow(window);
+            window->setTag(QStringLiteral("1"));
+            form->showChildWindow(window);
+        }
+        QWidget* editor = nullptr;
+        EXPECT_TRUE(test::waitFor([&] {
+            editor = form->findChild<QWidget*>(windowName);
+            return editor != nullptr && editor->isVisible();
+        }));
+        return editor;
+    }
+
+    // Describes "emp" from the editor's text as a person does: the caret on the name, Ctrl+Q;
+    // the describe window's Data tab shows the table's rows.
+    describe::frmObjDetail* describeFrom(QWidget& editor)
+    {
+        QApplication::setActiveWindow(form.get());
+        QWidget* typedInto = nullptr;
+        if (auto* code = editor.findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))) {
+            code->setText(QStringLiteral("select * from emp where 1 = 1"));
+            code->setCaretPosition(15);
+            typedInto = code;
+        } else if (auto* rich = editor.findChild<QTextEdit*>(QStringLiteral("txtSql"))) {
+            rich->setPlainText(QStringLiteral("select * from emp where 1 = 1"));
+            QTextCursor caret = rich->textCursor();
+            caret.setPosition(15);
+            rich->setTextCursor(caret);
+            typedInto = rich;
+        }
+        EXPECT_NE(typedInto, nullptr);
+        if (!typedInto)
+            return nullptr;
+        typedInto->setFocus();
+        test::drainEvents();
+        QTest::keyClick(typedInto, Qt::Key_Q, Qt::ControlModifier);
+        describe::frmObjDetail* window = nullptr;
+        EXPECT_TRUE(test::waitFor([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<describe::frmObjDetail*>(top); found && found->isVisible())
+                    window = found;
+            }
+            return window != nullptr;
+        }));
+        if (!window)
+            return nullptr;
+        window->findChild<QTabWidget*>(QStringLiteral("tbTable"))->setCurrentIndex(3);
+        EXPECT_TRUE(test::waitFor([&] {
+            const QTableView& view = describeData(*window);
+            return view.model() && view.model()->rowCount() == 2;
+        }));
+        return window;
+    }
+
+    static QTableView& describeData(const describe::frmObjDetail& window)
+    {
+        return *window.findChild<QTableView*>(QStringLiteral("TableDataGrid"));
+    }
+
+    // File > Exit clicked in the menus.
+    void clickExit()
+    {
+        QMenuBar* bar = form->menuBar();
+        QMenu* file = bar->findChild<QMenu*>(QStringLiteral("file"));
+        ASSERT_NE(file, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+        ASSERT_TRUE(test::waitFor([file] { return file->isVisible(); }));
+        QAction* exit = bar->findChild<QAction*>(QStringLiteral("fileop(12)"));
+        ASSERT_NE(exit, nullptr);
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+    }
+
+    // The binds of the rows written, by the name each wrote.
+    QStringList writtenNames() const
+    {
+        QStringList names;
+        for (const FakeEvent& event : server.events()) {
+            if (event.kind == FakeEvent::Kind::Statement && event.sql == update)
+                names << event.binds.value(0).toString();
+        }
+        return names;
+    }
+
+    Form1* browserWindow = nullptr;
+};
+
+enum class Way { Exit, CtrlW };
+
+// A row typed into the browser's or a describe window's table data, not yet written, is asked
+// about before the session ends, whether the program ends (File > Exit) or the connection
+// closes (Ctrl+W), and before the commit question: Yes writes it, No drops it, and Cancel in any
+// window ends nothing, neither committed, rolled back nor closed. Every box is answered late.
+TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeTheCommit)
+{
+    struct Case {
+        const char* name;
+        Way way;
+        bool inBrowser;
+        bool inDescribe;
+        QList<Answer> rowAnswers; // the browser's first
+        QStringList written;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"Exit, the browser's row written", Way::Exit, true, false, {Answer::Yes}, {"ALLAN"}, true},
+        {"Exit, the describe window's row dropped", Way::Exit, false, true, {Answer::No}, {}, true},
+        {"Exit, one row written, the other kept", Way::Exit, true, true, {Answer::Yes, Answer::Cancel}, {"ALLAN"},
+         false},
+        {"Ctrl+W, the browser's row kept", Way::CtrlW, true, false, {Answer::Cancel}, {}, false},
+        {"Ctrl+W, the describe window's row written", Way::CtrlW, false, true, {Answer::Yes}, {"ALLEN2"}, true},
+        {"Ctrl+W, one row written, the other dropped", Way::CtrlW, true, true, {Answer::Yes, Answer::No}, {"ALLAN"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram();
+        QWidget* editor = openEditor(QStringLiteral("frmSql"));
+        ASSERT_NE(editor, nullptr);
+        const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
+        ASSERT_FALSE(described.isNull());
+        if (c.inDescribe)
+            typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+        QApplication::setActiveWindow(form.get());
+        QTableView& browsed = browserData();
+        if (c.inBrowser) {
+            typeIntoCell(browsed, 1, 2, QStringLiteral("ALLAN"));
+        } else {
+            const QRect cell = browsed.visualRect(browsed.model()->index(0, 1));
+            QTest::mouseClick(browsed.viewport(), Qt::LeftButton, {}, cell.center());
+        }
+        ASSERT_EQ(form->activeToolWindow(), browserWindow);
+        const QPointer<Form1> browsing = browserWindow;
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        ui.answerLate(100);
+
+        QStringList asked;
+        const QString& rowQuestion = c.way == Way::Exit ? exitQuestion : closeConnectionQuestion;
+        if (c.way == Way::Exit) {
+            ui.answerNext(Answer::Yes);
+            asked << QStringLiteral("Are you sure you want to close the Application?");
+        }
+        for (const Answer answer : c.rowAnswers) {
+            ui.answerNext(answer);
+            asked << rowQuestion;
+        }
+        if (c.ended) {
+            ui.answerNext(Answer::Yes);
+            asked << (c.way == Way::Exit ? QStringLiteral("Do you want to commit transactions on active connections?")
+                                         : QStringLiteral("Do you want to commit transactions on this connection?"));
+        }
+        if (c.way == Way::Exit)
+            test::fromEventLoop([this] { clickExit(); });
+        else
+            test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
+        test::waitFor([&] {
+            test::flushDeletes();
+            return ui.shown().size() >= asked.size() && (!c.ended || !Module1::connTable[1].conn->isOpen());
+        });
+        test::settle();
+
+        EXPECT_EQ(ui.messages(), asked) << ui.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(writtenNames(), c.written) << writtenNames().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.ended ? 1 : 0);
+        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 0);
+        EXPECT_EQ(Module1::connTable[1].conn->isOpen(), !c.ended);
+        EXPECT_EQ(browsing.isNull(), c.ended);
+        // The program takes the describe window along; a closed connection leaves it.
+        EXPECT_EQ(described.isNull(), c.way == Way::Exit && c.ended);
+        if (c.way == Way::Exit) {
+            EXPECT_EQ(form->isVisible(), !c.ended);
+        }
+        if (!c.ended) {
+            // Kept as typed, where the user kept it.
+            EXPECT_TRUE(Module1::connTable[1].conn->inTransaction());
+            if (c.inBrowser) {
+                EXPECT_EQ(cellText(browsed, 1, 2), "ALLAN");
+            }
+            if (c.inDescribe) {
+                EXPECT_EQ(cellText(describeData(*described), 1, 1), "ALLEN2");
+            }
+        } else if (described) {
+            // The describe window outlives the connection and shows what the server holds; its
+            // row was settled, so its own close asks nothing more.
+            EXPECT_EQ(cellText(describeData(*described), 1, 1), c.written.contains("ALLEN2") ? "ALLEN2" : "ALLEN");
+            ui.clear();
+            const qsizetype sent = server.statements().size();
+            test::fromEventLoop([&described] { described->close(); });
+            test::settle();
+            EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(server.statements().size(), sent);
+        }
+    }
+}
+
+// A describe window belongs to the main window, not to the editor it was opened from: closing
+// the editor (Ctrl+F4) leaves it open with the row typed into its data, and its own close asks
+// about that row.
+TEST_F(ClosingWithTypedRows, ClosingTheEditorLeavesItsDescribeWindowAndTheTypedRow)
+{
+    for (const char* opener : {"frmSql", "frmProcedure"}) {
+        SCOPED_TRACE(opener);
+        startProgram();
+        QWidget* editor = openEditor(QLatin1String(opener));
+        ASSERT_NE(editor, nullptr);
+        const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
+        ASSERT_FALSE(described.isNull());
+        typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+        const QPointer<QWidget> closing = editor;
+        QApplication::setActiveWindow(form.get());
+        QWidget* typedInto = editor->findChild<QWidget*>(QStringLiteral("txtSql"));
+        typedInto->setFocus();
+        test::drainEvents();
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+
+        test::fromEventLoop([typedInto] { QTest::keyClick(typedInto, Qt::Key_F4, Qt::ControlModifier); });
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return closing.isNull();
+        }));
+
+        ASSERT_FALSE(described.isNull());
+        EXPECT_TRUE(described->isVisible());
+        EXPECT_EQ(cellText(describeData(*described), 1, 1), QStringLiteral("ALLEN2"));
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(writtenNames().isEmpty());
+
+        ui.answerNext(Answer::Yes);
+        test::fromEventLoop([&described] { described->close(); });
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return described.isNull();
+        }));
+        EXPECT_EQ(ui.messages(), QStringList{windowCloseQuestion});
+        EXPECT_EQ(writtenNames(), QStringList{"ALLEN2"});
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+        ui.answerInNestedLoop(false);
+    }
+}
+
+} // namespace
