@@ -53,21 +53,6 @@ const QString closeConnectionQuestion = typedRowQuestion(
 const QString windowCloseQuestion =
     typedRowQuestion("the window closes", "write it, then close", "close without it", "keep the window open");
 
-// Types a new value over a cell's as a person does: click, F2, the text, Enter.
-void typeIntoCell(QTableView& view, int row, int col, const QString& text)
-{
-    const QModelIndex cell = view.model()->index(row, col);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
-    QTest::keyClick(&view, Qt::Key_F2);
-    auto* box = view.viewport()->findChild<QLineEdit*>();
-    ASSERT_NE(box, nullptr);
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-    // The view takes the text in once the key has been handled.
-    test::drainEvents();
-}
-
 QString cellText(const QTableView& view, int row, int col)
 {
     return view.model()->index(row, col).data().toString();
@@ -110,18 +95,7 @@ protected:
     // The program started anew, logged in, with the schema browser open.
     void startProgram()
     {
-        if (form) {
-            form.reset();
-            test::settle();
-            for (ConnEntry& entry : Module1::connTable) {
-                if (entry.conn && entry.conn->isOpen())
-                    entry.conn->close();
-            }
-            Module1::connTable = {};
-            Module1::connCount = 0;
-            Module1::windowBarHandles = {};
-            Module1::windowBarCount = 0;
-        }
+        endProgram();
         startAndLogIn(QSize(1280, 860));
         browserWindow = form->findChild<Form1*>();
         ASSERT_NE(browserWindow, nullptr);
@@ -302,11 +276,11 @@ TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeThe
         const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
         ASSERT_FALSE(described.isNull());
         if (c.inDescribe)
-            typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+            test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
         QApplication::setActiveWindow(form.get());
         QTableView& browsed = browserData();
         if (c.inBrowser) {
-            typeIntoCell(browsed, 1, 2, QStringLiteral("ALLAN"));
+            test::typeIntoCell(browsed, 1, 2, QStringLiteral("ALLAN"));
         } else {
             const QRect cell = browsed.visualRect(browsed.model()->index(0, 1));
             QTest::mouseClick(browsed.viewport(), Qt::LeftButton, {}, cell.center());
@@ -389,7 +363,7 @@ TEST_F(ClosingWithTypedRows, ClosingTheEditorLeavesItsDescribeWindowAndTheTypedR
         ASSERT_NE(editor, nullptr);
         const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
         ASSERT_FALSE(described.isNull());
-        typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+        test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
         const QPointer<QWidget> closing = editor;
         QApplication::setActiveWindow(form.get());
         QWidget* typedInto = editor->findChild<QWidget*>(QStringLiteral("txtSql"));

@@ -45,10 +45,7 @@ protected:
         platform::setDataDirectory(temp.filePath(QStringLiteral("data")));
         platform::setSettingsDirectory(temp.filePath(QStringLiteral("settings")));
         m_previousStore = platform::setPasswordStore(std::make_unique<platform::MemoryPasswordStore>());
-        Module1::connTable = {};
-        Module1::connCount = 0;
-        Module1::windowBarHandles = {};
-        Module1::windowBarCount = 0;
+        clearConnections();
         Module1::settings = StartupSettings{};
         registerStandInWindows(windows);
         registerSchemaBrowser(windows);
@@ -56,17 +53,31 @@ protected:
 
     void TearDown() override
     {
-        form.reset();
-        test::settle();
-        for (ConnEntry& entry : Module1::connTable)
-            if (entry.conn && entry.conn->isOpen())
-                entry.conn->close();
-        Module1::connTable = {};
-        Module1::connCount = 0;
+        endProgram();
         platform::setPasswordStore(std::move(m_previousStore));
         platform::setConfigDirectory({});
         platform::setDataDirectory({});
         platform::setSettingsDirectory({});
+    }
+
+    // The main window goes with its windows, and every connection is closed.
+    void endProgram()
+    {
+        form.reset();
+        test::settle();
+        for (ConnEntry& entry : Module1::connTable) {
+            if (entry.conn && entry.conn->isOpen())
+                entry.conn->close();
+        }
+        clearConnections();
+    }
+
+    static void clearConnections()
+    {
+        Module1::connTable = {};
+        Module1::connCount = 0;
+        Module1::windowBarHandles = {};
+        Module1::windowBarCount = 0;
     }
 
     // What a 10g server answers a browser that opens on SCOTT's tables.

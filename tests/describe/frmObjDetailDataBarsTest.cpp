@@ -95,19 +95,6 @@ protected:
 
     bool sentSince(qsizetype from, const QString& sql) const { return statementsSince(from).contains(sql); }
 
-    // Types a new value over a cell's as a person does: click, F2, the text, Enter.
-    static void typeIntoCell(QTableView& view, int row, int col, const QString& text)
-    {
-        const QModelIndex cell = view.model()->index(row, col);
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
-        QTest::keyClick(&view, Qt::Key_F2);
-        auto* box = view.viewport()->findChild<QLineEdit*>();
-        ASSERT_NE(box, nullptr);
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-
     // The Data tab on screen with ALLAN's name typed over and confirmed, not yet written.
     frmObjDetail* typedRow()
     {

@@ -127,6 +127,33 @@ protected:
         return window;
     }
 
+    // A window on strip 1's tab `tab` with `unit` selected in `list`, which goes as a person's
+    // close makes it go (deleted once the handlers on the stack have returned), and the button
+    // `index` of its `toolbar`.
+    std::pair<QPointer<frmObjDetail>, QWidget*> closableWindow(int tab, const char* list, const char* unit,
+                                                               const char* toolbar, int index)
+    {
+        frmObjDetail* window = browserWindow();
+        showTab(*window, 1, tab);
+        select(*window, list, {unit});
+        auto* bar = window->findChild<QToolBar*>(toolbar);
+        EXPECT_NE(bar, nullptr);
+        const QPointer<frmObjDetail> closable = windows.back().release();
+        windows.pop_back();
+        closable->setAttribute(Qt::WA_DeleteOnClose);
+        server.clearEvents();
+        ui.clear();
+        return {closable, bar ? bar->widgetForAction(bar->actions().at(index - 1)) : nullptr};
+    }
+
+    static bool gone(const QPointer<frmObjDetail>& window)
+    {
+        return waitFor([&window] {
+            flushDeletes();
+            return window.isNull();
+        });
+    }
+
     static void setPane(frmObjDetail& window, const char* pane, const QString& text)
     {
         window.findChild<QTextEdit*>(pane)->setPlainText(text);
@@ -651,17 +678,8 @@ TEST_F(DescribeUnits, ADropOrRecompileWhoseWindowWentUnderItsQuestionSendsNothin
     ui.answerLate(200);
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 button %2").arg(c.toolbar).arg(c.button).toStdString());
-        frmObjDetail* window = browserWindow();
-        showTab(*window, 1, c.tab);
-        select(*window, c.list, {c.unit});
-        auto* bar = window->findChild<QToolBar*>(c.toolbar);
-        ASSERT_NE(bar, nullptr);
-        QWidget* button = bar->widgetForAction(bar->actions().at(c.button - 1));
-        const QPointer<frmObjDetail> closing = windows.back().release();
-        windows.pop_back();
-        closing->setAttribute(Qt::WA_DeleteOnClose);
-        server.clearEvents();
-        ui.clear();
+        const auto [closing, button] = closableWindow(c.tab, c.list, c.unit, c.toolbar, c.button);
+        ASSERT_NE(button, nullptr);
         ui.actWhileShown(UiHarness::Kind::Message, [closing] { closing->close(); });
         ui.answerNext(c.answer);
 
@@ -669,10 +687,7 @@ TEST_F(DescribeUnits, ADropOrRecompileWhoseWindowWentUnderItsQuestionSendsNothin
 
         EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
         EXPECT_EQ(ui.shown().size(), 1) << ui.messages().join('|').toStdString();
-        EXPECT_TRUE(waitFor([&closing] {
-            flushDeletes();
-            return closing.isNull();
-        }));
+        EXPECT_TRUE(gone(closing));
     }
 }
 
@@ -701,16 +716,8 @@ TEST_F(DescribeUnits, AWindowDeletedWhileItsDropWaitsForTheServerGoesOnceThePres
         server.on(c.drop).takes(std::chrono::milliseconds(300));
         for (const auto& [how, remove] : deletes) {
             SCOPED_TRACE(QStringLiteral("%1 by %2").arg(c.toolbar, how).toStdString());
-            frmObjDetail* window = browserWindow();
-            showTab(*window, 1, c.tab);
-            select(*window, c.list, {c.unit});
-            auto* bar = window->findChild<QToolBar*>(c.toolbar);
-            QWidget* button = bar->widgetForAction(bar->actions().at(1));
-            const QPointer<frmObjDetail> going = windows.back().release();
-            windows.pop_back();
-            going->setAttribute(Qt::WA_DeleteOnClose);
-            server.clearEvents();
-            ui.clear();
+            const auto [going, button] = closableWindow(c.tab, c.list, c.unit, c.toolbar, 2);
+            ASSERT_NE(button, nullptr);
             ui.answerNext(Answer::Yes);
             actWhen([&] { return server.lastMatching(QLatin1String(c.drop)) != nullptr; },
                     [going, remove = remove] {
@@ -720,10 +727,7 @@ TEST_F(DescribeUnits, AWindowDeletedWhileItsDropWaitsForTheServerGoesOnceThePres
 
             test::fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
 
-            EXPECT_TRUE(waitFor([&going] {
-                flushDeletes();
-                return going.isNull();
-            }));
+            EXPECT_TRUE(gone(going));
             EXPECT_EQ(server.statements().last(), QLatin1String(c.drop))
                 << server.statements().join('\n').toStdString();
             EXPECT_EQ(ui.shown().size(), 1) << ui.messages().join('|').toStdString();

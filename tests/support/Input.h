@@ -2,10 +2,13 @@
 #pragma once
 
 #include "platform/CodeEditor.h"
+#include "support/EventLoop.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPoint>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QWidget>
@@ -41,6 +44,22 @@ inline void clickToolButton(QToolBar& toolbar, int index)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isEnabled()) << index;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types a new value over a grid cell's as a person does: click, F2, the text, Enter. The view
+// takes the text in once the key has been handled.
+inline void typeIntoCell(QTableView& view, int row, int col, const QString& text)
+{
+    const QModelIndex cell = view.model()->index(row, col);
+    view.scrollTo(cell);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+    QTest::keyClick(&view, Qt::Key_F2);
+    auto* box = view.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+    drainEvents();
 }
 
 // Ways a person picks the text a run takes: a selection typed over, or a selection kept.
