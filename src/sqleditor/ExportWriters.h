@@ -29,6 +29,10 @@ enum class ExportFormat { Csv = 0, Workbook = 1, TabDelimited = 2, InsertStateme
 // fraction, binary as hex. NULL gives an empty text.
 QString exportValueText(const QVariant& value);
 
+// Digits with an optional sign, point and exponent ("-12.50", "1e-5"): a number's text that may
+// stand bare in SQL and that a spreadsheet may read as a number.
+bool isNumberText(const QString& text);
+
 // One field of a delimited line. Not trimmed; a value that holds any character of the
 // delimiter, a double quote, a CR or an LF is enclosed in double quotes with its quotes
 // doubled (RFC 4180).
