@@ -40,6 +40,11 @@ bool isNumberValue(const QVariant& value)
 
 } // namespace
 
+bool isZoned(const QDateTime& stamp)
+{
+    return stamp.timeSpec() == Qt::OffsetFromUTC || stamp.timeSpec() == Qt::TimeZone;
+}
+
 bool isNumberText(const QString& text)
 {
     qsizetype i = 0;
@@ -252,7 +257,7 @@ bool formatHoldsZone(const QString& format)
 QString timestampValue(const db::Timestamp& stamp)
 {
     const QDateTime& dateTime = stamp.dateTime;
-    const bool zoned = dateTime.timeSpec() == Qt::OffsetFromUTC || dateTime.timeSpec() == Qt::TimeZone;
+    const bool zoned = isZoned(dateTime);
     const QString yearFormat = dateTime.date().year() > 0 ? QStringLiteral("YYYY") : QStringLiteral("SYYYY");
     QString text;
     if (!zoned && stamp.nanoseconds == 0) {
@@ -311,14 +316,16 @@ namespace {
 // exportValueText's text of a value that is not NULL, written onto the end of `out`.
 void appendExportText(QString& out, const QVariant& value)
 {
-    if (value.typeId() == qMetaTypeId<db::Timestamp>()) {
-        Module1::appendTimestampText(out, value.value<db::Timestamp>(), Module1::Fraction::WhenNonZero);
+    if (db::holdsTimestamp(value)) {
+        const db::Timestamp stamp = db::timestampOf(value);
+        // A stamp with a zone is that zone's wall clock only together with the zone.
+        if (isZoned(stamp.dateTime))
+            Module1::appendStampText(out, stamp);
+        else
+            Module1::appendTimestampText(out, stamp, Module1::Fraction::WhenNonZero);
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        Module1::appendDateTimeText(out, value.toDateTime(), Module1::Fraction::WhenNonZero);
-        return;
     case QMetaType::QDate:
         Module1::appendDateText(out, value.toDate());
         return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ExportWriters.h"
 
+#include "core/ExcelExport.h"
 #include "db/Recordset.h"
 
 #include <QDate>
@@ -141,8 +142,8 @@ void WorkbookExportWriter::open(const QString& path, const QList<db::FieldInfo>&
     format_set_bold(m_book->headerFormat);
     m_book->fields = fields;
     for (int i = 0; i < fields.size(); ++i)
-        check(worksheet_write_string(m_book->sheet, 0, lxw_col_t(i), fields.at(i).name.toUtf8().constData(),
-                                     m_book->headerFormat));
+        Module1::writeSheetText(m_book->sheet, 0, lxw_col_t(i), fields.at(i).name, m_book->headerFormat,
+                                fields.at(i).name);
 }
 
 void WorkbookExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
@@ -170,8 +171,9 @@ void WorkbookExportWriter::Book::writeCell(lxw_row_t row, lxw_col_t col, const Q
     const auto writeNumber = [&](double number) { check(worksheet_write_number(sheet, row, col, number, nullptr)); };
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
+        // A date cell has no zone: a stamp with one keeps it as text.
         const QDateTime stamp = value.toDateTime();
-        if (dateCellHolds(stamp.date()))
+        if (!isZoned(stamp) && dateCellHolds(stamp.date()))
             return writeDate(stamp.date(), stamp.time(),
                              stamp.time().msec() ? dateTimeMsFormat : dateTimeFormat);
         break;
@@ -207,7 +209,8 @@ void WorkbookExportWriter::Book::writeCell(lxw_row_t row, lxw_col_t col, const Q
     // Numbers the driver hands over as text, when a number cell keeps every digit.
     if (db::isNumericType(fields.at(col).type) && isNumberText(text) && numberCellHolds(text))
         return writeNumber(text.toDouble());
-    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr));
+    // The sheet's rows below the header are the records, so row is the record's number.
+    Module1::writeSheetText(sheet, row, col, text, nullptr, fields.at(col).name);
 }
 
 void WorkbookExportWriter::close()
