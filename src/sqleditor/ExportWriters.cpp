@@ -230,6 +230,16 @@ QStringList textTerms(const QString& text)
     return terms;
 }
 
+// The most bytes hextoraw makes in SQL, whose texts hold at most literalBytes characters.
+constexpr qsizetype rawLiteralBytes = literalBytes / 2;
+// The bytes one piece of hex (one literal on a line of its own) carries.
+constexpr qsizetype appendBytes = pieceBytes / 2;
+
+QString lobVariable(qsizetype index)
+{
+    return QStringLiteral("lob%1").arg(index + 1);
+}
+
 // Bytes as the terms of hextoraw's argument (the first term opens the call, the last closes
 // it), in pieces that fit a line.
 QStringList binaryTerms(const QByteArray& bytes)
@@ -480,8 +490,10 @@ QStringList insertValue(const QVariant& value, db::DataType type)
 
 namespace {
 
-// One statement a row, ended by ";" on its last line.
-void appendInsertStatement(QString& out, const InsertTemplate& insert, const QList<QStringList>& values)
+// The INSERT of one row, ended by ";" on its last line. With `returning`, the columns named
+// there are returned into the variables lob1, lob2 ... in that order.
+void appendInsertStatement(QString& out, const InsertTemplate& insert, const QList<QStringList>& values,
+                           const QStringList& returning = {})
 {
     StatementLines lines(out);
     lines.add({}, QStringLiteral("Insert into %1 (").arg(insert.tableName));
@@ -497,7 +509,53 @@ void appendInsertStatement(QString& out, const InsertTemplate& insert, const QLi
             lines.add(separator, terms.at(t));
         }
     }
-    lines.add(QLatin1StringView(" "), u");");
+    if (returning.isEmpty()) {
+        lines.add(QLatin1StringView(" "), u");");
+        return;
+    }
+    lines.add(QLatin1StringView(" "), u")");
+    for (qsizetype i = 0; i < returning.size(); ++i)
+        lines.add(i == 0 ? QLatin1StringView(" RETURNING ") : QLatin1StringView(","), returning.at(i));
+    for (qsizetype i = 0; i < returning.size(); ++i)
+        lines.add(i == 0 ? QLatin1StringView(" INTO ") : QLatin1StringView(","), lobVariable(i));
+    lines.add({}, u";");
+}
+
+// Bytes of a row that no RAW literal carries, and the position of their column among the
+// written ones.
+struct LargeBytes {
+    qsizetype column = 0;
+    QByteArray bytes;
+};
+
+// A row with bytes no RAW literal carries, as a PL/SQL block: SQL joins at most 4,000
+// characters of hex, so the INSERT writes empty_blob() in their place (as `values` has it),
+// returns the locators, and the bytes are appended to them a piece (one literal, on a line of
+// its own) at a time.
+void appendInsertBlock(QString& out, const InsertTemplate& insert, const QList<QStringList>& values,
+                       const QList<LargeBytes>& large)
+{
+    out += QLatin1StringView("DECLARE") + crlf;
+    QStringList returning;
+    for (qsizetype i = 0; i < large.size(); ++i) {
+        out += lobVariable(i) + QLatin1StringView(" BLOB;") + crlf;
+        returning.append(insert.columns.at(large.at(i).column));
+    }
+    out += QLatin1StringView("BEGIN") + crlf;
+    appendInsertStatement(out, insert, values, returning);
+    out += crlf;
+    for (qsizetype i = 0; i < large.size(); ++i) {
+        const QByteArray& bytes = large.at(i).bytes;
+        for (qsizetype at = 0; at < bytes.size(); at += appendBytes) {
+            const QByteArray piece = bytes.sliced(at, std::min(appendBytes, bytes.size() - at));
+            out += QStringLiteral("dbms_lob.writeappend(%1, %2, hextoraw('%3'));")
+                       .arg(lobVariable(i))
+                       .arg(piece.size())
+                       .arg(hexText(piece))
+                + crlf;
+        }
+    }
+    out += QLatin1StringView("END;") + crlf + u'/';
 }
 
 } // namespace
@@ -556,14 +614,25 @@ void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
     if (m_options.format == ExportFormat::InsertStatements) {
         QList<QStringList> values;
         values.reserve(m_insert.fieldIndexes.size());
+        QList<LargeBytes> large;
         for (qsizetype i = 0; i < m_insert.fieldIndexes.size(); ++i) {
             const int field = m_insert.fieldIndexes.at(i);
             const QVariant& value = valueAt(rs, row, field);
             const std::optional<QString>& textFormat = m_insert.textFormats.at(i);
-            values.append(textFormat ? QStringList{insertTextValue(value, *textFormat)}
-                                     : insertValue(value, m_fields.at(field).type));
+            const bool largeBytes = !textFormat && value.typeId() == QMetaType::QByteArray
+                && value.toByteArray().size() > rawLiteralBytes;
+            if (largeBytes) {
+                large.append({i, value.toByteArray()});
+                values.append({QStringLiteral("empty_blob()")});
+            } else {
+                values.append(textFormat ? QStringList{insertTextValue(value, *textFormat)}
+                                         : insertValue(value, m_fields.at(field).type));
+            }
         }
-        appendInsertStatement(m_buffer, m_insert, values);
+        if (large.isEmpty())
+            appendInsertStatement(m_buffer, m_insert, values);
+        else
+            appendInsertBlock(m_buffer, m_insert, values, large);
     } else {
         const bool quoteAll = m_options.format == ExportFormat::Csv;
         const qsizetype lineStart = m_buffer.size();

@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -346,6 +348,98 @@ TEST_F(ExportFiles, InsertStatementsReplayInSqlPlusWhateverTheValuesHold)
     for (const sqleditor::ScriptStatement& statement : sqleditor::splitScript(script))
         replayed.append(statement.text);
     EXPECT_EQ(replayed, expectedStatements);
+}
+
+// Bytes 0, 7, 14 ... (mod 256): each piece of their hex differs from the next.
+QByteArray bytesOf(qsizetype size, int step = 7)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * step % 256);
+    return bytes;
+}
+
+QString hexOf(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+// SQL joins at most 4,000 characters, so hextoraw makes at most 2,000 bytes there (longer,
+// Oracle refuses the join with ORA-01489). A row with more bytes is an anonymous block: the
+// INSERT writes empty_blob(), returns the locator, and dbms_lob.writeappend adds the bytes a
+// line of 1,000 at a time. The block ends with a "/" line, which SQL*Plus and the program's
+// own script run both take as its end.
+TEST_F(ExportFiles, InsertStatementsCarryBlobsOfAnySize)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("ID"), DataType::Numeric, 10},
+        {QStringLiteral("BODY"), DataType::LongVarBinary, 0},
+        {QStringLiteral("Thumb"), DataType::LongVarBinary, 0},
+    };
+    const QByteArray body3000 = bytesOf(3000);
+    const QByteArray body2000 = bytesOf(2000, 3);
+    const QByteArray body2001 = bytesOf(2001, 5);
+    const QByteArray thumb = bytesOf(2500, 11);
+    const auto append = [](const char* variable, const QByteArray& bytes, qsizetype from, qsizetype size) {
+        return QStringLiteral("dbms_lob.writeappend(%1, %2, hextoraw('%3'));\r\n")
+            .arg(QLatin1String(variable))
+            .arg(size)
+            .arg(hexOf(bytes.sliced(from, size)));
+    };
+    struct Case {
+        const char* name;
+        QVariantList values;
+        QString sql;   // the row's statement or block, with its end
+    };
+    const Case cases[] = {
+        {"3,000 bytes", {1, body3000, QVariant()},
+         "DECLARE\r\nlob1 BLOB;\r\nBEGIN\r\n"
+         "Insert into DOCS (ID,BODY,\"Thumb\") VALUES (1 ,empty_blob() ,NULL ) RETURNING BODY INTO lob1;\r\n"
+             + append("lob1", body3000, 0, 1000) + append("lob1", body3000, 1000, 1000)
+             + append("lob1", body3000, 2000, 1000) + "END;\r\n/"},
+        {"2,000 bytes stay a literal", {2, body2000, QVariant()},
+         "Insert into DOCS (ID,BODY,\"Thumb\") VALUES (2 ,hextoraw('" + hexOf(body2000.first(1000)) + "'\r\n|| '"
+             + hexOf(body2000.sliced(1000)) + "') ,NULL );"},
+        {"2,001 bytes and a second BLOB", {3, body2001, thumb},
+         "DECLARE\r\nlob1 BLOB;\r\nlob2 BLOB;\r\nBEGIN\r\n"
+         "Insert into DOCS (ID,BODY,\"Thumb\") VALUES (3 ,empty_blob() ,empty_blob() ) "
+         "RETURNING BODY,\"Thumb\" INTO lob1,lob2;\r\n"
+             + append("lob1", body2001, 0, 1000) + append("lob1", body2001, 1000, 1000)
+             + append("lob1", body2001, 2000, 1) + append("lob2", thumb, 0, 1000) + append("lob2", thumb, 1000, 1000)
+             + append("lob2", thumb, 2000, 500) + "END;\r\n/"},
+    };
+    QList<QVariantList> rows;
+    QString expected;
+    for (const Case& c : cases) {
+        rows.append(c.values);
+        expected += c.sql + QStringLiteral("\r\n");
+    }
+    const auto rs = memoryRecordset(fields, rows);
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("DOCS"), {}});
+    const QString script = QString::fromUtf8(write(writer, *rs));
+    EXPECT_EQ(script, insertScript(expected));
+    EXPECT_EQ(overlongLines(script), QStringList());
+
+    // The program's own script run sends each row as one statement, and the pieces appended
+    // to a locator come to the row's bytes.
+    const std::vector<sqleditor::ScriptStatement> statements = sqleditor::splitScript(script);
+    ASSERT_EQ(statements.size(), std::size(cases));
+    const QRegularExpression piece(QStringLiteral(R"(dbms_lob\.writeappend\((lob\d), (\d+), hextoraw\('([0-9A-F]*)'\)\);)"));
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        QMap<QString, QByteArray> appended;
+        for (const QRegularExpressionMatch& m : piece.globalMatch(statements.at(i).text)) {
+            const QByteArray bytes = QByteArray::fromHex(m.captured(3).toLatin1());
+            EXPECT_EQ(m.captured(2).toInt(), bytes.size());
+            appended[m.captured(1)] += bytes;
+        }
+        QMap<QString, QByteArray> large;
+        for (const QVariant& value : cases[i].values.sliced(1)) {
+            if (value.toByteArray().size() > 2000)
+                large[QStringLiteral("lob%1").arg(large.size() + 1)] = value.toByteArray();
+        }
+        EXPECT_EQ(appended, large);
+    }
 }
 
 TEST_F(ExportFiles, InsertStatementsOfManyColumnsBreakTheirLinesBetweenNames)
