@@ -141,7 +141,8 @@ void frmSql::buildControls()
     txtSql->installEventFilter(this);
     m_completion = std::make_unique<sqleditor::NameCompletion>(
         this, sqleditor::NameCompletion::Host{[this] { return connection(); }, [this] { return userName(); },
-                                              [this](const QString& name) { return getObjectName(name); }});
+                                              [this](const QString& name) { return getObjectName(name); },
+                                              [this](const QString& text) { setPanel(2, text); }});
     connect(txtSql, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) {
         if (character == '.')
             onEditorKeyPress(character);
