@@ -6,7 +6,8 @@
 // from each row's hand-over by the driver to the moment the window's grid takes it in: median
 // and worst, with the load over the last minute beside each. Each round opens every window anew
 // on a connection of its own, one window after the other, the order turning by one each round;
-// the figures are the medians of the rounds' figures.
+// the figures are the medians of the rounds' figures, for every row and for the rows after the
+// burst alone.
 //   build/bench/paced_fill [--burst=10100] [--slow-rows=30] [--slow-ms=200] [--rounds=3]
 #include "BenchSupport.h"
 #include "WindowFill.h"
@@ -60,6 +61,7 @@ Options takeOptions(int argc, char** argv)
 // What one window's run saw: the delays of the rows its grid took in, and how many never came.
 struct PacedRun {
     std::vector<double> delaysMs;
+    std::vector<double> slowDelaysMs;   // the rows after the burst
     qsizetype missing = 0;
     double load = 0;
 };
@@ -76,13 +78,18 @@ double percentile(std::vector<double> values, double share)
 // again, has passed.
 PacedRun watchRows(test::RowsShown& shown, qsizetype rows, const Options& options)
 {
+    // The rows after the burst come one by one: one is shown before the next comes unless the
+    // window holds it.
     const int needMs = int(options.slowRows * options.slowMs);
     const QDeadlineTimer deadline(2 * needMs + 10'000);
     while (shown.count() < rows && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     PacedRun run;
-    for (const qint64 delay : shown.delaysUs())
-        run.delaysMs.push_back(double(delay) / 1e3);
+    for (std::size_t row = 0; row < shown.delaysUs().size(); ++row) {
+        run.delaysMs.push_back(double(shown.delaysUs()[row]) / 1e3);
+        if (qsizetype(row) >= options.burst)
+            run.slowDelaysMs.push_back(run.delaysMs.back());
+    }
     run.missing = rows - shown.count();
     run.load = benchsupport::loadOverAMinute();
     return run;
@@ -187,31 +194,35 @@ int main(int argc, char** argv)
             benchsupport::trimMemory();
             window.runs.push_back(window.run());
             const PacedRun& run = window.runs.back();
-            std::printf("  round %d %-26s delay median %8.1f ms  p99 %8.1f ms  worst %8.1f ms  rows not shown %lld"
-                        "  load %.2f\n",
-                        round + 1, window.name, percentile(run.delaysMs, 0.5), percentile(run.delaysMs, 0.99),
-                        percentile(run.delaysMs, 1.0), static_cast<long long>(run.missing), run.load);
+            std::printf("  round %d %-26s delay median %7.1f ms  worst %7.1f ms; after the burst median %7.1f ms"
+                        "  worst %7.1f ms; rows not shown %lld  load %.2f\n",
+                        round + 1, window.name, percentile(run.delaysMs, 0.5), percentile(run.delaysMs, 1.0),
+                        percentile(run.slowDelaysMs, 0.5), percentile(run.slowDelaysMs, 1.0),
+                        static_cast<long long>(run.missing), run.load);
             std::fflush(stdout);
         }
     }
 
     std::printf("\npaced_fill summary (median of the rounds; delay from the driver's hand-over to the grid)\n");
-    std::printf("%-26s %12s %12s %12s %10s %s\n", "window", "median", "p99", "worst", "not shown", "load (1 min)");
+    std::printf("%-26s %12s %12s %14s %14s %10s %s\n", "window", "median", "worst", "slow: median",
+                "slow: worst", "not shown", "load (1 min)");
     for (const Window& window : windows) {
-        std::vector<double> medians, p99s, worsts, missing, loads;
+        std::vector<double> medians, worsts, slowMedians, slowWorsts, missing, loads;
         for (const PacedRun& run : window.runs) {
             medians.push_back(percentile(run.delaysMs, 0.5));
-            p99s.push_back(percentile(run.delaysMs, 0.99));
             worsts.push_back(percentile(run.delaysMs, 1.0));
+            slowMedians.push_back(percentile(run.slowDelaysMs, 0.5));
+            slowWorsts.push_back(percentile(run.slowDelaysMs, 1.0));
             missing.push_back(double(run.missing));
             loads.push_back(run.load);
         }
         const auto load = fillbench::spreadOf(loads);
-        std::printf("%-26s %9.1f ms %9.1f ms %9.1f ms %10.0f %.2f (%.2f-%.2f)\n", window.name,
-                    fillbench::spreadOf(medians).median, fillbench::spreadOf(p99s).median,
-                    fillbench::spreadOf(worsts).median, fillbench::spreadOf(missing).median, load.median, load.low,
-                    load.high);
+        std::printf("%-26s %9.1f ms %9.1f ms %11.1f ms %11.1f ms %10.0f %.2f (%.2f-%.2f)\n", window.name,
+                    fillbench::spreadOf(medians).median, fillbench::spreadOf(worsts).median,
+                    fillbench::spreadOf(slowMedians).median, fillbench::spreadOf(slowWorsts).median,
+                    fillbench::spreadOf(missing).median, load.median, load.low, load.high);
     }
+    std::printf("(slow: the rows after the burst, which come %d ms apart)\n", options.slowMs);
     std::printf("load average at end %s\n", benchsupport::loadAverage().c_str());
     return 0;
 }
