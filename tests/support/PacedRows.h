@@ -4,6 +4,8 @@
 // so a test or a benchmark can tell how long a row the driver handed over waited unseen.
 #pragma once
 
+#include "support/FakeServer.h"
+
 #include "db/Connection.h"
 #include "db/OdbcDriver.h"
 
@@ -13,24 +15,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <chrono>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace test {
-
-// The clock the views' rows carry: microseconds of std::chrono::steady_clock.
-inline qint64 steadyMicroseconds()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// `rows` rows, each handed over `ms` milliseconds after the one before it.
-struct PacePhase {
-    qsizetype rows = 0;
-    int ms = 0;
-};
 
 // A SQLite file in a temporary folder whose connections load the pace extension. Its views
 // have two columns: N (1, 2, ...) and HANDED, the steadyMicroseconds() at which the driver
@@ -86,11 +76,11 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Watches a grid's rows as they come: for each row, when the grid took it in and when the
-// driver handed it over (the row's HANDED column).
+// Watches a grid's rows as they come: for each row, when the grid took it in and, for rows
+// of a paced view, when the driver handed it over (the row's HANDED column).
 class RowsShown : public QObject {
 public:
-    RowsShown(QTableView& view, int handedColumn)
+    explicit RowsShown(QTableView& view, int handedColumn = -1)
         : m_view(&view)
         , m_column(handedColumn)
     {
@@ -110,23 +100,26 @@ public:
         note();
     }
 
-    qsizetype count() const { return qsizetype(m_delaysUs.size()); }
-    // From each row's hand-over to the grid, in microseconds, in row order.
-    const std::vector<qint64>& delaysUs() const { return m_delaysUs; }
-    // When each row reached the grid (steadyMicroseconds).
+    qsizetype count() const { return qsizetype(m_shownUs.size()); }
+    // When each row reached the grid (steadyMicroseconds), in row order.
     const std::vector<qint64>& shownAtUs() const { return m_shownUs; }
+    // When the driver handed each row over, from its HANDED column.
     const std::vector<qint64>& handedAtUs() const { return m_handedUs; }
+    // From each row's hand-over to the grid, in microseconds.
+    const std::vector<qint64>& delaysUs() const { return m_delaysUs; }
 
 private:
-    // Rows only ever come after the ones there; a reset starts from its first row again.
+    // Rows only ever come after the ones there.
     void note()
     {
         const qint64 now = steadyMicroseconds();
         const int rows = m_model->rowCount();
-        for (int row = int(m_delaysUs.size()); row < rows; ++row) {
+        for (int row = int(m_shownUs.size()); row < rows; ++row) {
+            m_shownUs.push_back(now);
+            if (m_column < 0)
+                continue;
             const qint64 handed = m_model->data(m_model->index(row, m_column)).toString().toLongLong();
             m_handedUs.push_back(handed);
-            m_shownUs.push_back(now);
             m_delaysUs.push_back(now - handed);
         }
     }
@@ -134,9 +127,23 @@ private:
     QPointer<QTableView> m_view;
     QPointer<QAbstractItemModel> m_model;
     int m_column = 0;
-    std::vector<qint64> m_delaysUs;
     std::vector<qint64> m_shownUs;
     std::vector<qint64> m_handedUs;
+    std::vector<qint64> m_delaysUs;
 };
+
+// The rows the grid took in, each within `boundMs` of the moment the driver handed it over
+// (both in row order); the first row that came late is named.
+inline ::testing::AssertionResult shownWithin(const std::vector<qint64>& handedUs, const std::vector<qint64>& shownUs,
+                                              qint64 boundMs)
+{
+    for (std::size_t row = 0; row < std::min(handedUs.size(), shownUs.size()); ++row) {
+        const qint64 delayMs = (shownUs[row] - handedUs[row]) / 1000;
+        if (delayMs > boundMs)
+            return ::testing::AssertionFailure() << "row " << row + 1 << " showed " << delayMs
+                                                 << " ms after the driver handed it over";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 } // namespace test
