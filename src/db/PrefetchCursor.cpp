@@ -105,7 +105,17 @@ void PrefetchCursor::waiting()
         m_announcedAt = turn;
         announce();
     }
-    m_fillingState.store(InDriver, std::memory_order_release);
+    // The window asks for the rows (takeHeld) and then looks whether this thread waits in the
+    // driver; this thread says it waits and then looks whether they were asked for. In one
+    // order of the two, each sees the other: the rows never stay here unasked for.
+    m_fillingState.store(InDriver);
+    if (m_handOverWanted.load()) {
+        answered();
+        m_handOverWanted.store(false);
+        handOverFilling();
+        m_fillingSince = Clock::now();
+        m_fillingState.store(InDriver);
+    }
 }
 
 void PrefetchCursor::answered() noexcept
@@ -119,9 +129,12 @@ void PrefetchCursor::answered() noexcept
 
 void PrefetchCursor::takeHeld()
 {
+    m_handOverWanted.store(true);
     int expected = InDriver;
-    if (!m_fillingState.compare_exchange_strong(expected, Taking, std::memory_order_acquire))
+    // Between two calls to the driver the worker hands the rows over itself, at the next.
+    if (!m_fillingState.compare_exchange_strong(expected, Taking))
         return;
+    m_handOverWanted.store(false);
     handOverFilling();
     m_fillingState.store(InDriver, std::memory_order_release);
 }

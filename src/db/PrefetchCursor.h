@@ -64,7 +64,8 @@ public:
     void readAhead(qsizetype target, const std::atomic<bool>& cancelled);
 
     // On the window thread: the rows the worker holds while the driver waits for the next one
-    // go where the window takes them.
+    // go where the window takes them; while the worker is between two driver calls, it hands
+    // them over before the next.
     void takeHeld();
 
     // Rows of the result taken out of the cursor so far.
@@ -127,6 +128,7 @@ private:
     // The block the worker fills, and since when it holds rows; see Filling.
     RowBlock m_filling;
     std::atomic<int> m_fillingState = Appending;
+    std::atomic<bool> m_handOverWanted = false;   // the window asked for the rows held
     Clock::time_point m_fillingSince;
     // Raised by whoever hands the filled rows over; the worker tells the window of the rows it
     // holds once per such turn.

@@ -274,9 +274,9 @@ struct FetchWaits {
     std::function<void()> hold;
 };
 
-// Fetches as a driver does: a call asked for n rows returns once it has them or the result
-// ended, and while the next row has not come it waits, holding the rows it has (which the
-// caller's watch may take meanwhile).
+// Fetches as the ODBC cursor does: a call asked for n rows returns once it has them or the
+// result ended, each row a call to the server that its watch hears of, and while the next row
+// has not come it waits, holding the rows it has (which the watch may take meanwhile).
 class FakeCursor final : public db::Cursor {
 public:
     // failFetch runs where the rule's fetch fails: it waits for a cancel or throws.

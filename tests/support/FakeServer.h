@@ -56,7 +56,8 @@ public:
     FakeRule& takes(std::chrono::milliseconds duration);
     // Rows come slowly, as over a network: each run of rowsPerBlock rows (the first one too)
     // takes `milliseconds` to arrive. As a driver's, a fetch waits for them, holding the rows it
-    // has (its watch hears of each wait). A cancel ends the fetch at once with ORA-01013.
+    // has (its watch hears of the call for each row). A cancel ends the fetch at once with
+    // ORA-01013.
     FakeRule& trickle(qsizetype rowsPerBlock, int milliseconds);
     // Rows come at a pace that changes: the phases one after the other (rows after the last
     // phase come at once). Waits as trickle's.
