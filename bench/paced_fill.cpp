@@ -10,6 +10,7 @@
 // burst alone.
 //   build/bench/paced_fill [--burst=10100] [--slow-rows=30] [--slow-ms=200] [--rounds=3]
 #include "BenchSupport.h"
+#include "SqlWindowBench.h"
 #include "WindowFill.h"
 #include "core/StartupSettings.h"
 #include "core/UserFiles.h"
@@ -95,44 +96,40 @@ PacedRun watchRows(test::RowsShown& shown, qsizetype rows, const Options& option
     return run;
 }
 
-PacedRun sqlWindow(const test::PacedSqlite& db, const QString& sql, qsizetype rows, const Options& options)
+// Executes sql in a result window, then retrieves all its rows and stops once they are shown;
+// the Data toolbar's buttons are `retrieveAll` and `stop`.
+template <typename Window>
+PacedRun retrieveAllPaced(Window* window, const char* editor, const QString& sql, qsizetype rows,
+                          const Options& options, const std::function<void(Window&, int)>& dataButton, int retrieveAll,
+                          int stop)
 {
-    const db::ConnectionPtr conn = db.open();
-    auto* window = new frmSql;
-    window->setUserPwd(QStringLiteral("bench"), QStringLiteral("bench"), QStringLiteral("sqlite"));
-    window->setDbc(conn);
-    window->setTag(QStringLiteral("1"));
     window->resize(1200, 800);
     window->show();
-    auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
-    test::RowsShown shown(*grid, 1);
-    window->codeEditor()->setText(sql);
+    test::RowsShown shown(*window->template findChild<QTableView*>(QStringLiteral("SqlDataGrid")), 1);
+    window->template findChild<platform::CodeEditor*>(QLatin1String(editor))->setText(sql);
     window->tbrSqlW_ButtonClick(1);
     fillbench::waitWhileBusy(*window);
-    window->tbrData_ButtonClick(3);
+    dataButton(*window, retrieveAll);
     PacedRun run = watchRows(shown, rows, options);
-    window->tbrData_ButtonClick(4);
+    dataButton(*window, stop);
     fillbench::waitWhileBusy(*window);
     delete window;
     return run;
 }
 
+PacedRun sqlWindow(const test::PacedSqlite& db, const QString& sql, qsizetype rows, const Options& options)
+{
+    return retrieveAllPaced<frmSql>(
+        fillbench::openSqlWindow(db.open()), "txtSql", sql, rows, options,
+        [](frmSql& window, int button) { window.tbrData_ButtonClick(button); }, 3, 4);
+}
+
 PacedRun quillet(const test::PacedSqlite& db, const QString& sql, qsizetype rows, const Options& options)
 {
     Module1::editorConn = db.open();
-    auto* window = new frmQuillet;
-    window->resize(1200, 800);
-    window->show();
-    auto* grid = window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
-    test::RowsShown shown(*grid, 1);
-    window->findChild<platform::CodeEditor*>(QStringLiteral("txtSQL"))->setText(sql);
-    window->tbrSqlW_ButtonClick(1);
-    fillbench::waitWhileBusy(*window);
-    window->Toolbar1_ButtonClick(2);
-    PacedRun run = watchRows(shown, rows, options);
-    window->Toolbar1_ButtonClick(3);
-    fillbench::waitWhileBusy(*window);
-    delete window;
+    PacedRun run = retrieveAllPaced<frmQuillet>(
+        new frmQuillet, "txtSQL", sql, rows, options,
+        [](frmQuillet& window, int button) { window.Toolbar1_ButtonClick(button); }, 2, 3);
     Module1::editorConn.reset();
     return run;
 }
