@@ -33,9 +33,9 @@ public:
     void end() { m_ended = true; }
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
-    qsizetype fetch(qsizetype maxRows, RowBlock& out) override
+    qsizetype fetch(qsizetype maxRows, RowBlock& out, FetchWatch* watch) override
     {
-        return m_ended ? 0 : m_stream->fetch(maxRows, out);
+        return m_ended ? 0 : m_stream->fetch(maxRows, out, watch);
     }
     bool nextResult() override { return false; }
     qint64 rowsAffected() const override { return m_stream->rowsAffected(); }

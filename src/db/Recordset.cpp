@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "ValueOrder.h"
+#include "WindowWait.h"
 
 #include <algorithm>
 #include <numeric>
@@ -100,7 +101,7 @@ public:
                 m_blocks.back().passOpenSlabTo(block);
             qsizetype got = 0;
             try {
-                got = cursor.fetch(std::min(maxRows - total, blockRows), block);
+                got = cursor.fetch(std::min(maxRows - total, blockRows), block, nullptr);
             } catch (...) {
                 // Keep the whole rows that arrived before the failure.
                 block.dropUnfinishedRow();
@@ -651,6 +652,16 @@ const std::optional<Error>& Recordset::fetchError() const
     return d->fetchError;
 }
 
+const void* Recordset::reader() const
+{
+    return d->cursor.get();
+}
+
+bool Recordset::limitReached() const
+{
+    return d->complete && d->maxRecords > 0 && d->discarded + d->store.rowCount() >= d->maxRecords;
+}
+
 qsizetype Recordset::maxRecords() const
 {
     return d->maxRecords;
@@ -884,6 +895,7 @@ void Recordset::setValue(const QString& fieldName, const QVariant& value)
 void Recordset::update()
 {
     d->requireOpen();
+    const detail::ForRowsOf forRows(reader());
     switch (d->editMode) {
     case EditMode::None:
         return;
@@ -931,6 +943,7 @@ bool Recordset::isFieldChanged(int field) const
 void Recordset::deleteRow()
 {
     d->requireOpen();
+    const detail::ForRowsOf forRows(reader());
     const qsizetype source = d->currentSource();
     if (d->connection) {
         Command command(d->connection);

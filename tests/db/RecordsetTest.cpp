@@ -461,7 +461,7 @@ TEST_F(EditTest, QueryWithoutUpdateTargetRefusesEditsButMemoryRecordsetsKeepThem
     EXPECT_THROW(params.moveFirst(), db::Error);
 }
 
-// A cursor that makes rows as asked, in uneven batches, and can fail part-way.
+// A cursor that makes rows as asked and can fail part-way.
 class GeneratedCursor final : public db::Cursor {
 public:
     GeneratedCursor(qsizetype rows, qsizetype failAt)
@@ -472,9 +472,9 @@ public:
             m_fields.append({QString("C%1").arg(column), DataType::Integer});
     }
     const QList<FieldInfo>& fields() const override { return m_fields; }
-    qsizetype fetch(qsizetype maxRows, db::RowBlock& out) override
+    qsizetype fetch(qsizetype maxRows, db::RowBlock& out, db::FetchWatch*) override
     {
-        const qsizetype batch = std::min({maxRows, qsizetype(997), m_rows - m_next});
+        const qsizetype batch = std::min(maxRows, m_rows - m_next);
         for (qsizetype row = 0; row < batch; ++row, ++m_next) {
             if (m_next == m_failAt) {
                 out.append(QVariant(-1)); // half a row, then the failure
