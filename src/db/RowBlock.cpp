@@ -339,14 +339,14 @@ void RowBlock::appendRows(const RowBlock& from, qsizetype first, qsizetype count
     // This block only reads the shared slabs, below the size each had when taken.
     for (const Slab& slab : from.m_slabs)
         m_slabs.push_back(Slab{slab.memory, slab.bytes, slab.size, slab.size});
-    const qint64 moved = std::bit_cast<qint64>(quint64(base) << slabShift);
+    const quint64 moved = quint64(base) << slabShift;
     for (std::size_t cell = from.index(first, 0); cell < from.index(first + count, 0); ++cell) {
         const CellKind kind = from.m_kinds[cell];
         const qint64 bits = from.m_bits[cell];
         if (kind == CellKind::Other)
             put(kind, packOther(from.m_others[std::size_t(bits)]).second);
         else if ((kind == CellKind::Text || kind == CellKind::Bytes) && lengthOf(bits) != 0)
-            put(kind, bits + moved);
+            put(kind, std::bit_cast<qint64>(std::bit_cast<quint64>(bits) + moved));
         else
             put(kind, bits);
     }
