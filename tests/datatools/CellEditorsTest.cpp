@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ctime>
+#include <limits>
 #include <tuple>
 
 using test::BrowserData;
@@ -129,6 +131,10 @@ std::vector<UntouchedValue> untouchedValues()
         {"text32768", 2, longText(32768), longText(32768)},
         {"text100000", 2, longText(100000), longText(100000)},
         {"number38Digits", 1, digits38, digits38},
+        // A number edits as the text its cell shows.
+        {"notANumber", 1, std::numeric_limits<double>::quiet_NaN(), QStringLiteral("Nan")},
+        {"minusInfinity", 1, -std::numeric_limits<double>::infinity(), QStringLiteral("-Inf")},
+        {"doubleOfTwentyOneDigits", 1, 1e20, QStringLiteral("100000000000000000000")},
         {"nullText", 2, QVariant(), QString()},
     };
 }
@@ -165,7 +171,10 @@ TEST_P(UntouchedEditor, SendsNoUpdate)
 
     EXPECT_EQ(server.statements().filter(QRegularExpression(QStringLiteral("^(UPDATE|INSERT|DELETE)"))), QStringList());
     EXPECT_FALSE(grid.recordset()->hasPendingChanges());
-    EXPECT_EQ(grid.recordset()->value(0, cellValue.column), cellValue.value);
+    const QVariant kept = grid.recordset()->value(0, cellValue.column);
+    const bool bothNaN = kept.typeId() == QMetaType::Double && std::isnan(kept.toDouble())
+        && std::isnan(cellValue.value.toDouble());
+    EXPECT_TRUE(bothNaN || kept == cellValue.value) << kept.toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
