@@ -4,12 +4,10 @@
 #include "core/ErrorText.h"
 #include "core/ValueText.h"
 #include "db/Recordset.h"
-#include "db/Timestamp.h"
+#include "db/DateText.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QDateTime>
-#include <QLocale>
 
 #include <limits>
 
@@ -121,8 +119,10 @@ int GridModel::rowCount(const QModelIndex& parent) const
 
 QString GridModel::dateText(const QVariant& value)
 {
-    const QDateTime when = db::holdsTimestamp(value) ? db::timestampOf(value).dateTime : value.toDateTime();
-    return QLocale(QLocale::English).toString(when, QStringLiteral("dd-MMM-yyyy")).toUpper();
+    // The day the date editor shows, so a Julian leap day (29-FEB-1500) shows as well.
+    const db::Timestamp stamp = value.typeId() == QMetaType::QDate ? db::utcTimestamp(value.toDate(), 0, 0, 0, 0)
+                                                                   : db::timestampOf(value);
+    return db::dayMonthYearText(stamp).section(QLatin1Char(' '), 0, 0);
 }
 
 QVariant GridModel::fieldValue(const QVariant& typed)

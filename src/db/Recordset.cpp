@@ -2,6 +2,7 @@
 #include "Recordset.h"
 
 #include "Command.h"
+#include "DateText.h"
 #include "ValueOrder.h"
 
 #include <algorithm>
@@ -441,8 +442,19 @@ struct Recordset::Impl {
             fail(rowNotFoundMessage);
     }
 
+    // A text typed for a date field becomes the date it stands for before anything is sent; a
+    // text that is none stops the write, naming its field.
+    void typePendingDates()
+    {
+        for (int field = 0; field < fields.size(); ++field) {
+            if (std::optional<QVariant>& value = pending[std::size_t(field)])
+                *value = typedDateValue(fields[field].type, *value, fields[field].name);
+        }
+    }
+
     void writeEdit(qsizetype source)
     {
+        typePendingDates();
         QStringList assignments;
         Command command(connection);
         for (int field = 0; field < fields.size(); ++field) {
@@ -483,6 +495,7 @@ struct Recordset::Impl {
     {
         if (updateTable.isEmpty())
             fail(insufficientKeyMessage);
+        typePendingDates();
         QStringList columns;
         QStringList markers;
         Command command(connection);
