@@ -450,14 +450,20 @@ TEST(RowBlock, RowsTakenIntoAnotherBlockShareTheirTextAndLiveOnTheirOwn)
 // still read back exactly.
 TEST(RowBlock, RowsTakenPastTheLastSharedSlabAreCopied)
 {
+    // Two rows taken first put the block's own text in its third slab, so the slab numbers of
+    // the places moved pass the middle of their range on the way to its end.
+    RowBlock earlier(2);
+    appendAll(earlier, {QVariant(QStringLiteral("earlier")), QVariant()});
     RowBlock from(2);
+    from.appendRows(earlier, 0, 1);
+    from.appendRows(earlier, 0, 1);
     const std::vector<QVariant> values = {QVariant(QStringLiteral("text \u2713")), QVariant(QByteArray("\1\2", 2)),
                                           QVariant(QStringLiteral("second")), QVariant()};
     appendAll(from, values);
     RowBlock into(2);
     std::vector<QVariant> expected;
     for (int take = 0; take < 70000; ++take) {
-        into.appendRows(from, take % 2, 1);
+        into.appendRows(from, 2 + take % 2, 1);
         expected.push_back(values[std::size_t(take % 2) * 2]);
         expected.push_back(values[std::size_t(take % 2) * 2 + 1]);
     }
