@@ -69,7 +69,7 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* dates = qobject_cast<widgets::DateEdit*>(editor))
-            dates->setDateTime(db::timestampOf(index.data(Qt::EditRole)).dateTime);
+            dates->setValue(db::timestampOf(index.data(Qt::EditRole)));
         else
             QStyledItemDelegate::setEditorData(editor, index);
         editor->setProperty(loadedProperty, editorValue(*editor));
@@ -80,9 +80,8 @@ public:
         if (editorValue(*editor) == editor->property(loadedProperty))
             return;
         if (auto* dates = qobject_cast<widgets::DateEdit*>(editor)) {
-            const QDateTime value = dates->dateTime();
-            model->setData(index, value.isValid() ? db::toVariant(withFinerDigits(value, index)) : QVariant(),
-                           Qt::EditRole);
+            const db::Timestamp value = dates->value();
+            model->setData(index, value.isValid() ? db::toVariant(value) : QVariant(), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -95,15 +94,6 @@ private:
     static QVariant editorValue(const QWidget& editor)
     {
         return editor.metaObject()->userProperty().read(&editor);
-    }
-
-    // The box holds a stamp to the millisecond: the digits past it, which it cannot show, stay
-    // with a value whose milliseconds the user left as they were.
-    static db::Timestamp withFinerDigits(const QDateTime& value, const QModelIndex& index)
-    {
-        const db::Timestamp loaded = db::timestampOf(index.data(Qt::EditRole));
-        const bool sameMilliseconds = loaded.isValid() && loaded.dateTime.time().msec() == value.time().msec();
-        return db::timestamp(value, sameMilliseconds ? loaded.subMillisecond() : 0);
     }
 
     const GridModel& m_model;

@@ -2,6 +2,7 @@
 #include "Recordset.h"
 
 #include "Command.h"
+#include "DateText.h"
 #include "ValueOrder.h"
 #include "WindowWait.h"
 
@@ -442,8 +443,19 @@ struct Recordset::Impl {
             fail(rowNotFoundMessage);
     }
 
+    // A text typed for a date field becomes the date it stands for before anything is sent; a
+    // text that is none stops the write, naming its field.
+    void typePendingDates()
+    {
+        for (int field = 0; field < fields.size(); ++field) {
+            if (std::optional<QVariant>& value = pending[std::size_t(field)])
+                *value = typedDateValue(fields[field].type, *value, fields[field].name);
+        }
+    }
+
     void writeEdit(qsizetype source)
     {
+        typePendingDates();
         QStringList assignments;
         Command command(connection);
         for (int field = 0; field < fields.size(); ++field) {
@@ -484,6 +496,7 @@ struct Recordset::Impl {
     {
         if (updateTable.isEmpty())
             fail(insufficientKeyMessage);
+        typePendingDates();
         QStringList columns;
         QStringList markers;
         Command command(connection);

@@ -663,4 +663,47 @@ TEST_F(ExportFiles, AnUnwritableFileIsAnError)
     EXPECT_THROW(writer.open(dir.filePath(QStringLiteral("missing/out.csv")), rs->fields()), std::runtime_error);
 }
 
+// Oracle holds 29 February of the Julian leap years before 1582, and the driver hands such a day
+// over as its fields: every export writes that day, as SQL*Plus reads it back.
+TEST_F(ExportFiles, AJulianLeapDayIsWrittenAsTheDriverGaveIt)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("EMPNO"), DataType::Numeric, 10},
+        {QStringLiteral("HIRED"), DataType::DBTimeStamp, 19},
+        {QStringLiteral("STAMP"), DataType::DBTimeStamp, 29},
+    };
+    const auto rs = memoryRecordset(fields, {{7369, db::toVariant(db::utcTimestamp(1500, 2, 29, 10, 0, 0, 0)),
+                                              db::toVariant(db::utcTimestamp(-4, 2, 29, 0, 0, 0, 1))}});
+    const struct {
+        const char* name;
+        TextExportOptions options;
+        QString text;
+    } files[] = {
+        {"csv", {ExportFormat::Csv, {}, {}, {}},
+         "\"7369\",\"1500-02-29 10:00:00\",\"-0004-02-29 00:00:00.000000001\"\r\n"},
+        {"tab", {ExportFormat::TabDelimited, {}, {}, {}},
+         "7369\t1500-02-29 10:00:00\t-0004-02-29 00:00:00.000000001\r\n"},
+        {"delimited", {ExportFormat::Delimited, QStringLiteral(";"), {}, {}},
+         "7369;1500-02-29 10:00:00;-0004-02-29 00:00:00.000000001\r\n"},
+        {"insert", {ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.EMP"), {}},
+         insertScript("Insert into SCOTT.EMP (EMPNO,HIRED,STAMP) VALUES (7369 ,"
+                      "to_date('1500-02-29 10:00:00','YYYY-MM-DD HH24:MI:SS') ,"
+                      "to_timestamp('-0004-02-29 00:00:00.000000001','SYYYY-MM-DD HH24:MI:SS.FF9') );\r\n")},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        sqleditor::TextExportWriter writer(file.options);
+        EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), file.text);
+    }
+
+    sqleditor::WorkbookExportWriter workbook;
+    write(workbook, *rs);
+    const auto cells = sqltest::readFirstSheet(path());
+    using Kind = sqltest::SheetCell::Kind;
+    EXPECT_EQ(cells.value("B2").kind, Kind::Text);
+    EXPECT_EQ(cells.value("B2").value, QStringLiteral("1500-02-29 10:00:00"));
+    EXPECT_EQ(cells.value("C2").kind, Kind::Text);
+    EXPECT_EQ(cells.value("C2").value, QStringLiteral("-0004-02-29 00:00:00.000000001"));
+}
+
 } // namespace
