@@ -6,6 +6,7 @@
 //  - splitting a script (linear in its length) and running 100,000 statements of 10 MB.
 //   build/bench/sql_editor [--rows=1000000] [--rounds=5] [--fill-only]
 #include "FillBench.h"
+#include "SqlWindowBench.h"
 #include "WindowFill.h"
 #include "core/StartupSettings.h"
 #include "core/UserFiles.h"
@@ -53,13 +54,7 @@ QString script(int statements)
 frmSql* openWindow(const db::ConnectionPtr& conn)
 {
     Module1::settings.sqlrecords = 100;
-    auto* window = new frmSql;
-    window->setUserPwd(QStringLiteral("bench"), QStringLiteral("bench"), QStringLiteral("sqlite"));
-    window->setDbc(conn);
-    window->setTag(QStringLiteral("1"));
-    window->resize(1200, 800);
-    window->show();
-    return window;
+    return fillbench::openSqlWindow(conn);
 }
 
 fillbench::FillRun retrieveAll(const db::ConnectionPtr& conn, const QString& sql)

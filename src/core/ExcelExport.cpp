@@ -11,6 +11,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -69,7 +70,42 @@ WrittenWorkbooks& writtenWorkbooks()
     return workbooks;
 }
 
+bool isHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Whether an "_xHHHH_" sequence starts at `at` (an "x" of either case, to be safe with every reader).
+bool startsEscape(QStringView text, qsizetype at)
+{
+    if (at + 6 >= text.size() || text[at] != u'_' || (text[at + 1] != u'x' && text[at + 1] != u'X')
+        || text[at + 6] != u'_')
+        return false;
+    return std::all_of(text.begin() + at + 2, text.begin() + at + 6, isHexDigit);
+}
+
 } // namespace
+
+void writeSheetText(lxw_worksheet* sheet, quint32 row, quint16 col, QStringView text, lxw_format* format,
+                    const QString& column)
+{
+    QString written;
+    written.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (startsEscape(text, at))
+            written += QLatin1StringView("_x005F");
+        written += text[at];
+    }
+    // Counted as the cell holds it, so the library (which counts code points) never refuses it.
+    if (written.size() > sheetTextLimit)
+        throw std::runtime_error(QStringLiteral("Row %L1, column %2: the text is longer than the %L3 characters a "
+                                                "spreadsheet cell holds. No workbook was written.")
+                                     .arg(row)
+                                     .arg(column)
+                                     .arg(sheetTextLimit)
+                                     .toStdString());
+    check(worksheet_write_string(sheet, row, col, written.toUtf8().constData(), format));
+}
 
 QString newWorkbookPath()
 {
@@ -109,13 +145,12 @@ void writeWorkbook(const QString& path, const db::Recordset& rs)
         throw WriteError(LXW_ERROR_MEMORY_MALLOC_FAILED);
     const int c = rs.fieldCount();
     for (int i = 0; i < c; ++i)
-        check(worksheet_write_string(sheet, 0, lxw_col_t(i), rs.field(i).name.toUtf8().constData(), nullptr));
+        writeSheetText(sheet, 0, lxw_col_t(i), rs.field(i).name, nullptr, rs.field(i).name);
     // Every value stays text, as the grids show it.
     for (qsizetype row = 0; row < rs.rowCount(); ++row) {
-        for (int i = 0; i < c; ++i) {
-            const QByteArray text = valueText(rs.value(row, i)).toUtf8();
-            check(worksheet_write_string(sheet, lxw_row_t(row + 1), lxw_col_t(i), text.constData(), nullptr));
-        }
+        for (int i = 0; i < c; ++i)
+            writeSheetText(sheet, lxw_row_t(row + 1), lxw_col_t(i), valueText(rs.value(row, i)), nullptr,
+                           rs.field(i).name);
     }
     closer.book = nullptr;
     check(workbook_close(workbook));

@@ -11,8 +11,23 @@
 #include <functional>
 
 class QWidget;
+struct lxw_format;
+struct lxw_worksheet;
 
 namespace Module1 {
+
+// The most characters a spreadsheet cell's text holds, counted in UTF-16 units as spreadsheet
+// programs count them (a character beyond U+FFFF takes two).
+inline constexpr qsizetype sheetTextLimit = 32767;
+
+// Writes `text` into a text cell so that a spreadsheet program reads back every character of it.
+// Spreadsheet programs read "_xHHHH_" in a cell's text as the character U+HHHH (the library
+// writes control characters that way), so an "_" that starts such a sequence is written as
+// "_x005F_". A text the cell cannot hold is refused with an error that names the row (sheet
+// row `row` below the header row, which is the record's number as the user counts them) and
+// `column`; so is any other failure.
+void writeSheetText(lxw_worksheet* sheet, quint32 row, quint16 col, QStringView text, lxw_format* format,
+                    const QString& column);
 
 // Runs a query and opens its rows as a new spreadsheet: a header row of the field names, then
 // every value as a text cell (NULL as an empty one). The workbook is written to a file in the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/SqlHistory.h"
 
+#include "core/SecretMask.h"
 #include "core/TextFile.h"
 #include "core/UserFiles.h"
 #include "db/Recordset.h"
@@ -201,74 +202,6 @@ namespace Module1 {
 
 namespace {
 
-// The text with every lone surrogate (which the regular expression engine refuses as invalid
-// UTF-16, matching nothing) replaced, so a search of it finds what it finds in the text, at the
-// same places.
-QString matchableText(const QString& text)
-{
-    QString matchable = text;
-    for (qsizetype at = 0; at < matchable.size(); ++at) {
-        const QChar c = matchable.at(at);
-        const bool pair = c.isHighSurrogate() && at + 1 < matchable.size() && matchable.at(at + 1).isLowSurrogate();
-        if (pair)
-            ++at;
-        else if (c.isSurrogate())
-            matchable[at] = QChar::ReplacementCharacter;
-    }
-    return matchable;
-}
-
-bool startsInCode(const std::vector<db::SqlSpan>& spans, qsizetype at)
-{
-    const auto span = std::upper_bound(spans.cbegin(), spans.cend(), at,
-                                       [](qsizetype position, const db::SqlSpan& s) { return position < s.end(); });
-    return span != spans.cend() && span->kind == db::SqlSpan::Kind::Code;
-}
-
-// A password must never reach the history file in clear: the one after IDENTIFIED BY (but not
-// EXTERNAL STORE) and the old one after REPLACE or a keystore's new one after SET, a keystore's
-// secret after WITH / ADD / UPDATE SECRET and MIGRATE USING; over blanks and comments between
-// the words, and only where the words are code, not in a literal or comment.
-QString maskPasswords(const QString& sql)
-{
-    // A comment ends at its first "*/": a gap never reaches into a later statement.
-    const QString gap = QStringLiteral("(?:\\s+|/\\*(?:[^*]|\\*(?!/))*\\*/|--[^\\r\\n]*)+");
-    // A quoted password may follow its keyword without a blank.
-    const QString afterKeyword = QStringLiteral("(?:%1|(?=[\"']))").arg(gap);
-    // An unquoted password ends where a comment or a literal starts, as the server reads it.
-    const QString plainChar = QStringLiteral("(?:[^\\s;/\\-'\"]|/(?!\\*)|-(?!-))");
-    const QString password = QStringLiteral("(\"[^\"]*\"?|'(?:[^']|'')*'?|(?![\"'])%1+)").arg(plainChar);
-    // A closing quote ends the password too: REPLACE may follow it at once.
-    static const QRegularExpression secretClause(
-        QStringLiteral("\\bIDENTIFIED%1BY%2(?:VALUES%1)?(?!EXTERNAL%1STORE\\b)%3(?:(?:%1)?(?:REPLACE|SET)%2%3)?"
-                       "|\\b(?:(?:WITH|ADD|UPDATE)%1SECRET|MIGRATE%1USING)%2%3")
-            .arg(gap, afterKeyword, password),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QString matchable = matchableText(sql);
-    const std::vector<db::SqlSpan> spans = db::SqlLexer::spans(sql);
-    QString masked;
-    qsizetype copied = 0;
-    for (qsizetype from = 0;;) {
-        const QRegularExpressionMatch match = secretClause.match(matchable, from);
-        if (!match.hasMatch())
-            break;
-        if (!startsInCode(spans, match.capturedStart(0))) {
-            from = match.capturedStart(0) + 1;
-            continue;
-        }
-        for (int group = 1; group <= 3; ++group) {
-            if (match.capturedStart(group) < 0)
-                continue;
-            masked += QStringView(sql).sliced(copied, match.capturedStart(group) - copied);
-            masked += QStringLiteral("********");
-            copied = match.capturedEnd(group);
-        }
-        from = std::max(match.capturedEnd(0), match.capturedStart(0) + 1);
-    }
-    masked += QStringView(sql).sliced(copied);
-    return masked;
-}
-
 QString trimSpaces(const QString& text)
 {
     qsizetype from = 0;
@@ -284,7 +217,7 @@ QString trimSpaces(const QString& text)
 
 QString sqlHistoryRecord(const QString& statement, const QDateTime& time)
 {
-    QString text = maskPasswords(trimSpaces(statement));
+    QString text = maskSecrets(trimSpaces(statement));
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines) {

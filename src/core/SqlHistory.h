@@ -36,11 +36,10 @@ QDateTime parseSqlHistoryTime(const QString& text);
 // used. When the file cannot be created or read the recordset stays unopened.
 void readSqlHistory(const QString& fileName, const QString& directoryKey, db::Recordset& recordset);
 
-// The record of one statement run: the statement (surrounding spaces removed, the passwords
-// of every IDENTIFIED BY ... [REPLACE | SET ...] clause and a keystore's secrets masked where
-// they are code, not text in a literal or comment, a line that reads as a marker given
-// one more trailing blank), "SQLTIME", the time as "yyyy-MM-dd HH:mm:ss", "SQLEND"; every line
-// ends with LF.
+// The record of one statement run: the statement (surrounding spaces removed, its secrets
+// masked by maskSecrets, a line that reads as a marker given one more trailing blank),
+// "SQLTIME", the time as "yyyy-MM-dd HH:mm:ss", "SQLEND"; every line ends with LF. Both
+// programs write their history through this.
 QString sqlHistoryRecord(const QString& statement, const QDateTime& time);
 // Appends one record to the history file at `path`, creating it (and its folder) for its owner
 // only when missing. Throws

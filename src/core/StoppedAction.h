@@ -23,4 +23,11 @@ inline QString stoppedText(const QString& step)
     return QStringLiteral("Stopped at %1: nothing after it was sent.").arg(step);
 }
 
+// What a result window says when its Stop had to cancel the statement of its rows: every row
+// read stays, and only a new run gives the rest.
+inline QString rowsCutText()
+{
+    return QStringLiteral("Stopped: run the query again for the rest of the rows.");
+}
+
 } // namespace Module1

@@ -38,12 +38,8 @@ void append(QString& out, const char16_t* begin, const char16_t* end)
 // Room for "-2147483648-12-31 23:59:59.999", the longest stamp a QDateTime holds.
 constexpr int stampChars = 32;
 
-char16_t* putDate(char16_t* end, const QDate& date)
+char16_t* putDate(char16_t* end, int year, int month, int day)
 {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    date.getDate(&year, &month, &day);
     char16_t* at = putDigits(end, quint64(day), 2);
     *--at = u'-';
     at = putDigits(at, quint64(month), 2);
@@ -52,6 +48,22 @@ char16_t* putDate(char16_t* end, const QDate& date)
     if (year < 0)
         *--at = u'-';
     return at;
+}
+
+char16_t* putDate(char16_t* end, const QDate& date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    return putDate(end, year, month, day);
+}
+
+// The stamp's own day, a Julian leap day as its 29 February.
+char16_t* putDate(char16_t* end, const db::Timestamp& stamp)
+{
+    const db::CalendarDay day = stamp.calendarDay();
+    return putDate(end, day.year, day.month, day.day);
 }
 
 char16_t* putTime(char16_t* end, const QTime& time, Fraction fraction)
@@ -222,7 +234,11 @@ void appendTimestampText(QString& out, const db::Timestamp& stamp, Fraction frac
 {
     if (!stamp.isValid())
         return;
-    appendDateTimeText(out, stamp.dateTime, Fraction::None);
+    char16_t text[stampChars];
+    char16_t* const end = std::end(text);
+    char16_t* at = putTime(end, stamp.dateTime.time(), Fraction::None);
+    *--at = u' ';
+    append(out, putDate(at, stamp), end);
     const quint64 nanoseconds = quint64(stamp.nanoseconds);
     if (fraction == Fraction::None || (fraction == Fraction::WhenNonZero && nanoseconds == 0))
         return;
@@ -232,11 +248,11 @@ void appendTimestampText(QString& out, const db::Timestamp& stamp, Fraction frac
         value /= 1000;
         digits -= 3;
     }
-    char16_t text[10];
-    char16_t* const end = std::end(text);
-    char16_t* at = putDigits(end, value, digits);
-    *--at = u'.';
-    append(out, at, end);
+    char16_t fractionText[10];
+    char16_t* const fractionEnd = std::end(fractionText);
+    char16_t* digitsAt = putDigits(fractionEnd, value, digits);
+    *--digitsAt = u'.';
+    append(out, digitsAt, fractionEnd);
 }
 
 void appendIntegerText(QString& out, qint64 value)
@@ -322,7 +338,9 @@ void appendStampText(QString& out, const db::Timestamp& stamp)
     const QDateTime& clock = stamp.dateTime;
     const bool zoned = clock.timeSpec() == Qt::OffsetFromUTC || clock.timeSpec() == Qt::TimeZone;
     if (!zoned && stamp.nanoseconds == 0 && clock.time() == QTime(0, 0)) {
-        appendDateText(out, clock.date());
+        char16_t text[stampChars];
+        char16_t* const end = std::end(text);
+        append(out, putDate(end, stamp), end);
         return;
     }
     appendTimestampText(out, stamp, Fraction::WhenNonZero);

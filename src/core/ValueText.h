@@ -33,9 +33,10 @@ void appendTimeText(QString& out, const QTime& time, Fraction fraction);
 // An invalid stamp appends nothing.
 void appendDateTimeText(QString& out, const QDateTime& stamp, Fraction fraction);
 
-// "yyyy-MM-dd HH:mm:ss" in the stamp's own zone with its whole fraction: where `fraction` asks
-// for one, the fewest groups of three digits that hold every non-zero digit (".123",
-// ".123456", ".123456789"), ".000" for a zero fraction with Fraction::Always.
+// "yyyy-MM-dd HH:mm:ss" in the stamp's own zone (a Julian leap day on its 29 February) with its
+// whole fraction: where `fraction` asks for one, the fewest groups of three digits that hold
+// every non-zero digit (".123", ".123456", ".123456789"), ".000" for a zero fraction with
+// Fraction::Always.
 void appendTimestampText(QString& out, const db::Timestamp& stamp, Fraction fraction);
 
 // QString::number(value): the integer in decimal, a "-" before negative values.

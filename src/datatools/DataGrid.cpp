@@ -10,6 +10,7 @@
 #include "db/AsyncQuery.h"
 #include "db/Recordset.h"
 #include "db/Timestamp.h"
+#include "db/WindowWait.h"
 #include "platform/Ui.h"
 #include "widgets/DateEdit.h"
 #include "widgets/GridFill.h"
@@ -68,7 +69,7 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* dates = qobject_cast<widgets::DateEdit*>(editor))
-            dates->setDateTime(db::timestampOf(index.data(Qt::EditRole)).dateTime);
+            dates->setValue(db::timestampOf(index.data(Qt::EditRole)));
         else
             QStyledItemDelegate::setEditorData(editor, index);
         editor->setProperty(loadedProperty, editorValue(*editor));
@@ -79,9 +80,8 @@ public:
         if (editorValue(*editor) == editor->property(loadedProperty))
             return;
         if (auto* dates = qobject_cast<widgets::DateEdit*>(editor)) {
-            const QDateTime value = dates->dateTime();
-            model->setData(index, value.isValid() ? db::toVariant(withFinerDigits(value, index)) : QVariant(),
-                           Qt::EditRole);
+            const db::Timestamp value = dates->value();
+            model->setData(index, value.isValid() ? db::toVariant(value) : QVariant(), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -94,15 +94,6 @@ private:
     static QVariant editorValue(const QWidget& editor)
     {
         return editor.metaObject()->userProperty().read(&editor);
-    }
-
-    // The box holds a stamp to the millisecond: the digits past it, which it cannot show, stay
-    // with a value whose milliseconds the user left as they were.
-    static db::Timestamp withFinerDigits(const QDateTime& value, const QModelIndex& index)
-    {
-        const db::Timestamp loaded = db::timestampOf(index.data(Qt::EditRole));
-        const bool sameMilliseconds = loaded.isValid() && loaded.dateTime.time().msec() == value.time().msec();
-        return db::timestamp(value, sameMilliseconds ? loaded.subMillisecond() : 0);
     }
 
     const GridModel& m_model;
@@ -192,6 +183,7 @@ void DataGrid::clear()
     m_model->bind(nullptr, false, {});
     delete m_query; // drops the old rows and stops their fetch
     m_query = nullptr;
+    m_rowsBound = false;
     m_load = {};
 }
 
@@ -204,7 +196,10 @@ void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
     m_wrote = false;
     m_otherWork = false;
     m_stopped = false;
+    m_rowsBound = false;
     m_query = new db::AsyncQuery(conn, this);
+    // The columns show as soon as the statement gave them; the first row follows.
+    connect(m_query, &db::AsyncQuery::begun, this, &DataGrid::bindRows);
     connect(m_query, &db::AsyncQuery::opened, this, &DataGrid::onOpened);
     connect(m_query, &db::AsyncQuery::fetched, this, &DataGrid::onFetched);
     // Rows read while a block is on its way are shown on the display timer.
@@ -242,7 +237,17 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 
 void DataGrid::onOpened()
 {
+    bindRows();
+    emit opened();
+    scheduleFetch();
+}
+
+void DataGrid::bindRows()
+{
     db::Recordset* rs = m_query->recordset();
+    if (m_rowsBound || !rs)
+        return;
+    m_rowsBound = true;
     if (isWritable()) {
         rs->setUpdateTarget(m_load.updateTable);
         rs->setWriteOptions(db::WriteOptions{true, true});
@@ -250,8 +255,6 @@ void DataGrid::onOpened()
     m_model->setDatesByDay(datesByDay(m_load.layout));
     m_model->bind(rs, isWritable(), m_load.readOnlyFields);
     layoutColumns();
-    emit opened();
-    scheduleFetch();
 }
 
 void DataGrid::onFetched()
@@ -278,6 +281,8 @@ void DataGrid::showFetchedRows()
 void DataGrid::onFailed(const db::Error& error)
 {
     if (m_query && m_query->recordset()) {
+        // Rows read before a Stop or a failure in the open show as those of a later fetch do.
+        bindRows();
         m_fillPace.showNow();
         if (!error.isCancelled())
             emit fetchFailed(error.description());
@@ -347,6 +352,8 @@ bool DataGrid::writePending()
         return true;
     const int row = m_model->pendingRow();
     m_writing = true;
+    // The calls for the write wait behind this grid's own fill, if any, and say so.
+    const db::detail::ForRowsOf forRows(rs->reader());
     if (!noteFirstWrite()) {
         // Stop ends the write before it starts; the row keeps its edits.
         m_writing = false;
@@ -495,6 +502,7 @@ void DataGrid::deleteCurrentRow()
     } else {
         rs->cancelUpdate();
     }
+    const db::detail::ForRowsOf forRows(rs->reader());
     noteFirstWrite();
     rs->move(row);
     rs->deleteRow();

@@ -137,6 +137,8 @@ protected:
 
 private:
     void onOpened();
+    // Binds the view to the rows of the load and lays out its columns.
+    void bindRows();
     void onFetched();
     void onFailed(const db::Error& error);
     void showFetchedRows();
@@ -167,6 +169,7 @@ private:
     bool m_askingTypedRow = false; // a second close while the question is up waits for its answer
     bool m_stayingPut = false;
     bool m_stopped = false; // Stop: no further blocks until the next load
+    bool m_rowsBound = false; // the view shows the rows of this load
 };
 
 } // namespace datatools

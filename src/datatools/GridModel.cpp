@@ -4,12 +4,10 @@
 #include "core/ErrorText.h"
 #include "core/ValueText.h"
 #include "db/Recordset.h"
-#include "db/Timestamp.h"
+#include "db/DateText.h"
 
 #include <QBrush>
 #include <QColor>
-#include <QDateTime>
-#include <QLocale>
 
 #include <limits>
 
@@ -121,8 +119,10 @@ int GridModel::rowCount(const QModelIndex& parent) const
 
 QString GridModel::dateText(const QVariant& value)
 {
-    const QDateTime when = db::holdsTimestamp(value) ? db::timestampOf(value).dateTime : value.toDateTime();
-    return QLocale(QLocale::English).toString(when, QStringLiteral("dd-MMM-yyyy")).toUpper();
+    // The day the date editor shows, so a Julian leap day (29-FEB-1500) shows as well.
+    const db::Timestamp stamp = value.typeId() == QMetaType::QDate ? db::utcTimestamp(value.toDate(), 0, 0, 0, 0)
+                                                                   : db::timestampOf(value);
+    return db::dayMonthYearText(stamp).section(QLatin1Char(' '), 0, 0);
 }
 
 QVariant GridModel::fieldValue(const QVariant& typed)
@@ -149,9 +149,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const bool date = db::isDateTimeType(m_rs->field(field).type);
     if (role == Qt::DisplayRole)
         return m_datesByDay && date && !db::isNull(value) ? QVariant(dateText(value)) : shownValue(value);
-    // Numbers edit as their exact text: a spin box would round them to its own decimals.
+    // Numbers edit as the text the cell shows ("Nan" too): a spin box would round them to its own decimals.
     if (!date && !db::isNull(value) && value.typeId() != QMetaType::QByteArray)
-        return value.toString();
+        return Module1::displayText(value);
     return value;
 }
 
@@ -176,7 +176,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         // Typing the value it already holds is no edit.
         const bool same = db::isNull(typed) || db::isNull(stored)
             ? db::isNull(typed) == db::isNull(stored)
-            : (typed.typeId() == QMetaType::QString ? typed.toString() == stored.toString() : typed == stored);
+            : (typed.typeId() == QMetaType::QString ? typed.toString() == Module1::displayText(stored)
+                                                    : typed == stored);
         if (!m_rs->isFieldChanged(index.column()) && same)
             return true;
         m_rs->setValue(index.column(), typed);

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "ConnectionWorker.h"
 #include "GuardedSession.h"
+#include "PrefetchCursor.h"
 #include "WindowWait.h"
 
 #include <QCoreApplication>
@@ -16,8 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
-#include <chrono>
-#include <deque>
 #include <optional>
 
 namespace db {
@@ -29,21 +28,37 @@ const QString busyMessage = QStringLiteral("Operation cannot be performed while 
 // A missed cancel (sent just before the driver began its call) is sent again this often.
 constexpr int cancelRepeatMs = 200;
 
-// A read-ahead goes in slices of this many rows, so one that is no longer wanted ends soon.
-constexpr qsizetype readAheadSlice = 1000;
+std::mutex hookMutex;
+std::function<void()> beforeReadAheadHook;
 
-// The worker packs rows into blocks of at most this many, each handed to the window whole.
-constexpr qsizetype blockRows = 4096;
+void runBeforeReadAhead()
+{
+    std::function<void()> hook;
+    {
+        const std::lock_guard lock(hookMutex);
+        hook = beforeReadAheadHook;
+    }
+    if (hook)
+        hook();
+}
 
-// Rows that came are put where the window can take them at least this often, however slowly
-// the server sends the rest of their block.
-constexpr auto publishAfter = std::chrono::milliseconds(25);
-// A call to the driver that takes longer than this means the rows come slowly: the worker then
-// asks for one row at a time, so none waits in its hands for the ones after it, and asks for
-// twice as many after each quick call.
-constexpr auto slowCall = std::chrono::milliseconds(10);
+// Whose rows a job reads: the recordset's cursor, as its own writes name it too.
+const void* readerOf(const std::shared_ptr<PrefetchCursor>& cursor)
+{
+    return static_cast<const Cursor*>(cursor.get());
+}
 
 } // namespace
+
+namespace detail {
+
+void setBeforeReadAhead(std::function<void()> hook)
+{
+    const std::lock_guard lock(hookMutex);
+    beforeReadAheadHook = std::move(hook);
+}
+
+} // namespace detail
 
 struct AsyncQuery::Job {
     enum State { Queued, Running, Done };
@@ -92,289 +107,6 @@ struct AsyncQuery::Channel {
             receiver, [query = receiver, result = std::move(result)]() mutable { query->receive(std::move(result)); },
             Qt::QueuedConnection);
     }
-};
-
-// Rows the worker fetched, waiting for the window thread to take them into the recordset
-// in order. The recordset reads through it; when nothing waits here it reads the cursor
-// itself (a synchronous fetch, which from the window thread runs on the worker behind the
-// query's own jobs while the window waits). The cursor is only touched under the
-// connection's use lock, the waiting rows under this cursor's own mutex, always in that order.
-class AsyncQuery::PrefetchCursor final : public Cursor {
-public:
-    using Poster = std::function<void(std::function<void()>)>;
-
-    PrefetchCursor(std::unique_ptr<Cursor> cursor, std::shared_ptr<std::recursive_mutex> use, Poster post,
-                   std::weak_ptr<Connection> connection)
-        : m_use(std::move(use))
-        , m_post(std::move(post))
-        , m_connection(std::move(connection))
-        , m_cursor(std::move(cursor))
-        , m_fields(m_cursor->fields())
-    {
-    }
-
-    // True while the window thread waits for a read of its own: what the query's jobs deliver
-    // meanwhile must wait too, or it would reach the recordset in the middle of that read.
-    bool isWindowReading() const { return m_windowReading; }
-    // Called on the window thread when such a read has ended.
-    void setWindowReadEnded(std::function<void()> ended) { m_windowReadEnded = std::move(ended); }
-    // The guarded cursor below lets itself go under the use lock.
-    ~PrefetchCursor() override = default;
-    PrefetchCursor(const PrefetchCursor&) = delete;
-    PrefetchCursor& operator=(const PrefetchCursor&) = delete;
-
-    // Called on the worker each time rows were put where the window can take them, until
-    // arrivalSeen(): keep it short.
-    void setArrived(std::function<void()> arrived) { m_arrived = std::move(arrived); }
-    // On the window thread: the news of arrived rows was handled.
-    void arrivalSeen() { m_arrivalPending = false; }
-
-    // On the worker, inside a job: reads until `target` rows of the result have been read (in
-    // all, since it began), into blocks that wait for the window. A block waits as soon as it is
-    // full or has held rows for a moment. A failure waits behind the rows that came before it.
-    // A raised `cancelled` ends the reading between two calls to the driver (which drops a
-    // cancel that comes between them); a result that seems to end while a cancel is pending is
-    // not trusted to be whole.
-    void prefetch(qsizetype target, const std::atomic<bool>& cancelled)
-    {
-        using Clock = std::chrono::steady_clock;
-        const qsizetype width = m_fields.size();
-        if (isDone())
-            return;
-        std::optional<Error> failure;
-        bool ended = width == 0;
-        bool stopped = false;
-        while (!ended && !failure && !stopped) {
-            const qsizetype wanted = std::min(target - readRows(), blockRows);
-            if (wanted <= 0)
-                break;
-            // Each block is packed here, off the window thread; its text goes on in the slab
-            // the block before it left open.
-            RowBlock block = std::exchange(m_nextBlock, RowBlock{int(width)});
-            if (block.width() != int(width))
-                block = RowBlock{int(width)};
-            block.reserveRows(wanted);
-            const Clock::time_point begun = Clock::now();
-            try {
-                while (block.rowCount() < wanted && !ended) {
-                    if (cancelled) {
-                        stopped = true;
-                        break;
-                    }
-                    const Clock::time_point call = Clock::now();
-                    const qsizetype asked = std::min(wanted - block.rowCount(), m_step);
-                    const qsizetype got = m_cursor->fetch(asked, block);
-                    ended = got == 0;
-                    const Clock::time_point now = Clock::now();
-                    m_step = now - call > slowCall ? 1 : std::min(m_step * 2, blockRows);
-                    // A driver that hands over fewer rows than asked has no more at hand.
-                    if (!block.isEmpty() && (got < asked || now - begun >= publishAfter))
-                        break;
-                }
-            } catch (const Error& error) {
-                failure = cancelled ? cancelledError(error.records()) : error;
-            }
-            block.passOpenSlabTo(m_nextBlock);
-            block.squeeze();
-            publish(std::move(block));
-        }
-        if ((stopped || (ended && cancelled)) && width > 0 && !failure) {
-            ended = false;
-            failure = cancelledError();
-        }
-        const std::lock_guard lock(m_mutex);
-        m_ended = ended;
-        m_failure = std::move(failure);
-    }
-
-    // On the worker, after a fetch handed its rows over: reads on until `target` rows have been
-    // read, a slice at a time. Stopped, the rows end with the cancelled error after those read.
-    void readAhead(qsizetype target, const std::atomic<bool>& cancelled)
-    {
-        while (!isDone() && readRows() < target) {
-            if (cancelled) {
-                endCancelled();
-                return;
-            }
-            prefetch(std::min(readRows() + readAheadSlice, target), cancelled);
-        }
-    }
-
-    // Rows of the result taken out of the cursor so far.
-    qsizetype takenRows() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_read - m_waitingRows;
-    }
-
-    // What a fetch of the recordset needs to ask for so it takes the waiting rows up to row
-    // `upTo` of the result, plus one when the end or a failure comes right after them (and
-    // `withEnd`), so the recordset learns how they ended.
-    qsizetype rowsToTake(qsizetype upTo, bool withEnd) const
-    {
-        const std::lock_guard lock(m_mutex);
-        const qsizetype rows = std::clamp<qsizetype>(upTo - (m_read - m_waitingRows), 0, m_waitingRows);
-        return rows + (withEnd && rows == m_waitingRows && (m_ended || m_failure) ? 1 : 0);
-    }
-
-    // Ends the rows with the cancelled error after those read, unless they ended already.
-    void endCancelled() { giveUp(cancelledError()); }
-
-    // Ends the rows with `why` after those read, unless they ended already.
-    void giveUp(const Error& why)
-    {
-        const std::lock_guard lock(m_mutex);
-        if (!m_ended && !m_failure)
-            m_failure = why;
-    }
-
-    const QList<FieldInfo>& fields() const override { return m_fields; }
-
-    qsizetype fetch(qsizetype maxRows, RowBlock& out) override
-    {
-        if (const qsizetype taken = takeWaiting(maxRows, out); taken != 0)
-            return taken;
-        qsizetype got = 0;
-        onCursor([&] {
-            const std::lock_guard lock(m_mutex);
-            // The worker may have added rows while this call waited for its turn.
-            if (m_waitingRows > 0 || m_failure || m_ended) {
-                got = takeWaitingLocked(maxRows, out);
-                return;
-            }
-            got = m_cursor->fetch(maxRows, out);
-            m_read += got;
-            m_ended = got == 0;
-        });
-        return got;
-    }
-
-    bool nextResult() override
-    {
-        bool more = false;
-        onCursor([&] {
-            const std::lock_guard lock(m_mutex);
-            m_waiting.clear();
-            m_nextBlock = RowBlock();
-            m_waitingRows = 0;
-            m_frontTaken = 0;
-            m_read = 0;
-            m_ended = false;
-            m_failure.reset();
-            more = m_cursor->nextResult();
-            m_fields = m_cursor->fields();
-        });
-        return more;
-    }
-    qint64 rowsAffected() const override { return m_cursor->rowsAffected(); }
-    QList<QVariant> outputValues() override
-    {
-        QList<QVariant> values;
-        onCursor([&] { values = m_cursor->outputValues(); });
-        return values;
-    }
-
-private:
-    // Runs a call on the cursor under the use lock: from the window thread on the worker.
-    void onCursor(const std::function<void()>& call)
-    {
-        const bool windowRead = detail::routesFromHere() && !m_windowReading;
-        if (windowRead)
-            m_windowReading = true;
-        const auto ended = qScopeGuard([&] {
-            if (!windowRead)
-                return;
-            m_windowReading = false;
-            if (m_windowReadEnded)
-                m_windowReadEnded();
-        });
-        detail::runForCaller(
-            m_post, m_connection,
-            [&] {
-                const std::lock_guard use(*m_use);
-                call();
-            },
-            this);
-    }
-
-    bool isDone() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_ended || m_failure.has_value();
-    }
-
-    qsizetype readRows() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_read;
-    }
-
-    // Puts a block the worker read where the window takes it, and tells the window once.
-    void publish(RowBlock block)
-    {
-        if (block.isEmpty())
-            return;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_read += block.rowCount();
-            m_waitingRows += block.rowCount();
-            m_waiting.push_back(std::move(block));
-        }
-        if (m_arrived && !m_arrivalPending.exchange(true))
-            m_arrived();
-    }
-
-    qsizetype takeWaiting(qsizetype maxRows, RowBlock& out)
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_waitingRows == 0 && !m_failure && !m_ended)
-            return 0;
-        return takeWaitingLocked(maxRows, out);
-    }
-
-    // The first waiting block: moved whole into an empty out when it fits, else the rows
-    // asked for copied from it.
-    qsizetype takeWaitingLocked(qsizetype maxRows, RowBlock& out)
-    {
-        if (m_waitingRows > 0 && maxRows > 0) {
-            RowBlock& front = m_waiting.front();
-            const qsizetype frontRows = front.rowCount();
-            const qsizetype rows = std::min(maxRows, frontRows - m_frontTaken);
-            if (m_frontTaken == 0 && rows == frontRows && out.isEmpty())
-                out = std::move(front);
-            else
-                out.appendRows(front, m_frontTaken, rows);
-            m_frontTaken += rows;
-            if (m_frontTaken == frontRows) {
-                m_waiting.pop_front();
-                m_frontTaken = 0;
-            }
-            m_waitingRows -= rows;
-            return rows;
-        }
-        if (m_failure)
-            throw *m_failure;
-        return 0;   // the result ended
-    }
-
-    std::shared_ptr<std::recursive_mutex> m_use;
-    bool m_windowReading = false;   // window thread only
-    std::function<void()> m_windowReadEnded;
-    Poster m_post;
-    std::weak_ptr<Connection> m_connection;
-    std::unique_ptr<Cursor> m_cursor;
-    QList<FieldInfo> m_fields;
-    mutable std::mutex m_mutex;
-    std::deque<RowBlock> m_waiting;
-    RowBlock m_nextBlock;   // worker only: the next block to fill, with the slab the last one left open
-    qsizetype m_waitingRows = 0;
-    qsizetype m_frontTaken = 0;   // rows of the first waiting block already taken
-    qsizetype m_read = 0;         // rows read from the cursor, the waiting ones included
-    bool m_ended = false;
-    std::optional<Error> m_failure;
-    qsizetype m_step = 1;   // rows asked of the driver per call; worker only
-    std::function<void()> m_arrived;
-    std::atomic<bool> m_arrivalPending = false;
 };
 
 AsyncQuery::AsyncQuery(ConnectionPtr connection, QObject* parent)
@@ -439,13 +171,16 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
                 }
                 if (!result)
                     return;
-                int waiting = Job::Queued;
-                const bool readOn = followUp.job && !job->cancelled && channel->isOpen()
-                    && followUp.job->state.compare_exchange_strong(waiting, Job::Running);
+                if (followUp.job)
+                    runBeforeReadAhead();
                 // Its own running job from before the rows go, so a Stop meant for it (or for a
-                // call behind it) reaches it, whenever it comes.
-                if (readOn)
-                    connection->passRunningJob(followUp.job.get(), &followUp.job->cancelled, reader);
+                // call behind it) reaches it, whenever it comes; one that reached the job before
+                // it keeps it from starting.
+                int waiting = Job::Queued;
+                const bool readOn = followUp.job && channel->isOpen()
+                    && followUp.job->state.compare_exchange_strong(waiting, Job::Running)
+                    && connection->passRunningJobUnlessStopped(followUp.job.get(), &followUp.job->cancelled,
+                                                               reader);
                 channel->deliver(std::move(result));
                 if (!readOn)
                     return;
@@ -477,6 +212,7 @@ void AsyncQuery::receiveDeferred()
 void AsyncQuery::endJob()
 {
     m_job.reset();
+    m_opening = false;
 }
 
 void AsyncQuery::deliverFailure(const Error& error)
@@ -486,6 +222,8 @@ void AsyncQuery::deliverFailure(const Error& error)
         settleStop();
         return;
     }
+    // An open stopped before its statement gave fields has no rows to keep.
+    m_givingUp.reset();
     emit failed(error);
 }
 
@@ -496,37 +234,63 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vecto
     m_givingUp.reset();
     m_recordset.reset();
     m_prefetch.reset();
-    m_takeUpTo = 0;
-    m_readOn = nullptr;
+    m_maxRecords = options.maxRecords;
+    m_readOn = 0;
     m_rowsAffected = -1;
     const qsizetype first = options.maxRecords > 0 ? std::min(options.initialFetch, options.maxRecords)
                                                    : options.initialFetch;
+    m_takeUpTo = first;
+    m_opening = true;
     post(job, [job, channel = m_channel, connection = m_connection, sql, binds = std::move(binds), options,
                first]() -> Result {
-        Session& session = connection->session();
+        GuardedSession& session = connection->liveSession();
         auto cursor = std::make_shared<PrefetchCursor>(session.execute(sql, binds), connection->m_useMutex,
-                                                       connection->poster(), connection);
+                                                       connection->poster(), connection, options.maxRecords);
         cursor->setArrived([channel, read = std::weak_ptr<PrefetchCursor>(cursor)] {
             channel->deliver([read](AsyncQuery& query) { query.rowsRead(read.lock()); });
         });
         if (job->cancelled)
             throw cancelledError();
+        const qint64 rowsAffected = cursor->rowsAffected();
+        const quint64 readOn = session.id();
+        // The first rows are the window's as they come, as every later row is.
+        if (!cursor->fields().isEmpty()) {
+            channel->deliver([cursor, rowsAffected, readOn](AsyncQuery& query) {
+                if (query.beginRows(cursor, rowsAffected, readOn))
+                    emit query.begun();
+            });
+        }
         if (first > 0)
             cursor->prefetch(first, job->cancelled);
-        return [cursor, options, readOn = static_cast<const Session*>(&session)](AsyncQuery& query) {
+        return [cursor, rowsAffected, readOn](AsyncQuery& query) {
+            query.beginRows(cursor, rowsAffected, readOn);
             query.endJob();
-            query.m_prefetch = cursor;
-            query.m_readOn = readOn;
-            cursor->setWindowReadEnded([target = QPointer<AsyncQuery>(&query)] {
-                if (target)
-                    QMetaObject::invokeMethod(target, &AsyncQuery::receiveDeferred, Qt::QueuedConnection);
-            });
-            query.m_rowsAffected = cursor->rowsAffected();
-            query.m_recordset = std::make_unique<Recordset>(query.m_connection, cursor, options.maxRecords);
+            // A Stop that came as the rows were read ends them; one that came once a statement
+            // without rows had run is over.
+            if (query.m_givingUp && !cursor->fields().isEmpty()) {
+                query.settleStop();
+                return;
+            }
+            query.m_givingUp.reset();
             if (query.takeFetchedRows(cursor->rowsToTake(std::numeric_limits<qsizetype>::max(), true)))
                 emit query.opened();
         };
     });
+}
+
+bool AsyncQuery::beginRows(const std::shared_ptr<PrefetchCursor>& cursor, qint64 rowsAffected, quint64 session)
+{
+    if (m_prefetch == cursor)
+        return false;
+    m_prefetch = cursor;
+    m_readOn = session;
+    m_rowsAffected = rowsAffected;
+    cursor->setWindowReadEnded([target = QPointer<AsyncQuery>(this)] {
+        if (target)
+            QMetaObject::invokeMethod(target, &AsyncQuery::receiveDeferred, Qt::QueuedConnection);
+    });
+    m_recordset = std::make_unique<Recordset>(m_connection, cursor, m_maxRecords);
+    return true;
 }
 
 bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
@@ -538,7 +302,7 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         rows = std::min(rows, left);
         readAhead = std::min(readAhead, left - rows);
     }
-    if (const Session* now = m_connection->currentSession(); now && now != m_readOn) {
+    if (const GuardedSession* now = m_connection->currentSession(); now && now->id() != m_readOn) {
         // Reconnect replaced the session the rows were read on: the rows read are all there are.
         cancelReadAhead();
         giveUp(Error(QStringLiteral("Reconnect replaced the session of these rows: "
@@ -563,7 +327,7 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
             cursor->prefetch(upTo, job->cancelled);
             return [job](AsyncQuery& query) { query.takeBlocks(job); };
         },
-        std::move(readOn), m_prefetch.get());
+        std::move(readOn), readerOf(m_prefetch));
     return true;
 }
 
@@ -571,6 +335,7 @@ qsizetype AsyncQuery::takeArrived()
 {
     if (!m_recordset || !m_prefetch || m_prefetch->isWindowReading() || m_recordset->fetchError())
         return 0;
+    m_prefetch->takeHeld();
     const qsizetype rows = m_prefetch->rowsToTake(m_takeUpTo, false);
     if (rows == 0)
         return 0;
@@ -688,12 +453,14 @@ bool AsyncQuery::cancelReadAhead()
 
 bool AsyncQuery::cancel()
 {
+    const bool opening = m_opening;
     // The job first: one waiting behind a read-ahead must not start as the read-ahead ends.
     const bool reached = cancelJob();
     const bool readAheadReached = cancelReadAhead();
     // Whatever was read is the window's now; nothing more comes for this fetch.
     m_takeUpTo = std::numeric_limits<qsizetype>::max();
-    if ((reached || readAheadReached) && m_recordset && m_prefetch)
+    // An open keeps its rows too, when its fields come before it ends.
+    if ((reached || readAheadReached) && ((m_recordset && m_prefetch) || opening))
         giveUp(cancelledError());
     return reached || readAheadReached;
 }

@@ -18,6 +18,7 @@
 namespace db {
 
 class Command;
+class PrefetchCursor;
 
 // Runs statements whose time the server controls on the connection's worker thread and
 // hands the results to the window thread by signal, so the window keeps repainting and
@@ -36,7 +37,10 @@ public:
     bool isBusy() const { return m_job != nullptr; }
 
     // Executes a statement as written and fetches its first options.initialFetch rows;
-    // then opened(). A statement that returns no rows gives a fieldless, complete recordset.
+    // then opened(). Once the statement has run and its fields are known, begun(): from then
+    // on recordset() holds the fields, and the first rows come in as the others do (arrived(),
+    // takeArrived()); a cancel then keeps every row read, as in a fetch. A statement that
+    // returns no rows gives a fieldless, complete recordset, without begun().
     // Each start throws Error while busy or when the connection is closed or broken.
     // With binds, sql carries one '?' marker per value, in order.
     void open(const QString& sql, const OpenOptions& options = {}, std::vector<BoundValue> binds = {});
@@ -52,10 +56,11 @@ public:
     // replaced the session the rows were read on, the rows read so far come in and end with
     // an error that says so (failed()).
     bool fetchMore(qsizetype rows, qsizetype readAhead = 0);
-    // Moves into the recordset the rows the running fetch has read so far, of those it asked
-    // for (after a cancel, every row read), without a signal; returns how many. A window that
-    // shows rows as they come calls it on its display timer: a slow server leaves no row unseen
-    // until the whole block has come.
+    // Moves into the recordset the rows the running fetch (or open) has read so far, of those
+    // it asked for (after a cancel, every row read), without a signal; returns how many. Rows
+    // the worker holds while the driver waits for the next one come too. A window that shows
+    // rows as they come calls it on its display timer: a slow server leaves no row unseen until
+    // the whole block has come.
     qsizetype takeArrived();
     // Runs a statement that returns no rows; then executed().
     void execute(const QString& sql);
@@ -84,6 +89,7 @@ public:
     qint64 rowsAffected() const { return m_rowsAffected; }
 
 signals:
+    void begun();                       // recordset() holds the fields; the first rows are coming
     void opened();                      // recordset() holds the first rows
     void fetched(qsizetype rows);       // rows more are in recordset()
     void arrived();                     // the running fetch read rows: see takeArrived()
@@ -98,7 +104,6 @@ public:
 
 private:
     struct Channel;
-    class PrefetchCursor;
 
     using Result = std::function<void(AsyncQuery&)>;
     // Work the worker goes on with after a job delivered, as a job of its own.
@@ -124,6 +129,9 @@ private:
     // Ends the job and moves the blocks the worker packed into the recordset, whole, up to the
     // rows it asked for, then tells fetched() (or failed()).
     void takeBlocks(const std::shared_ptr<Job>& job);
+    // The rows of an open come on `cursor`, read on the session of that id: the recordset is
+    // made. False when it was made already.
+    bool beginRows(const std::shared_ptr<PrefetchCursor>& cursor, qint64 rowsAffected, quint64 session);
     // The worker read rows of `cursor`.
     void rowsRead(const std::shared_ptr<PrefetchCursor>& cursor);
     // The rows end for `why`: see settleStop.
@@ -142,15 +150,25 @@ private:
     // Read-aheads that may still run: one ends while the fetch after it already waits.
     std::vector<std::shared_ptr<Job>> m_readAheads;
     RecordsetPtr m_recordset;
+    qsizetype m_maxRecords = 0;   // of the last open
     // The row of the result up to which the running (or last) fetch hands rows over.
     qsizetype m_takeUpTo = 0;
     // Why the rows end once nothing of them runs any more: a cancel reached their statement,
     // or Reconnect replaced their session.
     std::optional<Error> m_givingUp;
-    const Session* m_readOn = nullptr;   // the session the rows are read on
+    bool m_opening = false;       // the running job is an open
+    quint64 m_readOn = 0;         // the id of the session the rows are read on
     std::vector<RecordsetPtr> m_results;
     qint64 m_rowsAffected = -1;
     std::vector<Result> m_deferred;
 };
+
+namespace detail {
+
+// For tests: runs on the worker after a fetch has read its rows and before the read-ahead that
+// follows it takes the connection over, where a Stop may fall between the two.
+void setBeforeReadAhead(std::function<void()> hook);
+
+} // namespace detail
 
 } // namespace db

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Command.h"
 
+#include "DateText.h"
+
 #include <algorithm>
 
 namespace db {
@@ -33,9 +35,9 @@ public:
     void end() { m_ended = true; }
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
-    qsizetype fetch(qsizetype maxRows, RowBlock& out) override
+    qsizetype fetch(qsizetype maxRows, RowBlock& out, FetchWatch* watch) override
     {
-        return m_ended ? 0 : m_stream->fetch(maxRows, out);
+        return m_ended ? 0 : m_stream->fetch(maxRows, out, watch);
     }
     bool nextResult() override { return false; }
     qint64 rowsAffected() const override { return m_stream->rowsAffected(); }
@@ -79,6 +81,14 @@ Parameter& Command::parameter(const QString& name)
     if (found == m_parameters.end())
         throw Error(itemNotFoundMessage);
     return *found;
+}
+
+void Command::typeDateInputs()
+{
+    for (Parameter& p : m_parameters) {
+        if (!isOutput(p.direction) || p.direction == Direction::InputOutput)
+            p.value = typedDateValue(p.type, p.value, p.name);
+    }
 }
 
 Command::Prepared Command::prepare() const
@@ -144,6 +154,7 @@ std::unique_ptr<Recordset> Command::execute(const OpenOptions& options)
     m_rowsAffected = -1;
     m_statementRan = false;
     try {
+        typeDateInputs();
         Prepared prepared = prepare();
         m_outputTargets = std::move(prepared.outputTargets);
         m_cursor = session.execute(prepared.text, prepared.binds);
@@ -169,6 +180,7 @@ StreamedValue Command::streamFirstValue(QIODevice& target)
     m_cursor.reset();
     m_rowsAffected = -1;
     try {
+        typeDateInputs();
         const Prepared prepared = prepare();
         return session.streamFirstValue(prepared.text, prepared.binds, target);
     } catch (const Error& error) {

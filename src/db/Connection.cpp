@@ -195,6 +195,17 @@ void Connection::passRunningJob(const void* job, std::atomic<bool>* stopped, con
     m_runningReader = reader;
 }
 
+bool Connection::passRunningJobUnlessStopped(const void* job, std::atomic<bool>* stopped, const void* reader)
+{
+    const std::lock_guard running(m_runningJobMutex);
+    if (m_runningStopped && *m_runningStopped)
+        return false;
+    m_runningJob = job;
+    m_runningStopped = stopped;
+    m_runningReader = reader;
+    return true;
+}
+
 void Connection::cancelJob(const void* job) noexcept
 {
     const std::lock_guard running(m_runningJobMutex);
@@ -203,6 +214,17 @@ void Connection::cancelJob(const void* job) noexcept
     if (m_runningStopped)
         *m_runningStopped = true;
     cancel();
+}
+
+const void* Connection::cancelRunningJob(const void* except) noexcept
+{
+    const std::lock_guard running(m_runningJobMutex);
+    if (!m_runningJob || m_runningJob == except)
+        return nullptr;
+    if (m_runningStopped)
+        *m_runningStopped = true;
+    cancel();
+    return m_runningJob;
 }
 
 const void* Connection::runningJob() const
@@ -248,6 +270,11 @@ void Connection::failClosed() const
 }
 
 Session& Connection::session()
+{
+    return liveSession();
+}
+
+GuardedSession& Connection::liveSession()
 {
     GuardedSession* current = currentSession();
     if (!current)

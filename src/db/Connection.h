@@ -101,8 +101,15 @@ public:
     // Inside runJob: `job` takes over the running mark at once, so no Stop falls between the
     // job that ends and the one that follows it.
     void passRunningJob(const void* job, std::atomic<bool>* stopped, const void* reader);
+    // As passRunningJob, unless a Stop reached the job running now (false: `job` must not run).
+    // Taken together with cancelJob and cancelRunningJob, a Stop reaches either the job that
+    // ends or the one that follows it, whenever it comes.
+    bool passRunningJobUnlessStopped(const void* job, std::atomic<bool>* stopped, const void* reader);
     // Cancels the statement on this connection if `job` is the one running now.
     void cancelJob(const void* job) noexcept;
+    // Cancels the job running now unless it is `except`, and returns it (nullptr when none ran
+    // but `except`), in one step with the running mark.
+    const void* cancelRunningJob(const void* except) noexcept;
     // The job running now, or nullptr.
     const void* runningJob() const;
     // The reader whose rows the running job reads, or nullptr.
@@ -118,6 +125,8 @@ private:
     [[noreturn]] void fail(const Error& error) const;
     [[noreturn]] void failClosed() const;
     std::unique_ptr<GuardedSession> connectSession(const ConnectionString& target);
+    // The live session, as session() hands it out.
+    GuardedSession& liveSession();
     // connectSession on the worker when the window thread asks, honouring a cancel that
     // comes before or during it.
     std::unique_ptr<GuardedSession> openSession(const ConnectionString& target);

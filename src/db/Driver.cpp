@@ -29,7 +29,7 @@ StreamedValue Session::streamFirstValue(const QString& sql, const std::vector<Bo
 {
     const std::unique_ptr<Cursor> cursor = execute(sql, binds);
     RowBlock row(int(cursor->fields().size()));
-    if (cursor->fields().isEmpty() || cursor->fetch(1, row) == 0)
+    if (cursor->fields().isEmpty() || cursor->fetch(1, row, nullptr) == 0)
         return StreamedValue::NoRow;
     const QVariant value = row.at(0, 0).toVariant();
     if (value.isNull())

@@ -31,6 +31,38 @@ constexpr qint64 streamPieceBytes = 64 * 1024;
 // What a streamed read found: no row, a NULL, or a value written to the target.
 enum class StreamedValue { NoRow, Null, Written };
 
+// What a fetch tells its reader around each driver call that waits for the server's next row,
+// so the rows read before that call need not wait for it. From waiting() to answered() the
+// fetch leaves its block alone, and the reader may move the rows out of it (they count as
+// appended all the same). waiting() may throw to end the fetch (the reader was stopped).
+class FetchWatch {
+public:
+    virtual ~FetchWatch() = default;
+    virtual void waiting() = 0;
+    virtual void answered() noexcept = 0;
+};
+
+// One driver call that waits for the server, as a fetch's watch hears of it.
+class FetchWait {
+public:
+    explicit FetchWait(FetchWatch* watch)
+        : m_watch(watch)
+    {
+        if (m_watch)
+            m_watch->waiting();
+    }
+    ~FetchWait()
+    {
+        if (m_watch)
+            m_watch->answered();
+    }
+    FetchWait(const FetchWait&) = delete;
+    FetchWait& operator=(const FetchWait&) = delete;
+
+private:
+    FetchWatch* m_watch;
+};
+
 // The result stream of one execution: zero or more result sets, then output values.
 class Cursor {
 public:
@@ -39,10 +71,12 @@ public:
     // Columns of the current result set; empty when it returned no columns.
     virtual const QList<FieldInfo>& fields() const = 0;
     // Appends up to maxRows rows to out (a block as wide as fields()) and returns how many
-    // it appended; 0 means the current result set is at its end. A cursor that holds rows
-    // read earlier may hand a whole block of them over by moving it into an empty out.
-    // A failure may leave an unfinished row behind in out.
-    virtual qsizetype fetch(qsizetype maxRows, RowBlock& out) = 0;
+    // it appended; 0 means the current result set is at its end. As a driver's call, it
+    // returns when it has maxRows rows or the result ended; `watch` (may be null) hears of
+    // each wait for the server in between. A cursor that holds rows read earlier may hand a
+    // whole block of them over by moving it into an empty out. A failure may leave an
+    // unfinished row behind in out.
+    virtual qsizetype fetch(qsizetype maxRows, RowBlock& out, FetchWatch* watch) = 0;
     // Moves to the next result set (REF CURSORs come back this way); false when none.
     virtual bool nextResult() = 0;
     // Rows changed by a DML statement, -1 when unknown.

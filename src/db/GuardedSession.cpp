@@ -105,9 +105,9 @@ public:
 
     // Read once at execute; the cursor changes them only inside nextResult, under the lock.
     const QList<FieldInfo>& fields() const override { return m_cursor->fields(); }
-    qsizetype fetch(qsizetype maxRows, RowBlock& out) override
+    qsizetype fetch(qsizetype maxRows, RowBlock& out, FetchWatch* watch) override
     {
-        return m_state->guarded([&] { return m_cursor->fetch(maxRows, out); });
+        return m_state->guarded([&] { return m_cursor->fetch(maxRows, out, watch); });
     }
     bool nextResult() override
     {
@@ -124,6 +124,9 @@ private:
     std::unique_ptr<Cursor> m_cursor;
 };
 
+// Sessions made so far in this process: each one's identity.
+std::atomic<quint64> sessionsMade = 0;
+
 } // namespace
 
 GuardedSession::GuardedSession(std::unique_ptr<Session> session, std::shared_ptr<std::recursive_mutex> use,
@@ -131,6 +134,7 @@ GuardedSession::GuardedSession(std::unique_ptr<Session> session, std::shared_ptr
                                std::weak_ptr<Connection> connection)
     : m_state(std::make_shared<State>())
     , m_session(std::move(session))
+    , m_id(++sessionsMade)
 {
     m_state->use = std::move(use);
     m_state->onBroken = std::move(onBroken);

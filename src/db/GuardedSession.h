@@ -32,6 +32,9 @@ public:
     GuardedSession& operator=(const GuardedSession&) = delete;
 
     bool isBroken() const;
+    // An identity no other session of this process has had or will have (an address may
+    // come back for a session made after this one went).
+    quint64 id() const { return m_id; }
 
     void setAutoCommit(bool on) override;
     void commit() override;
@@ -50,6 +53,7 @@ public:
 private:
     std::shared_ptr<State> m_state;
     std::unique_ptr<Session> m_session;
+    const quint64 m_id;
 };
 
 } // namespace db

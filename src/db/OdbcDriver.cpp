@@ -18,10 +18,9 @@ using namespace odbc;
 
 namespace {
 
-constexpr SQLULEN blockRows = 256;           // rows per fetch when no column can overflow
 constexpr SQLLEN firstPieceBytes = 8192;     // first SQLGetData piece of a long value
 
-// One result column's fetch plan and, when bound, its buffer of rowsetSize values.
+// One result column's fetch plan and, when bound, its buffer for the row fetched.
 struct Column {
     Kind kind = Kind::Text;
     bool bound = false;
@@ -51,8 +50,8 @@ struct SessionLink {
     SQLHSTMT running = SQL_NULL_HSTMT;
     std::vector<OdbcCursor*> cursors;
     // SQLite's driver frees a result that SQLCancel reaches in the middle of SQLFetch on
-    // another thread: its fetches are cancelled between rowsets instead.
-    bool cancelFetchBetweenRowsets = false;
+    // another thread: its fetches are cancelled between rows instead.
+    bool cancelFetchBetweenRows = false;
     bool runningFetch = false;      // under mutex, as the two below
     bool fetchCancelled = false;
 };
@@ -73,7 +72,7 @@ public:
         m_link.running = SQL_NULL_HSTMT;
         m_link.runningFetch = false;
     }
-    // A cancel came for the fetch running in this scope (see cancelFetchBetweenRowsets).
+    // A cancel came for the fetch running in this scope (see cancelFetchBetweenRows).
     bool fetchCancelled() const
     {
         const std::lock_guard lock(m_link.mutex);
@@ -97,7 +96,7 @@ public:
     StreamedValue streamFirstValue(const QString& sql, const std::vector<BoundValue>& binds, QIODevice& target);
 
     const QList<FieldInfo>& fields() const override { return m_fields; }
-    qsizetype fetch(qsizetype maxRows, RowBlock& out) override;
+    qsizetype fetch(qsizetype maxRows, RowBlock& out, FetchWatch* watch) override;
     bool nextResult() override;
     qint64 rowsAffected() const override { return m_rowsAffected; }
     QList<QVariant> outputValues() override;
@@ -116,11 +115,10 @@ private:
     void describe();
     FieldInfo describeColumn(SQLUSMALLINT number, Column& column) const;
     void planColumns(const std::vector<SQLULEN>& sizes);
-    void setRowsetSize(SQLULEN rows);
     void unbind();
     void updateRowsAffected();
-    bool fetchRowset();
-    void appendRow(SQLULEN row, RowBlock& out);
+    bool fetchRow();
+    void appendRow(RowBlock& out);
     QVariant readValue(SQLUSMALLINT number, Kind kind);
     QVariant readText(SQLUSMALLINT number);
     QVariant readBinary(SQLUSMALLINT number);
@@ -130,10 +128,6 @@ private:
     std::vector<Parameter> m_parameters;
     QList<FieldInfo> m_fields;
     std::vector<Column> m_columns;
-    SQLULEN m_rowsetSize = 1;
-    SQLULEN m_rowsFetched = 0;
-    SQLULEN m_nextRow = 0;
-    std::vector<SQLUSMALLINT> m_rowStatus;
     bool m_resultEnded = true;
     bool m_streamEnded = false;
     qint64 m_rowsAffected = -1;
@@ -298,7 +292,6 @@ void OdbcCursor::describe()
     unbind();
     m_fields.clear();
     m_columns.clear();
-    m_rowsFetched = m_nextRow = 0;
     SQLSMALLINT count = 0;
     if (!succeeded(SQLNumResultCols(handle(), &count)))
         fail("SQLNumResultCols");
@@ -354,12 +347,15 @@ FieldInfo OdbcCursor::describeColumn(SQLUSMALLINT number, Column& column) const
 // Binds what can be bound: fixed-width columns, and text and binary columns of a known
 // short size when the driver lets SQLGetData re-read a bound column that overflowed.
 // Without SQL_GD_ANY_COLUMN nothing after the first unbound column can be bound.
+// Each SQLFetch brings one row, never an array of them: a driver asked for an array returns
+// only once it has every row of it, so on a server whose pace slows the rows it already has
+// would wait unseen for the rest. With the columns bound a row costs one driver call, which
+// is no more than a reader that streams rows with SQLGetData pays.
 void OdbcCursor::planColumns(const std::vector<SQLULEN>& sizes)
 {
     const bool anyColumn = m_link->getDataExtensions & SQL_GD_ANY_COLUMN;
     const bool rereadBound = m_link->getDataExtensions & SQL_GD_BOUND;
     bool contiguous = true;
-    bool everyFixed = !m_columns.empty();
     for (std::size_t index = 0; index < m_columns.size(); ++index) {
         Column& column = m_columns[index];
         const bool fixed = isFixedWidth(column.kind);
@@ -367,7 +363,6 @@ void OdbcCursor::planColumns(const std::vector<SQLULEN>& sizes)
             && (isLongType(m_fields[qsizetype(index)].type) || sizes[index] == 0 || sizes[index] > longColumnSize);
         column.bound = !isLong && (fixed || rereadBound) && (contiguous || anyColumn);
         contiguous = contiguous && column.bound;
-        everyFixed = everyFixed && fixed && column.bound;
         if (fixed)
             column.width = fixedWidthOf(column.kind);
         else if (column.kind == Kind::Text)   // a character may take two UTF-16 units; decimals a sign and a point
@@ -375,37 +370,16 @@ void OdbcCursor::planColumns(const std::vector<SQLULEN>& sizes)
         else
             column.width = SQLLEN(std::max<SQLULEN>(sizes[index], 1));
     }
-    setRowsetSize(everyFixed ? blockRows : 1);
     for (std::size_t index = 0; index < m_columns.size(); ++index) {
         Column& column = m_columns[index];
         if (!column.bound)
             continue;
-        column.buffer.resize(std::size_t(column.width) * m_rowsetSize);
-        column.indicators.resize(m_rowsetSize);
+        column.buffer.resize(std::size_t(column.width));
+        column.indicators.resize(1);
         if (!succeeded(SQLBindCol(handle(), SQLUSMALLINT(index + 1), cTypeOf(column.kind), column.buffer.data(),
                                   column.width, column.indicators.data())))
             fail("SQLBindCol");
     }
-}
-
-void OdbcCursor::setRowsetSize(SQLULEN rows)
-{
-    if (rows == m_rowsetSize)
-        return;
-    SQLRETURN rc = SQLSetStmtAttr(handle(), SQL_ATTR_ROW_ARRAY_SIZE, integerAttribute(rows), 0);
-    if (rc == SQL_SUCCESS_WITH_INFO)   // the driver chose another size
-        rc = SQLGetStmtAttr(handle(), SQL_ATTR_ROW_ARRAY_SIZE, &rows, 0, nullptr);
-    if (!succeeded(rc) || rows < 1) {
-        if (m_rowsetSize == 1)
-            return;   // a driver without row arrays reads a row at a time
-        fail("SQLSetStmtAttr");
-    }
-    m_rowsetSize = rows;
-    m_rowStatus.assign(rows, SQL_ROW_SUCCESS);
-    const bool block = rows > 1;
-    if (!succeeded(SQLSetStmtAttr(handle(), SQL_ATTR_ROWS_FETCHED_PTR, block ? &m_rowsFetched : nullptr, 0))
-        || !succeeded(SQLSetStmtAttr(handle(), SQL_ATTR_ROW_STATUS_PTR, block ? m_rowStatus.data() : nullptr, 0)))
-        fail("SQLSetStmtAttr");
 }
 
 void OdbcCursor::unbind()
@@ -423,27 +397,29 @@ void OdbcCursor::updateRowsAffected()
     m_rowsAffected = count;
 }
 
-qsizetype OdbcCursor::fetch(qsizetype maxRows, RowBlock& out)
+qsizetype OdbcCursor::fetch(qsizetype maxRows, RowBlock& out, FetchWatch* watch)
 {
     const SQLHSTMT stmt = statement();
     if (m_columns.empty() || maxRows <= 0)
         return 0;
     const RunningScope running(*m_link, stmt, true);
     qsizetype appended = 0;
-    while (appended < maxRows) {
-        if (m_nextRow >= m_rowsFetched && running.fetchCancelled())
+    while (appended < maxRows && !m_resultEnded) {
+        if (running.fetchCancelled())
             throw cancelledError();
-        if (m_nextRow >= m_rowsFetched && (m_resultEnded || !fetchRowset()))
-            break;
-        appendRow(m_nextRow++, out);
+        {
+            const FetchWait wait(watch);
+            if (!fetchRow())
+                break;
+        }
+        appendRow(out);
         ++appended;
     }
     return appended;
 }
 
-bool OdbcCursor::fetchRowset()
+bool OdbcCursor::fetchRow()
 {
-    m_rowsFetched = m_nextRow = 0;
     const SQLRETURN rc = SQLFetch(handle());
     if (rc == SQL_NO_DATA) {
         m_resultEnded = true;
@@ -451,16 +427,10 @@ bool OdbcCursor::fetchRowset()
     }
     if (!succeeded(rc))
         fail("SQLFetch");
-    if (m_rowsetSize == 1)
-        m_rowsFetched = 1;
-    const auto rowStatus = m_rowStatus.begin();
-    if (m_rowsetSize > 1 && std::find(rowStatus, rowStatus + qsizetype(m_rowsFetched), SQLUSMALLINT(SQL_ROW_ERROR))
-            != rowStatus + qsizetype(m_rowsFetched))
-        fail("SQLFetch");
-    return m_rowsFetched > 0;
+    return true;
 }
 
-void OdbcCursor::appendRow(SQLULEN row, RowBlock& out)
+void OdbcCursor::appendRow(RowBlock& out)
 {
     for (std::size_t index = 0; index < m_columns.size(); ++index) {
         const Column& column = m_columns[index];
@@ -469,8 +439,8 @@ void OdbcCursor::appendRow(SQLULEN row, RowBlock& out)
             out.append(readValue(number, column.kind));
             continue;
         }
-        const SQLLEN indicator = column.indicators[row];
-        const char* data = column.buffer.data() + row * SQLULEN(column.width);
+        const SQLLEN indicator = column.indicators.front();
+        const char* data = column.buffer.data();
         if (indicator == SQL_NULL_DATA)
             out.appendNull();
         else if (column.overflowed(indicator))
@@ -709,7 +679,7 @@ OdbcSession::OdbcSession(std::shared_ptr<OdbcEnvironment> environment, const Log
         m_link->getDataExtensions = extensions;
     SQLCHAR driver[256] = {};
     if (succeeded(SQLGetInfo(dbc.get(), SQL_DRIVER_NAME, driver, sizeof driver, nullptr)))
-        m_link->cancelFetchBetweenRowsets =
+        m_link->cancelFetchBetweenRows =
             QByteArray(reinterpret_cast<const char*>(driver)).contains("sqlite");
     m_link->dbc = std::move(dbc);
 }
@@ -765,7 +735,7 @@ void OdbcSession::cancel()
     const std::lock_guard lock(m_link->mutex);
     if (m_link->running == SQL_NULL_HSTMT)
         return;
-    if (m_link->runningFetch && m_link->cancelFetchBetweenRowsets)
+    if (m_link->runningFetch && m_link->cancelFetchBetweenRows)
         m_link->fetchCancelled = true;
     else
         check(SQLCancel(m_link->running), SQL_HANDLE_STMT, m_link->running, "SQLCancel");

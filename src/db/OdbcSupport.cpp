@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OdbcSupport.h"
 
-#include "Timestamp.h"
+#include "DateText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -40,9 +40,14 @@ Kind parameterKind(DataType type)
     }
 }
 
-QDate dateFrom(const SQL_DATE_STRUCT& d)
+// A day as its fields: a QDate, or the stamp at its midnight for a Julian leap day QDate lacks.
+QVariant dateFrom(const SQL_DATE_STRUCT& d)
 {
-    return QDate(d.year, d.month, d.day);
+    const QDate date(d.year, d.month, d.day);
+    if (date.isValid())
+        return date;
+    const Timestamp leapDay = utcTimestamp(d.year, d.month, d.day, 0, 0, 0, 0);
+    return leapDay.isValid() ? toVariant(leapDay) : QVariant(date);
 }
 
 QTime timeFrom(const SQL_TIME_STRUCT& t)
@@ -53,7 +58,30 @@ QTime timeFrom(const SQL_TIME_STRUCT& t)
 // The fraction is the driver's nanoseconds, kept whole.
 Timestamp timestampFrom(const SQL_TIMESTAMP_STRUCT& t)
 {
-    return utcTimestamp(QDate(t.year, t.month, t.day), t.hour, t.minute, t.second, int(t.fraction));
+    return utcTimestamp(t.year, t.month, t.day, t.hour, t.minute, t.second, int(t.fraction));
+}
+
+// The stamp whose fields a date or date-time parameter is bound with: a value's own fields in
+// whatever zone it was made, a day at its midnight, a text as the date it stands for.
+Timestamp boundStamp(const BoundValue& bind)
+{
+    const QVariant value = typedDateValue(bind.type, bind.value, QString());
+    if (value.typeId() == QMetaType::QDate)
+        return utcTimestamp(value.toDate(), 0, 0, 0, 0);
+    return timestampOf(value);
+}
+
+// The day of a bound stamp as the driver's structures hold it; zeros for an invalid one.
+struct BoundDay {
+    SQLSMALLINT year = 0;
+    SQLUSMALLINT month = 0;
+    SQLUSMALLINT day = 0;
+};
+
+BoundDay boundDay(const Timestamp& stamp)
+{
+    const CalendarDay day = stamp.isValid() ? stamp.calendarDay() : CalendarDay();
+    return {SQLSMALLINT(day.year), SQLUSMALLINT(day.month), SQLUSMALLINT(day.day)};
 }
 
 // The digits a fraction of nanoseconds needs, in groups of three: 0, 3, 6 or 9.
@@ -310,7 +338,7 @@ QVariant fixedValue(Kind kind, const char* data)
     case Kind::Integer: return QVariant(qlonglong(load<SQLBIGINT>(data)));
     case Kind::Real: return QVariant(load<SQLDOUBLE>(data));
     case Kind::Boolean: return QVariant(load<SQLCHAR>(data) != 0);
-    case Kind::Date: return QVariant(dateFrom(load<SQL_DATE_STRUCT>(data)));
+    case Kind::Date: return dateFrom(load<SQL_DATE_STRUCT>(data));
     case Kind::Time: return QVariant(timeFrom(load<SQL_TIME_STRUCT>(data)));
     case Kind::Timestamp: return toVariant(timestampFrom(load<SQL_TIMESTAMP_STRUCT>(data)));
     case Kind::Text:
@@ -325,11 +353,16 @@ void appendFixed(Kind kind, const char* data, RowBlock& out)
     case Kind::Integer: return out.appendInteger(load<SQLBIGINT>(data));
     case Kind::Real: return out.appendReal(load<SQLDOUBLE>(data));
     case Kind::Boolean: return out.appendBoolean(load<SQLCHAR>(data) != 0);
-    case Kind::Date: return out.appendDate(dateFrom(load<SQL_DATE_STRUCT>(data)));
+    case Kind::Date: {
+        const auto d = load<SQL_DATE_STRUCT>(data);
+        if (const QDate date(d.year, d.month, d.day); date.isValid())
+            return out.appendDate(date);
+        return out.append(dateFrom(d));
+    }
     case Kind::Time: return out.appendTime(timeFrom(load<SQL_TIME_STRUCT>(data)));
     case Kind::Timestamp: {
         const auto t = load<SQL_TIMESTAMP_STRUCT>(data);
-        return out.appendUtcTimestamp(QDate(t.year, t.month, t.day), t.hour, t.minute, t.second, int(t.fraction));
+        return out.appendUtcTimestamp(t.year, t.month, t.day, t.hour, t.minute, t.second, int(t.fraction));
     }
     case Kind::Text:
     case Kind::Binary: break;
@@ -381,9 +414,10 @@ void Parameter::prepare(const BoundValue& bind)
         columnSize = 1;
         break;
     case Kind::Date: {
-        const QDate date = null ? QDate() : bind.value.toDate();
-        ok = null || date.isValid();
-        store(SQL_DATE_STRUCT{SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()), SQLUSMALLINT(date.day())});
+        const Timestamp stamp = null ? Timestamp() : boundStamp(bind);
+        ok = null || stamp.isValid();
+        const BoundDay day = boundDay(stamp);
+        store(SQL_DATE_STRUCT{day.year, day.month, day.day});
         sqlType = SQL_TYPE_DATE;
         columnSize = 10;
         break;
@@ -398,16 +432,14 @@ void Parameter::prepare(const BoundValue& bind)
     }
     case Kind::Timestamp: {
         // The wall-clock fields as given, in whatever zone the value was made, and the whole fraction.
-        const Timestamp stamp = null                          ? Timestamp()
-                                : holdsTimestamp(bind.value) ? timestampOf(bind.value)
-                                                              : timestamp(bind.value.toDateTime());
+        const Timestamp stamp = null ? Timestamp() : boundStamp(bind);
         ok = null || stamp.isValid();
-        const QDate date = stamp.dateTime.date();
+        const BoundDay day = boundDay(stamp);
         const QTime time = stamp.dateTime.time();
         const int nanoseconds = stamp.isValid() ? stamp.nanoseconds : 0;
-        store(SQL_TIMESTAMP_STRUCT{SQLSMALLINT(date.year()), SQLUSMALLINT(date.month()), SQLUSMALLINT(date.day()),
-                                   SQLUSMALLINT(time.hour()), SQLUSMALLINT(time.minute()),
-                                   SQLUSMALLINT(time.second()), SQLUINTEGER(nanoseconds)});
+        store(SQL_TIMESTAMP_STRUCT{day.year, day.month, day.day, SQLUSMALLINT(time.hour()),
+                                   SQLUSMALLINT(time.minute()), SQLUSMALLINT(time.second()),
+                                   SQLUINTEGER(nanoseconds)});
         sqlType = SQL_TYPE_TIMESTAMP;
         digits = fractionDigits(nanoseconds);
         columnSize = digits ? 20 + SQLULEN(digits) : 19;

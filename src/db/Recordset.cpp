@@ -2,7 +2,9 @@
 #include "Recordset.h"
 
 #include "Command.h"
+#include "DateText.h"
 #include "ValueOrder.h"
+#include "WindowWait.h"
 
 #include <algorithm>
 #include <numeric>
@@ -100,7 +102,7 @@ public:
                 m_blocks.back().passOpenSlabTo(block);
             qsizetype got = 0;
             try {
-                got = cursor.fetch(std::min(maxRows - total, blockRows), block);
+                got = cursor.fetch(std::min(maxRows - total, blockRows), block, nullptr);
             } catch (...) {
                 // Keep the whole rows that arrived before the failure.
                 block.dropUnfinishedRow();
@@ -441,8 +443,19 @@ struct Recordset::Impl {
             fail(rowNotFoundMessage);
     }
 
+    // A text typed for a date field becomes the date it stands for before anything is sent; a
+    // text that is none stops the write, naming its field.
+    void typePendingDates()
+    {
+        for (int field = 0; field < fields.size(); ++field) {
+            if (std::optional<QVariant>& value = pending[std::size_t(field)])
+                *value = typedDateValue(fields[field].type, *value, fields[field].name);
+        }
+    }
+
     void writeEdit(qsizetype source)
     {
+        typePendingDates();
         QStringList assignments;
         Command command(connection);
         for (int field = 0; field < fields.size(); ++field) {
@@ -483,6 +496,7 @@ struct Recordset::Impl {
     {
         if (updateTable.isEmpty())
             fail(insufficientKeyMessage);
+        typePendingDates();
         QStringList columns;
         QStringList markers;
         Command command(connection);
@@ -649,6 +663,16 @@ bool Recordset::isComplete() const
 const std::optional<Error>& Recordset::fetchError() const
 {
     return d->fetchError;
+}
+
+const void* Recordset::reader() const
+{
+    return d->cursor.get();
+}
+
+bool Recordset::limitReached() const
+{
+    return d->complete && d->maxRecords > 0 && d->discarded + d->store.rowCount() >= d->maxRecords;
 }
 
 qsizetype Recordset::maxRecords() const
@@ -884,6 +908,7 @@ void Recordset::setValue(const QString& fieldName, const QVariant& value)
 void Recordset::update()
 {
     d->requireOpen();
+    const detail::ForRowsOf forRows(reader());
     switch (d->editMode) {
     case EditMode::None:
         return;
@@ -931,6 +956,7 @@ bool Recordset::isFieldChanged(int field) const
 void Recordset::deleteRow()
 {
     d->requireOpen();
+    const detail::ForRowsOf forRows(reader());
     const qsizetype source = d->currentSource();
     if (d->connection) {
         Command command(d->connection);

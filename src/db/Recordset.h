@@ -68,6 +68,8 @@ public:
     qsizetype fetchMore(qsizetype n);
     void fetchAll();
     bool isComplete() const;           // every row is here (or the row limit was reached)
+    // The row limit ended the rows: the result may have more.
+    bool limitReached() const;
     // The error that ended the rows early (a lost connection, a cancel); the rows that
     // arrived before it stay, and isComplete() stays false.
     const std::optional<Error>& fetchError() const;
@@ -140,6 +142,9 @@ public:
     // Deletes the current row on the server, then here; the position then stands on the
     // row that followed it (EOF when it was the last).
     void deleteRow();
+    // Whose rows these are, as the session calls made for them name it (detail::ForRowsOf):
+    // a write waiting behind this recordset's own fill is told so.
+    const void* reader() const;
 
 private:
     struct Impl;

@@ -65,6 +65,8 @@ std::optional<qint64> packedMicroseconds(const QVariant& value)
         return packedMicroseconds(value.toDateTime(), 0);
     if (value.typeId() == qMetaTypeId<Timestamp>()) {
         const auto* stamp = static_cast<const Timestamp*>(value.constData());
+        if (stamp->julianLeapDay)
+            return std::nullopt;
         return packedMicroseconds(stamp->dateTime, stamp->nanoseconds);
     }
     return std::nullopt;
@@ -283,16 +285,18 @@ void RowBlock::appendTime(const QTime& time)
     put(kind, bits);
 }
 
-void RowBlock::appendUtcTimestamp(const QDate& date, int hour, int minute, int second, int nanoseconds)
+void RowBlock::appendUtcTimestamp(int year, int month, int day, int hour, int minute, int second, int nanoseconds)
 {
-    const qint64 day = date.toJulianDay() - unixEpochJulianDay;
-    if (date.isValid() && day > -packedDays && day < packedDays && QTime::isValid(hour, minute, second, 0)
-        && nanoseconds >= 0 && nanoseconds < 1'000'000'000 && nanoseconds % 1000 == 0) {
-        const qint64 seconds = day * secondsPerDay + hour * 3600 + minute * 60 + second;
-        put(CellKind::Timestamp, seconds * 1'000'000 + nanoseconds / 1000);
-    } else {
-        append(toVariant(utcTimestamp(date, hour, minute, second, nanoseconds)));
+    const QDate date(year, month, day);
+    if (date.isValid() && QTime::isValid(hour, minute, second, 0) && nanoseconds >= 0 && nanoseconds < 1'000'000'000
+        && nanoseconds % 1000 == 0) {
+        const qint64 days = date.toJulianDay() - unixEpochJulianDay;
+        if (days > -packedDays && days < packedDays) {
+            const qint64 seconds = days * secondsPerDay + hour * 3600 + minute * 60 + second;
+            return put(CellKind::Timestamp, seconds * 1'000'000 + nanoseconds / 1000);
+        }
     }
+    append(toVariant(utcTimestamp(year, month, day, hour, minute, second, nanoseconds)));
 }
 
 void RowBlock::appendText(QStringView text)
@@ -339,14 +343,14 @@ void RowBlock::appendRows(const RowBlock& from, qsizetype first, qsizetype count
     // This block only reads the shared slabs, below the size each had when taken.
     for (const Slab& slab : from.m_slabs)
         m_slabs.push_back(Slab{slab.memory, slab.bytes, slab.size, slab.size});
-    const qint64 moved = std::bit_cast<qint64>(quint64(base) << slabShift);
+    const quint64 moved = quint64(base) << slabShift;
     for (std::size_t cell = from.index(first, 0); cell < from.index(first + count, 0); ++cell) {
         const CellKind kind = from.m_kinds[cell];
         const qint64 bits = from.m_bits[cell];
         if (kind == CellKind::Other)
             put(kind, packOther(from.m_others[std::size_t(bits)]).second);
         else if ((kind == CellKind::Text || kind == CellKind::Bytes) && lengthOf(bits) != 0)
-            put(kind, bits + moved);
+            put(kind, std::bit_cast<qint64>(std::bit_cast<quint64>(bits) + moved));
         else
             put(kind, bits);
     }

@@ -18,7 +18,8 @@ namespace db {
 
 // How a row block holds a value. Numbers, dates and times sit in the cell itself (a UTC
 // timestamp as microseconds), text (UTF-16) and binary data in the block's own buffer; any
-// other value is kept as it came, a stamp with digits past the microsecond among them.
+// other value is kept as it came, a stamp with digits past the microsecond or on a Julian leap
+// day among them.
 enum class CellKind : quint8 { Null, Integer, Real, Boolean, Date, Time, Timestamp, Text, Bytes, Other };
 
 // One value of a row block, read where it lies: valid while the block is neither changed
@@ -103,7 +104,7 @@ public:
     void appendTime(const QTime& time);
     // The stamp db::utcTimestamp() of the same fields gives, without making one when its
     // fraction fits microseconds.
-    void appendUtcTimestamp(const QDate& date, int hour, int minute, int second, int nanoseconds);
+    void appendUtcTimestamp(int year, int month, int day, int hour, int minute, int second, int nanoseconds);
     void appendText(QStringView text);
     void appendBytes(QByteArrayView bytes);
     void append(const QVariant& value);

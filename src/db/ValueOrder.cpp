@@ -225,6 +225,18 @@ Timestamp stampOf(const CellView& value)
     }
 }
 
+// A Julian leap day holds its 28 February and comes after the whole of that day: stamps with one
+// among them compare by their days, then by their times of day, as their fields read.
+int compareByDay(const Timestamp& a, const Timestamp& b)
+{
+    const auto day = [](const Timestamp& stamp) {
+        return stamp.dateTime.date().toJulianDay() * 2 + (stamp.julianLeapDay ? 1 : 0);
+    };
+    if (const int order = threeWay(day(a), day(b)))
+        return order;
+    return threeWay(a.dateTime.time(), b.dateTime.time());
+}
+
 // Values held in a cell, of one kind, compare as they lie.
 qint64 orderInCell(const CellView& value)
 {
@@ -241,7 +253,8 @@ int compareDateTimes(const CellView& a, const CellView& b)
         return threeWay(orderInCell(a), orderInCell(b));
     const Timestamp aStamp = stampOf(a);
     const Timestamp bStamp = stampOf(b);
-    if (const int order = threeWay(aStamp.dateTime, bStamp.dateTime))
+    const bool byDay = aStamp.julianLeapDay || bStamp.julianLeapDay;
+    if (const int order = byDay ? compareByDay(aStamp, bStamp) : threeWay(aStamp.dateTime, bStamp.dateTime))
         return order;
     return threeWay(aStamp.subMillisecond(), bStamp.subMillisecond());
 }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace db {
 
@@ -69,6 +70,7 @@ WindowWaiter installedWaiter;
 thread_local int eventDepth = 0;
 thread_local int stoppedAtDepth = 0;
 thread_local int restoring = 0;
+thread_local const void* rowsReader = nullptr;   // see ForRowsOf
 // How long a quitting application keeps cancelling a call that does not end.
 constexpr auto quitCancelRepeat = std::chrono::milliseconds(50);
 constexpr auto quitGiveUp = std::chrono::seconds(3);
@@ -172,9 +174,8 @@ void WaitingCall::stop()
             m_state->finish(std::make_exception_ptr(cancelledError()));
         return;
     }
-    m_state->blocker = connection->runningJob();
     m_state->stopTarget = State::Blocker;
-    connection->cancelJob(m_state->blocker);
+    m_state->blocker = connection->cancelRunningJob(m_state.get());
 }
 
 void WaitingCall::repeatStop()
@@ -275,7 +276,7 @@ void waitForCall(const std::function<void(std::function<void()>)>& post, const s
         throw cancelledError();
     const auto state = std::make_shared<WaitingCall::State>();
     state->leavable = leavable;
-    state->reader = reader;
+    state->reader = reader ? reader : rowsReader;
     bool quitting = false;
     {
         WaitingCall waiting(state, connection);
@@ -311,6 +312,16 @@ void runLeavable(const std::function<void(std::function<void()>)>& post, const s
                  std::function<void()> call)
 {
     waitForCall(post, connection, call, true);
+}
+
+ForRowsOf::ForRowsOf(const void* reader)
+    : m_previous(std::exchange(rowsReader, reader))
+{
+}
+
+ForRowsOf::~ForRowsOf()
+{
+    rowsReader = m_previous;
 }
 
 EventScope::EventScope()

@@ -82,6 +82,20 @@ void runLeavable(const std::function<void(std::function<void()>)>& post, const s
 // True on the window thread while a waiter is installed.
 bool routesFromHere();
 
+// While it lives, this thread's session calls are made for the rows of `reader` (a recordset
+// writing its rows back names its cursor): a call waiting behind that reader's own fill is
+// told from one waiting behind another window's statement.
+class ForRowsOf {
+public:
+    explicit ForRowsOf(const void* reader);
+    ~ForRowsOf();
+    ForRowsOf(const ForRowsOf&) = delete;
+    ForRowsOf& operator=(const ForRowsOf&) = delete;
+
+private:
+    const void* m_previous;
+};
+
 // Marks the delivery of one event on the window thread (the application's notify): the action
 // a handler started ends when its event has been handled.
 class EventScope {

@@ -130,7 +130,8 @@ PlsqlCodeWindow::PlsqlCodeWindow(QWidget* parent)
     , m_compiler(new UnitCompiler(this))
     , m_completion(std::make_unique<sqleditor::NameCompletion>(
           this, sqleditor::NameCompletion::Host{[this] { return connection(); }, [this] { return userName(); },
-                                                [this](const QString& name) { return getObjectName(name); }}))
+                                                [this](const QString& name) { return getObjectName(name); },
+                                                [this](const QString& text) { setPanel(2, text); }}))
 {
     connect(m_compiler, &UnitCompiler::finished, this, &PlsqlCodeWindow::compiled);
 }

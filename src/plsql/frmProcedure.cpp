@@ -123,7 +123,8 @@ frmProcedure::frmProcedure(QWidget* parent)
                                                         txtSql->toPlainText(), txtSql->textCursor().position(),
                                                         caretCorrection());
                                                     return sqleditor::tableForName(paragraph, name);
-                                                }}))
+                                                },
+                                                [this](const QString& text) { m_panels[1]->setText(text); }}))
 {
     setObjectName(QStringLiteral("frmProcedure"));
     setWindowTitle(QStringLiteral("Procedure Window"));

@@ -115,7 +115,13 @@ frmSPHelper::frmSPHelper(QWidget* parent)
     buildControls();
 }
 
-frmSPHelper::~frmSPHelper() = default; // deleting a running query cancels it
+frmSPHelper::~frmSPHelper()
+{
+    // The controls go after this part of the window: an editable schema box that loses its
+    // focus as it goes reports its text as activated, and nothing of it may reach this window.
+    // Deleting a running query cancels it.
+    disconnect(cmbSchema, nullptr, this, nullptr);
+}
 
 void frmSPHelper::buildControls()
 {
@@ -459,24 +465,37 @@ void frmSPHelper::runFinished()
 
 void frmSPHelper::runFailed(const db::Error& error)
 {
-    // A Stop while the cursors' rows came ends the reading, not the call: the procedure ran and
-    // its work is open in the transaction. The driver gives the output values only after the
-    // last row, so they stay unread.
-    if (error.isCancelled() && m_runCommand && m_runCommand->statementRan()) {
-        m_resultsRead = m_runCommand->takeResultsRead();
-        showResults(m_resultsRead);
-        showExecuted();
-        endRun();
-        platform::ui::msgBox(this,
-                             QStringLiteral("Stopped while the cursor rows were read: %1 ran, and its work is open in "
-                                            "the transaction. The rows read before the Stop are shown; the OUT values "
-                                            "were not read.")
-                                 .arg(m_chosenProcName),
-                             platform::ui::Buttons::Ok, platform::ui::Icon::Information);
+    // A Stop or a failure while the cursors' rows came ends the reading, not the call: the
+    // procedure ran and its work is open in the transaction.
+    if (m_runCommand && m_runCommand->statementRan()) {
+        if (error.isCancelled())
+            keepWhatTheCallRead(QStringLiteral("Stopped while the cursor rows were read"), QStringLiteral("the Stop"));
+        else
+            keepWhatTheCallRead(QStringLiteral("Reading the cursor rows failed"), QStringLiteral("the error"),
+                                Module1::errorText(error));
         return;
     }
     endRun();
     Module1::showError(this, error);
+}
+
+void frmSPHelper::keepWhatTheCallRead(const QString& what, const QString& endedBy, const QString& error)
+{
+    // The driver gives the output values only after the last row, so they stay unread; the
+    // earlier call's stay no longer.
+    for (const int row : m_rowOfParameter)
+        m_paramRs->item(row, ColValueOut)->setText(QString());
+    m_resultsRead = m_runCommand->takeResultsRead();
+    showResults(m_resultsRead);
+    showExecuted();
+    endRun();
+    QString text = QStringLiteral("%1: %2 ran, and its work is open in the transaction. The rows read before %3 are "
+                                  "shown; the OUT values were not read.")
+                       .arg(what, m_chosenProcName, endedBy);
+    if (!error.isEmpty())
+        text += QStringLiteral("\n\n") + error;
+    platform::ui::msgBox(this, text, platform::ui::Buttons::Ok,
+                         error.isEmpty() ? platform::ui::Icon::Information : platform::ui::Icon::Warning);
 }
 
 void frmSPHelper::showExecuted()

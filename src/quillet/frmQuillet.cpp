@@ -228,7 +228,8 @@ void frmQuillet::buildStatusBar()
     for (int panel = 1; panel <= 5; ++panel) {
         auto* label = new QLabel(sbSql);
         label->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        sbSql->addWidget(label, panel == 4 || panel == 5 ? 2 : 1);
+        // The run's state (panel 2) takes what the others' texts leave: it says how a run ended.
+        sbSql->addWidget(label, panel == 2 ? 1 : 0);
         m_panels.at(std::size_t(panel)) = label;
     }
 }

@@ -105,6 +105,12 @@ private:
     void runData(const QString& raw, const QString& statement);
     void runChange(const QString& raw, const QString& statement);
     void fetchIntoLocalRs(const QString& statement);
+    // The result shows the first rows of the query's open while they come.
+    void showOpeningRows(db::AsyncQuery& query);
+    // However the run of a query ended, the cursor keeps its rows (those read, when stopped).
+    void keepRunRows();
+    // The query whose rows the cursor holds, whether the run still has it or the window does.
+    db::AsyncQuery* cursorQuery() const;
     void finishDataRun();
     // An empty grid, no rows counted and the run's time: the end of a change, and of any
     // "Data" run a Stop ended (none of the previous statement's rows stay).
@@ -174,6 +180,7 @@ private:
     // fetches more of them on request.
     std::unique_ptr<db::AsyncQuery> m_cursorQuery;
     db::Recordset* rsCursor = nullptr;
+    bool m_rowsFromRun = false;   // rsCursor is the rows of an open the run still makes
     std::unique_ptr<db::Recordset> rsResult;
     std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
     qint32 m_rowsRetrieved = 0;

@@ -3,6 +3,7 @@
 // at a time or all of them, with Stop.
 #include "quillet/frmQuillet.h"
 
+#include "core/StoppedAction.h"
 #include "platform/Ui.h"
 #include "widgets/RecordsetModel.h"
 
@@ -11,13 +12,6 @@
 #include <QToolBar>
 
 #include <limits>
-
-namespace {
-
-// A Stop that had to cancel the rows' statement ends them; the rest needs a new run.
-const QString stoppedForGoodText = QStringLiteral("Stopped: run the query again for the rest of the rows.");
-
-} // namespace
 
 void frmQuillet::cloneFieldList(const db::Recordset& source, db::Recordset& target)
 {
@@ -59,6 +53,11 @@ void frmQuillet::copyAllRows()
 
 void frmQuillet::stopRetrieval()
 {
+    // The first rows of a query are coming: their Stop ends the run.
+    if (m_rowsFromRun) {
+        m_run->stop();
+        return;
+    }
     const bool fetching = retrievingAll || (m_cursorQuery && m_cursorQuery->isBusy());
     retrievingAll = false;
     const bool endsTheRows = m_cursorQuery && m_cursorQuery->cancel();
@@ -69,14 +68,14 @@ void frmQuillet::stopRetrieval()
     showEveryRowRead();
     if (endsTheRows)
         setFetchButtonsEnabled(false);
-    setPanel(2, endsTheRows ? stoppedForGoodText : QStringLiteral("Stopped."));
+    setPanel(2, endsTheRows ? Module1::rowsCutText() : QStringLiteral("Stopped."));
 }
 
 void frmQuillet::showEveryRowRead()
 {
     if (rsCursor && rsResult) {
-        if (m_cursorQuery)
-            m_cursorQuery->takeArrived();
+        if (db::AsyncQuery* query = cursorQuery())
+            query->takeArrived();
         m_rowsWanted = qint64(m_rowsRetrieved) + rsCursor->rowCount();
         takeAvailableRows();
     }
@@ -96,7 +95,7 @@ void frmQuillet::rowsEnded(const db::Error& error)
     const bool forGood = rsCursor && rsCursor->fetchError();
     if (forGood)
         setFetchButtonsEnabled(false);
-    setPanel(2, forGood ? stoppedForGoodText : QStringLiteral("Stopped."));
+    setPanel(2, forGood ? Module1::rowsCutText() : QStringLiteral("Stopped."));
 }
 
 void frmQuillet::setFetchButtonsEnabled(bool enabled)
@@ -108,8 +107,8 @@ void frmQuillet::setFetchButtonsEnabled(bool enabled)
 void frmQuillet::showRetrievedRows()
 {
     // Rows read while a block is on its way are shown too.
-    if (m_cursorQuery && rsCursor && rsResult) {
-        m_cursorQuery->takeArrived();
+    if (db::AsyncQuery* query = cursorQuery(); query && rsCursor && rsResult) {
+        query->takeArrived();
         takeAvailableRows();
     }
     m_gridModel->rowsArrived();
@@ -133,7 +132,7 @@ void frmQuillet::pumpRows()
     // The next block comes from the server's worker; the window stays live meanwhile and
     // the rows are copied when it arrives. Retrieving all, the worker reads the block after
     // it while this one is shown.
-    if (wantMore && !m_cursorQuery->isBusy()) {
+    if (wantMore && m_cursorQuery && !m_cursorQuery->isBusy()) {
         if (retrievingAll)
             m_cursorQuery->fetchMore(allRowsBlock, allRowsBlock);
         else
@@ -147,6 +146,11 @@ void frmQuillet::takeAvailableRows()
     const qsizetype wanted = std::min<qsizetype>(m_rowsWanted - m_rowsRetrieved, rsCursor->rowCount());
     if (wanted <= 0)
         return;
+    // The result has its columns once the query's first row has come.
+    if (!rsResult->isOpen()) {
+        cloneFieldList(*rsCursor, *rsResult);
+        m_gridModel->setRecordset(rsResult.get());
+    }
     rsResult->takeRows(*rsCursor, wanted, db::Recordset::NullsAs::EmptyText);
     m_rowsRetrieved += qint32(wanted);
 }
@@ -159,6 +163,7 @@ void frmQuillet::showRowCount()
 void frmQuillet::dropCursor()
 {
     stopRetrieval();
+    m_rowsFromRun = false;
     rsCursor = nullptr;
     m_cursorQuery.reset();   // cancels a fetch still on its way
 }
@@ -166,6 +171,9 @@ void frmQuillet::dropCursor()
 void frmQuillet::Toolbar1_ButtonClick(int index)
 {
     const widgets::DeferredClose::Busy busy = m_closing.busy();
+    // The query's first rows are still coming: only their Stop acts now.
+    if (m_rowsFromRun && index != 3)
+        return;
     switch (index) {
     case 1:
         copyRowBlock(blockRows);

@@ -70,6 +70,9 @@ void frmQuillet::runStatement()
     refreshCaption();
     const QString raw = txtSQL->hasSelectedText() ? txtSQL->selectedText() : txtSQL->text();
     Module1::appendSqlHistory(Module1::quilletHistoryPath(), raw, m_now());
+    // The time and the count are this run's from now on.
+    setPanel(3, QString());
+    setPanel(4, QString());
     const QString statement = Module1::stripTrailingSemicolon(trimSpaces(Module1::stripLineComments(raw)));
     switch (tbSql->currentIndex()) {
     case DataTab:
@@ -157,7 +160,8 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
         return;
     dropCursor();
     m_rowsRetrieved = 0;
-    Step open{[sql = statement](db::AsyncQuery& query) { query.open(sql, db::OpenOptions{0, blockRows}); }, {}, {}};
+    Step open{[sql = statement](db::AsyncQuery& query) { query.open(sql, db::OpenOptions{0, blockRows}); }, {}, {},
+              [this](db::AsyncQuery& query) { showOpeningRows(query); }};
     // The server's messages are shown one by one and the run ends as a run without rows.
     open.failed = [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
@@ -169,20 +173,57 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
         return true;
     };
     startRun({std::move(open)}, [this] {
-        m_cursorQuery = m_run->takeQuery();
-        db::Recordset* cursor = m_cursorQuery ? m_cursorQuery->recordset() : nullptr;
-        // A statement without rows (DDL, a block) has no fields: it is done.
-        if (cursor && cursor->fieldCount() > 0) {
-            rsCursor = cursor;
-            connect(m_cursorQuery.get(), &db::AsyncQuery::fetched, this, [this] { pumpRows(); });
-            connect(m_cursorQuery.get(), &db::AsyncQuery::arrived, this, [this] { m_rowsShown.rowsArrived(); });
-            connect(m_cursorQuery.get(), &db::AsyncQuery::failed, this, &frmQuillet::rowsEnded);
-        }
+        keepRunRows();
         finishDataRun();
     }, [this] {
-        endRunWithoutRows();
-        return QString();
+        // Stopped while the first rows came: those read stay, and the rest needs a new run.
+        keepRunRows();
+        if (!rsCursor) {
+            endRunWithoutRows();
+            return QString();
+        }
+        finishDataRun();
+        if (!rsCursor->fetchError())
+            return QString();
+        setFetchButtonsEnabled(false);
+        return Module1::rowsCutText();
     });
+}
+
+void frmQuillet::showOpeningRows(db::AsyncQuery& query)
+{
+    rsCursor = query.recordset();
+    m_rowsFromRun = true;
+    m_rowsWanted = blockRows;
+    // No columns until a row has come; then the rows show as they come.
+    m_gridModel->setRecordset(nullptr);
+    rsResult = std::make_unique<db::Recordset>();
+    m_gridModel->setRecordset(rsResult.get());
+    connect(&query, &db::AsyncQuery::arrived, this, [this] { m_rowsShown.rowsArrived(); });
+}
+
+void frmQuillet::keepRunRows()
+{
+    const bool shownWhileTheyCame = std::exchange(m_rowsFromRun, false);
+    m_cursorQuery = m_run->takeQuery();
+    db::Recordset* cursor = m_cursorQuery ? m_cursorQuery->recordset() : nullptr;
+    // A statement without rows (DDL, a block) has no fields: it is done.
+    if (!cursor || cursor->fieldCount() == 0) {
+        rsCursor = nullptr;
+        return;
+    }
+    rsCursor = cursor;
+    connect(m_cursorQuery.get(), &db::AsyncQuery::fetched, this, [this] { pumpRows(); });
+    if (!shownWhileTheyCame)
+        connect(m_cursorQuery.get(), &db::AsyncQuery::arrived, this, [this] { m_rowsShown.rowsArrived(); });
+    connect(m_cursorQuery.get(), &db::AsyncQuery::failed, this, &frmQuillet::rowsEnded);
+}
+
+db::AsyncQuery* frmQuillet::cursorQuery() const
+{
+    if (m_cursorQuery)
+        return m_cursorQuery.get();
+    return m_rowsFromRun ? m_run->query() : nullptr;
 }
 
 void frmQuillet::endRunWithoutRows()
@@ -196,13 +237,13 @@ void frmQuillet::finishDataRun()
 {
     setFetchButtonsEnabled(true);
     setPanel(3, sqleditor::elapsedText(std::max<qint64>(0, m_elapsedMs() - m_runStart)));
-    m_gridModel->setRecordset(nullptr);
-    rsResult = std::make_unique<db::Recordset>();
-    if (rsCursor && rsCursor->rowCount() > 0) {
-        cloneFieldList(*rsCursor, *rsResult);
-        m_gridModel->setRecordset(rsResult.get());
-        copyRowBlock(blockRows);
+    if (rsCursor) {
+        // The first block, whose rows showed in the result as they came.
+        m_rowsWanted = blockRows;
+        pumpRows();
     } else {
+        m_gridModel->setRecordset(nullptr);
+        rsResult = std::make_unique<db::Recordset>();
         m_gridModel->setRecordset(rsResult.get());
     }
     showRowCount();

@@ -10,12 +10,8 @@
 #include <QDateTime>
 #include <QTime>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 #include <stdexcept>
 
 namespace sqleditor {
@@ -42,7 +38,13 @@ bool isNumberValue(const QVariant& value)
     }
 }
 
-// Digits with an optional sign, point and exponent: the only text that may stand bare in SQL.
+} // namespace
+
+bool isZoned(const QDateTime& stamp)
+{
+    return stamp.timeSpec() == Qt::OffsetFromUTC || stamp.timeSpec() == Qt::TimeZone;
+}
+
 bool isNumberText(const QString& text)
 {
     qsizetype i = 0;
@@ -71,6 +73,8 @@ bool isNumberText(const QString& text)
     }
     return i == n;
 }
+
+namespace {
 
 // A value isNumberValue accepts, in C form with the fewest digits that read back.
 void appendNumberText(QString& out, const QVariant& value)
@@ -226,6 +230,16 @@ QStringList textTerms(const QString& text)
     return terms;
 }
 
+// The most bytes hextoraw makes in SQL, whose texts hold at most literalBytes characters.
+constexpr qsizetype rawLiteralBytes = literalBytes / 2;
+// The bytes one piece of hex (one literal on a line of its own) carries.
+constexpr qsizetype appendBytes = pieceBytes / 2;
+
+QString lobVariable(qsizetype index)
+{
+    return QStringLiteral("lob%1").arg(index + 1);
+}
+
 // Bytes as the terms of hextoraw's argument (the first term opens the call, the last closes
 // it), in pieces that fit a line.
 QStringList binaryTerms(const QByteArray& bytes)
@@ -253,7 +267,7 @@ bool formatHoldsZone(const QString& format)
 QString timestampValue(const db::Timestamp& stamp)
 {
     const QDateTime& dateTime = stamp.dateTime;
-    const bool zoned = dateTime.timeSpec() == Qt::OffsetFromUTC || dateTime.timeSpec() == Qt::TimeZone;
+    const bool zoned = isZoned(dateTime);
     const QString yearFormat = dateTime.date().year() > 0 ? QStringLiteral("YYYY") : QStringLiteral("SYYYY");
     QString text;
     if (!zoned && stamp.nanoseconds == 0) {
@@ -312,14 +326,16 @@ namespace {
 // exportValueText's text of a value that is not NULL, written onto the end of `out`.
 void appendExportText(QString& out, const QVariant& value)
 {
-    if (value.typeId() == qMetaTypeId<db::Timestamp>()) {
-        Module1::appendTimestampText(out, value.value<db::Timestamp>(), Module1::Fraction::WhenNonZero);
+    if (db::holdsTimestamp(value)) {
+        const db::Timestamp stamp = db::timestampOf(value);
+        // A stamp with a zone is that zone's wall clock only together with the zone.
+        if (isZoned(stamp.dateTime))
+            Module1::appendStampText(out, stamp);
+        else
+            Module1::appendTimestampText(out, stamp, Module1::Fraction::WhenNonZero);
         return;
     }
     switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        Module1::appendDateTimeText(out, value.toDateTime(), Module1::Fraction::WhenNonZero);
-        return;
     case QMetaType::QDate:
         Module1::appendDateText(out, value.toDate());
         return;
@@ -474,8 +490,10 @@ QStringList insertValue(const QVariant& value, db::DataType type)
 
 namespace {
 
-// One statement a row, ended by ";" on its last line.
-void appendInsertStatement(QString& out, const InsertTemplate& insert, const QList<QStringList>& values)
+// The INSERT of one row, ended by ";" on its last line. With `returning`, the columns named
+// there are returned into the variables lob1, lob2 ... in that order.
+void appendInsertStatement(QString& out, const InsertTemplate& insert, const QList<QStringList>& values,
+                           const QStringList& returning = {})
 {
     StatementLines lines(out);
     lines.add({}, QStringLiteral("Insert into %1 (").arg(insert.tableName));
@@ -491,7 +509,53 @@ void appendInsertStatement(QString& out, const InsertTemplate& insert, const QLi
             lines.add(separator, terms.at(t));
         }
     }
-    lines.add(QLatin1StringView(" "), u");");
+    if (returning.isEmpty()) {
+        lines.add(QLatin1StringView(" "), u");");
+        return;
+    }
+    lines.add(QLatin1StringView(" "), u")");
+    for (qsizetype i = 0; i < returning.size(); ++i)
+        lines.add(i == 0 ? QLatin1StringView(" RETURNING ") : QLatin1StringView(","), returning.at(i));
+    for (qsizetype i = 0; i < returning.size(); ++i)
+        lines.add(i == 0 ? QLatin1StringView(" INTO ") : QLatin1StringView(","), lobVariable(i));
+    lines.add({}, u";");
+}
+
+// Bytes of a row that no RAW literal carries, and the position of their column among the
+// written ones.
+struct LargeBytes {
+    qsizetype column = 0;
+    QByteArray bytes;
+};
+
+// A row with bytes no RAW literal carries, as a PL/SQL block: SQL joins at most 4,000
+// characters of hex, so the INSERT writes empty_blob() in their place (as `values` has it),
+// returns the locators, and the bytes are appended to them a piece (one literal, on a line of
+// its own) at a time.
+void appendInsertBlock(QString& out, const InsertTemplate& insert, const QList<QStringList>& values,
+                       const QList<LargeBytes>& large)
+{
+    out += QLatin1StringView("DECLARE") + crlf;
+    QStringList returning;
+    for (qsizetype i = 0; i < large.size(); ++i) {
+        out += lobVariable(i) + QLatin1StringView(" BLOB;") + crlf;
+        returning.append(insert.columns.at(large.at(i).column));
+    }
+    out += QLatin1StringView("BEGIN") + crlf;
+    appendInsertStatement(out, insert, values, returning);
+    out += crlf;
+    for (qsizetype i = 0; i < large.size(); ++i) {
+        const QByteArray& bytes = large.at(i).bytes;
+        for (qsizetype at = 0; at < bytes.size(); at += appendBytes) {
+            const QByteArray piece = bytes.sliced(at, std::min(appendBytes, bytes.size() - at));
+            out += QStringLiteral("dbms_lob.writeappend(%1, %2, hextoraw('%3'));")
+                       .arg(lobVariable(i))
+                       .arg(piece.size())
+                       .arg(hexText(piece))
+                + crlf;
+        }
+    }
+    out += QLatin1StringView("END;") + crlf + u'/';
 }
 
 } // namespace
@@ -550,14 +614,25 @@ void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
     if (m_options.format == ExportFormat::InsertStatements) {
         QList<QStringList> values;
         values.reserve(m_insert.fieldIndexes.size());
+        QList<LargeBytes> large;
         for (qsizetype i = 0; i < m_insert.fieldIndexes.size(); ++i) {
             const int field = m_insert.fieldIndexes.at(i);
             const QVariant& value = valueAt(rs, row, field);
             const std::optional<QString>& textFormat = m_insert.textFormats.at(i);
-            values.append(textFormat ? QStringList{insertTextValue(value, *textFormat)}
-                                     : insertValue(value, m_fields.at(field).type));
+            const bool largeBytes = !textFormat && value.typeId() == QMetaType::QByteArray
+                && value.toByteArray().size() > rawLiteralBytes;
+            if (largeBytes) {
+                large.append({i, value.toByteArray()});
+                values.append({QStringLiteral("empty_blob()")});
+            } else {
+                values.append(textFormat ? QStringList{insertTextValue(value, *textFormat)}
+                                         : insertValue(value, m_fields.at(field).type));
+            }
         }
-        appendInsertStatement(m_buffer, m_insert, values);
+        if (large.isEmpty())
+            appendInsertStatement(m_buffer, m_insert, values);
+        else
+            appendInsertBlock(m_buffer, m_insert, values, large);
     } else {
         const bool quoteAll = m_options.format == ExportFormat::Csv;
         const qsizetype lineStart = m_buffer.size();
@@ -596,207 +671,6 @@ void TextExportWriter::close()
                                      .arg(m_file.fileName(), m_file.errorString())
                                      .toStdString());
     m_file.close();
-}
-
-// --- workbook
-
-struct WorkbookExportWriter::Book {
-    lxw_workbook* workbook = nullptr;
-    lxw_worksheet* sheet = nullptr;
-    lxw_format* dateTimeFormat = nullptr;
-    lxw_format* dateTimeMsFormat = nullptr;
-    lxw_format* dateFormat = nullptr;
-    lxw_format* timeFormat = nullptr;
-    lxw_format* headerFormat = nullptr;
-    QList<db::FieldInfo> fields;
-
-    void writeCell(lxw_row_t row, lxw_col_t col, const QVariant& value);
-
-    ~Book()
-    {
-        if (workbook)
-            workbook_close(workbook);
-    }
-};
-
-namespace {
-
-void check(lxw_error code)
-{
-    if (code != LXW_NO_ERROR)
-        throw std::runtime_error(std::string("The spreadsheet could not be written: ") + lxw_strerror(code));
-}
-
-lxw_datetime toLxw(const QDate& date, const QTime& time)
-{
-    lxw_datetime result{};
-    if (date.isValid()) {
-        result.year = date.year();
-        result.month = date.month();
-        result.day = date.day();
-    }
-    result.hour = time.hour();
-    result.min = time.minute();
-    result.sec = time.second() + time.msec() / 1000.0;
-    return result;
-}
-
-// A spreadsheet keeps a number to 15 significant digits (the sheet's XML writes 16), between
-// about 2.2e-308 and 1e308: a number cell holds a value when its 15 digits read back as it.
-bool numberCellHolds(double value)
-{
-    const double magnitude = std::abs(value);
-    if (!std::isfinite(value) || (magnitude != 0 && magnitude < std::numeric_limits<double>::min())
-        || magnitude > 9.99999999999999e307)
-        return false;
-    char text[32];
-    const auto written = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 15);
-    double readBack = 0;
-    std::from_chars(text, written.ptr, readBack);
-    return readBack == value;
-}
-
-bool numberCellHolds(qint64 value)
-{
-    const double number = double(value);
-    return std::abs(number) < 0x1p63 && qint64(number) == value && numberCellHolds(number);
-}
-
-bool numberCellHolds(quint64 value)
-{
-    const double number = double(value);
-    return number < 0x1p64 && quint64(number) == value && numberCellHolds(number);
-}
-
-// The significant digits of a number's text (isNumberText): its digits before any exponent,
-// without the zeros in front of the first other digit and after the last.
-qsizetype significantDigits(QStringView text)
-{
-    const qsizetype exponent = text.indexOf(u'e', 0, Qt::CaseInsensitive);
-    QString digits;
-    for (const QChar c : exponent < 0 ? text : text.first(exponent)) {
-        if (c.isDigit() && (c != u'0' || !digits.isEmpty()))
-            digits += c;
-    }
-    while (digits.endsWith(u'0'))
-        digits.chop(1);
-    return digits.size();
-}
-
-bool numberCellHolds(QStringView text)
-{
-    return significantDigits(text) <= 15 && numberCellHolds(text.toDouble());
-}
-
-// Spreadsheet programs agree on the day a serial number means from 1 March 1900 (they part over
-// 1900's leap day, which only one of them counts) to 31 December 9999, their last day.
-bool dateCellHolds(const QDate& date)
-{
-    return date >= QDate(1900, 3, 1) && date <= QDate(9999, 12, 31);
-}
-
-} // namespace
-
-WorkbookExportWriter::WorkbookExportWriter() = default;
-WorkbookExportWriter::~WorkbookExportWriter() = default;
-
-void WorkbookExportWriter::open(const QString& path, const QList<db::FieldInfo>& fields)
-{
-    m_book = std::make_unique<Book>();
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;   // rows go to disk as they are written
-    m_book->workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    if (!m_book->workbook)
-        throw std::runtime_error("The spreadsheet could not be written: " + path.toStdString());
-    m_book->sheet = workbook_add_worksheet(m_book->workbook, nullptr);
-    if (!m_book->sheet)
-        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    const auto numberFormat = [this](const char* pattern) {
-        lxw_format* format = workbook_add_format(m_book->workbook);
-        format_set_num_format(format, pattern);
-        return format;
-    };
-    m_book->dateTimeFormat = numberFormat("yyyy-mm-dd hh:mm:ss");
-    m_book->dateTimeMsFormat = numberFormat("yyyy-mm-dd hh:mm:ss.000");
-    m_book->dateFormat = numberFormat("yyyy-mm-dd");
-    m_book->timeFormat = numberFormat("hh:mm:ss");
-    m_book->headerFormat = workbook_add_format(m_book->workbook);
-    format_set_bold(m_book->headerFormat);
-    m_book->fields = fields;
-    for (int i = 0; i < fields.size(); ++i)
-        check(worksheet_write_string(m_book->sheet, 0, lxw_col_t(i), fields.at(i).name.toUtf8().constData(),
-                                     m_book->headerFormat));
-}
-
-void WorkbookExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
-{
-    if (m_rows >= maxRows)
-        throw std::runtime_error(QStringLiteral("A worksheet holds at most %L1 rows below its header; "
-                                                "the export stopped there.")
-                                     .arg(maxRows)
-                                     .toStdString());
-    const auto sheetRow = lxw_row_t(m_rows + 1);
-    for (int field = 0; field < m_book->fields.size(); ++field) {
-        const QVariant& value = valueAt(rs, row, field);
-        if (!db::isNull(value))
-            m_book->writeCell(sheetRow, lxw_col_t(field), value);
-    }
-    ++m_rows;
-}
-
-void WorkbookExportWriter::Book::writeCell(lxw_row_t row, lxw_col_t col, const QVariant& value)
-{
-    const auto writeDate = [&](const QDate& date, const QTime& time, lxw_format* format) {
-        lxw_datetime when = toLxw(date, time);
-        check(worksheet_write_datetime(sheet, row, col, &when, format));
-    };
-    const auto writeNumber = [&](double number) { check(worksheet_write_number(sheet, row, col, number, nullptr)); };
-    switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime stamp = value.toDateTime();
-        if (dateCellHolds(stamp.date()))
-            return writeDate(stamp.date(), stamp.time(),
-                             stamp.time().msec() ? dateTimeMsFormat : dateTimeFormat);
-        break;
-    }
-    case QMetaType::QDate:
-        if (dateCellHolds(value.toDate()))
-            return writeDate(value.toDate(), QTime(0, 0), dateFormat);
-        break;
-    case QMetaType::QTime:
-        return writeDate(QDate(), value.toTime(), timeFormat);
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::LongLong:
-        if (numberCellHolds(value.toLongLong()))
-            return writeNumber(value.toDouble());
-        break;
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULongLong:
-        if (numberCellHolds(value.toULongLong()))
-            return writeNumber(value.toDouble());
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        if (numberCellHolds(value.toDouble()))
-            return writeNumber(value.toDouble());
-        break;
-    default:
-        break;
-    }
-    // Any other value, and one that no number or date cell holds exactly, is its text.
-    const QString text = exportValueText(value);
-    // Numbers the driver hands over as text, when a number cell keeps every digit.
-    if (db::isNumericType(fields.at(col).type) && isNumberText(text) && numberCellHolds(text))
-        return writeNumber(text.toDouble());
-    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), nullptr));
-}
-
-void WorkbookExportWriter::close()
-{
-    lxw_workbook* workbook = std::exchange(m_book->workbook, nullptr);
-    check(workbook_close(workbook));
 }
 
 std::unique_ptr<ExportWriter> makeExportWriter(const TextExportOptions& options)

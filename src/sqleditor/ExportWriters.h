@@ -5,6 +5,7 @@
 
 #include "db/Types.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -26,8 +27,17 @@ enum class ExportFormat { Csv = 0, Workbook = 1, TabDelimited = 2, InsertStateme
 
 // A value as the text files write it, the same whatever the user's language: numbers in C
 // form, dates as "yyyy-MM-dd HH:mm:ss" (a time of 00:00:00 included) with a stamp's whole
-// fraction, binary as hex. NULL gives an empty text.
+// fraction and, for a stamp with a time zone, its zone (" +05:30", " Europe/Vienna"), binary as
+// hex. NULL gives an empty text.
 QString exportValueText(const QVariant& value);
+
+// Whether a stamp carries a time zone or an offset of its own (TIMESTAMP WITH TIME ZONE); one
+// without is a wall clock.
+bool isZoned(const QDateTime& stamp);
+
+// Digits with an optional sign, point and exponent ("-12.50", "1e-5"): a number's text that may
+// stand bare in SQL and that a spreadsheet may read as a number.
+bool isNumberText(const QString& text);
 
 // One field of a delimited line. Not trimmed; a value that holds any character of the
 // delimiter, a double quote, a CR or an LF is enclosed in double quotes with its quotes
@@ -94,7 +104,9 @@ struct TextExportOptions {
 // The four text files: UTF-8, each line (the last included) ending with CR LF. A delimited
 // line is never empty (a row of one NULL field reads ""). The INSERT statements stand between
 // SET lines that make SQL*Plus take "&" as text; each ends with ";" and takes as many lines as
-// SQL*Plus needs (none longer than 2,499 bytes), no literal spanning two.
+// SQL*Plus needs (none longer than 2,499 bytes), no literal spanning two. A row with bytes
+// longer than a RAW literal carries (2,000) is a PL/SQL block ended by a "/" line: its INSERT
+// writes empty_blob() there and returns the locator, and the bytes are appended in pieces.
 class TextExportWriter final : public ExportWriter {
 public:
     explicit TextExportWriter(TextExportOptions options);
@@ -116,8 +128,9 @@ private:
 // A workbook whose first sheet holds the field names in row 1 and a row per record below:
 // numbers as numbers, dates and times as dates, text as text, NULL as a blank cell. A value
 // that no number or date cell holds exactly (more than 15 significant digits, NaN, infinities,
-// a date before 1 March 1900 or after 9999, a fraction finer than milliseconds) is a text cell
-// with the text the other exports write.
+// a date before 1 March 1900 or after 9999, a fraction finer than milliseconds, a stamp with a
+// time zone) is a text cell with the text the other exports write. A text longer than a cell
+// holds fails the export, naming its row and column (Module1::writeSheetText).
 class WorkbookExportWriter final : public ExportWriter {
 public:
     WorkbookExportWriter();

@@ -53,6 +53,15 @@ bool isWordCharacter(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#' || c == u'.';
 }
 
+// Whether the text in front of a typed dot names something: each of its dotted parts is there
+// and starts as a name does, not with a digit ("0" of 0.5, "1" of 1.e3, nothing of .5).
+bool isName(const QString& typed)
+{
+    const QStringList parts = typed.split(QLatin1Char('.'));
+    return std::all_of(parts.cbegin(), parts.cend(),
+                       [](const QString& part) { return !part.isEmpty() && !part.front().isDigit(); });
+}
+
 } // namespace
 
 namespace {
@@ -94,6 +103,8 @@ void NameCompletion::completeWordAfterDot(const QString& word, QWidget* editor)
     if (word.trimmed().isEmpty())
         return;
     const QString typed = word.chopped(1).trimmed();
+    if (!isName(typed))
+        return;
     const QString table = m_host.getObjectName(typed).trimmed();
     showColumnPopup(editor, table.isEmpty() ? typed : table);
 }
@@ -164,9 +175,19 @@ void NameCompletion::showColumnPopup(QWidget* editor, const QString& name)
         popup.setTxt(editor, m_window);
         popup.loadList();
         popup.showAtCaret();
+    } catch (const db::Error& error) {
+        if (error.isCancelled())
+            m_host.showStatus(QStringLiteral("Name lookup stopped."));
+        else
+            reportLookupFailure(error);
     } catch (const std::exception& error) {
-        Module1::showError(m_window, error);
+        reportLookupFailure(error);
     }
+}
+
+void NameCompletion::reportLookupFailure(const std::exception& error) const
+{
+    m_host.showStatus(QStringLiteral("Names could not be looked up: ") + Module1::errorText(error).simplified());
 }
 
 void NameCompletion::showAutoFill(platform::CodeEditor* editor, const QString& prefix)

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QTextEdit;
@@ -20,18 +21,22 @@ namespace sqleditor {
 // The name completion of the SQL and PL/SQL editors over a code editor: a dot typed behind a
 // table, view, synonym, package or alias lists its members (frmColumnPopup); Esc behind the
 // first letters of a name lists the objects whose names start with them (frmAutoFill).
-// Dictionary queries run on the window's connection each time; nothing is cached.
+// Dictionary queries run on the window's connection each time; nothing is cached. A dot comes
+// in the middle of typing, so a lookup after it that fails is said in the window's status bar,
+// not in a box that would take the keys typed on.
 class NameCompletion {
 public:
     struct Host {
         std::function<db::ConnectionPtr()> connection;
         std::function<QString()> userName;                    // owner of unqualified names
         std::function<QString(const QString&)> getObjectName; // the window's table behind an alias
+        std::function<void(const QString&)> showStatus;       // the window's status text
     };
 
     NameCompletion(QWidget* window, Host host);
 
-    // Call when a dot has just entered the editor's text.
+    // Call when a dot has just entered the editor's text. A dot behind a number (0.5, 1.e3) or
+    // behind no name (.5) looks nothing up.
     void completeAfterDot(platform::CodeEditor* editor);
     void completeAfterDot(QTextEdit* editor);
     // Call for Esc in the editor: selects the letters before the caret and offers names for them.
@@ -40,7 +45,7 @@ public:
     // What `name` (owner.name, or a name of the window's user) denotes and the query of its
     // members; an empty query when it has none. Throws db::Error.
     MemberQuery loadMemberList(const QString& name) const;
-    // Opens the member popup for `name`; errors are shown in a message box.
+    // Opens the member popup for `name`; errors are said in the window's status bar.
     void showColumnPopup(QWidget* editor, const QString& name);
     void showAutoFill(platform::CodeEditor* editor, const QString& prefix);
 
@@ -49,6 +54,7 @@ public:
 
 private:
     void completeWordAfterDot(const QString& word, QWidget* editor);
+    void reportLookupFailure(const std::exception& error) const;
 
     QWidget* m_window;
     Host m_host;

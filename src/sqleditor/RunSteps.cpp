@@ -13,7 +13,7 @@ namespace sqleditor {
 
 RunTask::Step executeStep(const QString& sql)
 {
-    return RunTask::Step{[sql](db::AsyncQuery& query) { query.execute(sql); }, {}, {}};
+    return RunTask::Step{[sql](db::AsyncQuery& query) { query.execute(sql); }, {}, {}, {}};
 }
 
 RunTask::Step scriptStep(const ScriptStatement& statement, std::shared_ptr<int> running)
@@ -23,7 +23,7 @@ RunTask::Step scriptStep(const ScriptStatement& statement, std::shared_ptr<int> 
                              *running = number;
                              query.execute(sql);
                          },
-                         {}, {}};
+                         {}, {}, {}};
 }
 
 QString scriptStoppedText(int number)
@@ -34,7 +34,7 @@ QString scriptStoppedText(int number)
 RunTask::Step commandStep(std::shared_ptr<db::Command> command, const db::OpenOptions& options)
 {
     return RunTask::Step{
-        [command = std::move(command), options](db::AsyncQuery& query) { query.run(command, options); }, {}, {}};
+        [command = std::move(command), options](db::AsyncQuery& query) { query.run(command, options); }, {}, {}, {}};
 }
 
 std::shared_ptr<db::Command> boundCommand(const db::ConnectionPtr& conn, const QString& sql, const QString& name,

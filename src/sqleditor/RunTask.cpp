@@ -18,6 +18,10 @@ bool RunTask::start(const db::ConnectionPtr& connection, std::deque<Step> steps,
     connect(m_query.get(), &db::AsyncQuery::opened, this, &RunTask::stepDone);
     connect(m_query.get(), &db::AsyncQuery::executed, this, &RunTask::stepDone);
     connect(m_query.get(), &db::AsyncQuery::failed, this, &RunTask::stepFailed);
+    connect(m_query.get(), &db::AsyncQuery::begun, this, [this] {
+        if (m_current.begun)
+            m_current.begun(*m_query);
+    });
     m_steps = std::move(steps);
     m_done = std::move(done);
     m_stopRequested = false;

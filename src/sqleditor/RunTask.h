@@ -28,6 +28,8 @@ public:
         // After the job failed; true lets the run go on with the next step. Not called for a
         // cancelled statement, which always ends the run.
         std::function<bool(const db::Error&)> failed;
+        // An open's fields are known and its first rows are coming (AsyncQuery::begun).
+        std::function<void(db::AsyncQuery&)> begun;
     };
     // Called on the window thread when the run has ended; error is null when every step succeeded.
     using Done = std::function<void(std::exception_ptr error)>;
@@ -45,6 +47,8 @@ public:
     // The query of the last run, which owns the rows of its last open; the caller keeps it
     // alive as long as it shows them.
     std::unique_ptr<db::AsyncQuery> takeQuery();
+    // That query while the run still has it, or nullptr.
+    db::AsyncQuery* query() const { return m_query.get(); }
 
 signals:
     void runningChanged(bool running);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -339,6 +340,7 @@ void frmExport::onCancelled()
 {
     const QPointer<frmExport> self(this);
     endExport();
+    discardWorkbook();
     QApplication::beep();
     platform::ui::msgBox(this, QStringLiteral("the export operation was canceled.\n"), platform::ui::Buttons::Ok,
                          platform::ui::Icon::Information,
@@ -351,6 +353,7 @@ void frmExport::onFailed(const QString& message)
 {
     const QPointer<frmExport> self(this);
     endExport();
+    discardWorkbook();
     platform::ui::msgBox(this, message);
     if (self)
         reject();
@@ -362,4 +365,11 @@ void frmExport::endExport()
     if (m_job)
         m_job->deleteLater();
     m_job = nullptr;
+}
+
+void frmExport::discardWorkbook()
+{
+    // The workbook's name was taken before its rows were written; unfinished, it goes.
+    if (m_options.format == ExportFormat::Workbook && !m_path.isEmpty())
+        QFile::remove(m_path);
 }

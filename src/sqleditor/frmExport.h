@@ -60,6 +60,8 @@ private:
     // stays; otherwise the export has ended and nothing more is done.
     bool goOnAfterQuestion(const QPointer<sqleditor::ExportJob>& job);
     void endExport();
+    // After a workbook export that failed or was cancelled: no empty or partial workbook stays.
+    void discardWorkbook();
 
     QGroupBox* fraExport;
     std::array<QRadioButton*, 5> optExport{};

@@ -20,6 +20,7 @@
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
 #include "widgets/SplitLimits.h"
+#include "widgets/Twips.h"
 
 #include <Qsci/qscilexer.h>
 
@@ -133,6 +134,12 @@ frmSql::frmSql(QWidget* parent)
 
 frmSql::~frmSql() = default;
 
+QSize frmSql::sizeHint() const
+{
+    constexpr int openingWidthTwips = 14400;
+    return ToolWindow::sizeHint().expandedTo(QSize(widgets::twipsToPixels(openingWidthTwips), 0));
+}
+
 void frmSql::buildControls()
 {
     buildToolbar();
@@ -141,7 +148,8 @@ void frmSql::buildControls()
     txtSql->installEventFilter(this);
     m_completion = std::make_unique<sqleditor::NameCompletion>(
         this, sqleditor::NameCompletion::Host{[this] { return connection(); }, [this] { return userName(); },
-                                              [this](const QString& name) { return getObjectName(name); }});
+                                              [this](const QString& name) { return getObjectName(name); },
+                                              [this](const QString& text) { setPanel(2, text); }});
     connect(txtSql, &QsciScintillaBase::SCN_CHARADDED, this, [this](int character) {
         if (character == '.')
             onEditorKeyPress(character);
@@ -252,13 +260,13 @@ void frmSql::buildStatusBar()
 {
     sbSql = named(new QStatusBar(this), "sbSql");
     sbSql->setSizeGripEnabled(false);
-    const std::array<int, 6> stretch{0, 1, 2, 1, 2, 3};
     for (int panel = 1; panel <= 5; ++panel) {
         m_panels[std::size_t(panel)] = new QLabel(sbSql);
         m_panels[std::size_t(panel)]->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        // Panels show their whole text where there is room and give way in a narrow tile.
+        // Panels show their whole text where there is room and give way in a narrow tile. The
+        // run's state (panel 2) takes what the others' texts leave: it says how a run ended.
         m_panels[std::size_t(panel)]->setMinimumWidth(1);
-        sbSql->addWidget(m_panels[std::size_t(panel)], stretch[std::size_t(panel)]);
+        sbSql->addWidget(m_panels[std::size_t(panel)], panel == 2 ? 1 : 0);
     }
     connect(txtSql, &QsciScintilla::cursorPositionChanged, this, &frmSql::showCaretPosition);
 }

@@ -53,6 +53,10 @@ public:
     explicit frmSql(QWidget* parent = nullptr);
     ~frmSql() override;
 
+    // Opens wide enough that the status bar shows each panel's whole text: how a run ended
+    // above all.
+    QSize sizeHint() const override;
+
     // --- toolbars, by 1-based button index
     void tbrSqlW_ButtonClick(int index);
     void tbrData_ButtonClick(int index);
@@ -142,6 +146,8 @@ private:
     void startClock();
     QString stopClock();
     void setPanel(int panel, const QString& text);
+    // A run begins: the time and the count of the last one go, and this one's start is shown.
+    void startPanels();
     void showCaretPosition(int line, int column);
     // Keys of the code editor that the window handles itself; true when it took the key.
     bool editorKeyPress(const QKeyEvent& event);
@@ -152,6 +158,14 @@ private:
     static qsizetype blockSize();
     // Shows the rows of the run's query, which then stays with the window for further fetches.
     void showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs);
+    // The grid shows the first rows of a query's open while they come.
+    void showOpeningRows(db::AsyncQuery& query);
+    // However the run of a query ended, its rows (those read, when it was stopped) stay shown.
+    void keepRunRows();
+    // The query whose rows the grid shows, whether the run still has it or the window does.
+    db::AsyncQuery* rowsQuery() const;
+    // "Query Complete.", saying so when the row limit ended the rows.
+    QString queryCompleteText() const;
     void showRowCount();
     // Shows the grid's rows that arrived since they were last shown, and their count.
     void showArrivedRows();
@@ -212,6 +226,8 @@ private:
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output
     qsizetype m_textTarget = 0;        // the text output waits for rows up to here
     bool m_fetchingAll = false;
+    // The grid shows the rows of an open the run still makes (see showOpeningRows).
+    bool m_rowsFromRun = false;
     // How often a fetch of all records shows its rows.
     widgets::FillPace m_fillPace{[this] { showArrivedRows(); }};
     bool m_fetchAllIntoText = false;

@@ -4,6 +4,7 @@
 
 #include "core/DialogRegistry.h"
 #include "core/RecordDialogs.h"
+#include "core/StoppedAction.h"
 #include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
 #include "core/StartupSettings.h"
@@ -32,8 +33,11 @@ qsizetype fetchAllRows(bool intoText)
     return intoText ? 2000 : 10000;
 }
 
-// A Stop that had to cancel the rows' statement ends them; the rest needs a new run.
-const QString stoppedForGoodText = QStringLiteral("Stopped: run the query again for the rest of the rows.");
+// Rows the row limit ended may be fewer than the result's: the text says where the limit is set.
+QString limitEndedText(qsizetype rows)
+{
+    return QStringLiteral("Query Complete: the first %1 rows (row limit; Set Records).").arg(rows);
+}
 
 } // namespace
 
@@ -48,6 +52,7 @@ void frmSql::clearResult()
     m_fillPace.restart();
     m_gridModel->setRecordset(nullptr);
     m_serverRs = nullptr;
+    m_rowsFromRun = false;
     m_resultQuery.reset();
     m_textRowsWritten = 0;
     m_textTarget = 0;
@@ -55,13 +60,51 @@ void frmSql::clearResult()
     tbrData->actions().at(2)->setEnabled(true);
 }
 
+void frmSql::showOpeningRows(db::AsyncQuery& query)
+{
+    db::Recordset* rs = query.recordset();
+    if (!rs || rs->fieldCount() == 0)
+        return;
+    m_rowsFromRun = true;
+    m_serverRs = rs;
+    m_gridModel->setRecordset(m_serverRs);
+    // Rows read are shown on the display timer, the first block's too.
+    connect(&query, &db::AsyncQuery::arrived, this, [this] { m_fillPace.rowsArrived(); });
+}
+
+void frmSql::keepRunRows()
+{
+    std::unique_ptr<db::AsyncQuery> query = m_run->takeQuery();
+    if (!query)
+        return;
+    db::Recordset* rs = query->recordset();
+    if (!rs && !query->results().empty())
+        rs = query->results().front().get();
+    showResult(std::move(query), rs);
+}
+
+db::AsyncQuery* frmSql::rowsQuery() const
+{
+    if (m_resultQuery)
+        return m_resultQuery.get();
+    return m_rowsFromRun ? m_run->query() : nullptr;
+}
+
+QString frmSql::queryCompleteText() const
+{
+    return m_serverRs && m_serverRs->limitReached() ? limitEndedText(m_serverRs->rowCount())
+                                                    : QStringLiteral("Query Complete.");
+}
+
 void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs)
 {
     m_resultQuery = std::move(query);
-    m_serverRs = rs && rs->fieldCount() > 0 ? rs : nullptr;
+    rs = rs && rs->fieldCount() > 0 ? rs : nullptr;
     connect(m_resultQuery.get(), &db::AsyncQuery::fetched, this, &frmSql::rowsFetched);
-    // Rows read while a block is on its way are shown on the display timer.
-    connect(m_resultQuery.get(), &db::AsyncQuery::arrived, this, [this] { m_fillPace.rowsArrived(); });
+    // Rows read while a block is on its way are shown on the display timer (the first block's
+    // already were while the run had them).
+    if (!std::exchange(m_rowsFromRun, false))
+        connect(m_resultQuery.get(), &db::AsyncQuery::arrived, this, [this] { m_fillPace.rowsArrived(); });
     connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
         endFetchAll();
@@ -73,7 +116,12 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
             failRun(error);
         endRun();
     });
-    m_gridModel->setRecordset(m_serverRs);
+    // Rows shown while they came stay where they are, with the user's place among them.
+    if (rs != m_serverRs || !rs) {
+        m_serverRs = rs;
+        m_gridModel->setRecordset(m_serverRs);
+    }
+    m_fillPace.showNow();
     updateFetchButtons();
 }
 
@@ -97,8 +145,8 @@ void frmSql::updateFetchButtons()
 
 void frmSql::showArrivedRows()
 {
-    if (m_resultQuery)
-        m_resultQuery->takeArrived();
+    if (db::AsyncQuery* query = rowsQuery())
+        query->takeArrived();
     m_gridModel->rowsArrived();
     showRowCount();
 }
@@ -155,6 +203,11 @@ void frmSql::startFetchAll(bool textOutput)
 
 void frmSql::stopFetching()
 {
+    // The first rows of a query are coming: the Stop of the rows ends the run.
+    if (m_rowsFromRun) {
+        m_run->stop();
+        return;
+    }
     const bool fetching = m_fetchingAll || (m_resultQuery && m_resultQuery->isBusy());
     const bool endsTheRows = m_resultQuery && m_resultQuery->cancel();
     if (!fetching)
@@ -167,7 +220,7 @@ void frmSql::stopFetching()
         tbrData->actions().at(1)->setEnabled(false);
         tbrData->actions().at(2)->setEnabled(false);
     }
-    setPanel(2, endsTheRows ? stoppedForGoodText : QStringLiteral("Stopped."));
+    setPanel(2, endsTheRows ? Module1::rowsCutText() : QStringLiteral("Stopped."));
 }
 
 void frmSql::endFetchAll()
@@ -183,9 +236,9 @@ void frmSql::showFetchEnd()
     if (!m_serverRs)
         return;
     if (m_serverRs->isComplete())
-        setPanel(2, QStringLiteral("Query Complete."));
+        setPanel(2, queryCompleteText());
     else if (const auto& error = m_serverRs->fetchError())
-        setPanel(2, error->isCancelled() ? stoppedForGoodText : QStringLiteral("Error..."));
+        setPanel(2, error->isCancelled() ? Module1::rowsCutText() : QStringLiteral("Error..."));
 }
 
 void frmSql::writeTextPage(const QString& caption)

@@ -169,6 +169,9 @@ void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<
     m_run->start(connection(), std::move(steps),
                  [this, onSuccess = std::move(onSuccess), stoppedText = std::move(stoppedText)](std::exception_ptr error) {
                      const widgets::DeferredClose::Busy busy = m_closing.busy();
+                     // Rows shown while the run read them stay, however it ended.
+                     if (m_rowsFromRun)
+                         keepRunRows();
                      try {
                          if (error)
                              std::rethrow_exception(error);
@@ -224,18 +227,24 @@ QString executedAt()
 
 // --- the ways of a run
 
+void frmSql::startPanels()
+{
+    // The count and the time are this run's from now on, even when it is stopped before a row.
+    setPanel(3, QString());
+    setPanel(4, QString());
+    setPanel(5, executedAt());
+}
+
 void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
 {
     clearResult();
-    // The count and the time are this run's from now on, even when it is stopped before a row.
+    startPanels();
     showRowCount();
-    setPanel(3, QString());
     if (statement.run.isEmpty()) {
         setPanel(2, QStringLiteral("Query Complete."));
         showRowCount();
         return;
     }
-    setPanel(5, executedAt());
     setPanel(2, buttonIndex == 1 && tab == DataTab ? QStringLiteral("Executing ...") : QStringLiteral("Executing..."));
     if (tab == TextTab) {
         tbrTextOut->actions().at(0)->setEnabled(true);
@@ -245,27 +254,34 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
     Step open;
     if (statement.binds.empty()) {
         open.start = [sql = statement.run, options](db::AsyncQuery& query) { query.open(sql, options); };
+        if (tab == DataTab)
+            open.begun = [this](db::AsyncQuery& query) { showOpeningRows(query); };
     } else {
         // A query with binds runs as a command, which brings its rows up to the row limit.
         auto command = std::shared_ptr<db::Command>(makeCommand(statement.run, statement.binds));
         open.start = [command, options](db::AsyncQuery& query) { query.run(command, options); };
     }
     startClock();
-    startRun({std::move(open)}, [this, tab, caption = QStringLiteral("SQL> ") + statement.source,
-                                 sqlNoBinds = statement.binds.empty() ? statement.run : QString()] {
+    // Stopped or not, the rows read are shown and counted; a Stop that cut them says so.
+    const auto showRows = [this, tab, caption = QStringLiteral("SQL> ") + statement.source,
+                           sqlNoBinds = statement.binds.empty() ? statement.run : QString()] {
         setPanel(3, stopClock());
-        setPanel(2, QStringLiteral("Query Complete."));
-        std::unique_ptr<db::AsyncQuery> query = m_run->takeQuery();
-        db::Recordset* rs = query->recordset();
-        if (!rs && !query->results().empty())
-            rs = query->results().front().get();
-        showResult(std::move(query), rs);
+        keepRunRows();
         m_resultSql = sqlNoBinds;
         if (tab == TextTab)
             writeTextPage(caption);
         showRowCount();
-    }, [this] {
-        setPanel(3, stopClock());
+    };
+    startRun({std::move(open)}, [this, showRows] {
+        showRows();
+        setPanel(2, queryCompleteText());
+    }, [this, showRows] {
+        showRows();
+        if (m_serverRs && m_serverRs->fetchError())
+            return Module1::rowsCutText();
+        // Nothing was read: there is nothing to fetch further.
+        tbrData->actions().at(1)->setEnabled(m_serverRs != nullptr);
+        tbrData->actions().at(2)->setEnabled(m_serverRs != nullptr);
         return QString();
     });
 }
@@ -273,7 +289,7 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
 void frmSql::runChange(const Statement& statement, int tab, bool dml)
 {
     clearResult();
-    setPanel(5, executedAt());
+    startPanels();
     setPanel(2, QStringLiteral("Executing..."));
     auto command = std::shared_ptr<db::Command>(makeCommand(statement.source, statement.binds));
     auto rows = std::make_shared<qint64>(-1);
@@ -393,8 +409,13 @@ void frmSql::execScript(QString& errorText)
         steps.push_back(std::move(step));
     }
     QEventLoop wait;
+    startPanels();
     setPanel(2, QStringLiteral("Executing..."));
-    startRun(std::move(steps), [this] { setPanel(2, QStringLiteral("Script Complete.")); },
+    startClock();
+    startRun(std::move(steps), [this] {
+        setPanel(3, stopClock());
+        setPanel(2, QStringLiteral("Script Complete."));
+    },
              [running] { return sqleditor::scriptStoppedText(*running); });
     // The window stays live while the script runs; Stop ends it.
     connect(m_run, &sqleditor::RunTask::runningChanged, &wait, [&wait](bool running) {

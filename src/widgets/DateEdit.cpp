@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DateEdit.h"
 
+#include "db/DateText.h"
+
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -8,18 +10,15 @@
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 
 namespace widgets {
 
 namespace {
 
-constexpr std::array<const char*, 12> monthNames = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                                    "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-// The capture groups of the pattern, in the order the parts stand in the text.
+// The groups of db::dayMonthYearPattern(), in the order the parts stand in the text.
 enum Part { Day = 1, Month, Year, Hour, Minute, Second };
+
+constexpr qint64 msecsPerDay = 24 * 3600 * 1000;
 
 QDateTime earliest()
 {
@@ -31,25 +30,10 @@ QDateTime latest()
     return QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
 }
 
-const QRegularExpression& datePattern()
-{
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(\d{1,2})-([A-Za-z]{3})-(-?\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
-    return pattern;
-}
-
-int monthNumber(const QString& name)
-{
-    const auto found = std::find_if(monthNames.begin(), monthNames.end(), [&name](const char* month) {
-        return name.compare(QLatin1String(month), Qt::CaseInsensitive) == 0;
-    });
-    return found == monthNames.end() ? 0 : int(found - monthNames.begin()) + 1;
-}
-
 // The part of `text` at `position`: the one it stands in or ends, else the last before it.
 Part partAt(const QString& text, int position)
 {
-    const QRegularExpressionMatch match = datePattern().match(text);
+    const QRegularExpressionMatch match = db::dayMonthYearPattern().match(text);
     Part found = Day;
     for (int part = Day; match.hasMatch() && part <= Second; ++part) {
         if (match.capturedStart(part) < 0)
@@ -74,6 +58,61 @@ QDateTime stepped(const QDateTime& value, Part part, int steps)
     return value;
 }
 
+qint64 partMsecs(Part part)
+{
+    switch (part) {
+    case Day: return msecsPerDay;
+    case Hour: return 3600 * 1000;
+    case Minute: return 60 * 1000;
+    default: return 1000;
+    }
+}
+
+// A step from a Julian leap day, which lies between its 28 February (the day it holds) and
+// 1 March: a month or a year on it is that month's 29th, or its last day when it has no 29th;
+// a time that stays within the day keeps the day.
+db::Timestamp steppedFromLeapDay(const db::Timestamp& value, Part part, int steps)
+{
+    const QDateTime& feb28 = value.dateTime;
+    const QTime time = feb28.time();
+    if (part == Month || part == Year) {
+        const QDateTime first(QDate(feb28.date().year(), 2, 1), QTime(0, 0), Qt::UTC);
+        const QDate month = stepped(first, part, steps).date();
+        const auto on = [&](int day) {
+            return db::utcTimestamp(month.year(), month.month(), day, time.hour(), time.minute(), time.second(),
+                                    value.nanoseconds);
+        };
+        const db::Timestamp the29th = on(29);
+        return the29th.isValid() ? the29th : on(month.daysInMonth());
+    }
+    const qint64 msecs = time.msecsSinceStartOfDay() + partMsecs(part) * steps;
+    if (msecs >= 0 && msecs < msecsPerDay) {
+        db::Timestamp moved = value;
+        moved.dateTime.setTime(QTime::fromMSecsSinceStartOfDay(int(msecs)));
+        return moved;
+    }
+    // Past the day the 28th's midnight is a day nearer; before it the 28th's own.
+    const QDateTime midnight(feb28.date(), QTime(0, 0), Qt::UTC);
+    return {midnight.addMSecs(msecs < 0 ? msecs + msecsPerDay : msecs), value.nanoseconds};
+}
+
+db::Timestamp stepped(const db::Timestamp& value, Part part, int steps)
+{
+    if (value.julianLeapDay)
+        return steppedFromLeapDay(value, part, steps);
+    return {stepped(value.dateTime, part, steps), value.nanoseconds};
+}
+
+// The value kept within the editor's range; one clamped to an end loses its fraction.
+db::Timestamp clamped(const db::Timestamp& value)
+{
+    if (value.dateTime < earliest())
+        return db::timestamp(earliest());
+    if (value.dateTime > latest())
+        return db::timestamp(latest());
+    return value;
+}
+
 } // namespace
 
 DateEdit::DateEdit(QWidget* parent)
@@ -81,88 +120,63 @@ DateEdit::DateEdit(QWidget* parent)
 {
     // A date typed becomes the value; a text left half typed goes back to the last date it was.
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
-        m_value = dateTime();
-        const QString shown = textOf(m_value);
+        m_value = value();
+        const QString shown = db::dayMonthYearText(m_value);
         if (lineEdit()->text() != shown)
             lineEdit()->setText(shown);
     });
 }
 
-QString DateEdit::textOf(const QDateTime& value)
-{
-    if (!value.isValid())
-        return {};
-    const QDate date = value.date();
-    const QTime time = value.time();
-    return QStringLiteral("%1-%2-%3%4 %5:%6:%7")
-        .arg(date.day(), 2, 10, QLatin1Char('0'))
-        .arg(QLatin1String(monthNames[std::size_t(date.month() - 1)]))
-        .arg(date.year() < 0 ? QStringLiteral("-") : QString())
-        .arg(std::abs(date.year()), 4, 10, QLatin1Char('0'))
-        .arg(time.hour(), 2, 10, QLatin1Char('0'))
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'));
-}
-
-std::optional<QDateTime> DateEdit::parse(const QString& text)
+std::optional<db::Timestamp> DateEdit::parse(const QString& text)
 {
     if (text.trimmed().isEmpty())
-        return QDateTime();
-    const QRegularExpressionMatch match = datePattern().match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    // There is no year 0: QDate refuses it as Oracle does.
-    const QDate date(match.captured(Year).toInt(), monthNumber(match.captured(Month)), match.captured(Day).toInt());
-    const QTime time(match.captured(Hour).toInt(), match.captured(Minute).toInt(), match.captured(Second).toInt());
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    const QDateTime value(date, time, Qt::UTC);
-    if (value < earliest() || value > latest())
-        return std::nullopt;
-    return value;
+        return db::Timestamp();
+    return db::parseTimestamp(text);
 }
 
-QDateTime DateEdit::dateTime() const
+db::Timestamp DateEdit::value() const
 {
     // The text shows whole seconds: while it still reads as the value held, that value stands.
-    const std::optional<QDateTime> typed = parse(lineEdit()->text());
-    return typed && textOf(*typed) != textOf(m_value) ? *typed : m_value;
+    const std::optional<db::Timestamp> typed = parse(lineEdit()->text());
+    return typed && db::dayMonthYearText(*typed) != db::dayMonthYearText(m_value) ? *typed : m_value;
 }
 
-void DateEdit::setDateTime(const QDateTime& value)
+void DateEdit::setValue(const db::Timestamp& value)
 {
-    m_value = value.isValid() ? QDateTime(value.date(), value.time(), Qt::UTC) : QDateTime();
-    lineEdit()->setText(textOf(m_value));
+    m_value = value;
+    if (value.isValid())
+        m_value.dateTime = QDateTime(value.dateTime.date(), value.dateTime.time(), Qt::UTC);
+    lineEdit()->setText(db::dayMonthYearText(m_value));
 }
 
 void DateEdit::stepBy(int steps)
 {
     QLineEdit& edit = *lineEdit();
     const QString shown = edit.text();
-    m_value = dateTime();
+    m_value = value();
     if (!m_value.isValid())
         return;
     // A box opened with its text selected steps the day, as the first part.
     const int position = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
     const Part part = partAt(shown, position);
-    const int offset = position - datePattern().match(shown).capturedStart(part);
-    m_value = std::clamp(stepped(m_value, part, steps), earliest(), latest());
-    const QString text = textOf(m_value);
+    const int offset = position - db::dayMonthYearPattern().match(shown).capturedStart(part);
+    m_value = clamped(stepped(m_value, part, steps));
+    const QString text = db::dayMonthYearText(m_value);
     edit.setText(text);
-    const QRegularExpressionMatch placed = datePattern().match(text);
+    const QRegularExpressionMatch placed = db::dayMonthYearPattern().match(text);
     edit.setCursorPosition(std::clamp(placed.capturedStart(part) + offset, placed.capturedStart(part),
                                       placed.capturedEnd(part)));
 }
 
 QAbstractSpinBox::StepEnabled DateEdit::stepEnabled() const
 {
-    const QDateTime value = dateTime();
-    if (isReadOnly() || !value.isValid())
+    const db::Timestamp current = value();
+    if (isReadOnly() || !current.isValid())
         return StepNone;
     StepEnabled enabled = StepNone;
-    if (value > earliest())
+    if (current.dateTime > earliest())
         enabled |= StepDownEnabled;
-    if (value < latest())
+    if (current.dateTime < latest())
         enabled |= StepUpEnabled;
     return enabled;
 }
@@ -183,7 +197,7 @@ QValidator::State DateEdit::validate(QString& input, int& pos) const
 void DateEdit::fixup(QString& input) const
 {
     if (!parse(input))
-        input = textOf(m_value);
+        input = db::dayMonthYearText(m_value);
 }
 
 QSize DateEdit::sizeHint() const
@@ -191,8 +205,8 @@ QSize DateEdit::sizeHint() const
     ensurePolished();
     QStyleOptionSpinBox option;
     initStyleOption(&option);
-    const QSize text(fontMetrics().horizontalAdvance(textOf(earliest()) + QLatin1Char(' ')),
-                     lineEdit()->sizeHint().height());
+    const QString widest = db::dayMonthYearText(db::timestamp(earliest())) + QLatin1Char(' ');
+    const QSize text(fontMetrics().horizontalAdvance(widest), lineEdit()->sizeHint().height());
     return style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, this);
 }
 

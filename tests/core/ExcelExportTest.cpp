@@ -103,3 +103,15 @@ TEST_F(ExcelExportTest, BindValuesTravelWithTheQuery)
     EXPECT_EQ(sent->binds, QVariantList{"O'HARA"});
     EXPECT_EQ(opened.size(), 1);
 }
+
+TEST_F(ExcelExportTest, ATextNoCellHoldsIsRefusedNamingItsRowAndColumn)
+{
+    const QString wide = QString(16384, u'x').replace(u'x', QString::fromUtf8("\xF0\x9F\x98\x80"));
+    server.on(sessionsSql).columns({"SID", "USERNAME"}).rows({{12, "SCOTT"}, {13, wide}});
+
+    exportSqlToExcel(sessionsSql, conn);
+
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList{"Row 2, column USERNAME: the text is longer than the 32,767 characters a "
+                                         "spreadsheet cell holds. No workbook was written."});
+}

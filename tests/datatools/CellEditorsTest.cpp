@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <ctime>
+#include <limits>
 #include <tuple>
 
 using test::BrowserData;
@@ -124,11 +127,17 @@ std::vector<UntouchedValue> untouchedValues()
         {"year1600WithItsTime", 3, utc(1600, 6, 15, 8, 30), QStringLiteral("15-JUN-1600 08:30:00")},
         {"dayBeforeTheGregorianSwitch", 3, utc(1752, 9, 13), QStringLiteral("13-SEP-1752 00:00:00")},
         {"lastDateOracleTakes", 3, utc(9999, 12, 31, 23, 59, 59), QStringLiteral("31-DEC-9999 23:59:59")},
+        {"julianLeapDay", 3, db::toVariant(db::utcTimestamp(1500, 2, 29, 10, 0, 0, 123456789)),
+         QStringLiteral("29-FEB-1500 10:00:00")},
         {"nullDate", 3, QVariant(), QString()},
         {"text32767", 2, longText(32767), longText(32767)},
         {"text32768", 2, longText(32768), longText(32768)},
         {"text100000", 2, longText(100000), longText(100000)},
         {"number38Digits", 1, digits38, digits38},
+        // A number edits as the text its cell shows.
+        {"notANumber", 1, std::numeric_limits<double>::quiet_NaN(), QStringLiteral("Nan")},
+        {"minusInfinity", 1, -std::numeric_limits<double>::infinity(), QStringLiteral("-Inf")},
+        {"doubleOfTwentyOneDigits", 1, 1e20, QStringLiteral("100000000000000000000")},
         {"nullText", 2, QVariant(), QString()},
     };
 }
@@ -165,7 +174,10 @@ TEST_P(UntouchedEditor, SendsNoUpdate)
 
     EXPECT_EQ(server.statements().filter(QRegularExpression(QStringLiteral("^(UPDATE|INSERT|DELETE)"))), QStringList());
     EXPECT_FALSE(grid.recordset()->hasPendingChanges());
-    EXPECT_EQ(grid.recordset()->value(0, cellValue.column), cellValue.value);
+    const QVariant kept = grid.recordset()->value(0, cellValue.column);
+    const bool bothNaN = kept.typeId() == QMetaType::Double && std::isnan(kept.toDouble())
+        && std::isnan(cellValue.value.toDouble());
+    EXPECT_TRUE(bothNaN || kept == cellValue.value) << kept.toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,7 +213,10 @@ TEST_P(UntouchedEditorOnClose, SendsNoUpdate)
 INSTANTIATE_TEST_SUITE_P(BrowserData, UntouchedEditorOnClose, ::testing::ValuesIn(untouchedValues()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class DateTyped : public GridOnServer, public ::testing::Test {};
+class DateTyped : public GridOnServer, public ::testing::Test {
+protected:
+    QVariantList updateAfterKeys(const QVariant& stored, const std::function<void(QWidget&)>& keys);
+};
 
 // A date typed over one BC goes out as typed.
 TEST_F(DateTyped, OverABcDateIsWrittenAsTyped)
@@ -220,23 +235,48 @@ TEST_F(DateTyped, OverABcDateIsWrittenAsTyped)
               (QVariantList{utc(-4712, 1, 2, 23, 0, 1), "AAAR1", utc(-4712, 1, 1)}));
 }
 
-// The box shows whole seconds: a stamp moved by a day goes out with its whole fraction.
-TEST_F(DateTyped, AStampMovedByADayKeepsEveryDigitOfItsFraction)
+// The binds of the UPDATE sent when the date box opened on a first row holding `stored` is given
+// `keys`, then Enter, and the row is left.
+QVariantList DateTyped::updateAfterKeys(const QVariant& stored, const std::function<void(QWidget&)>& keys)
 {
-    const db::Timestamp stored = db::utcTimestamp(QDate(2024, 2, 29), 13, 14, 15, 123456789);
-    showRows({1, 7369, "SMITH", db::toVariant(stored), "AAAR1"}, secondRow);
+    showRows({1, 7369, "SMITH", stored, "AAAR1"}, secondRow);
     clickCell(0, 3);
     QWidget* editor = openEditor(view);
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_Down);
+    if (!editor)
+        return {};
+    keys(*editor);
     QTest::keyClick(editor, Qt::Key_Return);
     test::drainEvents();
     clickCell(1, 1);
     const test::FakeEvent* update = server.lastMatching(QStringLiteral("^UPDATE"));
-    ASSERT_NE(update, nullptr);
-    ASSERT_EQ(update->binds.size(), 3);
-    EXPECT_TRUE(db::timestampOf(update->binds[0]) == db::utcTimestamp(QDate(2024, 2, 28), 13, 14, 15, 123456789));
-    EXPECT_TRUE(db::timestampOf(update->binds[2]) == stored);
+    return update ? update->binds : QVariantList();
+}
+
+// The box shows whole seconds: a stamp moved by a day goes out with its whole fraction.
+TEST_F(DateTyped, AStampMovedByADayKeepsEveryDigitOfItsFraction)
+{
+    const db::Timestamp stored = db::utcTimestamp(QDate(2024, 2, 29), 13, 14, 15, 123456789);
+    const QVariantList binds =
+        updateAfterKeys(db::toVariant(stored), [](QWidget& editor) { QTest::keyClick(&editor, Qt::Key_Down); });
+    ASSERT_EQ(binds.size(), 3);
+    EXPECT_TRUE(db::timestampOf(binds[0]) == db::utcTimestamp(QDate(2024, 2, 28), 13, 14, 15, 123456789));
+    EXPECT_TRUE(db::timestampOf(binds[2]) == stored);
+}
+
+// A Julian leap day Oracle holds goes back as the day it is, its time moved by a key.
+TEST_F(DateTyped, AJulianLeapDayKeepsItsDayWhenItsTimeIsStepped)
+{
+    const db::Timestamp stored = db::utcTimestamp(1500, 2, 29, 23, 59, 58, 0);
+    const QVariantList binds = updateAfterKeys(db::toVariant(stored), [](QWidget& editor) {
+        EXPECT_EQ(editorText(&editor), QStringLiteral("29-FEB-1500 23:59:58"));
+        QTest::keyClick(&editor, Qt::Key_End); // the seconds
+        QTest::keyClick(&editor, Qt::Key_Up);
+        EXPECT_EQ(editorText(&editor), QStringLiteral("29-FEB-1500 23:59:59"));
+    });
+    ASSERT_EQ(binds.size(), 3);
+    EXPECT_TRUE(db::timestampOf(binds[0]) == db::utcTimestamp(1500, 2, 29, 23, 59, 59, 0));
+    EXPECT_TRUE(db::timestampOf(binds[2]) == stored);
+    EXPECT_EQ(view.model()->index(0, 3).data().toString(), QStringLiteral("29-FEB-1500"));
 }
 
 // --- a DATE's day moved by key, in several time zones

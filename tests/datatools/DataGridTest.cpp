@@ -233,6 +233,38 @@ TEST_F(DataGridWrites, AnUpdateWaitingOnARowLockKeepsTheWindowTurningAndStopKeep
     EXPECT_FALSE(grid.wroteSinceCommit());
 }
 
+// A row left while the grid's own fill still waits for the server: the write waits behind that
+// fill, and the wait box says so (not that another window's statement holds the connection);
+// its Stop ends the fill and the row is written.
+TEST_F(DataGridWrites, ARowWrittenWhileTheGridsOwnFillWaitsSaysWhatItWaitsFor)
+{
+    const QString sql = QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.BIG");
+    QList<QVariantList> rows;
+    for (int n = 1; n <= 100; ++n)
+        rows.append({n, n, QStringLiteral("NAME%1").arg(n), QVariant(), QStringLiteral("AAB%1").arg(n)});
+    server.on(sql).typedColumns(empColumns).rows(rows).holdFetchAt(20);
+    GridLoad load;
+    load.sql = sql;
+    load.updateTable = QStringLiteral("SCOTT.BIG");
+    load.readOnlyFields = {0};
+    view.show();
+    grid.load(conn, load);
+    ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1 && model()->rowCount() >= 3; }));
+    edit(0, 2, QStringLiteral("SMYTHE"));
+    const QRect nextRow = view.visualRect(cell(2, 2));
+    {
+        test::ServerWaitProbe probe(100);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, nextRow.center());
+        EXPECT_TRUE(probe.stopPressed());
+        EXPECT_EQ(probe.boxText(), QStringLiteral("This window is still fetching the rows of its result.\n"
+                                                  "Stop ends that fetch; this one then runs."));
+    }
+    ASSERT_EQ(writes().size(), 1);
+    EXPECT_EQ(writes()[0].sql, "UPDATE SCOTT.BIG SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?");
+    EXPECT_FALSE(grid.recordset()->hasPendingChanges());
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
 } // namespace
 
 namespace {

@@ -7,10 +7,14 @@
 #include "support/ServerWaitProbe.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -488,23 +492,105 @@ TEST_F(AsyncQueryTest, RowsReadAreTakenWhileTheBlockIsOnItsWayAndACancelGivesThe
 
 // Reconnect replaces the session a result was read on: the next fetch brings the rows read
 // ahead and then ends them with a message that a new run gives the rest, instead of failing
-// on the closed session with nothing.
+// on the closed session with nothing. After a second Reconnect the new session may lie where
+// the replaced one lay: it is still not the one the rows were read on.
 TEST_F(AsyncQueryTest, AResultWhoseSessionReconnectReplacedGivesItsRowsReadAndEnds)
 {
     test::FakeRule& rule = fake.on("select n from t").columns({"N"});
     for (int n = 1; n <= 40; ++n)
         rule.row({n});
-    query->open("select n from t", db::OpenOptions{0, 2});
-    ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(query->fetchMore(3, 10));
-    ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent("select n from t") == 15; }));
-    connection->reopen();
-    ASSERT_TRUE(query->fetchMore(5));
+    for (const int reconnects : {1, 2, 3}) {
+        SCOPED_TRACE(reconnects);
+        query = std::make_unique<db::AsyncQuery>(connection);
+        watch(*query);
+        failure.reset();
+        const qint64 before = fake.rowsSent("select n from t");
+        query->open("select n from t", db::OpenOptions{0, 2});
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(query->fetchMore(3, 10));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent("select n from t") == before + 15; }));
+        for (int reconnect = 0; reconnect < reconnects; ++reconnect) {
+            // Each replaced session goes on the worker before the next Reconnect.
+            const int gone = fake.count(FakeEvent::Kind::Disconnect);
+            connection->reopen();
+            ASSERT_TRUE(test::waitFor([&] { return fake.count(FakeEvent::Kind::Disconnect) > gone; }));
+        }
+        ASSERT_TRUE(query->fetchMore(5));
+        ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+        EXPECT_EQ(column(0).size(), 15);
+        EXPECT_TRUE(failure->description().contains("run the query again")) << failure->description().toStdString();
+        EXPECT_EQ(fake.rowsSent("select n from t"), before + 15) << "rows were read on a replaced session";
+        EXPECT_FALSE(query->fetchMore(5));
+    }
+}
+
+// The rows of an open's first block are the reader's as they come: its fields first (begun),
+// then each row read while the open goes on; a cancel then keeps and ends every row read,
+// and one that comes before the statement gave its fields leaves no rows.
+TEST_F(AsyncQueryTest, AnOpensFirstRowsComeAsTheyAreReadAndACancelKeepsThem)
+{
+    test::FakeRule& rule = fake.on("select n from slow").columns({"N"}).pace({{40, 100}}).dropIdleCancels();
+    for (int n = 1; n <= 40; ++n)
+        rule.row({n});
+    fake.on("select n from held").columns({"N"}).takes(std::chrono::seconds(30));
+    int begun = 0;
+    QObject::connect(query.get(), &db::AsyncQuery::begun, [&] { ++begun; });
+    QObject::connect(query.get(), &db::AsyncQuery::arrived, [this] { query->takeArrived(); });
+    query->open("select n from slow", db::OpenOptions{0, 40});
+    ASSERT_TRUE(test::waitFor([&] { return query->recordset() && query->recordset()->rowCount() >= 3; }, 2000))
+        << "the first rows wait for the whole block";
+    EXPECT_EQ(begun, 1);
+    EXPECT_TRUE(query->isBusy());
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(query->cancel());
     ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
-    EXPECT_EQ(column(0).size(), 15);
-    EXPECT_TRUE(failure->description().contains("run the query again")) << failure->description().toStdString();
-    EXPECT_FALSE(query->fetchMore(5));
+    EXPECT_TRUE(failure->isCancelled());
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(query->recordset()->rowCount(), fake.rowsSent("select n from slow"));
+    ASSERT_TRUE(query->recordset()->fetchError());
+    EXPECT_TRUE(query->recordset()->fetchError()->isCancelled());
+    EXPECT_FALSE(query->fetchMore(10));
+
+    failure.reset();
+    query->open("select n from held", db::OpenOptions{0, 40});
+    ASSERT_TRUE(waitForStatement("from held"));
+    EXPECT_TRUE(query->cancel());
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    EXPECT_TRUE(failure->isCancelled());
+    EXPECT_EQ(query->recordset(), nullptr);
+    EXPECT_EQ(begun, 1);
+}
+
+// A call queued behind a fill, stopped by the person in the moment between the fill's fetch
+// and the read-ahead after it: the Stop reaches the fill there, so the read-ahead never starts
+// and the call runs at once instead of after it.
+TEST_F(AsyncQueryTest, AStopOfACallQueuedBehindAFillReachesItInTheGapBeforeItsReadAhead)
+{
+    // A cancel that comes while no call of the statement runs is lost, as on a real driver.
+    test::FakeRule& rule = fake.on("select n from t").columns({"N"}).trickle(1, 50).dropIdleCancels();
+    for (int n = 1; n <= 200; ++n)
+        rule.row({n});
+    query->open("select n from t", db::OpenOptions{0, 1});
+    ASSERT_TRUE(waitIdle());
+    // The gap is held open until the person's Stop has been given.
+    std::atomic<bool> inGap = false;
+    std::atomic<bool> stopGiven = false;
+    db::detail::setBeforeReadAhead([&] {
+        inGap = true;
+        for (int wait = 0; wait < 500 && !stopGiven; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    const auto noHook = qScopeGuard([] { db::detail::setBeforeReadAhead({}); });
+    ASSERT_TRUE(query->fetchMore(1, 100));   // a read-ahead of five seconds
+    ASSERT_TRUE(test::waitFor([&] { return inGap.load(); }));
+    {
+        test::ServerWaitProbe probe(100);
+        test::actWhen([&] { return probe.stopPressed(); }, [&] { stopGiven = true; });
+        EXPECT_NO_THROW(connection->execute("update t set a = 1"));
+        EXPECT_TRUE(probe.stopPressed());
+    }
+    EXPECT_EQ(fake.rowsSent("select n from t"), 2) << "the read-ahead ran";
 }
 
 TEST_F(AsyncQueryTest, CancelStopsABlockedStatementWhileTheEventLoopRuns)

@@ -26,7 +26,8 @@ inline void PrintTo(const QVariant& value, std::ostream* os)
         *os << "NULL";
     else if (value.typeId() == qMetaTypeId<db::Timestamp>())
         *os << "Timestamp(" << value.value<db::Timestamp>().dateTime.toString(Qt::ISODateWithMs).toStdString()
-            << " ns " << value.value<db::Timestamp>().nanoseconds << ')';
+            << " ns " << value.value<db::Timestamp>().nanoseconds
+            << (value.value<db::Timestamp>().julianLeapDay ? " and a day, 29 February" : "") << ')';
     else
         *os << value.typeName() << '(' << value.toString().toStdString() << ')';
 }
@@ -50,8 +51,9 @@ inline testing::AssertionResult identical(const QVariant& got, const QVariant& e
     if (expected.typeId() == qMetaTypeId<db::Timestamp>()) {
         const auto a = got.value<db::Timestamp>();
         const auto b = expected.value<db::Timestamp>();
-        return a.nanoseconds == b.nanoseconds && sameDateTime(a.dateTime, b.dateTime) ? testing::AssertionSuccess()
-                                                                                      : differ();
+        const bool same = a.nanoseconds == b.nanoseconds && a.julianLeapDay == b.julianLeapDay
+            && sameDateTime(a.dateTime, b.dateTime);
+        return same ? testing::AssertionSuccess() : differ();
     }
     switch (expected.typeId()) {
     case QMetaType::Double:

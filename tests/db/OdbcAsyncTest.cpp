@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OdbcTestSupport.h"
 #include "db/AsyncQuery.h"
+#include "db/Command.h"
 #include "support/EventLoop.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -60,6 +63,77 @@ TEST_F(OdbcSqlite, AsyncFetchDeliversEveryRowOfARealResult)
     for (qsizetype row = 0; row < rows.rowCount(); ++row)
         ASSERT_EQ(rows.value(row, 0).toLongLong(), row + 1);
     EXPECT_EQ(rows.value(999, 1).toString(), "row 1000");
+}
+
+// A result whose rows can come no more (the row limit ended them, or a Stop cut them) lets go
+// of its statement, and with it of SQLite's read lock: another connection writes at once.
+TEST_F(OdbcSqlite, AResultThatCanReadNoMoreLetsAnotherConnectionWrite)
+{
+    run(*open(), {"CREATE TABLE t (n INTEGER)",
+                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 100000) "
+                  "INSERT INTO t SELECT x FROM c"});
+    enum class End { LimitInTheFirstBlock, LimitInAFetch, LimitOfACommand, Stop };
+    const std::pair<const char*, End> cases[] = {
+        {"row limit in the first block", End::LimitInTheFirstBlock},
+        {"row limit in a later fetch", End::LimitInAFetch},
+        {"row limit of a command with binds", End::LimitOfACommand},
+        {"Stop in a fetch of every row", End::Stop},
+    };
+    for (const auto& [name, end] : cases) {
+        SCOPED_TRACE(name);
+        // The reader streams its rows, outside any transaction, as the README's data source does.
+        db::AsyncQuery query(open(QStringLiteral(";NoTXN=1")));
+        bool idle = false;
+        const auto done = [&] { idle = true; };
+        QObject::connect(&query, &db::AsyncQuery::opened, done);
+        QObject::connect(&query, &db::AsyncQuery::fetched, done);
+        QObject::connect(&query, &db::AsyncQuery::executed, done);
+        QObject::connect(&query, &db::AsyncQuery::failed, done);
+        const auto wait = [&] {
+            ASSERT_TRUE(test::waitFor([&] { return std::exchange(idle, false); }));
+        };
+        switch (end) {
+        case End::LimitInTheFirstBlock:
+            query.open("SELECT n FROM t", db::OpenOptions{100, 100});
+            wait();
+            break;
+        case End::LimitInAFetch:
+            query.open("SELECT n FROM t", db::OpenOptions{100, 10});
+            wait();
+            ASSERT_TRUE(query.fetchMore(1000));
+            wait();
+            break;
+        case End::LimitOfACommand: {
+            auto command = std::make_shared<db::Command>(query.connection());
+            command->setCommandText("SELECT n FROM t WHERE n > ?");
+            command->addParameter(QString(), db::DataType::Integer, db::Direction::Input, 0, 0);
+            query.run(command, db::OpenOptions{100, 1});
+            wait();
+            ASSERT_EQ(query.results().size(), 1u);
+            EXPECT_EQ(query.results().front()->rowCount(), 100);
+            break;
+        }
+        case End::Stop:
+            query.open("SELECT n FROM t", db::OpenOptions{0, 10});
+            wait();
+            ASSERT_TRUE(query.fetchMore(100000, 100000));
+            ASSERT_TRUE(test::waitFor([&] { return query.takeArrived() > 0; }));
+            query.cancel();
+            wait();
+            break;
+        }
+        if (query.recordset()) {
+            EXPECT_EQ(query.recordset()->isComplete(), end != End::Stop);
+        }
+        const auto writer = open();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_NO_THROW({
+            writer->execute("INSERT INTO t VALUES (0)");
+            writer->commitTrans();
+        });
+        EXPECT_LT(clock.elapsed(), 1000);
+    }
 }
 
 } // namespace

@@ -333,8 +333,8 @@ TEST_F(OdbcSqlite, StatementsReportRowsAndResultSets)
     EXPECT_EQ(cursor->rowsAffected(), -1);
     ASSERT_EQ(cursor->fields().size(), 1);
     db::RowBlock values(1);
-    EXPECT_EQ(cursor->fetch(10, values), 3);
-    EXPECT_EQ(cursor->fetch(10, values), 0);
+    EXPECT_EQ(cursor->fetch(10, values, nullptr), 3);
+    EXPECT_EQ(cursor->fetch(10, values, nullptr), 0);
     EXPECT_FALSE(cursor->nextResult());
     EXPECT_TRUE(cursor->fields().isEmpty());
     EXPECT_TRUE(cursor->outputValues().isEmpty());

@@ -22,6 +22,12 @@ QVariant utc(const QDate& date, int hour, int minute, int second, int nanosecond
     return db::toVariant(db::utcTimestamp(date, hour, minute, second, nanoseconds));
 }
 
+// 29 February of a year Oracle's Julian calendar makes a leap year, at an hour, with a fraction.
+QVariant julian(int year, int hour, int nanoseconds)
+{
+    return db::toVariant(db::utcTimestamp(year, 2, 29, hour, 0, 0, nanoseconds));
+}
+
 const QString noCurrentText = "Either BOF or EOF is True, or the current record has been deleted. Requested "
                               "operation requires a current record.";
 
@@ -249,6 +255,14 @@ TEST(ValueOrder, ComparesEachKindAsItself)
          utc(day, 10, 30, 0, 1), DataType::DBTimeStamp, 1},
         {utc(QDate(-4712, 1, 1), 0, 0, 0, 999), utc(QDate(1, 1, 1), 0, 0, 0, 0), DataType::DBTimeStamp, -1},
         {day, utc(day, 0, 0, 0, 1), DataType::DBTimeStamp, -1},
+        // A Julian leap day Oracle holds comes between the 28th and the 1st.
+        {utc(QDate(1500, 2, 28), 23, 59, 59, 999999999), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
+        {QDateTime(QDate(1500, 2, 28), QTime(23, 0), Qt::UTC), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
+        {julian(1500, 23, 1), QDateTime(QDate(1500, 3, 1), QTime(0, 0), Qt::UTC), DataType::DBTimeStamp, -1},
+        {QDate(1500, 2, 28), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
+        {julian(1500, 10, 1), julian(1500, 10, 0), DataType::DBTimeStamp, 1},
+        {julian(1500, 10, 0), julian(1500, 10, 0), DataType::DBTimeStamp, 0},
+        {julian(-4712, 0, 0), utc(QDate(-4712, 3, 1), 0, 0, 0, 0), DataType::DBTimeStamp, -1},
         {QString("a"), QString("B"), DataType::VarChar, 1},
         {QByteArray("\x01\x02"), QByteArray("\x01\x03"), DataType::VarBinary, -1},
         // NaN sorts after every number, infinity too, as on the server, so a sort stays ordered.
@@ -461,7 +475,7 @@ TEST_F(EditTest, QueryWithoutUpdateTargetRefusesEditsButMemoryRecordsetsKeepThem
     EXPECT_THROW(params.moveFirst(), db::Error);
 }
 
-// A cursor that makes rows as asked, in uneven batches, and can fail part-way.
+// A cursor that makes rows as asked and can fail part-way.
 class GeneratedCursor final : public db::Cursor {
 public:
     GeneratedCursor(qsizetype rows, qsizetype failAt)
@@ -472,9 +486,9 @@ public:
             m_fields.append({QString("C%1").arg(column), DataType::Integer});
     }
     const QList<FieldInfo>& fields() const override { return m_fields; }
-    qsizetype fetch(qsizetype maxRows, db::RowBlock& out) override
+    qsizetype fetch(qsizetype maxRows, db::RowBlock& out, db::FetchWatch*) override
     {
-        const qsizetype batch = std::min({maxRows, qsizetype(997), m_rows - m_next});
+        const qsizetype batch = std::min(maxRows, m_rows - m_next);
         for (qsizetype row = 0; row < batch; ++row, ++m_next) {
             if (m_next == m_failAt) {
                 out.append(QVariant(-1)); // half a row, then the failure

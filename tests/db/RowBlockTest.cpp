@@ -200,37 +200,48 @@ TEST(RowBlock, TypedAppendersMatchTheirValues)
 }
 
 // The driver's fields with their whole fraction read back as the stamp utcTimestamp() makes;
-// a fraction to the microsecond stays in the cell.
+// a fraction to the microsecond stays in the cell. A Julian leap day Oracle holds (and QDate
+// lacks) is kept as it came, with its fields.
 TEST(RowBlock, UtcTimestampsFromTheDriversFieldsKeepTheirWholeFraction)
 {
     const struct {
-        QDate date;
-        int hour, minute, second, nanoseconds;
+        int year, month, day, hour, minute, second, nanoseconds;
         CellKind kind;
     } cases[] = {
-        {QDate(2024, 12, 17), 6, 41, 33, 123000000, CellKind::Timestamp},
-        {QDate(2024, 2, 29), 10, 30, 0, 123456000, CellKind::Timestamp},
-        {QDate(2024, 2, 29), 10, 30, 0, 123456789, CellKind::Other},
-        {QDate(1970, 1, 1), 0, 0, 0, 0, CellKind::Timestamp},
-        {QDate(1969, 12, 31), 23, 59, 59, 999999000, CellKind::Timestamp},
-        {QDate(1, 1, 1), 0, 0, 0, 1000, CellKind::Timestamp},
-        {QDate(9999, 12, 31), 23, 59, 59, 999999000, CellKind::Timestamp},
-        {QDate(9999, 12, 31), 23, 59, 59, 999999999, CellKind::Other},
-        {QDate(-4712, 1, 1), 12, 0, 0, 0, CellKind::Timestamp},
-        {QDate(), 10, 0, 0, 0, CellKind::Other},
-        {QDate(), 25, 0, 0, 0, CellKind::Other},
+        {2024, 12, 17, 6, 41, 33, 123000000, CellKind::Timestamp},
+        {2024, 2, 29, 10, 30, 0, 123456000, CellKind::Timestamp},
+        {2024, 2, 29, 10, 30, 0, 123456789, CellKind::Other},
+        {1970, 1, 1, 0, 0, 0, 0, CellKind::Timestamp},
+        {1969, 12, 31, 23, 59, 59, 999999000, CellKind::Timestamp},
+        {1, 1, 1, 0, 0, 0, 1000, CellKind::Timestamp},
+        {9999, 12, 31, 23, 59, 59, 999999000, CellKind::Timestamp},
+        {9999, 12, 31, 23, 59, 59, 999999999, CellKind::Other},
+        {-4712, 1, 1, 12, 0, 0, 0, CellKind::Timestamp},
+        {1500, 2, 29, 10, 0, 0, 0, CellKind::Other},
+        {-4712, 2, 29, 23, 59, 59, 999999000, CellKind::Other},
+        {2023, 2, 29, 10, 0, 0, 0, CellKind::Other},
+        {0, 1, 1, 10, 0, 0, 0, CellKind::Other},
+        {2024, 1, 1, 25, 0, 0, 0, CellKind::Other},
     };
     RowBlock block(1);
     std::vector<QVariant> expected;
     for (const auto& c : cases) {
-        block.appendUtcTimestamp(c.date, c.hour, c.minute, c.second, c.nanoseconds);
-        expected.push_back(utc(c.date, c.hour, c.minute, c.second, c.nanoseconds));
+        block.appendUtcTimestamp(c.year, c.month, c.day, c.hour, c.minute, c.second, c.nanoseconds);
+        expected.push_back(
+            db::toVariant(db::utcTimestamp(c.year, c.month, c.day, c.hour, c.minute, c.second, c.nanoseconds)));
         EXPECT_EQ(block.at(block.rowCount() - 1, 0).kind(), c.kind) << expected.size();
     }
     expectHolds(block, expected);
     EXPECT_EQ(block.at(1, 0).stamp().nanoseconds, 123456000);
     EXPECT_EQ(block.at(1, 0).timestamp(), QDateTime(QDate(2024, 2, 29), QTime(10, 30, 0, 123), Qt::UTC));
     EXPECT_EQ(block.at(4, 0).timestamp(), QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
+    for (const qsizetype row : {9, 10}) {
+        const db::Timestamp leapDay = block.at(row, 0).stamp();
+        EXPECT_EQ(leapDay.calendarDay(), (db::CalendarDay{cases[row].year, 2, 29})) << row;
+        const auto& c = cases[row];
+        EXPECT_EQ(leapDay.dateTime.time(), QTime(c.hour, c.minute, c.second, c.nanoseconds / 1000000));
+    }
+    EXPECT_FALSE(block.at(11, 0).stamp().isValid());
 }
 
 // A value set over another of any kind reads back, and no other cell of the block changes.
@@ -439,14 +450,20 @@ TEST(RowBlock, RowsTakenIntoAnotherBlockShareTheirTextAndLiveOnTheirOwn)
 // still read back exactly.
 TEST(RowBlock, RowsTakenPastTheLastSharedSlabAreCopied)
 {
+    // Two rows taken first put the block's own text in its third slab, so the slab numbers of
+    // the places moved pass the middle of their range on the way to its end.
+    RowBlock earlier(2);
+    appendAll(earlier, {QVariant(QStringLiteral("earlier")), QVariant()});
     RowBlock from(2);
+    from.appendRows(earlier, 0, 1);
+    from.appendRows(earlier, 0, 1);
     const std::vector<QVariant> values = {QVariant(QStringLiteral("text \u2713")), QVariant(QByteArray("\1\2", 2)),
                                           QVariant(QStringLiteral("second")), QVariant()};
     appendAll(from, values);
     RowBlock into(2);
     std::vector<QVariant> expected;
     for (int take = 0; take < 70000; ++take) {
-        into.appendRows(from, take % 2, 1);
+        into.appendRows(from, 2 + take % 2, 1);
         expected.push_back(values[std::size_t(take % 2) * 2]);
         expected.push_back(values[std::size_t(take % 2) * 2 + 1]);
     }

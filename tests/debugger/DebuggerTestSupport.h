@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <atomic>
@@ -24,7 +25,12 @@ public:
     ~InProcessLauncher() override
     {
         disconnect(this, nullptr, nullptr, nullptr);
-        stop();
+        m_cancels.stop();
+        if (!m_thread)
+            return;
+        // The routine uses this object: it ends before it goes.
+        while (!m_thread->wait(50))
+            cancelTarget();
     }
 
     void start(const QString& connectionString, const QString& channel) override
@@ -41,21 +47,25 @@ public:
         lastChannel = channel;
     }
 
+    // As the program is killed, at once: the routine is told to end and does so on its own
+    // thread, while nothing here waits for it. Its block may not have reached the server yet,
+    // so the cancel is sent again until the routine has ended.
     void stop() override
     {
-        if (!m_thread)
+        if (!m_thread || m_thread->isFinished())
             return;
-        // The block may not have reached the server yet: cancel until the routine has ended.
-        while (!m_thread->wait(50)) {
-            try {
-                m_connection->cancel();
-            } catch (const std::exception&) {
-                // Not connected yet, or already closed.
-            }
-        }
+        m_stopped = true;
+        cancelTarget();
+        QObject::connect(&m_cancels, &QTimer::timeout, this, [this] {
+            if (m_thread->isFinished())
+                m_cancels.stop();
+            else
+                cancelTarget();
+        }, Qt::UniqueConnection);
+        m_cancels.start(50);
     }
 
-    bool isRunning() const override { return m_thread && m_thread->isRunning(); }
+    bool isRunning() const override { return m_thread && m_thread->isRunning() && !m_stopped; }
     QString errorOutput() const override { return m_errors; }
 
     inline static std::atomic_int startCount = 0;
@@ -63,8 +73,19 @@ public:
     inline static QString lastChannel;
 
 private:
+    void cancelTarget()
+    {
+        try {
+            m_connection->cancel();
+        } catch (const std::exception&) {
+            // Not connected yet, or already closed.
+        }
+    }
+
     db::ConnectionPtr m_connection;
     QThread* m_thread = nullptr;
+    QTimer m_cancels;
+    bool m_stopped = false;
     QString m_errors;
     std::atomic_int m_exitCode = -1;
 };

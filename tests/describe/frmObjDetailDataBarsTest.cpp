@@ -8,6 +8,7 @@
 #include "datatools/frmSingleRecordView.h"
 #include "widgets/ListView.h"
 #include "support/Input.h"
+#include "support/PacedRows.h"
 #include "support/ScreenFiles.h"
 #include "support/ServerWaitProbe.h"
 
@@ -73,6 +74,18 @@ protected:
             rows[1].append("AAAR2");
         }
         server.on(sql).typedColumns(fields).rows(rows);
+    }
+
+    // `count` numbered rows of EMPNO, ENAME and ROWID for sql; the caller sets their pace.
+    test::FakeRule& serveNumberedEmp(const QString& sql, int count)
+    {
+        QList<QVariantList> rows;
+        for (int n = 1; n <= count; ++n)
+            rows.append({n, QStringLiteral("E%1").arg(n), QStringLiteral("AAAR%1").arg(n)});
+        return server.on(sql)
+            .typedColumns({{"EMPNO", db::DataType::Numeric}, {"ENAME", db::DataType::VarChar},
+                           {"ROWID", db::DataType::VarChar}})
+            .rows(rows);
     }
 
     // SCOTT.EMP across the window with its Data tab showing its two rows.
@@ -448,15 +461,7 @@ TEST_F(DescribeDataBars, TheRecordEditorAndTheTextEditorOpenOnTheGridsCurrentRec
 TEST_F(DescribeDataBars, EscEndsASlowDataFillAtOnceAndRefreshLoadsAgain)
 {
     const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
-    QList<QVariantList> rows;
-    for (int n = 1; n <= 30000; ++n)
-        rows.append({n, QStringLiteral("E%1").arg(n), QStringLiteral("AAAR%1").arg(n)});
-    server.on(sql)
-        .typedColumns({{"EMPNO", db::DataType::Numeric}, {"ENAME", db::DataType::VarChar}, {"ROWID", db::DataType::VarChar}})
-        .trickle(1000, 100)
-        .dropIdleCancels()
-        .times(1)
-        .rows(rows);
+    serveNumberedEmp(sql, 30000).trickle(1000, 100).dropIdleCancels().times(1);
     serveEmp(sql, true);
     frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
     ASSERT_NE(window, nullptr);
@@ -486,6 +491,23 @@ TEST_F(DescribeDataBars, EscEndsASlowDataFillAtOnceAndRefreshLoadsAgain)
 
     clickToolButton(*window->findChild<QToolBar*>("tbrTableData"), 8); // Refresh
     EXPECT_TRUE(waitFor([&] { return grid.model()->rowCount() == 2 && !dataGrid->isFetching(); }));
+}
+
+// The Data tab over a server whose pace changes (rows at once, then with pauses longer than a
+// row may wait unseen, then at once again): each row is on screen within a fifth of a second of
+// its hand-over, those before a pause too.
+TEST_F(DescribeDataBars, EveryRowOfAServerWhosePaceChangesShowsAtOnce)
+{
+    const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
+    serveNumberedEmp(sql, 300).pace({{100, 0}, {2, 300}, {100, 0}, {2, 300}});
+    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
+    QTableView& grid = tableView(*window);
+    test::RowsShown shown(grid);
+    ASSERT_TRUE(waitFor([&] { return shown.count() == 300; }, 5000)) << shown.count() << " rows shown";
+    EXPECT_TRUE(test::shownWithin(server.rowsHandedAt(sql), shown.shownAtUs(), 200));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 }
 
 // The browser layout after "Filter data" on EMP: the table list with its toolbar, the Data tab

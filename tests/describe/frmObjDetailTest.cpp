@@ -128,7 +128,7 @@ TEST_F(DescribeWindow, ATableFoundShowsItsDatesAndOnlyItsColumnsTab)
     const auto wholeText = [](const QLabel& label) {
         return label.contentsRect().width() >= label.fontMetrics().horizontalAdvance(label.text());
     };
-    EXPECT_TRUE(waitFor([&] { return wholeText(*dateLabel); }, 2000))
+    EXPECT_TRUE(waitFor([&] { return wholeText(*dateLabel); }))
         << "both dates are readable in full: " << dateLabel->contentsRect().width() << " px";
     const FakeEvent* dates = server.lastMatching("all_objects WHERE object_name");
     ASSERT_NE(dates, nullptr);

@@ -132,11 +132,11 @@ TEST_F(frmLockManagerTest, StopEndsAHeldLoadAndTheGridKeepsItsRows)
     monitortest::clickTool(*window, "Refresh");
     ASSERT_TRUE(stop->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([this] { return server.statements().count(frmLockManager::allLocksSql()) == 2; }));
-    QElapsedTimer stopping;
-    stopping.start();
+    // The click returns without waiting on the held statement.
+    const test::LoopWatch stopping;
     monitortest::clickTool(*window, "Stop");
     EXPECT_FALSE(window->isLoading());
-    EXPECT_LT(stopping.elapsed(), 250);
+    EXPECT_LT(stopping.longestGap(), test::maxLoopGapMs);
     EXPECT_FALSE(stop->isEnabled());
     auto& grid = find<widgets::FlexGrid>(*window, "msfgAllLocks");
     EXPECT_EQ(grid.textMatrix(1, 0), "42");
@@ -160,7 +160,7 @@ TEST_F(frmLockManagerTest, ClosingTheWindowEndsItsHeldLoad)
     ASSERT_TRUE(QTest::qWaitFor([this] { return server.statements().contains(frmLockManager::allLocksSql()); }));
     QPointer<frmLockManager> closing = held.release(); // deleted by its close
     closing->close();
-    EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&closing] { return closing.isNull(); }, test::maxStopToIdleMs));
 
     auto next = open<frmLockManager>(conn); // the session is free for the next window
     EXPECT_EQ(find<widgets::FlexGrid>(*next, "msfgAllLocks").textMatrix(1, 0), "51");

@@ -535,7 +535,7 @@ TEST_F(frmSessionsTest, TabsAndKillFollowTheRowTheDownKeyMakesCurrent)
     // the highlight goes with it.
     const QModelIndex userHeader = grid.model()->index(0, 7);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(userHeader).center());
-    ASSERT_TRUE(QTest::qWaitFor([&grid] { return grid.row() > 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&grid] { return grid.row() > 0; }));
     EXPECT_NE(grid.row(), 2);
     EXPECT_EQ(grid.textMatrix(grid.row(), 4), "51");
     EXPECT_TRUE(grid.selectionModel()->isRowSelected(grid.row()));

@@ -104,6 +104,16 @@ TEST_F(EditorEventsTest, ADotBehindAnAliasOffersTheColumnsOfItsTable)
     EXPECT_EQ(counted->binds, (QVariantList{QStringLiteral("HR"), QStringLiteral("EMP")}));
 }
 
+// A lookup that fails after a dot is said in the status bar; no box stands in the way of typing.
+TEST_F(EditorEventsTest, ALookupThatFailsAfterADotKeepsTheTypingGoing)
+{
+    server.onRegex(QStringLiteral("all_objects")).error(QStringLiteral("ORA-00942: table or view does not exist"));
+    typeAt(QStringLiteral("BEGIN\n  x := 0;\nEND;"), 14, QStringLiteral(".5 + emp.sal"));
+    EXPECT_EQ(editor->text(), QStringLiteral("BEGIN\n  x := 0.5 + emp.sal;\nEND;"));
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+    EXPECT_EQ(panel(*window, 2), QStringLiteral("Names could not be looked up: ORA-00942: table or view does not exist"));
+}
+
 TEST_F(EditorEventsTest, DisplayObjectDetailsDescribesTheOwnerQualifiedWordAtTheCaret)
 {
     std::vector<DescribeRequest> requests;

@@ -291,6 +291,18 @@ TEST_F(RichTextEditorTest, ADotBehindAnAliasOffersTheColumnsOfItsTable)
     EXPECT_EQ(counted->binds, (QVariantList{QStringLiteral("HR"), QStringLiteral("EMP")}));
 }
 
+// A lookup that fails after a dot is said in the status bar; no box stands in the way of typing.
+TEST_F(RichTextEditorTest, ALookupThatFailsAfterADotKeepsTheTypingGoing)
+{
+    server.onRegex(QStringLiteral("all_objects")).error(QStringLiteral("ORA-00942: table or view does not exist"));
+    box().setPlainText(QStringLiteral("x := "));
+    select(5, 5);
+    type(QStringLiteral("0.5 + emp.sal;"));
+    EXPECT_EQ(text(), "x := 0.5 + emp.sal;");
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+    EXPECT_EQ(panel(2), QStringLiteral("Names could not be looked up: ORA-00942: table or view does not exist"));
+}
+
 TEST_F(RichTextEditorTest, DescribingANameOfAnIndexAndATableOpensTheTable)
 {
     std::vector<DescribeRequest> requests;

@@ -317,6 +317,74 @@ TEST_F(SPHelperTest, StopWhileTheCursorRowsComeKeepsWhatWasReadAndSaysTheCallRan
     EXPECT_EQ(server.statements(), QStringList{QStringLiteral("{call SCOTT.RECALC(?)}")});
 }
 
+// The call ran, then reading its cursor failed part way (the server's undo was gone): the rows
+// read stay on their tab, the status bar names this call whatever ran before, the OUT values of
+// an earlier run of it are gone, and the box says the call ran and its work is open.
+TEST_F(SPHelperTest, ACursorReadFailingAfterTheCallKeepsItsRowsAndSaysTheCallRan)
+{
+    const QString snapshotTooOld =
+        QStringLiteral("ORA-01555: snapshot too old: rollback segment number 9 with name \"_SYSSMU9$\" too small");
+    child<QComboBox>(*window, "cmbSchema")->setEditText(QStringLiteral("SCOTT"));
+    server.onRegex(QStringLiteral("AND package_name = \\?"))
+        .columns(argumentColumns)
+        .rows({{0, QVariant(), "OUT", "NUMBER"}, {1, "P_KIND", "IN", "VARCHAR2"}});
+    server.on(QStringLiteral("{? = call SCOTT.ORDERS.NEXT_ID(?)}")).outValues({1001});
+    server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position"))
+        .columns(argumentColumns)
+        .rows({{1, "P_EMPS", "OUT", "REF CURSOR"}, {2, "P_COUNT", "OUT", "NUMBER"}, {3, "P_DEPTS", "OUT", "REF CURSOR"}});
+    const auto recalc = [this, &snapshotTooOld](bool fails) {
+        test::FakeRule& rule = server.on(QStringLiteral("{call SCOTT.RECALC(?)}"))
+                             .times(1)
+                             .columns({"ENAME"})
+                             .rows({{"KING"}, {"FORD"}, {"SCOTT"}, {"ADAMS"}, {"JONES"}})
+                             .trickle(2, 1);
+        if (fails)
+            rule.failFetchAfter(4).error(snapshotTooOld);
+        rule.nextResult().columns({"DNAME"}).row({"SALES"}).outValues({5});
+    };
+    for (const bool fails : {true, false, true, false})
+        recalc(fails);
+    window->show();
+    auto* toolbar = child<QToolBar>(*window, "Toolbar1");
+    const auto clickExecute = [&] {
+        test::clickToolButton(*toolbar, 1);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isRunning(); }));
+        test::drainEvents();
+    };
+
+    choose({"Package", "ORDERS", "NEXT_ID"});
+    type(1, QStringLiteral("A"));
+    clickExecute();
+    ASSERT_TRUE(panel(1).startsWith(QStringLiteral("Executed: SCOTT.ORDERS.NEXT_ID at  "))) << panel(1).toStdString();
+    choose({"Procedure", "RECALC"});
+    for (const char* before : {"another procedure ran", "this procedure ran"}) {
+        SCOPED_TRACE(before);
+        ui.clear();
+        server.clearEvents();
+        clickExecute();
+
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_EQ(ui.messages().first(),
+                  QStringLiteral("Reading the cursor rows failed: SCOTT.RECALC ran, and its work is open in the "
+                                 "transaction. The rows read before the error are shown; the OUT values were not "
+                                 "read.\n\n")
+                      + snapshotTooOld);
+        ASSERT_EQ(cursor(1)->rowCount(), 4);
+        EXPECT_EQ(cursor(1)->index(3, 0).data().toString(), QStringLiteral("ADAMS"));
+        EXPECT_EQ(cursor(2)->rowCount(), 0);
+        EXPECT_EQ(param(1, frmSPHelper::ColValueOut), QString());
+        EXPECT_TRUE(panel(1).startsWith(QStringLiteral("Executed: SCOTT.RECALC at  "))) << panel(1).toStdString();
+        EXPECT_FALSE(toolbar->actions().at(3)->isEnabled());
+        EXPECT_EQ(server.statements(), QStringList{QStringLiteral("{call SCOTT.RECALC(?)}")});
+
+        // A run that reads every row leaves its OUT value for the next run to replace.
+        ui.clear();
+        clickExecute();
+        ASSERT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        EXPECT_EQ(param(1, frmSPHelper::ColValueOut), QStringLiteral("5"));
+    }
+}
+
 // A tree fill the server holds keeps the runner turning; one Stop ends the whole fill and the
 // runner goes on with the tree's roots.
 using SPHelperHeldTest = plsqltest::PlsqlTest;

@@ -1,259 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every fill of a result (the SQL window's and quillet's retrieve-all, the data grids, an
 // export's read) stopped every way a person stops it, while the server is slow to send rows.
-#include "QuilletFixture.h"
+#include "WindowFills.h"
 
-#include "core/UserFiles.h"
-#include "datatools/DataGrid.h"
-#include "db/AsyncQuery.h"
-#include "db/Recordset.h"
-#include "platform/CodeEditor.h"
-#include "quillet/frmQuillet.h"
 #include "sqleditor/ExportJob.h"
 #include "sqleditor/ExportWriters.h"
-#include "sqleditor/frmSql.h"
-#include "support/Input.h"
 #include "support/ServerWaitProbe.h"
 
-#include <QElapsedTimer>
 #include <QDir>
-#include <QLabel>
-#include <QPointer>
-#include <QTableView>
-#include <QTest>
-#include <QToolBar>
+#include <QElapsedTimer>
 
 #include <memory>
 
 namespace {
 
+using namespace filltest;
+
 constexpr int tableRows = 30000;
-
-// What a window says when its Stop had to cancel the rows' statement.
-const QString stoppedForGood = QStringLiteral("Stopped: run the query again for the rest of the rows.");
-
-enum class Way { Stop, Esc, Close };
-
-const char* wayName(Way way)
-{
-    switch (way) {
-    case Way::Stop: return "Stop";
-    case Way::Esc: return "Esc";
-    case Way::Close: return "close";
-    }
-    return "";
-}
-
-QString panelText(const QWidget& window, int index)
-{
-    const auto* panel = window.findChild<QLabel*>(QStringLiteral("Panel%1").arg(index));
-    return panel ? panel->text() : QString();
-}
-
-qsizetype countIn(const QString& panel)
-{
-    static const QRegularExpression count(QStringLiteral("^Records Retrieved: (\\d+)$"));
-    const QRegularExpressionMatch match = count.match(panel);
-    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-void pressEsc(QWidget& target)
-{
-    QApplication::setActiveWindow(target.window());
-    target.setFocus();
-    test::drainEvents();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-}
-
-// One fill as a person starts and stops it.
-class Fill {
-public:
-    virtual ~Fill() = default;
-    virtual QList<Way> ways() const = 0;
-    // Opens the window on the connection and starts the fill of sql's rows with a click.
-    virtual void start(const db::ConnectionPtr& conn, const QString& sql) = 0;
-    virtual void stop(Way way) = 0;
-    virtual bool isIdle() const = 0;
-    // The window is gone (after a close); nothing more to read from it.
-    virtual bool isGone() const = 0;
-    // What the person sees after a stop that cancelled the rows' statement: every row read
-    // shown and counted, and the status (where there is one) saying that the rest needs a new
-    // run, with no button left that would fetch more.
-    virtual void expectStopped(qsizetype rowsRead) const = 0;
-    // Runs the next statement in the window and says whether it ran.
-    virtual bool runsNext() { return true; }
-    // The rows the open brings before the fill, and the rows the grid shows now.
-    virtual qsizetype openRows() const = 0;
-    virtual qsizetype rowsShown() const = 0;
-};
-
-qsizetype gridRows(const QWidget& window)
-{
-    return window.findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model()->rowCount();
-}
-
-// A result window with a grid, a "Records Retrieved" count and a status panel.
-// Retrieve next set and Retrieve all are the Data toolbar's buttons retrieveAll - 1 and retrieveAll.
-void expectStoppedResult(const QWidget& window, const QToolBar& data, int retrieveAll, qsizetype rowsRead)
-{
-    EXPECT_EQ(gridRows(window), rowsRead);
-    EXPECT_EQ(countIn(panelText(window, 4)), rowsRead);
-    EXPECT_EQ(panelText(window, 2), stoppedForGood);
-    EXPECT_FALSE(data.actions().at(retrieveAll - 2)->isEnabled() || data.actions().at(retrieveAll - 1)->isEnabled());
-}
-
-// The SQL window and quillet: a query's first rows in the result grid, then a click on the
-// Data toolbar's retrieve-all.
-struct ResultControls {
-    const char* editor;
-    int retrieveAll;       // on the Data toolbar
-    const char* stopBar;   // the toolbar of the Stop button, and its index
-    int stop;
-    qsizetype openRows;    // rows a query's open brings
-};
-
-template <typename Window>
-class ResultWindowFill : public Fill {
-public:
-    ResultWindowFill(ResultControls controls, const char* dataBar)
-        : m_controls(controls)
-        , m_dataBar(dataBar)
-    {
-    }
-    ~ResultWindowFill() override { delete m_window.data(); }
-
-    QList<Way> ways() const override { return {Way::Stop, Way::Esc, Way::Close}; }
-    void stop(Way way) override
-    {
-        switch (way) {
-        case Way::Stop: test::clickToolButton(toolBar(m_controls.stopBar), m_controls.stop); break;
-        case Way::Esc: pressEsc(*editor()); break;
-        case Way::Close: m_window->close(); break;
-        }
-    }
-    bool isIdle() const override { return !m_window || !m_window->isBusy(); }
-    bool isGone() const override { return !m_window || !m_window->isVisible(); }
-    void expectStopped(qsizetype rowsRead) const override
-    {
-        expectStoppedResult(*m_window, toolBar(m_dataBar), m_controls.retrieveAll, rowsRead);
-    }
-    bool runsNext() override
-    {
-        run(QStringLiteral("select * from emp"));
-        return panelText(*m_window, 4) == QStringLiteral("Records Retrieved: 3");
-    }
-    qsizetype openRows() const override { return m_controls.openRows; }
-    qsizetype rowsShown() const override { return gridRows(*m_window); }
-    Window& window() const { return *m_window; }
-    platform::CodeEditor* editor() const { return m_window->template findChild<platform::CodeEditor*>(QLatin1String(m_controls.editor)); }
-    QToolBar& toolBar(const char* name) const { return *m_window->template findChild<QToolBar*>(QLatin1String(name)); }
-
-    void run(const QString& sql)
-    {
-        editor()->setText(sql);
-        test::clickToolButton(toolBar("tbrSqlW"), 1);
-        ASSERT_TRUE(test::waitFor([this] { return !m_window->isBusy(); }, 10000));
-    }
-
-protected:
-    // Shows the window, runs sql and starts its retrieve-all.
-    void open(Window* window, const QString& sql)
-    {
-        m_window = window;
-        m_window->resize(900, 700);
-        m_window->show();
-        run(sql);
-        test::clickToolButton(toolBar(m_dataBar), m_controls.retrieveAll);
-    }
-
-private:
-    ResultControls m_controls;
-    const char* m_dataBar;
-    QPointer<Window> m_window;
-};
-
-class SqlWindowFill final : public ResultWindowFill<frmSql> {
-public:
-    SqlWindowFill()
-        : ResultWindowFill({"txtSql", 3, "tbrSqlW", frmSql::stopButton, 3}, "tbrData")
-    {
-        Module1::userDirectory = m_userDir.path();
-        Module1::winUserName = QStringLiteral("tester");
-        Module1::settings.sqlrecords = 3;
-        Module1::settings.bkgDML = 0;
-        Module1::rowLimit = 0;
-    }
-
-    void start(const db::ConnectionPtr& conn, const QString& sql) override
-    {
-        auto* window = new frmSql;
-        window->setUserPwd(QStringLiteral("scott"), QStringLiteral("scott"), QStringLiteral("orcl"));
-        window->setDbc(conn);
-        window->setTag(QStringLiteral("1"));
-        open(window, sql);
-    }
-
-private:
-    QTemporaryDir m_userDir;
-};
-
-// Quillet's Stop for the rows is the Data toolbar's third button.
-class QuilletFill final : public ResultWindowFill<frmQuillet> {
-public:
-    QuilletFill()
-        : ResultWindowFill({"txtSQL", 2, "Toolbar1", 3, frmQuillet::blockRows}, "Toolbar1")
-    {
-    }
-
-    void start(const db::ConnectionPtr&, const QString& sql) override { open(new frmQuillet, sql); }
-};
-
-// The grid of the table data window, and of the describe and browser data tabs: it fills to
-// the end by itself. Esc in the grid is its Stop.
-class DataGridFill final : public Fill {
-public:
-    QList<Way> ways() const override { return {Way::Esc, Way::Close}; }
-    void start(const db::ConnectionPtr& conn, const QString& sql) override
-    {
-        m_view = std::make_unique<QTableView>();
-        m_view->resize(600, 400);
-        m_view->show();
-        m_grid = new datatools::DataGrid(*m_view);
-        m_conn = conn;
-        datatools::GridLoad load;
-        load.sql = sql;
-        m_grid->load(conn, load);
-        ASSERT_TRUE(test::waitFor([this] { return m_view->model()->rowCount() > 0; }));
-    }
-    void stop(Way way) override
-    {
-        if (way == Way::Esc)
-            pressEsc(*m_view);
-        else
-            m_view.reset();
-    }
-    bool isIdle() const override { return !m_view || !m_grid->isFetching(); }
-    bool isGone() const override { return !m_view; }
-    void expectStopped(qsizetype rowsRead) const override
-    {
-        EXPECT_EQ(m_view->model()->rowCount(), rowsRead);
-        EXPECT_EQ(m_grid->recordset()->rowCount(), rowsRead);
-    }
-    bool runsNext() override
-    {
-        datatools::GridLoad load;
-        load.sql = QStringLiteral("select * from emp");
-        m_grid->load(m_conn, load);
-        return test::waitFor([this] { return !m_grid->isFetching() && m_view->model()->rowCount() == 3; }, 1000);
-    }
-    qsizetype openRows() const override { return 1; }
-    qsizetype rowsShown() const override { return m_view->model()->rowCount(); }
-
-private:
-    std::unique_ptr<QTableView> m_view;
-    datatools::DataGrid* m_grid = nullptr;
-    db::ConnectionPtr m_conn;
-};
 
 // An export reads the whole result; its progress box's Stop cancels the job.
 class ExportFill final : public Fill {
@@ -283,15 +46,10 @@ private:
     std::unique_ptr<sqleditor::ExportJob> m_job;
 };
 
-struct FillCase {
+// Every fill with a grid, and an export's.
+struct StopCase {
     const char* name;
     std::function<std::unique_ptr<Fill>()> make;
-};
-
-const FillCase gridFills[] = {
-    {"SQL window retrieve all", [] { return std::make_unique<SqlWindowFill>(); }},
-    {"quillet retrieve all", [] { return std::make_unique<QuilletFill>(); }},
-    {"data grid", [] { return std::make_unique<DataGridFill>(); }},
 };
 
 // Where the server holds the rows when the person stops: inside the first block a fill asks
@@ -327,9 +85,11 @@ TEST_F(FillStops, EveryFillStopsAtOnceWhereverTheServerHoldsItsRows)
 {
     for (const Moment& moment : moments) {
         holdRowsAt(moment.sql, moment.heldAt);
-        std::vector<FillCase> fills(std::begin(gridFills), std::end(gridFills));
+        std::vector<StopCase> fills;
+        for (const FillCase& fill : gridFills)
+            fills.push_back({fill.name, fill.make});
         fills.push_back({"export", [] { return std::make_unique<ExportFill>(); }});
-        for (const FillCase& fill : fills) {
+        for (const StopCase& fill : fills) {
             for (const Way way : fill.make()->ways()) {
                 SCOPED_TRACE(std::string(fill.name) + ", " + moment.name + ", " + wayName(way));
                 connect();   // quillet closes its connection with its window

@@ -140,6 +140,18 @@ TEST_F(QuilletWindow, AQueryShowsItsRowsCaptionAndHistory)
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 }
 
+// Scripts written for SQL*Plus begin with a CONNECT line; its password never reaches the file.
+TEST_F(QuilletWindow, AConnectLineReachesTheHistoryWithItsPasswordMasked)
+{
+    focusEditor();
+    QTest::keyClicks(editor(), QStringLiteral("connect scott/tiger@orcl"));
+    click(1);
+    waitIdle();
+    const QStringList history = core::textfile::readLines(Module1::quilletHistoryPath());
+    ASSERT_FALSE(history.isEmpty());
+    EXPECT_EQ(history[0], QStringLiteral("connect scott/********@orcl"));
+}
+
 TEST_F(QuilletWindow, StatementsRunAsWritten)
 {
     const struct {

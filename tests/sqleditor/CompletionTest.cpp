@@ -179,12 +179,12 @@ TEST_F(Completion, AQuoteInTheNameTravelsAsABindValue)
     EXPECT_EQ(counted->binds, (QVariantList{QStringLiteral("O'HARA"), QStringLiteral("T'X")}));
 }
 
-TEST_F(Completion, ARefusedLookupIsShownAndOpensNoPopup)
+TEST_F(Completion, ARefusedLookupIsSaidInTheStatusBarAndOpensNoPopup)
 {
     server.onRegex(countTables).error(QStringLiteral("ORA-00942: table or view does not exist"));
     typeAfter(QStringLiteral("select emp"), QStringLiteral("."));
-    ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("ORA-00942")));
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+    EXPECT_EQ(panel(2), QStringLiteral("Names could not be looked up: ORA-00942: table or view does not exist"));
     EXPECT_EQ(editor()->text(), QStringLiteral("select emp."));
 }
 
@@ -299,6 +299,41 @@ TEST_F(Completion, KeysTypedWhileTheNameListIsOpenAreKeptAndExecuteRunsTheWholeS
         waitIdle();
         EXPECT_EQ(server.statements().last(), c.text);
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+    }
+}
+
+// Over a source whose dictionary cannot be read, typing goes on as typed: a dot behind a number
+// looks nothing up, and a lookup that fails leaves no box in the way of the keys that follow.
+TEST_F(Completion, TypingOverADictionaryThatCannotBeReadKeepsEveryKey)
+{
+    server.onRegex(QStringLiteral("all_objects|all_tab_columns|all_arguments|all_synonyms"))
+        .error(QStringLiteral("ORA-00942: table or view does not exist"));
+    const struct {
+        const char* typed;
+        bool looksUp;
+    } cases[] = {
+        {"select 0.5 + 1 from dept", false},
+        {"select 1.e3 - .5 from dual", false},
+        {"emp.ename z", true},
+        {"select e.ename, d.dname from emp e, dept d", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        server.clearEvents();
+        ui.clear();
+        editor()->setText(QString());
+        QApplication::setActiveWindow(window);
+        editor()->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), editor());
+        test::fromEventLoop([&typed] { typeWhereTheKeyboardIs(typed); });
+
+        EXPECT_EQ(editor()->text(), typed);
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+        EXPECT_EQ(!server.statements().isEmpty(), c.looksUp) << server.statements().join('\n').toStdString();
+        if (c.looksUp) {
+            EXPECT_EQ(panel(2), QStringLiteral("Names could not be looked up: ORA-00942: table or view does not exist"));
+        }
     }
 }
 

@@ -78,7 +78,7 @@ TEST_F(EditorOps, TheStatusBarFollowsTheCaret)
 {
     editor()->setText(QStringLiteral("select 1\nfrom dual"));
     editor()->setCaretPosition(13);
-    EXPECT_TRUE(test::waitFor([this] { return panel(1) == QStringLiteral("Line: 2  Col: 5"); }, 2000))
+    EXPECT_TRUE(test::waitFor([this] { return panel(1) == QStringLiteral("Line: 2  Col: 5"); }))
         << panel(1).toStdString();
 }
 

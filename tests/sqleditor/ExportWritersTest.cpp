@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -114,13 +116,18 @@ TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
          {db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 23, 59, 59, 123456789)),
           db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 23, 59, 59, 120000))},
          "2024-02-29 23:59:59.123456789\t2024-02-29 23:59:59.000120"},
+        {"stamps with a zone keep it", ExportFormat::TabDelimited, {},
+         {QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 125), Qt::OffsetFromUTC, 5 * 3600 + 30 * 60),
+          QDateTime(QDate(2024, 7, 1), QTime(12, 0), QTimeZone("Europe/Vienna")),
+          QDateTime(QDate(2024, 7, 1), QTime(12, 0), Qt::UTC)},
+         "2024-03-31 01:30:00.125 +05:30\t2024-07-01 12:00:00 Europe/Vienna\t2024-07-01 12:00:00"},
         {"dates and signs holding the delimiter", ExportFormat::Delimited, QStringLiteral("-"),
          {QDate(2024, 2, 29), -3, QStringLiteral("x"), QTime(0, 0)}, R"("2024-02-29"-"-3"-x-00:00:00)"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto rs = memoryRecordset(textFields(int(c.values.size())), {c.values});
-        sqleditor::TextExportWriter writer(TextExportOptions{c.format, c.delimiter, {}});
+        sqleditor::TextExportWriter writer(TextExportOptions{c.format, c.delimiter, {}, {}});
         EXPECT_EQ(write(writer, *rs), c.line + "\r\n");
     }
 }
@@ -128,7 +135,7 @@ TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
 TEST_F(ExportFiles, EveryLineEndsWithCrLfAndUtf8TextSurvives)
 {
     const auto rs = memoryRecordset(textFields(1), {{QStringLiteral("Zürich")}, {QStringLiteral("東京")}});
-    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::TabDelimited, {}, {}});
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::TabDelimited, {}, {}, {}});
     EXPECT_EQ(write(writer, *rs), QStringLiteral("Zürich\r\n東京\r\n").toUtf8());
     EXPECT_EQ(writer.rowsWritten(), 2);
 }
@@ -179,7 +186,7 @@ TEST_F(ExportFiles, InsertStatementsKeepTypesTimesAndQuotes)
         SCOPED_TRACE(c.name);
         const auto rs = memoryRecordset(fields, {c.values});
         sqleditor::TextExportWriter writer(
-            TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.EMP")});
+            TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.EMP"), {}});
         EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), insertScript(c.statement + QStringLiteral("\r\n")));
     }
 }
@@ -343,6 +350,98 @@ TEST_F(ExportFiles, InsertStatementsReplayInSqlPlusWhateverTheValuesHold)
     EXPECT_EQ(replayed, expectedStatements);
 }
 
+// Bytes 0, 7, 14 ... (mod 256): each piece of their hex differs from the next.
+QByteArray bytesOf(qsizetype size, int step = 7)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(i * step % 256);
+    return bytes;
+}
+
+QString hexOf(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+// SQL joins at most 4,000 characters, so hextoraw makes at most 2,000 bytes there (longer,
+// Oracle refuses the join with ORA-01489). A row with more bytes is an anonymous block: the
+// INSERT writes empty_blob(), returns the locator, and dbms_lob.writeappend adds the bytes a
+// line of 1,000 at a time. The block ends with a "/" line, which SQL*Plus and the program's
+// own script run both take as its end.
+TEST_F(ExportFiles, InsertStatementsCarryBlobsOfAnySize)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("ID"), DataType::Numeric, 10},
+        {QStringLiteral("BODY"), DataType::LongVarBinary, 0},
+        {QStringLiteral("Thumb"), DataType::LongVarBinary, 0},
+    };
+    const QByteArray body3000 = bytesOf(3000);
+    const QByteArray body2000 = bytesOf(2000, 3);
+    const QByteArray body2001 = bytesOf(2001, 5);
+    const QByteArray thumb = bytesOf(2500, 11);
+    const auto append = [](const char* variable, const QByteArray& bytes, qsizetype from, qsizetype size) {
+        return QStringLiteral("dbms_lob.writeappend(%1, %2, hextoraw('%3'));\r\n")
+            .arg(QLatin1String(variable))
+            .arg(size)
+            .arg(hexOf(bytes.sliced(from, size)));
+    };
+    struct Case {
+        const char* name;
+        QVariantList values;
+        QString sql;   // the row's statement or block, with its end
+    };
+    const Case cases[] = {
+        {"3,000 bytes", {1, body3000, QVariant()},
+         "DECLARE\r\nlob1 BLOB;\r\nBEGIN\r\n"
+         "Insert into DOCS (ID,BODY,\"Thumb\") VALUES (1 ,empty_blob() ,NULL ) RETURNING BODY INTO lob1;\r\n"
+             + append("lob1", body3000, 0, 1000) + append("lob1", body3000, 1000, 1000)
+             + append("lob1", body3000, 2000, 1000) + "END;\r\n/"},
+        {"2,000 bytes stay a literal", {2, body2000, QVariant()},
+         "Insert into DOCS (ID,BODY,\"Thumb\") VALUES (2 ,hextoraw('" + hexOf(body2000.first(1000)) + "'\r\n|| '"
+             + hexOf(body2000.sliced(1000)) + "') ,NULL );"},
+        {"2,001 bytes and a second BLOB", {3, body2001, thumb},
+         "DECLARE\r\nlob1 BLOB;\r\nlob2 BLOB;\r\nBEGIN\r\n"
+         "Insert into DOCS (ID,BODY,\"Thumb\") VALUES (3 ,empty_blob() ,empty_blob() ) "
+         "RETURNING BODY,\"Thumb\" INTO lob1,lob2;\r\n"
+             + append("lob1", body2001, 0, 1000) + append("lob1", body2001, 1000, 1000)
+             + append("lob1", body2001, 2000, 1) + append("lob2", thumb, 0, 1000) + append("lob2", thumb, 1000, 1000)
+             + append("lob2", thumb, 2000, 500) + "END;\r\n/"},
+    };
+    QList<QVariantList> rows;
+    QString expected;
+    for (const Case& c : cases) {
+        rows.append(c.values);
+        expected += c.sql + QStringLiteral("\r\n");
+    }
+    const auto rs = memoryRecordset(fields, rows);
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("DOCS"), {}});
+    const QString script = QString::fromUtf8(write(writer, *rs));
+    EXPECT_EQ(script, insertScript(expected));
+    EXPECT_EQ(overlongLines(script), QStringList());
+
+    // The program's own script run sends each row as one statement, and the pieces appended
+    // to a locator come to the row's bytes.
+    const std::vector<sqleditor::ScriptStatement> statements = sqleditor::splitScript(script);
+    ASSERT_EQ(statements.size(), std::size(cases));
+    const QRegularExpression piece(QStringLiteral(R"(dbms_lob\.writeappend\((lob\d), (\d+), hextoraw\('([0-9A-F]*)'\)\);)"));
+    for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        QMap<QString, QByteArray> appended;
+        for (const QRegularExpressionMatch& m : piece.globalMatch(statements.at(i).text)) {
+            const QByteArray bytes = QByteArray::fromHex(m.captured(3).toLatin1());
+            EXPECT_EQ(m.captured(2).toInt(), bytes.size());
+            appended[m.captured(1)] += bytes;
+        }
+        QMap<QString, QByteArray> large;
+        for (const QVariant& value : cases[i].values.sliced(1)) {
+            if (value.toByteArray().size() > 2000)
+                large[QStringLiteral("lob%1").arg(large.size() + 1)] = value.toByteArray();
+        }
+        EXPECT_EQ(appended, large);
+    }
+}
+
 TEST_F(ExportFiles, InsertStatementsOfManyColumnsBreakTheirLinesBetweenNames)
 {
     QList<db::FieldInfo> fields;
@@ -419,9 +518,21 @@ TEST_F(ExportFiles, WorkbookHoldsNumbersDatesAndTextAsTheirOwnKinds)
     EXPECT_EQ(cells.value("E3").value, QStringLiteral("123456789012345678901234567890"));
 }
 
+// The reference of a cell in row 2: A2 ... Z2, AA2 ...
+QString cellInRow2(qsizetype column)
+{
+    QString letters;
+    for (qsizetype n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(char16_t(u'A' + (n - 1) % 26)));
+    return letters + QStringLiteral("2");
+}
+
+const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");   // two UTF-16 units
+
 // A number cell keeps 15 significant digits and a date cell the days from 1 March 1900 (where
 // spreadsheet programs start to agree) to 31 December 9999; anything else a cell would change
-// goes in as the text the other exports write.
+// goes in as the text the other exports write. Texts come back as a spreadsheet program reads
+// the sheet, which takes "_xHHHH_" for the character U+HHHH.
 TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
 {
     using Kind = sqltest::SheetCell::Kind;
@@ -431,8 +542,34 @@ TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
         QVariant value;
         Kind kind;
         QString text;   // as the sheet's XML holds it
+        QString shown = {};   // as a spreadsheet program shows it, when that differs
     };
+    const QString longest(32767, u'a');
+    const QString longestWide = QString(16383, u'x').replace(u'x', smile) + u'!';
     const Case cases[] = {
+        {"a formula-like text naming a character", DataType::VarChar, QStringLiteral("=1+1 _x0041_"), Kind::Text,
+         "=1+1 _x005F_x0041_", "=1+1 _x0041_"},
+        {"two such names sharing an underscore", DataType::VarChar, QStringLiteral("_x0001_X004a_"), Kind::Text,
+         "_x005F_x0001_x005F_X004a_", "_x0001_X004a_"},
+        {"a control character beside one", DataType::VarChar, QStringLiteral("\x01_x00e9_"), Kind::Text,
+         "_x0001__x005F_x00e9_", QStringLiteral("\x01_x00e9_")},
+        {"no name: not four hex digits", DataType::VarChar, QStringLiteral("_x12g4_ _x123_"), Kind::Text,
+         "_x12g4_ _x123_"},
+        {"32,767 characters", DataType::LongVarWChar, longest, Kind::Text, longest},
+        {"32,767 UTF-16 units beyond U+FFFF", DataType::LongVarWChar, longestWide, Kind::Text, longestWide},
+        {"a stamp with an offset", DataType::DBTimeStamp,
+         QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 125), Qt::OffsetFromUTC, 5 * 3600 + 30 * 60), Kind::Text,
+         "2024-03-31 01:30:00.125 +05:30"},
+        {"a whole-second stamp west of UTC", DataType::DBTimeStamp,
+         QDateTime(QDate(2024, 1, 5), QTime(0, 0), Qt::OffsetFromUTC, -3 * 3600), Kind::Text,
+         "2024-01-05 00:00:00 -03:00"},
+        {"a stamp in a region's zone", DataType::DBTimeStamp,
+         QDateTime(QDate(2024, 7, 1), QTime(12, 0), QTimeZone("Europe/Vienna")), Kind::Text,
+         "2024-07-01 12:00:00 Europe/Vienna"},
+        {"nanoseconds with an offset", DataType::DBTimeStamp,
+         QVariant::fromValue(db::timestamp(
+             QDateTime(QDate(2024, 3, 31), QTime(1, 30, 0, 125), Qt::OffsetFromUTC, 5 * 3600 + 30 * 60), 456789)),
+         Kind::Text, "2024-03-31 01:30:00.125456789 +05:30"},
         {"2^53 + 1", DataType::BigInt, qint64(9007199254740993), Kind::Text, "9007199254740993"},
         {"16 digits, exact in a double", DataType::BigInt, qint64(9007199254740992), Kind::Text, "9007199254740992"},
         {"15 digits", DataType::BigInt, qint64(999999999999999), Kind::Number, "999999999999999"},
@@ -462,7 +599,6 @@ TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
         {"zeros around few digits", DataType::Numeric, QStringLiteral("0.00000000000000000000000000012300"),
          Kind::Number, "1.23E-28"},
     };
-    static_assert(std::size(cases) <= 26, "one column a case, A to Z");
     QList<db::FieldInfo> fields;
     QVariantList row;
     for (const Case& c : cases) {
@@ -477,20 +613,97 @@ TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
     for (qsizetype i = 0; i < qsizetype(std::size(cases)); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
-        const QString ref = QChar(char16_t(u'A' + i)) + QStringLiteral("2");
+        const QString ref = cellInRow2(i);
         ASSERT_TRUE(cells.contains(ref));
         EXPECT_EQ(cells.value(ref).kind, c.kind);
         EXPECT_EQ(cells.value(ref).value, c.text);
+        EXPECT_EQ(cells.value(ref).shown(), c.shown.isNull() ? c.text : c.shown);
         // Dates carry a date format; numbers and texts none.
         EXPECT_EQ(cells.value(ref).style != 0, c.kind == Kind::Number && db::isDateTimeType(c.type));
+    }
+}
+
+// A spreadsheet cell holds 32,767 UTF-16 units: a longer text fails the whole workbook, saying
+// where it stands.
+TEST_F(ExportFiles, WorkbookRefusesATextNoCellHoldsAndNamesItsRowAndColumn)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("ID"), DataType::Numeric, 10},
+        {QStringLiteral("NOTES"), DataType::LongVarWChar, 0},
+    };
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"32,768 characters", QString(32768, u'a')},
+        {"16,384 characters beyond U+FFFF", QString(16384, u'x').replace(u'x', smile)},
+        {"20,000 characters beyond U+FFFF", QString(20000, u'x').replace(u'x', smile)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rs = memoryRecordset(fields, {{1, QStringLiteral("fits")}, {2, c.text}});
+        sqleditor::WorkbookExportWriter writer;
+        writer.open(path(), rs->fields());
+        writer.writeRow(*rs, 0);
+        try {
+            writer.writeRow(*rs, 1);
+            ADD_FAILURE() << "the text was written";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("Row 2, column NOTES: the text is longer than the 32,767 characters a "
+                                     "spreadsheet cell holds. No workbook was written."));
+        }
     }
 }
 
 TEST_F(ExportFiles, AnUnwritableFileIsAnError)
 {
     const auto rs = memoryRecordset(textFields(1), {{QStringLiteral("a")}});
-    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::Csv, {}, {}});
+    sqleditor::TextExportWriter writer(TextExportOptions{ExportFormat::Csv, {}, {}, {}});
     EXPECT_THROW(writer.open(dir.filePath(QStringLiteral("missing/out.csv")), rs->fields()), std::runtime_error);
+}
+
+// Oracle holds 29 February of the Julian leap years before 1582, and the driver hands such a day
+// over as its fields: every export writes that day, as SQL*Plus reads it back.
+TEST_F(ExportFiles, AJulianLeapDayIsWrittenAsTheDriverGaveIt)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("EMPNO"), DataType::Numeric, 10},
+        {QStringLiteral("HIRED"), DataType::DBTimeStamp, 19},
+        {QStringLiteral("STAMP"), DataType::DBTimeStamp, 29},
+    };
+    const auto rs = memoryRecordset(fields, {{7369, db::toVariant(db::utcTimestamp(1500, 2, 29, 10, 0, 0, 0)),
+                                              db::toVariant(db::utcTimestamp(-4, 2, 29, 0, 0, 0, 1))}});
+    const struct {
+        const char* name;
+        TextExportOptions options;
+        QString text;
+    } files[] = {
+        {"csv", {ExportFormat::Csv, {}, {}, {}},
+         "\"7369\",\"1500-02-29 10:00:00\",\"-0004-02-29 00:00:00.000000001\"\r\n"},
+        {"tab", {ExportFormat::TabDelimited, {}, {}, {}},
+         "7369\t1500-02-29 10:00:00\t-0004-02-29 00:00:00.000000001\r\n"},
+        {"delimited", {ExportFormat::Delimited, QStringLiteral(";"), {}, {}},
+         "7369;1500-02-29 10:00:00;-0004-02-29 00:00:00.000000001\r\n"},
+        {"insert", {ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.EMP"), {}},
+         insertScript("Insert into SCOTT.EMP (EMPNO,HIRED,STAMP) VALUES (7369 ,"
+                      "to_date('1500-02-29 10:00:00','YYYY-MM-DD HH24:MI:SS') ,"
+                      "to_timestamp('-0004-02-29 00:00:00.000000001','SYYYY-MM-DD HH24:MI:SS.FF9') );\r\n")},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        sqleditor::TextExportWriter writer(file.options);
+        EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), file.text);
+    }
+
+    sqleditor::WorkbookExportWriter workbook;
+    write(workbook, *rs);
+    const auto cells = sqltest::readFirstSheet(path());
+    using Kind = sqltest::SheetCell::Kind;
+    EXPECT_EQ(cells.value("B2").kind, Kind::Text);
+    EXPECT_EQ(cells.value("B2").value, QStringLiteral("1500-02-29 10:00:00"));
+    EXPECT_EQ(cells.value("C2").kind, Kind::Text);
+    EXPECT_EQ(cells.value("C2").value, QStringLiteral("-0004-02-29 00:00:00.000000001"));
 }
 
 } // namespace

@@ -29,16 +29,18 @@ QStringList readmeDataSourceLines()
     return lines;
 }
 
+// The data source and its database are made once: the driver manager reads odbc.ini once.
 class SqliteReadmeDataSource : public sqltest::SqlWindowTest {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        const QString database = m_dir.filePath(QStringLiteral("tavik.db"));
+        s_dir = new QTemporaryDir;
+        const QString database = s_dir->filePath(QStringLiteral("tavik.db"));
         QStringList lines = readmeDataSourceLines();
         ASSERT_FALSE(lines.isEmpty()) << "the README has no [tavik-sqlite] sample";
         lines.replaceInStrings(QRegularExpression(QStringLiteral("^Database\\s*=.*$")),
                                QStringLiteral("Database = ") + database);
-        const QString ini = m_dir.filePath(QStringLiteral("odbc.ini"));
+        const QString ini = s_dir->filePath(QStringLiteral("odbc.ini"));
         QFile file(ini);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write((lines.join(u'\n') + u'\n').toUtf8());
@@ -57,7 +59,17 @@ protected:
                                       "from step where v <= c.x % 500) as below from c"));
         setup->commitTrans();
         setup->close();
+    }
 
+    static void TearDownTestSuite()
+    {
+        qunsetenv("ODBCINI");
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
         // As the login opens it: by its name, in manual-commit mode.
         conn = db::Connection::create(std::make_shared<db::OdbcDriver>());
         conn->open(QStringLiteral("DSN=tavik-sqlite"));
@@ -66,13 +78,9 @@ protected:
         Module1::settings.sqlrecords = 100;
     }
 
-    void TearDown() override
-    {
-        SqlWindowTest::TearDown();
-        qunsetenv("ODBCINI");
-    }
+    static QString database() { return s_dir->filePath(QStringLiteral("tavik.db")); }
 
-    QTemporaryDir m_dir;
+    static inline QTemporaryDir* s_dir = nullptr;
     db::ConnectionPtr conn;
 };
 
@@ -95,6 +103,34 @@ TEST_F(SqliteReadmeDataSource, TheFirstRowsOfASlowViewShowWithinASecondAndStopEn
     test::drainEvents();
     EXPECT_LT(gridRows(), 200000);
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(gridRows()));
+}
+
+// At the default row limit a longer result ends after its first rows: the status says so, and
+// the statement lets go of what it read, so another connection's INSERT into the same table
+// goes through at once instead of waiting for the reader's lock.
+TEST_F(SqliteReadmeDataSource, AResultTheRowLimitEndedLetsAnotherConnectionWrite)
+{
+    Module1::rowLimit = 100;
+    focusEditor();
+    QTest::keyClicks(editor(), QStringLiteral("select v from step"));
+    click(1);
+    waitIdle();
+    EXPECT_EQ(gridRows(), 100);
+    EXPECT_EQ(panel(2), QStringLiteral("Query Complete: the first 100 rows (row limit; Set Records)."));
+
+    // The other connection gives up on a lock it does not get within a second.
+    auto writer = db::Connection::create(std::make_shared<db::OdbcDriver>());
+    writer->open(QStringLiteral("DRIVER={SQLite3};DATABASE=%1;Timeout=1000").arg(database()));
+    writer->beginTrans();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_NO_THROW({
+        writer->execute(QStringLiteral("insert into step values (501)"));
+        writer->commitTrans();
+    });
+    EXPECT_LT(clock.elapsed(), 1000);
+    writer->close();
+    Module1::rowLimit = 0;
 }
 
 } // namespace

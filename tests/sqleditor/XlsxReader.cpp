@@ -7,6 +7,8 @@
 
 #include <unzip.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -62,6 +64,25 @@ QStringList sharedStrings(const std::optional<QByteArray>& xmlText)
 }
 
 } // namespace
+
+QString SheetCell::shown() const
+{
+    QString text;
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        // "_x", four hex digits and "_" stand for one UTF-16 unit (ECMA-376, ST_Xstring); reading
+        // goes on after the sequence.
+        if (value.at(at) == u'_' && at + 6 < value.size() && value.at(at + 1) == u'x' && value.at(at + 6) == u'_') {
+            const QStringView digits = QStringView(value).sliced(at + 2, 4);
+            if (std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); })) {
+                text += QChar(char16_t(digits.toUInt(nullptr, 16)));
+                at += 6;
+                continue;
+            }
+        }
+        text += value.at(at);
+    }
+    return text;
+}
 
 QHash<QString, SheetCell> readFirstSheet(const QString& path)
 {

@@ -12,6 +12,8 @@ struct SheetCell {
     Kind kind = Kind::Text;
     QString value;   // the text, or the number as written in the sheet
     int style = 0;   // the cell's format index; dates carry one, plain numbers and text none
+    // The text a spreadsheet program shows: value with every "_xHHHH_" read as U+HHHH.
+    QString shown() const;
 };
 
 // The cells of the first worksheet of an .xlsx file by reference ("A1", "C12"); empty cells

@@ -270,6 +270,37 @@ TEST_F(ExportDialogTest, WorkbookIsWrittenAndOpened)
     Module1::removeExportedWorkbooks();
 }
 
+// A text no spreadsheet cell holds stops the export with one box that says where it stands;
+// no workbook is opened or left behind.
+TEST_F(ExportDialogTest, AWorkbookWithATextNoCellHoldsIsRefusedWhole)
+{
+    // The workbook's name is taken in the temporary directory: one of the test's own.
+    QTemporaryDir temp;
+    const std::optional<QByteArray> previousTemp =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    bool opened = false;
+    const Module1::DocumentOpener previous = Module1::setSpreadsheetOpener([&opened](const QUrl&) {
+        opened = true;
+        return true;
+    });
+    const QString wide = QString(20000, u'x').replace(u'x', QString::fromUtf8("\xF0\x9F\x98\x80"));
+    auto rs = empRecordset({{7369, QStringLiteral("SMITH")}, {7499, wide}});
+    dialog->setRs(*rs);
+    choose(ExportFormat::Workbook);
+    pressOk();
+    Module1::setSpreadsheetOpener(previous);
+    if (previousTemp)
+        qputenv("TMPDIR", *previousTemp);
+    else
+        qunsetenv("TMPDIR");
+
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Row 2, column ENAME: the text is longer than the 32,767 "
+                                                        "characters a spreadsheet cell holds. No workbook was written.")});
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 // --- the streaming job over real and scripted servers
 
 class ExportJobTest : public ::testing::Test {
@@ -297,7 +328,7 @@ protected:
         Outcome outcome;
         QObject::connect(&job, &sqleditor::ExportJob::ready, &job, [&](bool hasRows) {
             if (hasRows)
-                job.write(sqleditor::makeExportWriter({ExportFormat::Csv, {}, {}}), target);
+                job.write(sqleditor::makeExportWriter({ExportFormat::Csv, {}, {}, {}}), target);
             else
                 outcome.finished = true;
         });
@@ -505,8 +536,9 @@ TEST_F(SqlWindowExport, AnExportWhoseUserTakesAWhileInItsBoxesEndsAsTheUserSaid)
         EXPECT_EQ(progressOverABox, 0);
         EXPECT_EQ(QFile::exists(target), c.written);
         ASSERT_EQ(ui.messages().size(), c.message ? 1 : 0) << ui.messages().join(QLatin1Char('|')).toStdString();
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(ui.messages()[0].contains(QLatin1String(c.message))) << ui.messages()[0].toStdString();
+        }
         EXPECT_EQ(test::waitFor([this] { return !window || !window->isVisible(); }, 1000), c.windowCloses);
         ui.answerLate(0);
     }

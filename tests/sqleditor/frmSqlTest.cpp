@@ -403,6 +403,18 @@ TEST_F(SqlWindow, EveryRunIsRecordedInTheHistoryFileWithPasswordsMasked)
     EXPECT_FALSE(lines.join('\n').contains(QStringLiteral("s3cret")));
 }
 
+// Scripts written for SQL*Plus begin with a CONNECT line; its password never reaches the file.
+TEST_F(SqlWindow, AConnectLineReachesTheHistoryWithItsPasswordMasked)
+{
+    editor()->setFocus();
+    QTest::keyClicks(editor(), QStringLiteral("conn system/manager"));
+    click(1);
+    waitIdle();
+    const QStringList lines = core::textfile::readLines(Module1::sqlHistoryFile());
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("conn system/********"));
+}
+
 TEST_F(SqlWindow, TheSecondButtonRunsTheParagraphAtTheCaret)
 {
     const QString text = QStringLiteral("select 1 from dual\n\nselect * from emp\n\nselect 3 from dual\n  \nselect 4 from dual");

@@ -14,6 +14,13 @@
 
 namespace test {
 
+qint64 steadyMicroseconds()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -155,6 +162,12 @@ FakeRule& FakeRule::trickle(qsizetype rowsPerBlock, int milliseconds)
     return *this;
 }
 
+FakeRule& FakeRule::pace(const std::vector<PacePhase>& phases)
+{
+    m_pace = phases;
+    return *this;
+}
+
 FakeRule& FakeRule::dropIdleCancels()
 {
     m_dropIdleCancels = true;
@@ -183,6 +196,7 @@ struct Answer {
     std::chrono::milliseconds takes{0};
     qsizetype trickleRows = 0;
     std::chrono::milliseconds trickleTime{0};
+    std::vector<PacePhase> pace;
     qsizetype holdAt = -1;
     bool dropIdleCancels = false;
 };
@@ -201,7 +215,7 @@ struct FakeServer::State {
     int sessionCount = 0;
     int deadUpTo = 0;   // sessions numbered up to this report themselves dead
     int fetchesHeld = 0;
-    QHash<QString, qint64> rowsSent;   // by statement text
+    QHash<QString, std::vector<qint64>> rowsHandedAt;   // by statement text, in steadyMicroseconds
     int releases = 0;          // releaseFetches calls so far
     bool releasedForGood = false;
     db::ConnectionString lastTarget;
@@ -242,6 +256,7 @@ struct FakeServer::State {
             result.takes = rule.m_takes;
             result.trickleRows = rule.m_trickleRows;
             result.trickleTime = std::chrono::milliseconds(rule.m_trickleMs);
+            result.pace = rule.m_pace;
             result.holdAt = rule.m_holdAt;
             result.dropIdleCancels = rule.m_dropIdleCancels;
             break;
@@ -259,11 +274,14 @@ struct FetchWaits {
     std::function<void()> hold;
 };
 
+// Fetches as the ODBC cursor does: a call asked for n rows returns once it has them or the
+// result ended, each row a call to the server that its watch hears of, and while the next row
+// has not come it waits, holding the rows it has (which the watch may take meanwhile).
 class FakeCursor final : public db::Cursor {
 public:
     // failFetch runs where the rule's fetch fails: it waits for a cancel or throws.
-    // `sent` hears how many rows each fetch handed over.
-    FakeCursor(Answer answer, std::function<void()> failFetch, FetchWaits waits, std::function<void(qsizetype)> sent)
+    // `sent` hears of each row as the fetch hands it over.
+    FakeCursor(Answer answer, std::function<void()> failFetch, FetchWaits waits, std::function<void()> sent)
         : m_answer(std::move(answer))
         , m_failFetch(std::move(failFetch))
         , m_waits(std::move(waits))
@@ -277,29 +295,33 @@ public:
 
     const QList<db::FieldInfo>& fields() const override { return m_answer.fields[m_result]; }
 
-    qsizetype fetch(qsizetype maxRows, db::RowBlock& out) override
+    qsizetype fetch(qsizetype maxRows, db::RowBlock& out, db::FetchWatch* watch) override
     {
         const qsizetype width = fields().size();
         const QList<QVariantList>& rows = m_answer.rows[m_result];
         if (width == 0)
             return 0;
         qsizetype appended = 0;
-        const auto handedOver = qScopeGuard([&] { m_sent(appended); });
         for (; appended < maxRows && m_row < rows.size(); ++appended, ++m_row) {
             if (m_result == 0 && m_row == m_answer.failFetchAfter)
                 m_failFetch();
             const bool held = m_result == 0 && m_row == m_answer.holdAt;
             const bool trickles = m_result == 0 && m_answer.trickleRows > 0 && m_row % m_answer.trickleRows == 0;
-            // The rows that came are handed over before the fetch waits for more.
-            if ((held || trickles) && appended > 0)
-                break;
-            if (held)
-                m_waits.hold();
-            if (trickles)
-                m_waits.trickle(m_answer.trickleTime);
+            const std::chrono::milliseconds paced = m_result == 0 ? paceOf(m_row) : std::chrono::milliseconds(0);
+            {
+                // Each row is a call to the server, which may wait for it.
+                const db::FetchWait wait(watch);
+                if (held)
+                    m_waits.hold();
+                if (trickles)
+                    m_waits.trickle(m_answer.trickleTime);
+                if (paced.count() > 0)
+                    m_waits.trickle(paced);
+            }
             const QVariantList& row = rows[m_row];
             for (qsizetype column = 0; column < width; ++column)
                 out.append(column < row.size() ? row[column] : QVariant());
+            m_sent();
         }
         return appended;
     }
@@ -317,10 +339,21 @@ public:
     QList<QVariant> outputValues() override { return m_answer.outValues; }
 
 private:
+    // How long row `row` of the first result takes to come, by the rule's pace.
+    std::chrono::milliseconds paceOf(qsizetype row) const
+    {
+        for (const PacePhase& phase : m_answer.pace) {
+            if (row < phase.rows)
+                return std::chrono::milliseconds(phase.ms);
+            row -= phase.rows;
+        }
+        return std::chrono::milliseconds(0);
+    }
+
     Answer m_answer;
     std::function<void()> m_failFetch;
     FetchWaits m_waits;
-    std::function<void(qsizetype)> m_sent;
+    std::function<void()> m_sent;
     qsizetype m_result = 0;
     qsizetype m_row = 0;
 };
@@ -409,9 +442,10 @@ public:
         }
         FetchWaits waits{[this](std::chrono::milliseconds time) { waitForRows(time); },
                          [this] { holdFetch(); }};
-        auto sent = [state = m_state, sql](qsizetype rows) {
+        auto sent = [state = m_state, sql = sql.trimmed()] {
+            const qint64 now = steadyMicroseconds();
             const std::lock_guard lock(state->mutex);
-            state->rowsSent[sql.trimmed()] += rows;
+            state->rowsHandedAt[sql].push_back(now);
         };
         return std::make_unique<FakeCursor>(std::move(answer), fail, std::move(waits), std::move(sent));
     }
@@ -611,7 +645,14 @@ void FakeServer::killSessions()
 qint64 FakeServer::rowsSent(const QString& sql) const
 {
     const std::lock_guard lock(m_state->mutex);
-    return m_state->rowsSent.value(sql.trimmed());
+    const auto found = m_state->rowsHandedAt.constFind(sql.trimmed());
+    return found == m_state->rowsHandedAt.cend() ? 0 : qint64(found->size());
+}
+
+std::vector<qint64> FakeServer::rowsHandedAt(const QString& sql) const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->rowsHandedAt.value(sql.trimmed());
 }
 
 int FakeServer::fetchesHeld() const

@@ -12,8 +12,19 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace test {
+
+// Microseconds of std::chrono::steady_clock, as the fake server and the paced SQLite views
+// stamp the rows they hand over.
+qint64 steadyMicroseconds();
+
+// `rows` rows, each handed over `ms` milliseconds after the one before it.
+struct PacePhase {
+    qsizetype rows = 0;
+    int ms = 0;
+};
 
 // One scripted answer: columns and rows, output values, or a server error.
 class FakeRule {
@@ -44,10 +55,14 @@ public:
     // it with ORA-01013, as on a real server.
     FakeRule& takes(std::chrono::milliseconds duration);
     // Rows come slowly, as over a network: each run of rowsPerBlock rows (the first one too)
-    // takes `milliseconds` to arrive. A fetch hands over the rows that came before it waits for
-    // more. A cancel ends the fetch at once with ORA-01013.
+    // takes `milliseconds` to arrive. As a driver's, a fetch waits for them, holding the rows it
+    // has (its watch hears of the call for each row). A cancel ends the fetch at once with
+    // ORA-01013.
     FakeRule& trickle(qsizetype rowsPerBlock, int milliseconds);
-    // A fetch that reaches this row hands over the rows before it; the next waits there until
+    // Rows come at a pace that changes: the phases one after the other (rows after the last
+    // phase come at once). Waits as trickle's.
+    FakeRule& pace(const std::vector<PacePhase>& phases);
+    // A fetch that reaches this row waits there, holding the rows it has, until
     // FakeServer::releaseFetches or a cancel (ORA-01013).
     FakeRule& holdFetchAt(qsizetype row);
     // A cancel that comes while the statement waits for nothing (between two fetches, or while
@@ -75,6 +90,7 @@ private:
     std::chrono::milliseconds m_takes{0};
     qsizetype m_trickleRows = 0;
     int m_trickleMs = 0;
+    std::vector<PacePhase> m_pace;
     qsizetype m_holdAt = -1;
     bool m_dropIdleCancels = false;
 };
@@ -122,8 +138,10 @@ public:
     // Fetches waiting at a row of holdFetchAt, and letting those go on.
     int fetchesHeld() const;
     void releaseFetches();
-    // Rows the fetches of every session have handed over so far for statements of this text.
+    // Rows the fetches of every session have handed over so far for statements of this text,
+    // and when each was (steadyMicroseconds()).
     qint64 rowsSent(const QString& sql) const;
+    std::vector<qint64> rowsHandedAt(const QString& sql) const;
 
     // Read these while no session is running a statement on another thread.
     const QList<FakeEvent>& events() const;

@@ -73,6 +73,11 @@ inline QList<GridValue> gridValues()
         {"DATE in the hour the clocks skip", T::DBTimeStamp, utc(QDate(2024, 3, 31), QTime(2, 30)),
          "2024-03-31 02:30:00", "31-MAR-2024"},
         {"DATE in 1850", T::DBTimeStamp, utc(QDate(1850, 7, 1), QTime(10, 0)), "1850-07-01 10:00:00", "01-JUL-1850"},
+        // Days Oracle's Julian calendar has before 1582 and QDate's lacks, handed over as their fields.
+        {"DATE on a Julian leap day", T::DBTimeStamp, db::toVariant(db::utcTimestamp(1500, 2, 29, 10, 0, 0, 0)),
+         "1500-02-29 10:00:00", "29-FEB-1500"},
+        {"TIMESTAMP(9) on a Julian leap day BC", T::DBTimeStamp,
+         db::toVariant(db::utcTimestamp(-4, 2, 29, 0, 0, 0, 1)), "-0004-02-29 00:00:00.000000001", "29-FEB--0004"},
         {"NULL NUMBER", T::Numeric, QVariant(), ""},
         {"NULL DATE", T::DBTimeStamp, QVariant(), ""},
     };

@@ -3,12 +3,12 @@
 
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/ThreadTime.h"
 
 #include "db/AsyncQuery.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -29,57 +29,40 @@ namespace test {
 // stopped, which only that thread can do.
 constexpr qint64 maxLoopGapMs = 250;
 
-// The longest time the event loop went without turning since the watch was made, counting
-// only the time its thread slept: on a loaded machine the thread runs or waits for a core
-// much longer than on an idle one, while a thread that waits on the server sleeps.
+// The longest time the event loop went without turning since the watch was made, counting only
+// the time the window thread waited on another thread, another process or the server: its own
+// work, the machine's other load (time spent waiting for a core) and the disk (a file it saves,
+// a page it reads) are left out, so a busy machine leaves the figure as it is while a window
+// that waits on the server shows it in full.
 class LoopWatch {
 public:
     LoopWatch()
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
-        m_clock.start();
-        m_lastBusy = busyMs();
+        m_last = m_time.now();
         m_timer.start(10);
     }
 
-    qint64 longestGap() const { return std::max(m_longest, sleptSinceLastTurn()); }
+    qint64 longestGap() const { return std::max(m_longest, m_time.waitedSince(m_last)); }
 
 private:
-    // The thread's time on a core and waiting for one, from the scheduler's figures; with
-    // none to read every moment counts as asleep.
-    static qint64 busyMs()
-    {
-        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            return 0;
-        const QList<QByteArray> fields = stat.readAll().split(' ');
-        if (fields.size() < 2)
-            return 0;
-        return (fields[0].toLongLong() + fields[1].toLongLong()) / 1'000'000;
-    }
-
-    qint64 sleptSinceLastTurn() const
-    {
-        return (m_clock.elapsed() - m_last) - (busyMs() - m_lastBusy);
-    }
-
     void tick()
     {
-        m_longest = std::max(m_longest, sleptSinceLastTurn());
-        m_last = m_clock.elapsed();
-        m_lastBusy = busyMs();
+        m_longest = std::max(m_longest, m_time.waitedSince(m_last));
+        m_last = m_time.now();
     }
 
+    ThreadTime m_time;
     QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_lastBusy = 0;
+    ThreadTime::Sample m_last;
     qint64 m_longest = 0;
 };
 
-// The longest time from a click on Stop until the stopped call has ended: a Stop that
-// reaches nothing leaves the statement running until the server gives up on its own.
-constexpr qint64 maxStopToIdleMs = 1000;
+// The longest time from a click on Stop until the stopped call has ended. A Stop that reaches
+// the statement ends it at once; one that reaches nothing leaves it running until the server
+// gives up on its own, which the fake server does after a minute. The bound sits far between
+// the two, so the threads that carry the cancel may wait for a core on a busy machine.
+constexpr qint64 maxStopToIdleMs = 10'000;
 
 // Watches the window thread while a call the server holds is awaited: the longest gap
 // between turns of the event loop, and a person's click on the wait box's Stop once

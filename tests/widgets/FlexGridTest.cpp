@@ -2,7 +2,8 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 
-#include <QElapsedTimer>
+#include "support/ThreadTime.h"
+
 #include <QFont>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -205,8 +206,8 @@ TEST(FlexGrid, FillingManyCellsStaysFast)
     FlexGrid grid;
     grid.resize(400, 300);
     grid.show();
-    QElapsedTimer timer;
-    timer.start();
+    // The work of the test's own thread, which a busy machine does not lengthen.
+    const qint64 start = test::threadCpuMs();
     const int rows = 100'000;
     grid.setCols(1);
     grid.setRows(rows + 1);
@@ -216,7 +217,7 @@ TEST(FlexGrid, FillingManyCellsStaysFast)
     }
     QCoreApplication::processEvents();
     // Linear work takes about a second here; a per-row relayout of all rows takes many more.
-    EXPECT_LT(timer.elapsed(), 6'000);
+    EXPECT_LT(test::threadCpuMs() - start, 6'000);
     EXPECT_EQ(grid.textMatrix(rows, 0), QString::number(rows));
 }
 

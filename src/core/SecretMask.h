@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace Module1 {
+
+// What stands in a masked secret's place.
+inline constexpr QLatin1String secretMask("********");
+
+// The text with every secret it carries as code (not in a literal or comment) replaced by
+// secretMask: the password after IDENTIFIED BY [VALUES] (not EXTERNAL STORE) and the one after
+// a REPLACE or SET that follows it, a keystore's secret after WITH / ADD / UPDATE SECRET and
+// MIGRATE USING, and the password of a CONNECT (or CONN) user/password[@db]. Blanks, line breaks
+// and comments may stand between the words. Where a comment left open swallows the rest of the
+// text behind such a keyword, everything from there on is masked. One pass over the text.
+QString maskSecrets(QStringView sql);
+
+} // namespace Module1

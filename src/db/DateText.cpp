@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "DateText.h"
+
+#include <array>
+#include <cstdlib>
+
+namespace db {
+
+namespace {
+
+constexpr std::array<QLatin1StringView, 12> monthNames = {
+    QLatin1StringView("JAN"), QLatin1StringView("FEB"), QLatin1StringView("MAR"), QLatin1StringView("APR"),
+    QLatin1StringView("MAY"), QLatin1StringView("JUN"), QLatin1StringView("JUL"), QLatin1StringView("AUG"),
+    QLatin1StringView("SEP"), QLatin1StringView("OCT"), QLatin1StringView("NOV"), QLatin1StringView("DEC")};
+
+constexpr int firstYear = -4712;
+
+// The groups of the numeric form, in the order the parts stand in the text; the date's two
+// separators are alike.
+enum IsoPart { IsoYear = 1, IsoSeparator, IsoMonth, IsoDay, IsoHour, IsoMinute, IsoSecond, IsoFraction };
+
+const QRegularExpression& isoPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(-?\d{4})([-/.])(\d{1,2})\2(\d{1,2}))"                              // the day
+        R"((?:(?:[Tt]|\s+)(\d{1,2})(?::(\d{1,2})(?::(\d{1,2})(?:[.,](\d{1,9}))?)?)?)"  // its time
+        R"((?:\s*(?:Z|[+-]\d{2}(?::?\d{2})?))?)?\s*$)"));                             // an offset
+    return pattern;
+}
+
+int monthNumber(QStringView name)
+{
+    for (std::size_t month = 0; month < monthNames.size(); ++month) {
+        if (name.compare(monthNames[month], Qt::CaseInsensitive) == 0)
+            return int(month) + 1;
+    }
+    return 0;
+}
+
+int number(const QRegularExpressionMatch& match, int group)
+{
+    return match.capturedView(group).toInt();
+}
+
+// Nanoseconds of a fraction's digits: ".5" is 500,000,000.
+int nanosecondsOf(QStringView digits)
+{
+    int nanoseconds = digits.toInt();
+    for (qsizetype places = digits.size(); places < 9; ++places)
+        nanoseconds *= 10;
+    return nanoseconds;
+}
+
+std::optional<Timestamp> stampOf(int year, int month, int day, int hour, int minute, int second, int nanoseconds)
+{
+    // QDate refuses the year 0, as Oracle does.
+    const Timestamp stamp = utcTimestamp(year, month, day, hour, minute, second, nanoseconds);
+    if (!stamp.isValid() || year < firstYear)
+        return std::nullopt;
+    return stamp;
+}
+
+QString refusedMessage(const QString& what, const QString& text)
+{
+    if (what.isEmpty())
+        return QStringLiteral("The text \"%1\" is not a date.").arg(text);
+    return QStringLiteral("The text \"%1\" given for %2 is not a date.").arg(text, what);
+}
+
+} // namespace
+
+const QRegularExpression& dayMonthYearPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(\d{1,2})-([A-Za-z]{3})-(-?\d{1,4})(?:\s+(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?\s*$)"));
+    return pattern;
+}
+
+QString dayMonthYearText(const Timestamp& stamp)
+{
+    if (!stamp.isValid())
+        return {};
+    const CalendarDay day = stamp.calendarDay();
+    const QTime time = stamp.dateTime.time();
+    return QStringLiteral("%1-%2-%3%4 %5:%6:%7")
+        .arg(day.day, 2, 10, QLatin1Char('0'))
+        .arg(monthNames[std::size_t(day.month - 1)])
+        .arg(day.year < 0 ? QStringLiteral("-") : QString())
+        .arg(std::abs(day.year), 4, 10, QLatin1Char('0'))
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'))
+        .arg(time.second(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Timestamp> parseTimestamp(QStringView text)
+{
+    if (const QRegularExpressionMatch named = dayMonthYearPattern().match(text); named.hasMatch())
+        return stampOf(number(named, 3), monthNumber(named.capturedView(2)), number(named, 1), number(named, 4),
+                       number(named, 5), number(named, 6), 0);
+    const QRegularExpressionMatch iso = isoPattern().match(text);
+    if (!iso.hasMatch())
+        return std::nullopt;
+    return stampOf(number(iso, IsoYear), number(iso, IsoMonth), number(iso, IsoDay), number(iso, IsoHour),
+                   number(iso, IsoMinute), number(iso, IsoSecond), nanosecondsOf(iso.capturedView(IsoFraction)));
+}
+
+QVariant typedDateValue(DataType type, const QVariant& value, const QString& what)
+{
+    const bool stamp = type == DataType::Date || type == DataType::DBTimeStamp;
+    if ((!stamp && type != DataType::DBDate) || value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return {};   // the empty text is NULL, as on the server
+    const std::optional<Timestamp> typed = parseTimestamp(text);
+    if (typed && stamp)
+        return toVariant(*typed);
+    // A day has no time of day to keep.
+    if (!typed || typed->dateTime.time() != QTime(0, 0) || typed->nanoseconds != 0)
+        throw Error(refusedMessage(what, text));
+    return typed->julianLeapDay ? toVariant(*typed) : QVariant(typed->dateTime.date());
+}
+
+} // namespace db

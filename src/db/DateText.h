@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "Timestamp.h"
+#include "Types.h"
+
+#include <QRegularExpression>
+#include <QStringView>
+
+#include <optional>
+
+namespace db {
+
+// "DD-MON-YYYY[ HH:MI[:SS]]", the form the date editor shows a DATE in, with a "-" before a year
+// BC; its groups are the day, the month's name, the year, the hour, the minute and the second.
+const QRegularExpression& dayMonthYearPattern();
+
+// "DD-MON-YYYY HH:MI:SS" in the stamp's own fields ("29-FEB-2024 13:14:15", "01-JAN--4712
+// 00:00:00", "29-FEB-1500 10:00:00"); empty for an invalid stamp.
+QString dayMonthYearText(const Timestamp& stamp);
+
+// The stamp a typed date or date-time stands for, read as its fields in UTC and never through
+// the desktop's time zone, so no hour is lost to a daylight-saving change:
+// - "DD-MON-YYYY[ HH:MI[:SS]]" as the date editor shows it ("31-MAR-2024 02:30:00", "1-jan--4712")
+// - "YYYY-MM-DD[ HH[:MI[:SS[.FFFFFFFFF]]]]" as the grids show it ("-4712-01-02", "2024-03-10
+//   02:30:00.123456789"), "/" or "." between the date's parts and "T" before the time also
+//   taken, up to nine digits of a fraction, and an offset after the time ("Z", "+05:30"), which
+//   changes no field, as before.
+// The day lies between 01-JAN--4712 and 31-DEC-9999 (29 February of a Julian leap year before
+// 1582 among them); nothing for a text that is no such date.
+std::optional<Timestamp> parseTimestamp(QStringView text);
+
+// The value a text given for a DATE or TIMESTAMP field or parameter stands for: a date-time
+// (DataType Date, DBTimeStamp) as its stamp, a day (DBDate) as its QDate, or as its stamp at
+// midnight when QDate lacks it (a Julian leap day); the empty text is NULL. Any other value, and a
+// value of any other type, comes back as it is. Throws an Error naming `what` (the field or
+// argument) and the text when the text is no date of that kind.
+QVariant typedDateValue(DataType type, const QVariant& value, const QString& what);
+
+} // namespace db

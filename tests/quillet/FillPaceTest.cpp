@@ -1,0 +1,203 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Rows from a server whose pace changes, in every window that shows a result as it comes (the
+// SQL window, quillet, the data grid), over the scripted server and over the real SQLite ODBC
+// driver: each row the driver hands over is on screen within a fifth of a second, whatever came
+// before it, the rows of a query's first block too; and a Stop while those first rows come
+// keeps and counts every row read.
+#include "WindowFills.h"
+
+#include "support/PacedRows.h"
+
+namespace {
+
+using namespace filltest;
+
+// From the driver's hand-over of a row to the grid: a window shows its rows a few times a second.
+constexpr qint64 shownBoundMs = 200;
+// How long a slow row takes to come, and a pause longer than a row may wait unseen: the rows
+// before it must not wait for it.
+constexpr int slowMs = 60;
+constexpr int pauseMs = 300;
+// The rows Retrieve All brings after the sets.
+constexpr qsizetype restRows = 60;
+
+// The rows of one result in the parts a person brings in: Execute's first block, the next set
+// and the rest. Each part comes fast, then with pauses, then fast again, so every step meets
+// the server changing its pace both ways.
+std::vector<test::PacePhase> changingPace(const ShownFill& fill)
+{
+    std::vector<test::PacePhase> phases;
+    const auto part = [&phases](qsizetype rows) {
+        phases.push_back({rows / 2, 0});
+        phases.push_back({2, pauseMs});
+        phases.push_back({rows - rows / 2 - 2, 0});
+    };
+    part(fill.openRows());
+    if (fill.setRows() > 0)
+        part(fill.setRows());
+    part(restRows);
+    return phases;
+}
+
+qsizetype rowsOf(const std::vector<test::PacePhase>& phases)
+{
+    qsizetype rows = 0;
+    for (const test::PacePhase& phase : phases)
+        rows += phase.rows;
+    return rows;
+}
+
+struct Pace {
+    const char* name;
+    std::function<std::vector<test::PacePhase>(const ShownFill&)> phases;
+};
+
+const Pace paces[] = {
+    {"fast, slow, fast in every part", changingPace},
+    {"slow from the first row", [](const ShownFill& fill) {
+         return std::vector<test::PacePhase>{{fill.openRows() + fill.setRows() + 12, slowMs}};
+     }},
+};
+
+class FillPace : public quillettest::QuilletTest {
+protected:
+    void SetUp() override
+    {
+        server.on(QStringLiteral("select * from emp")).columns({QStringLiteral("EMPNO")}).rows({{1}, {2}, {3}});
+        connect();
+    }
+
+    // The fill on a new window: Execute, Retrieve next set, Retrieve All, each once the rows
+    // before it are there; `watch` follows the grid from the click on.
+    static void bringEveryRow(ShownFill& fill, const db::ConnectionPtr& conn, const QString& sql, qsizetype rows,
+                              std::unique_ptr<test::RowsShown>& watch, int handedColumn)
+    {
+        fill.execute(conn, sql);
+        watch = std::make_unique<test::RowsShown>(fill.view(), handedColumn);
+        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && watch->count() >= fill.openRows(); }, 10000));
+        fill.retrieveNextSet();
+        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 10000));
+        fill.retrieveAll();
+        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && watch->count() == rows; }, 10000))
+            << watch->count() << " of " << rows << " rows shown";
+    }
+
+    // Stops a query while the first rows of its open come, one by one: every row read stays
+    // shown and counted, and the status says the rest needs a new run.
+    void stopWhileTheFirstRowsCome(ShownFill& fill, const db::ConnectionPtr& conn, const QString& sql, Way way,
+                                   const std::function<qsizetype()>& rowsRead)
+    {
+        fill.execute(conn, sql);
+        // A data grid's open waits for one row: it is stopped once the columns show.
+        const qsizetype seen = std::min<qsizetype>(fill.openRows() - 1, 3);
+        ASSERT_TRUE(test::waitFor(
+            [&] { return fill.view().model()->columnCount() > 0 && fill.rowsShown() >= seen; }, 5000))
+            << "the first rows of the open are not shown as they come";
+        fill.stop(way);
+        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 2000));
+        test::drainEvents();
+        fill.expectStopped(rowsRead());
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        EXPECT_TRUE(fill.runsNext());
+    }
+};
+
+TEST_F(FillPace, EveryRowOfTheScriptedServerShowsWithinAFifthOfASecondOfItsHandOver)
+{
+    int view = 0;
+    for (const FillCase& make : gridFills) {
+        for (const Pace& pace : paces) {
+            SCOPED_TRACE(std::string(make.name) + ", " + pace.name);
+            connect();
+            const std::unique_ptr<ShownFill> fill = make.make();
+            Module1::settings.sqlrecords = 20;
+            const std::vector<test::PacePhase> phases = pace.phases(*fill);
+            const QString sql = QStringLiteral("select n from paced_%1").arg(++view);
+            QList<QVariantList> rows;
+            for (qsizetype n = 1; n <= rowsOf(phases); ++n)
+                rows.append(QVariantList{n});
+            server.on(sql).columns({QStringLiteral("N")}).pace(phases).rows(rows);
+            std::unique_ptr<test::RowsShown> shown;
+            bringEveryRow(*fill, Module1::editorConn, sql, rows.size(), shown, -1);
+            EXPECT_TRUE(test::shownWithin(server.rowsHandedAt(sql), shown->shownAtUs(), shownBoundMs));
+        }
+    }
+}
+
+TEST_F(FillPace, AStopWhileTheFirstRowsComeKeepsAndCountsEveryRowRead)
+{
+    int view = 0;
+    for (const FillCase& make : gridFills) {
+        for (const Way way : make.make()->ways()) {
+            if (way == Way::Close)
+                continue;
+            SCOPED_TRACE(std::string(make.name) + ", " + wayName(way));
+            connect();
+            const std::unique_ptr<ShownFill> fill = make.make();
+            Module1::settings.sqlrecords = 20;
+            const QString sql = QStringLiteral("select n from slow_%1").arg(++view);
+            QList<QVariantList> rows;
+            for (qsizetype n = 1; n <= 100; ++n)
+                rows.append(QVariantList{n});
+            server.on(sql).columns({QStringLiteral("N")}).pace({{100, 150}}).dropIdleCancels().rows(rows);
+            stopWhileTheFirstRowsCome(*fill, Module1::editorConn, sql, way, [&] { return server.rowsSent(sql); });
+        }
+    }
+}
+
+// The same over the SQLite ODBC driver, whose views hand their rows over at the pace asked.
+class SqliteFillPace : public FillPace {
+protected:
+    void SetUp() override
+    {
+        FillPace::SetUp();
+        db.run({QStringLiteral("create table emp (empno integer)"), QStringLiteral("insert into emp values (1)"),
+                QStringLiteral("insert into emp values (2)"), QStringLiteral("insert into emp values (3)")});
+    }
+
+    // The window's connection; quillet's is the process's.
+    db::ConnectionPtr open()
+    {
+        Module1::closeEditorConnection();
+        Module1::editorConn = db.open();
+        return Module1::editorConn;
+    }
+
+    test::PacedSqlite db;
+};
+
+TEST_F(SqliteFillPace, EveryRowTheDriverHandsOverShowsWithinAFifthOfASecond)
+{
+    int view = 0;
+    for (const FillCase& make : gridFills) {
+        for (const Pace& pace : paces) {
+            SCOPED_TRACE(std::string(make.name) + ", " + pace.name);
+            const std::unique_ptr<ShownFill> fill = make.make();
+            Module1::settings.sqlrecords = 20;
+            const std::vector<test::PacePhase> phases = pace.phases(*fill);
+            const QString name = QStringLiteral("paced_%1").arg(++view);
+            db.addView(name, phases);
+            std::unique_ptr<test::RowsShown> shown;
+            bringEveryRow(*fill, open(), QStringLiteral("select n, handed from ") + name, rowsOf(phases), shown, 1);
+            EXPECT_TRUE(test::shownWithin(shown->handedAtUs(), shown->shownAtUs(), shownBoundMs));
+        }
+    }
+}
+
+TEST_F(SqliteFillPace, AStopWhileTheFirstRowsComeKeepsAndCountsEveryRowRead)
+{
+    int view = 0;
+    for (const FillCase& make : gridFills) {
+        SCOPED_TRACE(make.name);
+        const std::unique_ptr<ShownFill> fill = make.make();
+        Module1::settings.sqlrecords = 20;
+        const QString name = QStringLiteral("slow_%1").arg(++view);
+        db.addView(name, {{100, 150}});
+        // The driver cannot tell how many rows it read: the window's own count must match its grid.
+        ShownFill& shown = *fill;
+        stopWhileTheFirstRowsCome(*fill, open(), QStringLiteral("select n, handed from ") + name,
+                                  fill->ways().front(), [&shown] { return shown.rowsShown(); });
+    }
+}
+
+} // namespace

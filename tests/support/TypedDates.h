@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Dates as a person types them into a record, a text or a procedure's argument, with the fields
+// Oracle must receive for each (written by hand), and a driver that binds every statement's
+// values through the ODBC layer's own binder before the fake server answers it.
+
+#include "db/Driver.h"
+#include "db/OdbcSupport.h"
+#include "support/GridValues.h"
+
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace test {
+
+// The fields of a bound DATE or TIMESTAMP, as the driver reads them.
+struct StampFields {
+    int year, month, day, hour, minute, second;
+    unsigned fraction;   // nanoseconds
+    friend bool operator==(const StampFields&, const StampFields&) = default;
+};
+
+inline void PrintTo(const StampFields& f, std::ostream* out)
+{
+    *out << f.year << '-' << f.month << '-' << f.day << ' ' << f.hour << ':' << f.minute << ':' << f.second << '.'
+         << f.fraction;
+}
+
+struct TypedDate {
+    const char* name;
+    QString typed;
+    std::optional<StampFields> bound;   // nothing: the text is refused and nothing is sent
+    QString shown = {};                 // the value's text once written
+};
+
+inline void PrintTo(const TypedDate& date, std::ostream* out)
+{
+    *out << date.name;
+}
+
+inline std::vector<TypedDate> typedDates()
+{
+    return {
+        // 02:30 does not exist on these days in Berlin and New York, and is there twice in Berlin on
+        // the third: a DATE has no zone, so it is a time like any other.
+        {"berlinSpringGap", "2024-03-31 02:30:00", StampFields{2024, 3, 31, 2, 30, 0, 0}, "2024-03-31 02:30:00"},
+        {"newYorkSpringGap", "2024-03-10 02:30", StampFields{2024, 3, 10, 2, 30, 0, 0}, "2024-03-10 02:30:00"},
+        {"berlinAutumnHourAsTheDateBoxShowsIt", "27-oct-2024 02:30:00", StampFields{2024, 10, 27, 2, 30, 0, 0},
+         "2024-10-27 02:30:00"},
+        {"dayBC", "-4712-01-02", StampFields{-4712, 1, 2, 0, 0, 0, 0}, "-4712-01-02"},
+        {"timeBC", "-0044-03-15T12:30:45", StampFields{-44, 3, 15, 12, 30, 45, 0}, "-0044-03-15 12:30:45"},
+        {"nineFractionDigits", "2024-02-29 23:59:59.123456789", StampFields{2024, 2, 29, 23, 59, 59, 123456789},
+         "2024-02-29 23:59:59.123456789"},
+        {"oneFractionDigit", "2024-02-29 10:30:00.5", StampFields{2024, 2, 29, 10, 30, 0, 500000000},
+         "2024-02-29 10:30:00.500"},
+        {"julianLeapDay", "1500-02-29 10:00:00", StampFields{1500, 2, 29, 10, 0, 0, 0}, "1500-02-29 10:00:00"},
+        {"noSuchDay", "2024-02-30", std::nullopt},
+        {"noJulianLeapYear", "1501-02-29 10:00:00", std::nullopt},
+        {"hour24", "2024-03-31 24:00:00", std::nullopt},
+        {"tenFractionDigits", "2024-03-31 02:30:00.1234567890", std::nullopt},
+        {"words", "next tuesday", std::nullopt},
+    };
+}
+
+// "EuropeBerlin_berlinSpringGap": the name of a test of a typed date in a place.
+inline std::string placedName(const Place& place, const TypedDate& date)
+{
+    return QString::fromLatin1(place.zone).remove(u'/').remove(u'_').toStdString() + "_" + date.name;
+}
+
+// What a person reads when a typed text is no date: the field and the text.
+inline QString notADateMessage(const QString& typed, const QString& field)
+{
+    return QStringLiteral("The text \"%1\" given for %2 is not a date.").arg(typed, field);
+}
+
+// Installed over the fake server (create it first, and the connections after): each statement's
+// values go through db::odbc::Parameter::prepare, as the ODBC driver binds them before it sends
+// the statement, so a value the binder refuses stops the statement there; the date-time fields
+// the binder hands over are kept.
+class OdbcBinding {
+public:
+    struct Bound {
+        QString sql;
+        int marker;   // from 0
+        StampFields fields;
+    };
+
+    OdbcBinding()
+        : m_previous(db::setDefaultDriver(std::make_shared<BindingDriver>(db::defaultDriver(), m_state)))
+    {
+    }
+    ~OdbcBinding() { db::setDefaultDriver(m_previous); }
+    OdbcBinding(const OdbcBinding&) = delete;
+    OdbcBinding& operator=(const OdbcBinding&) = delete;
+
+    // The date-time fields bound for statements whose text contains `sqlPart`, in order.
+    QList<StampFields> stampsFor(const QString& sqlPart) const
+    {
+        QList<StampFields> found;
+        const QMutexLocker lock(&m_state->mutex);
+        for (const Bound& bound : m_state->bound) {
+            if (bound.sql.contains(sqlPart))
+                found.append(bound.fields);
+        }
+        return found;
+    }
+
+private:
+    struct State {
+        mutable QMutex mutex;
+        QList<Bound> bound;
+    };
+
+    static StampFields fieldsOf(const db::odbc::Parameter& parameter)
+    {
+        if (parameter.kind == db::odbc::Kind::Date) {
+            SQL_DATE_STRUCT d{};
+            std::memcpy(&d, parameter.storage.constData(), sizeof d);
+            return {d.year, d.month, d.day, 0, 0, 0, 0};
+        }
+        SQL_TIMESTAMP_STRUCT t{};
+        std::memcpy(&t, parameter.storage.constData(), sizeof t);
+        return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.fraction};
+    }
+
+    class BindingSession final : public db::Session {
+    public:
+        BindingSession(std::unique_ptr<db::Session> inner, std::shared_ptr<State> state)
+            : m_inner(std::move(inner))
+            , m_state(std::move(state))
+        {
+        }
+
+        std::unique_ptr<db::Cursor> execute(const QString& sql, const std::vector<db::BoundValue>& binds) override
+        {
+            QList<Bound> bound;
+            for (std::size_t marker = 0; marker < binds.size(); ++marker) {
+                db::odbc::Parameter parameter;
+                parameter.prepare(binds[marker]);
+                const bool dated =
+                    parameter.kind == db::odbc::Kind::Date || parameter.kind == db::odbc::Kind::Timestamp;
+                if (dated && parameter.indicator != SQL_NULL_DATA)
+                    bound.append({sql, int(marker), fieldsOf(parameter)});
+            }
+            {
+                const QMutexLocker lock(&m_state->mutex);
+                m_state->bound.append(bound);
+            }
+            return m_inner->execute(sql, binds);
+        }
+        void setAutoCommit(bool on) override { m_inner->setAutoCommit(on); }
+        void commit() override { m_inner->commit(); }
+        void rollback() override { m_inner->rollback(); }
+        QString dbmsVersion() const override { return m_inner->dbmsVersion(); }
+        QString dbmsName() const override { return m_inner->dbmsName(); }
+        void cancel() override { m_inner->cancel(); }
+        bool isDead() const override { return m_inner->isDead(); }
+
+    private:
+        std::unique_ptr<db::Session> m_inner;
+        std::shared_ptr<State> m_state;
+    };
+
+    class BindingDriver final : public db::Driver {
+    public:
+        BindingDriver(std::shared_ptr<db::Driver> inner, std::shared_ptr<State> state)
+            : m_inner(std::move(inner))
+            , m_state(std::move(state))
+        {
+        }
+        std::unique_ptr<db::Session> connect(const db::ConnectionString& target) override
+        {
+            return std::make_unique<BindingSession>(m_inner->connect(target), m_state);
+        }
+
+    private:
+        std::shared_ptr<db::Driver> m_inner;
+        std::shared_ptr<State> m_state;
+    };
+
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::shared_ptr<db::Driver> m_previous;
+};
+
+} // namespace test
