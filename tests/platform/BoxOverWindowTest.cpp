@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -17,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -108,6 +111,61 @@ TEST(BoxOverWindowTest, TheLateAnswerComesAfterTimersAndDeferredWorkHaveRun)
     EXPECT_EQ(platform::ui::msgBox(nullptr, "Go on?", Buttons::YesNo), Answer::Yes);
     EXPECT_TRUE(fired);
     EXPECT_GE(clock.elapsed(), 300);
+}
+
+// A wait for the server as the program makes one: deletes are held while a loop turns, in
+// which `during` runs as a handler of its own.
+void waitWithHold(const std::function<void()>& during)
+{
+    const platform::ui::DeleteHold hold;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        during();
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    });
+    loop.exec();
+}
+
+// A window deleted while a handler waits for the server stays until every handler that holds
+// it (a wait, or a wait or a box further out) has returned, which all see it going; then it goes.
+TEST(DeleteHoldTest, AWindowDeletedDuringAWaitGoesOnceTheOutermostHolderHasReturned)
+{
+    const std::pair<const char*, void (*)(QWidget&)> removals[] = {
+        {"deleteLater", [](QWidget& window) { window.deleteLater(); }},
+        {"close", [](QWidget& window) { window.close(); }},
+    };
+    using Holder = std::function<void(QWidget& window, const std::function<void()>& inner)>;
+    const std::pair<const char*, Holder> holders[] = {
+        {"a wait", [](QWidget&, const std::function<void()>& inner) { inner(); }},
+        {"a wait inside a wait", [](QWidget&, const std::function<void()>& inner) { waitWithHold(inner); }},
+        {"a wait inside a box over the window",
+         [](QWidget& window, const std::function<void()>& inner) {
+             test::UiHarness ui;
+             ui.answerNext(Answer::Yes);
+             ui.actWhileShown(Kind::Message, inner);
+             EXPECT_EQ(platform::ui::msgBox(&window, "Commit?", Buttons::YesNo, Icon::Question), Answer::Closed);
+         }},
+    };
+    for (const auto& [how, remove] : removals) {
+        for (const auto& [holderName, holder] : holders) {
+            SCOPED_TRACE(std::string(how) + " inside " + holderName);
+            const QPointer<QWidget> window = openWindow();
+            test::fromEventLoop([&, remove = remove, holder = holder] {
+                holder(*window, [&] {
+                    waitWithHold([&] { remove(*window); });
+                    ASSERT_FALSE(window.isNull()) << "deleted under the handler that waited";
+                    EXPECT_TRUE(platform::ui::windowGoing(window));
+                });
+                ASSERT_FALSE(window.isNull()) << "deleted under a handler further out";
+                EXPECT_TRUE(platform::ui::windowGoing(window));
+            });
+            EXPECT_TRUE(test::waitFor([&] {
+                test::flushDeletes();
+                return window.isNull();
+            })) << "never deleted";
+            delete window.data();
+        }
+    }
 }
 
 // The real boxes: the box ends by itself when its window goes, and is not deleted twice.
