@@ -193,6 +193,11 @@ bool Form1::settleTypedRowBefore(SessionEnd end)
     return m_dataViewer->mayEndSession(end);
 }
 
+void Form1::letGoOfTypedRow()
+{
+    m_dataViewer->letGoOfTypedRow();
+}
+
 void Form1::lmsfgdata(QString& sql) { m_dataViewer->lmsfgdata(sql); }
 void Form1::lviewdata(QString& sql) { m_dataViewer->lviewdata(sql); }
 void Form1::lmvdata(QString& sql) { m_dataViewer->lmvdata(sql); }

@@ -142,6 +142,7 @@ public:
     // --- TypedRowWindow: the table Data tab's row.
     db::ConnectionPtr typedRowConnection() const override { return connection(); }
     bool settleTypedRowBefore(SessionEnd end) override;
+    void letGoOfTypedRow() override;
 
     // --- shell
     void buildSqlCatalogue();

@@ -46,9 +46,11 @@ public:
     // Before the window closes: asks about a row typed into the table grid and not yet written;
     // false keeps the window open.
     virtual bool mayClose() = 0;
-    // Before the window's session ends: the same question; a row not written is dropped. False:
-    // the session is not to end.
+    // Before the window's session ends: the same question (see TypedRowWindow). False: the
+    // session is not to end.
     virtual bool mayEndSession(SessionEnd end) = 0;
+    // The session ended without the typed row: what was typed is dropped.
+    virtual void letGoOfTypedRow() = 0;
 };
 
 using TableDataViewerFactory = std::function<std::unique_ptr<TableDataViewer>(Form1&)>;
@@ -78,6 +80,7 @@ public:
     bool writePendingEdits() override { return true; }
     bool mayClose() override { return true; }
     bool mayEndSession(SessionEnd) override { return true; }
+    void letGoOfTypedRow() override {}
 
 private:
     void show(const char* grid, const QString& sql);

@@ -107,10 +107,13 @@ public:
 
     // The session the row would be written in.
     virtual db::ConnectionPtr typedRowConnection() const = 0;
-    // Asks about a typed row before the session ends: Yes writes it, No drops what was typed.
-    // True at once without one; false on Cancel, a failed write (told) or when the window went
-    // while it asked: the session is then not ended.
+    // Asks about a typed row before the session ends: Yes writes it, No leaves it for
+    // letGoOfTypedRow. True at once without one; false on Cancel, a failed write (told) or when
+    // the window went while it asked: the session is then not ended, and the row stays typed.
     virtual bool settleTypedRowBefore(SessionEnd end) = 0;
+    // The session ends without the row the user chose not to write: what was typed is dropped,
+    // the grid shows what the server holds, and the window's own close has nothing to ask.
+    virtual void letGoOfTypedRow() = 0;
 };
 
 // The tabbed PL/SQL editor frmProcedureBC2 as the schema browser's openers fill it: ten editor

@@ -45,6 +45,7 @@ public:
     bool writePendingEdits() override;
     bool mayClose() override { return m_toolbar.mayClose(); }
     bool mayEndSession(SessionEnd end) override { return m_toolbar.mayEndSession(end); }
+    void letGoOfTypedRow() override { m_toolbar.letGoOfTypedRow(); }
 
     DataGrid& TableDataGrid() const { return *m_tableGrid; }
     DataGrid& ViewDataGrid() const { return *m_viewGrid; }

@@ -205,12 +205,13 @@ bool DataToolbar::mayClose()
 
 bool DataToolbar::mayEndSession(SessionEnd end)
 {
-    if (!settleTypedRow(end == SessionEnd::ProgramExit ? TypedRowMoment::ProgramExit : TypedRowMoment::ConnectionClose))
-        return false;
-    // Ended without it: the grid shows what the server holds, and the window's own close has
-    // nothing more to ask.
+    return settleTypedRow(end == SessionEnd::ProgramExit ? TypedRowMoment::ProgramExit
+                                                         : TypedRowMoment::ConnectionClose);
+}
+
+void DataToolbar::letGoOfTypedRow()
+{
     m_host.dataGrid(DataObject::Table).dropTypedRow();
-    return true;
 }
 
 bool DataToolbar::settleTypedRow(TypedRowMoment moment)

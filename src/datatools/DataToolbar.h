@@ -81,8 +81,10 @@ public:
     // False keeps the window open.
     bool mayClose();
     // Before the main window ends the grid's session: asks about a typed row the same way; one
-    // the user does not write is dropped. False: the session is not to end.
+    // the user does not write stays typed until letGoOfTypedRow. False: the session is not to end.
     bool mayEndSession(SessionEnd end);
+    // The session ended without the typed row: the table grid drops what was typed.
+    void letGoOfTypedRow();
     // Rolls back (after asking when work is pending), begins anew and reloads the table grid.
     void rollback();
     void addRecord();

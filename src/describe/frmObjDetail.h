@@ -134,6 +134,7 @@ public:
     // --- TypedRowWindow: the table Data tab's row.
     db::ConnectionPtr typedRowConnection() const override { return m_connection; }
     bool settleTypedRowBefore(SessionEnd end) override { return m_dataToolbar.mayEndSession(end); }
+    void letGoOfTypedRow() override { m_dataToolbar.letGoOfTypedRow(); }
 
     // The name of a constraint's table; empty when blank or not the owner's.
     QString constraintTable(const QString& owner, const QString& constraintName) const;

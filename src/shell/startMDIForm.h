@@ -164,11 +164,15 @@ private:
     // False when the user stopped a commit or rollback: then only the slots whose transaction
     // had ended before it are closed, and the box names them and those still open.
     bool closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose);
+    // The windows whose table data may hold a typed row (see TypedRowWindow): the child windows,
+    // and the windows of their own (a describe window) that share a session.
+    QList<QPointer<QWidget>> typedRowWindows() const;
     // Asks each window with a row typed and not yet written on the sessions of `targets` about
-    // it (see TypedRowWindow), before their transactions end; false when one is to stay.
+    // it, before their transactions end; false when one is to stay.
     bool settleTypedRows(const QList<int>& targets, ClosePurpose purpose);
     void closeAfterStop(const QList<int>& ended, const QList<int>& stillOpen, bool committed, QStringList failures);
-    // Disables the slot's button and closes its connection; a failure is added to `failures`.
+    // Disables the slot's button and closes its connection, letting go of the typed rows the
+    // user chose not to write; a failure is added to `failures`.
     void closeSlotConnection(int slot, QStringList& failures);
     void unloadWindows(const std::function<bool(const ToolWindow*)>& belongs);
 

@@ -288,19 +288,23 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
     return true;
 }
 
-bool startMDIForm::settleTypedRows(const QList<int>& targets, ClosePurpose purpose)
+QList<QPointer<QWidget>> startMDIForm::typedRowWindows() const
 {
-    QList<db::ConnectionPtr> sessions;
-    for (int slot : targets)
-        sessions << Module1::connTable[std::size_t(slot)].conn;
-    // The child windows, and the windows of their own (a describe window) that share a session.
     QList<QPointer<QWidget>> windows;
     for (QWidget* window : loadedWindows() + QApplication::topLevelWidgets()) {
         if (dynamic_cast<TypedRowWindow*>(window))
             windows << window;
     }
+    return windows;
+}
+
+bool startMDIForm::settleTypedRows(const QList<int>& targets, ClosePurpose purpose)
+{
+    QList<db::ConnectionPtr> sessions;
+    for (int slot : targets)
+        sessions << Module1::connTable[std::size_t(slot)].conn;
     const SessionEnd end = purpose == ClosePurpose::Exit ? SessionEnd::ProgramExit : SessionEnd::ConnectionClose;
-    for (const QPointer<QWidget>& window : std::as_const(windows)) {
+    for (const QPointer<QWidget>& window : typedRowWindows()) {
         // One that went while another asked has nothing left to ask about.
         auto* holder = dynamic_cast<TypedRowWindow*>(window.data());
         if (!holder || !sessions.contains(holder->typedRowConnection()))
@@ -345,6 +349,15 @@ void startMDIForm::closeSlotConnection(int slot, QStringList& failures)
     if (QAction* button = connectionButton(slot))
         button->setEnabled(false);
     const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
+    // The rows typed on the session were asked about before its transaction ended; those the
+    // user did not write go with it now, and not before: a close given up keeps them.
+    if (connection && connection->isOpen()) {
+        for (const QPointer<QWidget>& window : typedRowWindows()) {
+            auto* holder = dynamic_cast<TypedRowWindow*>(window.data());
+            if (holder && holder->typedRowConnection() == connection)
+                holder->letGoOfTypedRow();
+        }
+    }
     try {
         if (connection && connection->isOpen())
             connection->close();

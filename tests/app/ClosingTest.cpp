@@ -12,6 +12,7 @@
 #include "describe/RegisterDescribe.h"
 #include "describe/frmObjDetail.h"
 #include "platform/CodeEditor.h"
+#include "plsql/RegisterPlsql.h"
 #include "plsql/RegisterProcedureRunners.h"
 #include "sqleditor/RegisterSqlEditor.h"
 #include "support/EventLoop.h"
@@ -66,6 +67,7 @@ protected:
         datatools::registerBrowserDataViewer();
         registerSqlEditor(windows, Module1::dialogRegistry());
         registerProcedureRunners(windows, Module1::dialogRegistry());
+        registerPlsqlWindows(windows);
         registerDescribeWindow(ddl::browserDdlGenerator(), windows);
         serveScott();
         // The browser's Data tab of SCOTT.EMP.
@@ -168,26 +170,35 @@ protected:
         return editor;
     }
 
+    // Where the editor's text is typed: its code editor (the shown tab's), or the rich-text one.
+    static QWidget* textOf(const QWidget& editor)
+    {
+        const auto* window = dynamic_cast<const EditorWindow*>(&editor);
+        if (!window)
+            return nullptr;
+        if (platform::CodeEditor* code = window->codeEditor())
+            return code;
+        return window->richTextEditor();
+    }
+
     // Describes "emp" from the editor's text as a person does: the caret on the name, Ctrl+Q;
     // the describe window's Data tab shows the table's rows.
     describe::frmObjDetail* describeFrom(QWidget& editor)
     {
         QApplication::setActiveWindow(form.get());
-        QWidget* typedInto = nullptr;
-        if (auto* code = editor.findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))) {
+        QWidget* typedInto = textOf(editor);
+        EXPECT_NE(typedInto, nullptr);
+        if (auto* code = qobject_cast<platform::CodeEditor*>(typedInto)) {
             code->setText(QStringLiteral("select * from emp where 1 = 1"));
             code->setCaretPosition(15);
-            typedInto = code;
-        } else if (auto* rich = editor.findChild<QTextEdit*>(QStringLiteral("txtSql"))) {
+        } else if (auto* rich = qobject_cast<QTextEdit*>(typedInto)) {
             rich->setPlainText(QStringLiteral("select * from emp where 1 = 1"));
             QTextCursor caret = rich->textCursor();
             caret.setPosition(15);
             rich->setTextCursor(caret);
-            typedInto = rich;
-        }
-        EXPECT_NE(typedInto, nullptr);
-        if (!typedInto)
+        } else {
             return nullptr;
+        }
         typedInto->setFocus();
         test::drainEvents();
         QTest::keyClick(typedInto, Qt::Key_Q, Qt::ControlModifier);
@@ -214,17 +225,17 @@ protected:
         return *window.findChild<QTableView*>(QStringLiteral("TableDataGrid"));
     }
 
-    // File > Exit clicked in the menus.
-    void clickExit()
+    // An item of the File menu clicked in the menus: Exit is fileop(12), Close Connection fileop(2).
+    void clickFileItem(const char* item)
     {
         QMenuBar* bar = form->menuBar();
         QMenu* file = bar->findChild<QMenu*>(QStringLiteral("file"));
         ASSERT_NE(file, nullptr);
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
         ASSERT_TRUE(test::waitFor([file] { return file->isVisible(); }));
-        QAction* exit = bar->findChild<QAction*>(QStringLiteral("fileop(12)"));
-        ASSERT_NE(exit, nullptr);
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(exit).center());
+        QAction* action = bar->findChild<QAction*>(QLatin1String(item));
+        ASSERT_NE(action, nullptr);
+        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(action).center());
     }
 
     // The binds of the rows written, by the name each wrote.
@@ -241,12 +252,13 @@ protected:
     Form1* browserWindow = nullptr;
 };
 
-enum class Way { Exit, CtrlW };
+enum class Way { Exit, CtrlW, CloseConnection };
 
 // A row typed into the browser's or a describe window's table data, not yet written, is asked
 // about before the session ends, whether the program ends (File > Exit) or the connection
-// closes (Ctrl+W), and before the commit question: Yes writes it, No drops it, and Cancel in any
-// window ends nothing, neither committed, rolled back nor closed. Every box is answered late.
+// closes (Ctrl+W, File > Close Connection), and before the commit question: Yes writes it, No
+// drops it, and Cancel in any window ends nothing, neither committed, rolled back nor closed.
+// Every box is answered late.
 TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeTheCommit)
 {
     struct Case {
@@ -266,6 +278,10 @@ TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeThe
         {"Ctrl+W, the browser's row kept", Way::CtrlW, true, false, {Answer::Cancel}, {}, false},
         {"Ctrl+W, the describe window's row written", Way::CtrlW, false, true, {Answer::Yes}, {"ALLEN2"}, true},
         {"Ctrl+W, one row written, the other dropped", Way::CtrlW, true, true, {Answer::Yes, Answer::No}, {"ALLAN"},
+         true},
+        {"Close Connection, the browser's row dropped, the describe window's kept", Way::CloseConnection, true, true,
+         {Answer::No, Answer::Cancel}, {}, false},
+        {"Close Connection, the describe window's row dropped", Way::CloseConnection, false, true, {Answer::No}, {},
          true},
     };
     for (const Case& c : cases) {
@@ -308,7 +324,9 @@ TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeThe
                                          : QStringLiteral("Do you want to commit transactions on this connection?"));
         }
         if (c.way == Way::Exit)
-            test::fromEventLoop([this] { clickExit(); });
+            test::fromEventLoop([this] { clickFileItem("fileop(12)"); });
+        else if (c.way == Way::CloseConnection)
+            test::fromEventLoop([this] { clickFileItem("fileop(2)"); });
         else
             test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
         test::waitFor([&] {
@@ -351,12 +369,12 @@ TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeThe
     }
 }
 
-// A describe window belongs to the main window, not to the editor it was opened from: closing
-// the editor (Ctrl+F4) leaves it open with the row typed into its data, and its own close asks
-// about that row.
+// A describe window belongs to the main window, not to the editor it was opened from (the SQL
+// window, the procedure runner, the tabbed PL/SQL editor): closing the editor (Ctrl+F4) leaves
+// it open with the row typed into its data, and its own close asks about that row.
 TEST_F(ClosingWithTypedRows, ClosingTheEditorLeavesItsDescribeWindowAndTheTypedRow)
 {
-    for (const char* opener : {"frmSql", "frmProcedure"}) {
+    for (const char* opener : {"frmSql", "frmProcedure", "frmProcedureBC2"}) {
         SCOPED_TRACE(opener);
         startProgram();
         QWidget* editor = openEditor(QLatin1String(opener));
@@ -366,7 +384,7 @@ TEST_F(ClosingWithTypedRows, ClosingTheEditorLeavesItsDescribeWindowAndTheTypedR
         test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
         const QPointer<QWidget> closing = editor;
         QApplication::setActiveWindow(form.get());
-        QWidget* typedInto = editor->findChild<QWidget*>(QStringLiteral("txtSql"));
+        QWidget* typedInto = textOf(*editor);
         typedInto->setFocus();
         test::drainEvents();
         server.clearEvents();
