@@ -13,6 +13,7 @@ inline frmSql* openSqlWindow(const db::ConnectionPtr& conn)
     window->setUserPwd(QStringLiteral("bench"), QStringLiteral("bench"), QStringLiteral("sqlite"));
     window->setDbc(conn);
     window->setTag(QStringLiteral("1"));
+    window->setWindowState(Qt::WindowNoState);
     window->resize(1200, 800);
     window->show();
     return window;

@@ -127,6 +127,9 @@ frmSql::frmSql(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSql"));
     buildControls();
+    // Opens maximised inside the main window (the frame that shows it reads this state); the
+    // size hint is the size it takes when restored.
+    setWindowState(Qt::WindowMaximized);
     connect(m_run, &sqleditor::RunTask::runningChanged, this, [this](bool running) {
         button(stopButton)->setEnabled(running || m_fetchingAll);
     });

@@ -148,6 +148,8 @@ public:
     {
         if (!m_window) {
             m_window = make(conn);
+            // Out of the main window, a window that opens maximised would fill the screen.
+            m_window->setWindowState(Qt::WindowNoState);
             m_window->resize(900, 700);
             m_window->show();
         }

@@ -40,6 +40,8 @@ protected:
         window->setUserPwd(QStringLiteral("scott"), QStringLiteral("scott"), QStringLiteral("orcl"));
         window->setDbc(connection);
         window->setTag(QStringLiteral("1"));
+        // Out of the main window, the maximised window would fill the screen.
+        window->setWindowState(Qt::WindowNoState);
         window->resize(900, 700);
         window->show();
     }

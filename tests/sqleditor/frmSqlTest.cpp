@@ -65,6 +65,16 @@ protected:
     db::ConnectionPtr conn;
 };
 
+TEST_F(SqlWindow, AsksToOpenMaximisedAfterItsLoad)
+{
+    // As an opener does: no size of its own, then the Tag loads it.
+    frmSql opened;
+    opened.setUserPwd(QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
+    opened.setDbc(conn);
+    opened.setTag(QStringLiteral("1"));
+    EXPECT_TRUE(opened.windowState().testFlag(Qt::WindowMaximized));
+}
+
 TEST_F(SqlWindow, DraggingTheSplitterPastAnEdgeKeepsTheEditorAndTheResultsInSight)
 {
     // Tall enough that the panes' own minimum heights do not hold the splitter back.
