@@ -52,7 +52,8 @@ TEST_P(DataTabFill, EscEndsTheFillAtOnceAndKeepsTheRowsShown)
     if (GetParam().jumpToEnd) {
         QTest::keyClick(&tableView(), Qt::Key_End, Qt::ControlModifier);
         currentRow = tableView().currentIndex().row();
-        EXPECT_GT(currentRow, 1000);
+        // More than a thousand rows are shown: the last of them is past the first thousand.
+        EXPECT_GE(currentRow, 1000);
     }
     ASSERT_TRUE(grid().isFetching());
 
