@@ -52,6 +52,7 @@ void frmSql::clearResult()
     m_fillPace.restart();
     m_gridModel->setRecordset(nullptr);
     m_serverRs = nullptr;
+    m_resultSql.clear();
     m_rowsFromRun = false;
     m_resultQuery.reset();
     m_textRowsWritten = 0;

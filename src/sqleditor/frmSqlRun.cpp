@@ -279,9 +279,10 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
         showRows();
         if (m_serverRs && m_serverRs->fetchError())
             return Module1::rowsCutText();
-        // Nothing was read: there is nothing to fetch further.
-        tbrData->actions().at(1)->setEnabled(m_serverRs != nullptr);
-        tbrData->actions().at(2)->setEnabled(m_serverRs != nullptr);
+        // Rows that are all there, or none read, leave nothing to fetch further.
+        const bool more = m_serverRs && !m_serverRs->isComplete();
+        tbrData->actions().at(1)->setEnabled(more);
+        tbrData->actions().at(2)->setEnabled(more);
         return QString();
     });
 }
