@@ -249,6 +249,9 @@ void AsyncQuery::open(const QString& sql, const OpenOptions& options, std::vecto
         cursor->setArrived([channel, read = std::weak_ptr<PrefetchCursor>(cursor)] {
             channel->deliver([read](AsyncQuery& query) { query.rowsRead(read.lock()); });
         });
+        // From here the job reads the rows the window shows: a call of the window's that waits
+        // behind it waits behind its own rows.
+        connection->passRunningJob(job.get(), &job->cancelled, readerOf(cursor));
         if (job->cancelled)
             throw cancelledError();
         const qint64 rowsAffected = cursor->rowsAffected();

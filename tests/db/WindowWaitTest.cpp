@@ -263,6 +263,23 @@ TEST_F(WindowWaitTest, ASynchronousFetchBehindTheQuerysOwnReadWaitsWithStop)
         << probe.boxText().toStdString();
 }
 
+// The rows of an open's first block are the window's as they come: a read of them while the
+// open still waits for the server waits behind the window's own rows, and the box says so.
+TEST_F(WindowWaitTest, AReadWhileTheOpenStillReadsItsFirstRowsSaysWhatItWaitsFor)
+{
+    fake.on("select n from numbers").columns({"N"}).rows({{1}, {2}, {3}}).failFetchAfter(2).waitForCancel();
+    db::AsyncQuery query(connection);
+    bool begun = false;
+    QObject::connect(&query, &db::AsyncQuery::begun, [&] { begun = true; });
+    query.open("select n from numbers", db::OpenOptions{0, 10});
+    ASSERT_TRUE(test::waitFor([&] { return begun && query.recordset() && query.isBusy(); }));
+    test::ServerWaitProbe probe;
+    EXPECT_THROW(query.recordset()->fetchMore(10), db::Error);
+    EXPECT_TRUE(probe.stopPressed());
+    EXPECT_TRUE(probe.boxText().startsWith(QLatin1String("This window is still fetching the rows of its result.")))
+        << probe.boxText().toStdString();
+}
+
 TEST_F(WindowWaitTest, ClosingWhileAStatementRunsReturnsAtOnce)
 {
     // Cancels the server is slow to honour: the close must not wait for them.
