@@ -91,6 +91,14 @@ bool SqlLexer::specialAt(qsizetype at, SqlSpan& span) const
     return false;
 }
 
+std::optional<SqlSpan> SqlLexer::spanAt(qsizetype at) const
+{
+    SqlSpan span;
+    if (!specialAt(at, span))
+        return std::nullopt;
+    return span;
+}
+
 bool SqlLexer::next(SqlSpan& span)
 {
     if (m_pending) {

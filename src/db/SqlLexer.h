@@ -34,6 +34,9 @@ public:
 
     // The next span; false at the end of the text.
     bool next(SqlSpan& span);
+    // The literal, quoted name or comment that starts at `at`, if one does; reads no further
+    // than its end.
+    std::optional<SqlSpan> spanAt(qsizetype at) const;
 
     static std::vector<SqlSpan> spans(QStringView sql);
 

@@ -217,9 +217,9 @@ TEST_F(FilesFixture, EveryPasswordIsMaskedWhateverStandsBetweenTheWords)
          "/* d */ replace ********"},
         {"alter user a identified by p1 /* c * / */ replace Old1", "alter user a identified by ******** /* c * / */ "
                                                                      "replace ********"},
-        // Words in a literal or comment are no clause, and a password ends where a literal starts.
-        {"select 'IDENTIFIED BY x' from dual", "select 'IDENTIFIED BY x' from dual"},
-        {"select 1 from dual /* identified by nobody */", "select 1 from dual /* identified by nobody */"},
+        // A literal or comment is read with the same rules; a clause inside one ends with it.
+        {"select 'IDENTIFIED BY x' from dual", "select 'IDENTIFIED BY ********' from dual"},
+        {"select 1 from dual /* identified by nobody */", "select 1 from dual /* identified by ******** */"},
         {"select 'identified by ' || x from t where 1 = 1", "select 'identified by ' || x from t where 1 = 1"},
         // Keystore passwords and secrets; EXTERNAL STORE is no password.
         {"ADMINISTER KEY MANAGEMENT SET KEYSTORE OPEN IDENTIFIED BY \"ks_pw1\" CONTAINER = ALL",
