@@ -14,6 +14,7 @@
 #include "quillet/frmQuillet.h"
 #include "sqleditor/RegisterSqlEditor.h"
 #include "support/ServerWaitProbe.h"
+#include "support/TypedSecrets.h"
 #include "widgets/FlexGrid.h"
 
 #include <QAbstractItemModel>
@@ -150,6 +151,28 @@ TEST_F(QuilletWindow, AConnectLineReachesTheHistoryWithItsPasswordMasked)
     const QStringList history = core::textfile::readLines(Module1::quilletHistoryPath());
     ASSERT_FALSE(history.isEmpty());
     EXPECT_EQ(history[0], QStringLiteral("connect scott/********@orcl"));
+}
+
+// Dynamic SQL, commented-out lines and passwords holding quotes carry secrets too: typed and
+// run, they reach the history file masked.
+TEST_F(QuilletWindow, TypedPasswordsReachTheHistoryMaskedWhereverTheyStand)
+{
+    for (const test::TypedSecret& secret : test::typedSecrets()) {
+        SCOPED_TRACE(secret.name);
+        QFile::remove(Module1::quilletHistoryPath());
+        focusEditor();
+        test::fromEventLoop([this] {
+            QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor(), Qt::Key_Delete);
+        });
+        test::typeLines(secret.typed);
+        ASSERT_EQ(editor()->text(), secret.typed.join(u'\n'));
+        test::fromEventLoop([this] { click(1); });
+        waitIdle();
+        const QStringList history = core::textfile::readLines(Module1::quilletHistoryPath());
+        EXPECT_EQ(history.mid(0, secret.written.size() + 1).join(u'\n').toStdString(),
+                  (secret.written + QStringList{QStringLiteral("SQLTIME")}).join(u'\n').toStdString());
+    }
 }
 
 TEST_F(QuilletWindow, StatementsRunAsWritten)

@@ -8,6 +8,7 @@
 #include "support/GridValues.h"
 #include "support/ServerWaitProbe.h"
 #include "support/PendingCheck.h"
+#include "support/TypedSecrets.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -423,6 +424,30 @@ TEST_F(SqlWindow, AConnectLineReachesTheHistoryWithItsPasswordMasked)
     const QStringList lines = core::textfile::readLines(Module1::sqlHistoryFile());
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], QStringLiteral("conn system/********"));
+}
+
+// Dynamic SQL, commented-out lines and passwords holding quotes carry secrets too: typed and
+// run with either button, they reach the history file masked.
+TEST_F(SqlWindow, TypedPasswordsReachTheHistoryMaskedWhereverTheyStand)
+{
+    for (const int button : {1, 2}) {
+        for (const test::TypedSecret& secret : test::typedSecrets()) {
+            SCOPED_TRACE(testing::Message() << secret.name << " run by button " << button);
+            QFile::remove(Module1::sqlHistoryFile());
+            focusEditor();
+            test::fromEventLoop([this] {
+                QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClick(editor(), Qt::Key_Delete);
+            });
+            test::typeLines(secret.typed);
+            ASSERT_EQ(editor()->text(), secret.typed.join(u'\n'));
+            test::fromEventLoop([this, button] { click(button); });
+            waitIdle();
+            const QStringList lines = core::textfile::readLines(Module1::sqlHistoryFile());
+            EXPECT_EQ(lines.mid(0, secret.written.size() + 1).join(u'\n').toStdString(),
+                  (secret.written + QStringList{QStringLiteral("SQLTIME")}).join(u'\n').toStdString());
+        }
+    }
 }
 
 TEST_F(SqlWindow, TheSecondButtonRunsTheParagraphAtTheCaret)

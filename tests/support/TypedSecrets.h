@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Statements that carry a password where a DBA's script puts one (dynamic SQL, a q-quote, a
+// commented-out CONNECT, a password holding a quote or a comment mark, a database link with
+// comments between its words), as a person types them into an SQL editor, with the lines the
+// history file must show for each (written by hand).
+
+#include "support/EventLoop.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+namespace test {
+
+struct TypedSecret {
+    const char* name;
+    QStringList typed;     // one line each, Return between them
+    QStringList written;   // the statement's lines in the history record
+};
+
+inline void PrintTo(const TypedSecret& secret, std::ostream* out)
+{
+    *out << secret.name;
+}
+
+inline std::vector<TypedSecret> typedSecrets()
+{
+    return {
+        {"executeImmediate",
+         {"begin execute immediate 'alter user scott identified by Tiger42'; end;"},
+         {"begin execute immediate 'alter user scott identified by ********'; end;"}},
+        {"qQuote",
+         {"begin execute immediate q'[alter user scott identified by Tiger42]'; end;"},
+         {"begin execute immediate q'[alter user scott identified by ********]'; end;"}},
+        {"commentedOutConnect",
+         {"-- conn system/manager@orcl as sysdba", "select 1 from dual"},
+         {"-- conn system/********@orcl as sysdba", "select 1 from dual"}},
+        {"passwordHoldingAnApostrophe",
+         {"connect scott/O'Brien1", "create user b identified by Secret2"},
+         {"connect scott/********", "create user b identified by ********"}},
+        {"passwordHoldingADoubleQuote",
+         {"connect scott/ab\"cd", "create user b identified by Secret2"},
+         {"connect scott/********", "create user b identified by ********"}},
+        {"passwordHoldingACommentOpener",
+         {"connect scott/a/*b", "create user b identified by Secret2"},
+         {"connect scott/********", "create user b identified by ********"}},
+        {"databaseLinkWithComments",
+         {"create database link l connect to/*x*/u2/*x*/identified by Pw1 using 'db'"},
+         {"create database link l connect to/*x*/u2/*x*/identified by ******** using 'db'"}},
+    };
+}
+
+// Types the lines where the keyboard is, key by key from the event loop, Return between them.
+inline void typeLines(const QStringList& lines)
+{
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+        for (const QChar c : lines[i])
+            fromEventLoop([c] { QTest::keyClicks(QApplication::focusWidget(), QString(c)); });
+    }
+}
+
+} // namespace test
