@@ -27,7 +27,6 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -469,9 +468,10 @@ void startMDIForm::closeEvent(QCloseEvent* event)
     const auto children = loadedWindows();
     for (QWidget* child : children)
         child->close();
-    // The windows of their own on the sessions (the describe windows) go through their close too.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (dynamic_cast<TypedRowWindow*>(window) && window->isVisible())
+    // The windows of their own on the sessions (describe windows, tool dialogs) go through their
+    // close too.
+    for (const auto& [window, ties] : ownSessionWindows()) {
+        if (window)
             window->close();
     }
     event->accept();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/MainWindowServices.h"
+#include "db/Connection.h"
 #include "shell/ImageList2.h"
 #include "shell/MainWindowContext.h"
 
@@ -11,6 +12,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -174,7 +177,21 @@ private:
     // Disables the slot's button and closes its connection, letting go of the typed rows the
     // user chose not to write; a failure is added to `failures`.
     void closeSlotConnection(int slot, QStringList& failures);
-    void unloadWindows(const std::function<bool(const ToolWindow*)>& belongs);
+    // What a close weighs in a window it may unload: the slot its Tag names (none for a window
+    // without one, such as a describe window or a dialog left open on the main window) and the
+    // session it works on.
+    struct WindowTies {
+        std::optional<int> slot;
+        db::ConnectionPtr session;
+    };
+    // A tool window's slot and session; a tool dialog's or a describe window's session.
+    static WindowTies tiesOf(const QWidget& window);
+    // The windows of their own, outside the main window's area, that work on a session and are
+    // shown: a describe window, a tool dialog, a tool window shown by itself.
+    QList<std::pair<QPointer<QWidget>, WindowTies>> ownSessionWindows() const;
+    // Unloads the tool windows, hidden ones too, and the windows of their own that `belongs`
+    // picks, each through its own close; the login dialog stays.
+    void unloadWindows(const std::function<bool(const WindowTies&)>& belongs);
 
     // A slot whose session is lost: its button is disabled and Reconnect is offered.
     void watchForLostConnection(int slot);

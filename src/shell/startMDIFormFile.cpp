@@ -4,6 +4,7 @@
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
 #include "core/StoppedAction.h"
+#include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
 #include "platform/CodeEditor.h"
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
 #include <QSaveFile>
@@ -203,7 +205,7 @@ void startMDIForm::closeConnection()
         return;
     }
     // A window without a slot holds no connection of its own: only the slotless windows go.
-    unloadWindows([](const ToolWindow* window) { return !window->slot(); });
+    unloadWindows([](const WindowTies& window) { return !window.slot; });
 }
 
 void startMDIForm::closeAllConnections()
@@ -274,10 +276,7 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
         closed << slot;
     }
     if (!closed.isEmpty() || targets.isEmpty())
-        unloadWindows([&closed](const ToolWindow* window) {
-            const auto slot = window->slot();
-            return !slot || closed.contains(*slot);
-        });
+        unloadWindows([&closed](const WindowTies& window) { return !window.slot || closed.contains(*window.slot); });
     if (!failures.isEmpty()) {
         const QString tail = keepUnresolved && !unresolved.isEmpty()
             ? QStringLiteral("\n\nA connection whose transaction could not be ended stays open.")
@@ -321,13 +320,15 @@ void startMDIForm::closeAfterStop(const QList<int>& ended, const QList<int>& sti
                                   QStringList failures)
 {
     QStringList closed;
+    QList<db::ConnectionPtr> endedSessions;
     for (int slot : ended) {
+        endedSessions << Module1::connTable[std::size_t(slot)].conn;
         closeSlotConnection(slot, failures);
         closed << connectionLabel(slot);
     }
-    unloadWindows([&ended](const ToolWindow* window) {
-        const auto slot = window->slot();
-        return slot && ended.contains(*slot);
+    // A window without a slot goes only when its session went.
+    unloadWindows([&ended, &endedSessions](const WindowTies& window) {
+        return window.slot ? ended.contains(*window.slot) : endedSessions.contains(window.session);
     });
     QStringList open;
     for (int slot : stillOpen)
@@ -366,14 +367,46 @@ void startMDIForm::closeSlotConnection(int slot, QStringList& failures)
     }
 }
 
-// Unloads the tool windows `belongs` picks, hidden ones too; the login dialog stays.
-void startMDIForm::unloadWindows(const std::function<bool(const ToolWindow*)>& belongs)
+startMDIForm::WindowTies startMDIForm::tiesOf(const QWidget& window)
 {
-    for (QWidget* window : loadedWindows()) {
-        const auto* tool = qobject_cast<const ToolWindow*>(window);
-        if (!tool || !belongs(tool))
+    WindowTies ties;
+    if (const auto* tool = qobject_cast<const ToolWindow*>(&window)) {
+        ties.slot = tool->slot();
+        tool->setExtDbC(ties.session);
+    } else if (const auto* dialog = qobject_cast<const ToolDialog*>(&window)) {
+        ties.session = dialog->connection();
+    } else if (const auto* holder = dynamic_cast<const TypedRowWindow*>(&window)) {
+        ties.session = holder->typedRowConnection();
+    }
+    return ties;
+}
+
+QList<std::pair<QPointer<QWidget>, startMDIForm::WindowTies>> startMDIForm::ownSessionWindows() const
+{
+    QList<std::pair<QPointer<QWidget>, WindowTies>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isVisible())
             continue;
-        if (QWidget* frame = window->parentWidget())
+        if (WindowTies ties = tiesOf(*window); ties.session)
+            windows.append({window, std::move(ties)});
+    }
+    return windows;
+}
+
+void startMDIForm::unloadWindows(const std::function<bool(const WindowTies&)>& belongs)
+{
+    QList<std::pair<QPointer<QWidget>, WindowTies>> windows;
+    for (QWidget* window : loadedWindows()) {
+        if (qobject_cast<const ToolWindow*>(window))
+            windows.append({window, tiesOf(*window)});
+    }
+    windows += ownSessionWindows();
+    // Taken first: a window's own close may ask about its typed row, and other windows may go
+    // while it asks.
+    for (const auto& [window, ties] : windows) {
+        if (!window || !belongs(ties))
+            continue;
+        if (QMdiSubWindow* frame = subWindowOf(window))
             frame->close();
         else
             window->close();

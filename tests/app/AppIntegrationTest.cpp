@@ -99,11 +99,7 @@ TEST_F(Program, WindowMenuArrangementsKeepEveryWindowOnTheScreen)
     ASSERT_NE(windowMenu, nullptr);
     for (const char* item : {"mnuWindowTileVertical", "mnuWindowTileHorizontal", "mnuWindowCascade"}) {
         SCOPED_TRACE(item);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(windowMenu->menuAction()).center());
-        ASSERT_TRUE(test::waitFor([&] { return windowMenu->isVisible(); }));
-        QAction* action = bar->findChild<QAction*>(QLatin1String(item));
-        ASSERT_NE(action, nullptr);
-        QTest::mouseClick(windowMenu, Qt::LeftButton, {}, windowMenu->actionGeometry(action).center());
+        test::clickMenuItem(*bar, "window", item);
         ASSERT_TRUE(test::waitFor([&] { return !windowMenu->isVisible(); }));
         test::drainEvents();
 

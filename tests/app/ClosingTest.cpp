@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Leaving the program or closing a connection with rows typed into the table data of the schema
-// browser and of a describe window, and closing the editor a describe window was opened from.
+// Leaving the program or closing a connection with a describe window and a dialog of their own
+// open, with and without rows typed into the table data of the schema browser and of a describe
+// window, and closing the editor a describe window was opened from.
 #include "ProgramFixture.h"
 
 #include "browser/DetailPanes.h"
 #include "core/DescribeOpener.h"
+#include "core/ToolDialog.h"
 #include "datatools/BrowserDataViewer.h"
 #include "datatools/DataGrid.h"
 #include "ddl/BrowserDdlGenerator.h"
@@ -17,11 +19,11 @@
 #include "sqleditor/RegisterSqlEditor.h"
 #include "support/EventLoop.h"
 #include "support/Input.h"
+#include "support/WindowSessions.h"
 #include "widgets/ListView.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QTabWidget>
@@ -31,6 +33,7 @@
 #include <QToolBar>
 
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -225,17 +228,17 @@ protected:
         return *window.findChild<QTableView*>(QStringLiteral("TableDataGrid"));
     }
 
-    // An item of the File menu clicked in the menus: Exit is fileop(12), Close Connection fileop(2).
-    void clickFileItem(const char* item)
+    // Create Object > Directory on the active window's connection: a dialog of its own, shown
+    // beside the main window's child windows.
+    QPointer<ToolDialog> openDirectoryDialog()
     {
-        QMenuBar* bar = form->menuBar();
-        QMenu* file = bar->findChild<QMenu*>(QStringLiteral("file"));
-        ASSERT_NE(file, nullptr);
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
-        ASSERT_TRUE(test::waitFor([file] { return file->isVisible(); }));
-        QAction* action = bar->findChild<QAction*>(QLatin1String(item));
-        ASSERT_NE(action, nullptr);
-        QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(action).center());
+        test::clickMenuItem(*form->menuBar(), "Create", "mnuDirectory");
+        QPointer<ToolDialog> dialog;
+        EXPECT_TRUE(test::waitFor([&] {
+            dialog = form->findChild<ToolDialog*>(QStringLiteral("frmDirectory"));
+            return dialog && dialog->isVisible();
+        }));
+        return dialog;
     }
 
     // The binds of the rows written, by the name each wrote.
@@ -252,41 +255,57 @@ protected:
     Form1* browserWindow = nullptr;
 };
 
-enum class Way { Exit, CtrlW, CloseConnection };
+enum class Way { Exit, CtrlW, CloseConnection, CloseAll };
 
-// A row typed into the browser's or a describe window's table data, not yet written, is asked
-// about before the session ends, whether the program ends (File > Exit) or the connection
-// closes (Ctrl+W, File > Close Connection), and before the commit question: Yes writes it, No
-// drops it, and Cancel in any window ends nothing, neither committed, rolled back nor closed.
-// Every box is answered late.
-TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeTheCommit)
+// Leaving the program (File > Exit) or closing the connection (Ctrl+W, File > Close Connection,
+// File > Close All Connections) with a describe window and the Create Directory dialog open on
+// the login's session. A row typed into the browser's or the describe window's table data, not
+// yet written, is asked about before the commit question: Yes writes it, No drops it, and Cancel
+// in any window ends nothing, neither committed, rolled back nor closed, and every window stays.
+// Once the session ends, every window on it goes with it, the describe window and the dialog
+// too, and their own close has nothing more to ask. Every box is answered late.
+TEST_F(ClosingWithTypedRows, EveryWindowOnTheSessionGoesWithItOnceEachTypedRowIsSettled)
 {
     struct Case {
         const char* name;
         Way way;
         bool inBrowser;
         bool inDescribe;
-        QList<Answer> rowAnswers; // the browser's first
+        QList<Answer> rowAnswers;     // the browser's first
+        std::optional<Answer> commit; // the answer to the commit question; none: it is not asked
         QStringList written;
-        bool ended;
+        bool quitConfirmed = true; // File > Exit's own question
     };
     const Case cases[] = {
-        {"Exit, the browser's row written", Way::Exit, true, false, {Answer::Yes}, {"ALLAN"}, true},
-        {"Exit, the describe window's row dropped", Way::Exit, false, true, {Answer::No}, {}, true},
-        {"Exit, one row written, the other kept", Way::Exit, true, true, {Answer::Yes, Answer::Cancel}, {"ALLAN"},
-         false},
-        {"Ctrl+W, the browser's row kept", Way::CtrlW, true, false, {Answer::Cancel}, {}, false},
-        {"Ctrl+W, the describe window's row written", Way::CtrlW, false, true, {Answer::Yes}, {"ALLEN2"}, true},
-        {"Ctrl+W, one row written, the other dropped", Way::CtrlW, true, true, {Answer::Yes, Answer::No}, {"ALLAN"},
-         true},
+        {"Exit, nothing typed", Way::Exit, false, false, {}, Answer::Yes, {}},
+        {"Exit answered No", Way::Exit, false, true, {}, std::nullopt, {}, false},
+        {"Exit, the browser's row written", Way::Exit, true, false, {Answer::Yes}, Answer::Yes, {"ALLAN"}},
+        {"Exit, the describe window's row dropped", Way::Exit, false, true, {Answer::No}, Answer::No, {}},
+        {"Exit, one row written, the other kept", Way::Exit, true, true, {Answer::Yes, Answer::Cancel}, std::nullopt,
+         {"ALLAN"}},
+        {"Ctrl+W, nothing typed", Way::CtrlW, false, false, {}, Answer::No, {}},
+        {"Ctrl+W, the browser's row kept", Way::CtrlW, true, false, {Answer::Cancel}, std::nullopt, {}},
+        {"Ctrl+W, the describe window's row written", Way::CtrlW, false, true, {Answer::Yes}, Answer::Yes, {"ALLEN2"}},
+        {"Ctrl+W, one row written, the other dropped", Way::CtrlW, true, true, {Answer::Yes, Answer::No}, Answer::Yes,
+         {"ALLAN"}},
+        {"Close Connection, nothing typed", Way::CloseConnection, false, false, {}, Answer::Yes, {}},
         {"Close Connection, the browser's row dropped, the describe window's kept", Way::CloseConnection, true, true,
-         {Answer::No, Answer::Cancel}, {}, false},
-        {"Close Connection, the describe window's row dropped", Way::CloseConnection, false, true, {Answer::No}, {},
-         true},
+         {Answer::No, Answer::Cancel}, std::nullopt, {}},
+        {"Close Connection, the describe window's row dropped", Way::CloseConnection, false, true, {Answer::No},
+         Answer::Yes, {}},
+        {"Close All Connections, nothing typed", Way::CloseAll, false, false, {}, Answer::No, {}},
+        {"Close All Connections, the describe window's row written", Way::CloseAll, false, true, {Answer::Yes},
+         Answer::No, {"ALLEN2"}},
+        {"Close All Connections, the describe window's row kept", Way::CloseAll, false, true, {Answer::Cancel},
+         std::nullopt, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         startProgram();
+        QApplication::setActiveWindow(form.get());
+        const QPointer<ToolDialog> dialog = openDirectoryDialog();
+        ASSERT_FALSE(dialog.isNull());
+        ASSERT_EQ(dialog->connection(), Module1::connTable[1].conn);
         QWidget* editor = openEditor(QStringLiteral("frmSql"));
         ASSERT_NE(editor, nullptr);
         const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
@@ -309,44 +328,55 @@ TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeThe
         ui.answerLate(100);
 
         QStringList asked;
-        const QString& rowQuestion = c.way == Way::Exit ? exitQuestion : closeConnectionQuestion;
         if (c.way == Way::Exit) {
-            ui.answerNext(Answer::Yes);
+            ui.answerNext(c.quitConfirmed ? Answer::Yes : Answer::No);
             asked << QStringLiteral("Are you sure you want to close the Application?");
         }
+        const QString& rowQuestion = c.way == Way::Exit ? exitQuestion : closeConnectionQuestion;
         for (const Answer answer : c.rowAnswers) {
             ui.answerNext(answer);
             asked << rowQuestion;
         }
-        if (c.ended) {
-            ui.answerNext(Answer::Yes);
-            asked << (c.way == Way::Exit ? QStringLiteral("Do you want to commit transactions on active connections?")
-                                         : QStringLiteral("Do you want to commit transactions on this connection?"));
+        if (c.commit) {
+            ui.answerNext(*c.commit);
+            asked << (c.way == Way::Exit || c.way == Way::CloseAll
+                          ? QStringLiteral("Do you want to commit transactions on active connections?")
+                          : QStringLiteral("Do you want to commit transactions on this connection?"));
         }
-        if (c.way == Way::Exit)
-            test::fromEventLoop([this] { clickFileItem("fileop(12)"); });
-        else if (c.way == Way::CloseConnection)
-            test::fromEventLoop([this] { clickFileItem("fileop(2)"); });
-        else
+        switch (c.way) {
+        case Way::Exit:
+            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(12)"); });
+            break;
+        case Way::CtrlW:
             test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
+            break;
+        case Way::CloseConnection:
+            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(2)"); });
+            break;
+        case Way::CloseAll:
+            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
+            break;
+        }
+        const bool ended = c.commit.has_value();
         test::waitFor([&] {
             test::flushDeletes();
-            return ui.shown().size() >= asked.size() && (!c.ended || !Module1::connTable[1].conn->isOpen());
+            return ui.shown().size() >= asked.size() && (!ended || !Module1::connTable[1].conn->isOpen());
         });
         test::settle();
 
         EXPECT_EQ(ui.messages(), asked) << ui.messages().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(writtenNames(), c.written) << writtenNames().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.ended ? 1 : 0);
-        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 0);
-        EXPECT_EQ(Module1::connTable[1].conn->isOpen(), !c.ended);
-        EXPECT_EQ(browsing.isNull(), c.ended);
-        // The program takes the describe window along; a closed connection leaves it.
-        EXPECT_EQ(described.isNull(), c.way == Way::Exit && c.ended);
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.commit == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), c.commit == Answer::No ? 1 : 0);
+        EXPECT_EQ(Module1::connTable[1].conn->isOpen(), !ended);
+        EXPECT_EQ(browsing.isNull(), ended);
+        EXPECT_EQ(described.isNull(), ended);
+        EXPECT_EQ(dialog.isNull(), ended);
+        EXPECT_EQ(test::windowsOnClosedSessions(*form), QStringList{});
         if (c.way == Way::Exit) {
-            EXPECT_EQ(form->isVisible(), !c.ended);
+            EXPECT_EQ(form->isVisible(), !ended);
         }
-        if (!c.ended) {
+        if (!ended) {
             // Kept as typed, where the user kept it.
             EXPECT_TRUE(Module1::connTable[1].conn->inTransaction());
             if (c.inBrowser) {
@@ -355,16 +385,74 @@ TEST_F(ClosingWithTypedRows, ExitAndCloseConnectionAskAboutEachTypedRowBeforeThe
             if (c.inDescribe) {
                 EXPECT_EQ(cellText(describeData(*described), 1, 1), "ALLEN2");
             }
-        } else if (described) {
-            // The describe window outlives the connection and shows what the server holds; its
-            // row was settled, so its own close asks nothing more.
-            EXPECT_EQ(cellText(describeData(*described), 1, 1), c.written.contains("ALLEN2") ? "ALLEN2" : "ALLEN");
-            ui.clear();
-            const qsizetype sent = server.statements().size();
-            test::fromEventLoop([&described] { described->close(); });
-            test::settle();
-            EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
-            EXPECT_EQ(server.statements().size(), sent);
+        }
+    }
+}
+
+// A describe window has no slot, so closing any connection takes it along, through its own close.
+// On a session that stays open, that close asks about the row typed into its table data: Yes
+// writes it, No drops it, and Cancel keeps the window, its row and the transaction it is in.
+TEST_F(ClosingWithTypedRows, ADescribeWindowOnAnotherSessionAsksAboutItsRowAsTheConnectionCloses)
+{
+    struct Case {
+        const char* name;
+        Answer answer;
+        QStringList written;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"written", Answer::Yes, {"ALLEN2"}, false},
+        {"dropped", Answer::No, {}, false},
+        {"kept", Answer::Cancel, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startProgram();
+        Form1* first = browserWindow;
+        // A second login, on orcl's neighbour, and a describe window from its SQL window.
+        QApplication::setActiveWindow(form.get());
+        QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+        logIn(QStringLiteral("test"));
+        ASSERT_EQ(Module1::connCount, 2);
+        QWidget* editor = openEditor(QStringLiteral("frmSql"));
+        ASSERT_NE(editor, nullptr);
+        const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
+        ASSERT_FALSE(described.isNull());
+        ASSERT_EQ(described->typedRowConnection(), Module1::connTable[2].conn);
+        test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+        // The first login's browser, brought forward by its connection button.
+        QApplication::setActiveWindow(form.get());
+        auto* buttons = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+        QTest::mouseClick(buttons->widgetForAction(form->connectionButton(1)), Qt::LeftButton);
+        ASSERT_EQ(form->activeToolWindow(), first);
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        ui.answerLate(100);
+        ui.answerNext(Answer::Yes);
+        ui.answerNext(c.answer);
+
+        test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(2)"); });
+        test::waitFor([&] {
+            test::flushDeletes();
+            return ui.shown().size() >= 2 && (c.kept || described.isNull());
+        });
+        test::settle();
+
+        EXPECT_EQ(ui.messages(),
+                  (QStringList{QStringLiteral("Do you want to commit transactions on this connection?"),
+                               windowCloseQuestion}))
+            << ui.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(Module1::connTable[1].conn->isOpen());
+        EXPECT_TRUE(Module1::connTable[2].conn->isOpen());
+        EXPECT_EQ(writtenNames(), c.written) << writtenNames().join(QLatin1Char('|')).toStdString();
+        // The first login's commit; the row is written in the second's transaction.
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+        EXPECT_EQ(described.isNull(), !c.kept);
+        EXPECT_EQ(test::windowsOnClosedSessions(*form), QStringList{});
+        if (c.kept) {
+            EXPECT_EQ(cellText(describeData(*described), 1, 1), "ALLEN2");
+            EXPECT_TRUE(Module1::connTable[2].conn->inTransaction());
         }
     }
 }

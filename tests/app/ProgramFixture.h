@@ -113,14 +113,21 @@ protected:
         form->resize(size);
         form->start({.splash = false, .tip = false, .login = true});
         test::drainEvents();
+        logIn(QStringLiteral("orcl"));
+    }
 
+    // Logs in as scott on `database` through the login dialog the main window shows; the schema
+    // browser opens on the new connection.
+    void logIn(const QString& database)
+    {
         auto* login = form->findChild<frmLogin*>();
         ASSERT_NE(login, nullptr);
         login->findChild<QLineEdit*>(QStringLiteral("txtUserName"))->setText(QStringLiteral("scott"));
         login->findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("tiger"));
-        login->findChild<QLineEdit*>(QStringLiteral("txtDb"))->setText(QStringLiteral("orcl"));
+        login->findChild<QLineEdit*>(QStringLiteral("txtDb"))->setText(database);
+        const qsizetype browsers = form->findChildren<Form1*>().size();
         login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
-        ASSERT_TRUE(test::waitFor([&] { return form->findChild<Form1*>() != nullptr; }));
+        ASSERT_TRUE(test::waitFor([&] { return form->findChildren<Form1*>().size() > browsers; }));
         test::drainEvents();
     }
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "MainWindowFixture.h"
 
+#include "core/ToolDialog.h"
 #include "db/AsyncQuery.h"
 #include "db/Driver.h"
+#include "support/Input.h"
 #include "support/ServerWaitProbe.h"
 #include "support/PendingCheck.h"
+#include "support/WindowSessions.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,8 +16,10 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 using shelltest::FakeSwitchWindow;
 using shelltest::MainWindowFixture;
@@ -577,5 +582,135 @@ TEST_F(ConnectionsTest, StopInTheSecondCommitOfCloseAllClosesTheFirstAndSaysWhic
     EXPECT_FALSE(form->connectionButton(1)->isEnabled());
     EXPECT_TRUE(form->connectionButton(2)->isEnabled());
 }
+
+// The windows of their own that work on a session, outside the main window's area, and what a
+// close leaves of them: a dialog of the Create Object menu left open on the main window
+// (Directory from a window of slot 1, Database Link from one of slot 2), and a tool window shown
+// by itself with its slot in its Tag, as a schema browser shows its quick diagram.
+struct OwnWindowsCase {
+    const char* name;
+    enum class Close { CtrlW, CloseAll, Exit, StopInTheSecondCommit } close;
+    std::array<bool, 4> left; // directory, link, slot 1's own window, slot 2's own window
+    std::array<bool, 2> open; // the slots' connections afterwards
+};
+
+class OwnWindowsTest : public ConnectionsTest, public ::testing::WithParamInterface<OwnWindowsCase> {
+protected:
+    void TearDown() override
+    {
+        for (const QPointer<QWidget>& window : own)
+            delete window.data();
+        ConnectionsTest::TearDown();
+    }
+
+    // Create Object > `item` clicked while `active` is the active child window.
+    QPointer<QWidget> openCreateDialog(ToolWindow* active, const char* item, const QString& dialogName)
+    {
+        QApplication::setActiveWindow(form.get());
+        active->setFocus();
+        test::drainEvents();
+        EXPECT_EQ(form->activeToolWindow(), active);
+        test::clickMenuItem(*form->menuBar(), "Create", item);
+        ToolDialog* dialog = nullptr;
+        EXPECT_TRUE(test::waitFor([&] {
+            dialog = form->findChild<ToolDialog*>(dialogName);
+            return dialog && dialog->isVisible();
+        }));
+        EXPECT_EQ(dialog ? dialog->connection() : nullptr, Module1::connTable[std::size_t(active->slot().value())].conn);
+        return dialog;
+    }
+
+    // A tool window of `slot` shown by itself, not in the main window's area.
+    QPointer<QWidget> showOnItsOwn(int slot)
+    {
+        const ConnEntry& entry = Module1::connTable[std::size_t(slot)];
+        ToolWindow* window = windows.create(QStringLiteral("frmLinkedTables"));
+        window->setUserPwd(entry.userName, entry.password, entry.database);
+        window->setDbc(entry.conn);
+        window->setTag(QString::number(slot));
+        window->show();
+        return window;
+    }
+
+    std::array<QPointer<QWidget>, 4> own;
+};
+
+// A connection closed by Ctrl+W takes along every window without a slot, those of their own too,
+// and the windows whose Tag names its slot; Close All Connections and Exit take them all; a Stop
+// in the second commit of Close All takes the windows of the first connection, which it closed,
+// and leaves those of the second, whose session stays open. No shown window is left on a closed
+// session. Each box is answered late, from a nested loop.
+TEST_P(OwnWindowsTest, WindowsOfTheirOwnGoWithTheirConnection)
+{
+    using Close = OwnWindowsCase::Close;
+    const OwnWindowsCase& c = GetParam();
+    if (c.close == Close::StopInTheSecondCommit) {
+        ConnEntry& held = Module1::connTable[2];
+        held.conn = db::Connection::create(std::make_shared<CommitDriver>(CommitDriver::Commit::HeldUntilCancelled));
+        held.conn->open(held.connStr);
+        held.conn->beginTrans();
+    }
+    ToolWindow* first = openOn(1, QStringLiteral("frmSessions"));
+    own[0] = openCreateDialog(first, "mnuDirectory", QStringLiteral("frmDirectory"));
+    ToolWindow* second = openOn(2, QStringLiteral("frmLockManager"));
+    own[1] = openCreateDialog(second, "mnudblink", QStringLiteral("frmDBLink"));
+    own[2] = showOnItsOwn(1);
+    own[3] = showOnItsOwn(2);
+    QApplication::setActiveWindow(form.get());
+    second->setFocus();
+    test::drainEvents();
+    ASSERT_EQ(form->activeToolWindow(), second);
+    server.clearEvents();
+    ui.answerInNestedLoop();
+    ui.answerLate(100);
+
+    std::optional<test::ServerWaitProbe> probe;
+    switch (c.close) {
+    case Close::CtrlW:
+        ui.answerNext(Answer::No);
+        test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
+        break;
+    case Close::CloseAll:
+        ui.answerNext(Answer::Yes);
+        test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
+        break;
+    case Close::Exit:
+        ui.answerNext(Answer::Yes);
+        ui.answerNext(Answer::No);
+        test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(12)"); });
+        break;
+    case Close::StopInTheSecondCommit:
+        ui.answerNext(Answer::Yes);
+        probe.emplace();
+        test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
+        break;
+    }
+    test::waitFor([&] {
+        test::flushDeletes();
+        return Module1::connTable[1].conn->isOpen() == c.open[0] && Module1::connTable[2].conn->isOpen() == c.open[1]
+            && ui.unscripted().isEmpty() && (!probe || probe->stopPressed());
+    });
+    shelltest::settle();
+
+    EXPECT_EQ(Module1::connTable[1].conn->isOpen(), c.open[0]);
+    EXPECT_EQ(Module1::connTable[2].conn->isOpen(), c.open[1]);
+    const char* names[] = {"the Directory dialog", "the Database Link dialog", "slot 1's own window",
+                           "slot 2's own window"};
+    for (std::size_t i = 0; i < own.size(); ++i) {
+        EXPECT_EQ(!own[i].isNull() && own[i]->isVisible(), c.left[i]) << names[i];
+    }
+    EXPECT_EQ(test::windowsOnClosedSessions(*form), QStringList{});
+    EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, OwnWindowsTest,
+    ::testing::Values(
+        OwnWindowsCase{"CtrlW", OwnWindowsCase::Close::CtrlW, {false, false, true, false}, {true, false}},
+        OwnWindowsCase{"CloseAll", OwnWindowsCase::Close::CloseAll, {false, false, false, false}, {false, false}},
+        OwnWindowsCase{"Exit", OwnWindowsCase::Close::Exit, {false, false, false, false}, {false, false}},
+        OwnWindowsCase{"StopInTheSecondCommit", OwnWindowsCase::Close::StopInTheSecondCommit,
+                       {false, true, false, true}, {false, true}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPoint>
 #include <QTableView>
 #include <QTest>
@@ -35,6 +37,19 @@ inline void doubleClickAt(platform::CodeEditor& editor, long position)
     const auto x = editor.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position);
     const auto y = editor.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position);
     doubleClick(editor.viewport(), QPoint(int(x) + 2, int(y) + 4));
+}
+
+// Opens a menu of the menu bar and clicks one of its items with the mouse, as a person does
+// (File > Close Connection is "file", "fileop(2)").
+inline void clickMenuItem(QMenuBar& bar, const char* menuName, const char* item)
+{
+    QMenu* menu = bar.findChild<QMenu*>(QLatin1String(menuName));
+    ASSERT_NE(menu, nullptr);
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
+    QAction* action = bar.findChild<QAction*>(QLatin1String(item));
+    ASSERT_NE(action, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
 }
 
 // Presses a toolbar's button (1-based, separators count) with the mouse, as a person does.
