@@ -466,12 +466,26 @@ void frmSPHelper::runFinished()
 void frmSPHelper::runFailed(const db::Error& error)
 {
     // A Stop or a failure while the cursors' rows came ends the reading, not the call: the
-    // procedure ran and its work is open in the transaction.
+    // procedure ran and its work is open in the transaction, unless the session went meanwhile
+    // and took the work with it.
     if (m_runCommand && m_runCommand->statementRan()) {
-        if (error.isCancelled())
-            keepWhatTheCallRead(QStringLiteral("Stopped while the cursor rows were read"), QStringLiteral("the Stop"));
+        const db::ConnectionPtr conn = connection();
+        if (error.isConnectionLost() || (conn && conn->isBroken()))
+            keepWhatTheCallRead(QStringLiteral("The connection was lost while the cursor rows were read: %1 ran, but "
+                                               "its session is gone and its work was not kept. The rows read before "
+                                               "the connection was lost are shown; the OUT values were not read.")
+                                    .arg(m_chosenProcName),
+                                Module1::errorText(error));
+        else if (error.isCancelled())
+            keepWhatTheCallRead(QStringLiteral("Stopped while the cursor rows were read: %1 ran, and its work is open "
+                                               "in the transaction. The rows read before the Stop are shown; the OUT "
+                                               "values were not read.")
+                                    .arg(m_chosenProcName));
         else
-            keepWhatTheCallRead(QStringLiteral("Reading the cursor rows failed"), QStringLiteral("the error"),
+            keepWhatTheCallRead(QStringLiteral("Reading the cursor rows failed: %1 ran, and its work is open in the "
+                                               "transaction. The rows read before the error are shown; the OUT values "
+                                               "were not read.")
+                                    .arg(m_chosenProcName),
                                 Module1::errorText(error));
         return;
     }
@@ -479,7 +493,7 @@ void frmSPHelper::runFailed(const db::Error& error)
     Module1::showError(this, error);
 }
 
-void frmSPHelper::keepWhatTheCallRead(const QString& what, const QString& endedBy, const QString& error)
+void frmSPHelper::keepWhatTheCallRead(const QString& text, const QString& error)
 {
     // The driver gives the output values only after the last row, so they stay unread; the
     // earlier call's stay no longer.
@@ -489,12 +503,8 @@ void frmSPHelper::keepWhatTheCallRead(const QString& what, const QString& endedB
     showResults(m_resultsRead);
     showExecuted();
     endRun();
-    QString text = QStringLiteral("%1: %2 ran, and its work is open in the transaction. The rows read before %3 are "
-                                  "shown; the OUT values were not read.")
-                       .arg(what, m_chosenProcName, endedBy);
-    if (!error.isEmpty())
-        text += QStringLiteral("\n\n") + error;
-    platform::ui::msgBox(this, text, platform::ui::Buttons::Ok,
+    platform::ui::msgBox(this, error.isEmpty() ? text : text + QStringLiteral("\n\n") + error,
+                         platform::ui::Buttons::Ok,
                          error.isEmpty() ? platform::ui::Icon::Information : platform::ui::Icon::Warning);
 }
 

@@ -79,8 +79,8 @@ private:
     void runFinished();
     void runFailed(const db::Error& error);
     // After the call ran and reading its cursors ended early: the rows read, and a box that
-    // says what ended them (with the error, if one did).
-    void keepWhatTheCallRead(const QString& what, const QString& endedBy, const QString& error = {});
+    // says what ended them and what became of the call's work (with the error, if one did).
+    void keepWhatTheCallRead(const QString& text, const QString& error = {});
     void showExecuted();
     void endRun();
     void showResults(const std::vector<std::unique_ptr<db::Recordset>>& results);

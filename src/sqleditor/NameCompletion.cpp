@@ -4,6 +4,7 @@
 #include "core/ErrorText.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
+#include "sqleditor/EditorTarget.h"
 #include "sqleditor/frmAutoFill.h"
 
 #include <QTextEdit>
@@ -175,11 +176,6 @@ void NameCompletion::showColumnPopup(QWidget* editor, const QString& name)
         popup.setTxt(editor, m_window);
         popup.loadList();
         popup.showAtCaret();
-    } catch (const db::Error& error) {
-        if (error.isCancelled())
-            m_host.showStatus(QStringLiteral("Name lookup stopped."));
-        else
-            reportLookupFailure(error);
     } catch (const std::exception& error) {
         reportLookupFailure(error);
     }
@@ -187,7 +183,10 @@ void NameCompletion::showColumnPopup(QWidget* editor, const QString& name)
 
 void NameCompletion::reportLookupFailure(const std::exception& error) const
 {
-    m_host.showStatus(QStringLiteral("Names could not be looked up: ") + Module1::errorText(error).simplified());
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&error); dbError && dbError->isCancelled())
+        m_host.showStatus(QStringLiteral("Name lookup stopped."));
+    else
+        m_host.showStatus(QStringLiteral("Names could not be looked up: ") + Module1::errorText(error).simplified());
 }
 
 void NameCompletion::showAutoFill(platform::CodeEditor* editor, const QString& prefix)
@@ -200,7 +199,10 @@ void NameCompletion::showAutoFill(platform::CodeEditor* editor, const QString& p
         popup.loadList();
         popup.showAtCaret();
     } catch (const std::exception& error) {
-        Module1::showError(m_window, error);
+        // No list opened: the letters marked for replacing stay as typed, unmarked, so the
+        // keys typed on go in behind them.
+        dropSelection(editor);
+        reportLookupFailure(error);
     }
 }
 

@@ -21,9 +21,9 @@ namespace sqleditor {
 // The name completion of the SQL and PL/SQL editors over a code editor: a dot typed behind a
 // table, view, synonym, package or alias lists its members (frmColumnPopup); Esc behind the
 // first letters of a name lists the objects whose names start with them (frmAutoFill).
-// Dictionary queries run on the window's connection each time; nothing is cached. A dot comes
-// in the middle of typing, so a lookup after it that fails is said in the window's status bar,
-// not in a box that would take the keys typed on.
+// Dictionary queries run on the window's connection each time; nothing is cached. A dot or Esc
+// comes in the middle of typing, so a lookup after it that fails or is stopped is said in the
+// window's status bar, not in a box that would take the keys typed on.
 class NameCompletion {
 public:
     struct Host {
@@ -45,7 +45,8 @@ public:
     // What `name` (owner.name, or a name of the window's user) denotes and the query of its
     // members; an empty query when it has none. Throws db::Error.
     MemberQuery loadMemberList(const QString& name) const;
-    // Opens the member popup for `name`; errors are said in the window's status bar.
+    // Open the member popup for `name`, or the name popup for `prefix`; errors are said in the
+    // window's status bar.
     void showColumnPopup(QWidget* editor, const QString& name);
     void showAutoFill(platform::CodeEditor* editor, const QString& prefix);
 

@@ -2,9 +2,12 @@
 #include "PlsqlEditorFixture.h"
 
 #include "core/DescribeOpener.h"
+#include "plsql/frmProcedureBC.h"
 #include "plsql/frmProcedureBC2.h"
+#include "support/Input.h"
 #include "widgets/ListView.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QTest>
 
@@ -112,6 +115,49 @@ TEST_F(EditorEventsTest, ALookupThatFailsAfterADotKeepsTheTypingGoing)
     EXPECT_EQ(editor->text(), QStringLiteral("BEGIN\n  x := 0.5 + emp.sal;\nEND;"));
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
     EXPECT_EQ(panel(*window, 2), QStringLiteral("Names could not be looked up: ORA-00942: table or view does not exist"));
+}
+
+// Esc and the dots after it over a dictionary that cannot be read, typed key by key in both code
+// editor windows: each failed lookup is said in the status bar and every key after Esc goes in.
+TEST_F(EditorEventsTest, EscAndDotsOverADictionaryThatCannotBeReadKeepEveryKey)
+{
+    server.onRegex(QStringLiteral("all_objects|all_tab_columns|all_arguments|all_synonyms"))
+        .error(QStringLiteral("ORA-00942: table or view does not exist"));
+    const std::unique_ptr<frmProcedureBC> single(bind(new frmProcedureBC, conn));
+    single->show();
+    test::drainEvents();
+    const struct {
+        const char* how;
+        plsql::PlsqlCodeWindow* window;
+        platform::CodeEditor* editor;
+    } windows[] = {
+        {"tabbed, second tab", window, editor},
+        {"single unit", single.get(), single->findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.how);
+        server.clearEvents();
+        ui.clear();
+        QApplication::setActiveWindow(w.window);
+        w.editor->setFocus();
+        test::drainEvents();
+        ASSERT_EQ(QApplication::focusWidget(), w.editor);
+        test::fromEventLoop([] {
+            test::typeWhereTheKeyboardIs(QStringLiteral("x := emp_"));
+            test::pressWhereTheKeyboardIs({Qt::Key_Escape});
+            test::typeWhereTheKeyboardIs(QStringLiteral("pkg.total(d.deptno);"));
+        });
+
+        EXPECT_EQ(w.editor->text(), QStringLiteral("x := emp_pkg.total(d.deptno);"));
+        EXPECT_FALSE(w.editor->hasSelectedText());
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+        EXPECT_EQ(panel(*w.window, 2),
+                  QStringLiteral("Names could not be looked up: ORA-00942: table or view does not exist"));
+        const test::FakeEvent* listed = server.lastMatching(QStringLiteral("like"));
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->binds, QVariantList{QStringLiteral("EMP_%")});
+        EXPECT_NE(server.lastMatching(QStringLiteral("object_type in")), nullptr) << "no lookup after a dot";
+    }
 }
 
 TEST_F(EditorEventsTest, DisplayObjectDetailsDescribesTheOwnerQualifiedWordAtTheCaret)

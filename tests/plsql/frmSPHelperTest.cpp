@@ -385,6 +385,62 @@ TEST_F(SPHelperTest, ACursorReadFailingAfterTheCallKeepsItsRowsAndSaysTheCallRan
     }
 }
 
+// The session was lost while the call's cursor rows came in: the box says so and that the call's
+// work went with it, never that the work is open; the rows read before stay on their tab.
+TEST_F(SPHelperTest, ASessionLostWhileTheCursorRowsComeSaysTheCallsWorkWasNotKept)
+{
+    const QString endOfFile = QStringLiteral("ORA-03113: end-of-file on communication channel");
+    child<QComboBox>(*window, "cmbSchema")->setEditText(QStringLiteral("SCOTT"));
+    server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position"))
+        .columns(argumentColumns)
+        .rows({{1, "P_EMPS", "OUT", "REF CURSOR"}, {2, "P_COUNT", "OUT", "NUMBER"}});
+    choose({"Procedure", "RECALC"});
+    window->show();
+    const struct {
+        const char* how;
+        const char* sqlState;
+        bool driverFindsItDead; // the driver's own check of the session, whatever the state
+    } cases[] = {
+        {"communication link failure", "08S01", false},
+        {"a general error on a dead session", "HY000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        server.on(QStringLiteral("{call SCOTT.RECALC(?)}"))
+            .times(1)
+            .columns({"ENAME"})
+            .rows({{"KING"}, {"FORD"}, {"SCOTT"}, {"ADAMS"}})
+            .trickle(1, 20)
+            .failFetchAfter(2)
+            .error(endOfFile)
+            .sqlState(QString::fromLatin1(c.sqlState))
+            .outValues({4});
+        if (c.driverFindsItDead)
+            server.killSessions();
+        ui.clear();
+        server.clearEvents();
+
+        test::clickToolButton(*child<QToolBar>(*window, "Toolbar1"), 1);
+        ASSERT_TRUE(test::waitFor([this] { return !window->isRunning(); }));
+        test::drainEvents();
+
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown().first().text,
+                  QStringLiteral("The connection was lost while the cursor rows were read: SCOTT.RECALC ran, but its "
+                                 "session is gone and its work was not kept. The rows read before the connection was "
+                                 "lost are shown; the OUT values were not read.\n\n")
+                      + endOfFile);
+        EXPECT_EQ(ui.shown().first().icon, platform::ui::Icon::Warning);
+        ASSERT_EQ(cursor(1)->rowCount(), 2);
+        EXPECT_EQ(cursor(1)->index(1, 0).data().toString(), QStringLiteral("FORD"));
+        EXPECT_EQ(param(1, frmSPHelper::ColValueOut), QString());
+        EXPECT_TRUE(conn->isBroken());
+        EXPECT_EQ(server.statements(), QStringList{QStringLiteral("{call SCOTT.RECALC(?)}")});
+        // As the main window's Reconnect does.
+        conn->reopen();
+    }
+}
+
 // A tree fill the server holds keeps the runner turning; one Stop ends the whole fill and the
 // runner goes on with the tree's roots.
 using SPHelperHeldTest = plsqltest::PlsqlTest;

@@ -230,27 +230,6 @@ TEST_F(Completion, EscBehindLettersOffersObjectNamesThatReplaceThem)
     EXPECT_TRUE(ui.shown().isEmpty());
 }
 
-// Keys go where the keyboard is, one at a time, with the event loop turning in between.
-void pressWhereTheKeyboardIs(const QList<QKeyCombination>& keys)
-{
-    for (const QKeyCombination key : keys) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClick(focus, key.key(), key.keyboardModifiers());
-        QCoreApplication::processEvents();
-    }
-}
-
-void typeWhereTheKeyboardIs(const QString& text)
-{
-    for (const QChar c : text) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr);
-        QTest::keyClicks(focus, QString(c));
-        QCoreApplication::processEvents();
-    }
-}
-
 // While the name list is open, typing goes on into the editor, whether the list already has the
 // keyboard or the keys were typed ahead into the editor; the list leaves no selection behind, so
 // Execute runs the whole statement.
@@ -268,13 +247,13 @@ TEST_F(Completion, KeysTypedWhileTheNameListIsOpenAreKeptAndExecuteRunsTheWholeS
         QString text; // the editor's text after the list has closed
     };
     const Case cases[] = {
-        {"typed into the list", true, [] { typeWhereTheKeyboardIs(QStringLiteral(" where id < 100")); },
+        {"typed into the list", true, [] { test::typeWhereTheKeyboardIs(QStringLiteral(" where id < 100")); },
          QStringLiteral("select * from big_ev where id < 100")},
-        {"typed ahead into the editor", false, [] { typeWhereTheKeyboardIs(QStringLiteral(" where id < 100")); },
+        {"typed ahead into the editor", false, [] { test::typeWhereTheKeyboardIs(QStringLiteral(" where id < 100")); },
          QStringLiteral("select * from big_ev where id < 100")},
-        {"an arrow, then a letter", true, [] { pressWhereTheKeyboardIs({Qt::Key_Down, Qt::Key_E}); },
+        {"an arrow, then a letter", true, [] { test::pressWhereTheKeyboardIs({Qt::Key_Down, Qt::Key_E}); },
          QStringLiteral("select * from big_eve")},
-        {"Esc", true, [] { pressWhereTheKeyboardIs({Qt::Key_Escape}); }, QStringLiteral("select * from big_ev")},
+        {"Esc", true, [] { test::pressWhereTheKeyboardIs({Qt::Key_Escape}); }, QStringLiteral("select * from big_ev")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -326,7 +305,7 @@ TEST_F(Completion, TypingOverADictionaryThatCannotBeReadKeepsEveryKey)
         QApplication::setActiveWindow(window);
         editor()->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), editor());
-        test::fromEventLoop([&typed] { typeWhereTheKeyboardIs(typed); });
+        test::fromEventLoop([&typed] { test::typeWhereTheKeyboardIs(typed); });
 
         EXPECT_EQ(editor()->text(), typed);
         EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
@@ -335,6 +314,68 @@ TEST_F(Completion, TypingOverADictionaryThatCannotBeReadKeepsEveryKey)
             EXPECT_EQ(panel(2), QStringLiteral("Names could not be looked up: ORA-00942: table or view does not exist"));
         }
     }
+}
+
+// Esc, and a dot after it, over a source whose dictionary cannot be read, typed key by key: each
+// failed lookup is said in the status bar, the letters Esc marked stay as typed and unmarked, and
+// every key typed after Esc goes into the editor.
+TEST_F(Completion, EscOverADictionaryThatCannotBeReadKeepsEveryKeyTypedAfterIt)
+{
+    server.onRegex(QStringLiteral("all_objects|all_tab_columns|all_arguments|all_synonyms"))
+        .error(QStringLiteral("ORA-00942: table or view does not exist"));
+    const struct {
+        const char* before; // typed, then Esc
+        const char* after;  // typed after Esc
+        QVariantList listed; // the binds of the object list Esc asked for
+    } cases[] = {
+        {"select dn", "ame from dept", {QStringLiteral("DN%")}},
+        {"select * from scott.em", "p where 1 = 0", {QStringLiteral("EM%"), QStringLiteral("SCOTT")}},
+        {"select e", ".ename, e.sal from emp e", {QStringLiteral("E%")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const QString before = QString::fromLatin1(c.before);
+        const QString after = QString::fromLatin1(c.after);
+        server.clearEvents();
+        ui.clear();
+        editor()->setText(QString());
+        focusEditor();
+        test::fromEventLoop([&] {
+            test::typeWhereTheKeyboardIs(before);
+            test::pressWhereTheKeyboardIs({Qt::Key_Escape});
+            test::typeWhereTheKeyboardIs(after);
+        });
+
+        EXPECT_EQ(editor()->text(), before + after);
+        EXPECT_FALSE(editor()->hasSelectedText());
+        EXPECT_EQ(editor()->caretPosition(), (before + after).size());
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+        EXPECT_EQ(panel(2), QStringLiteral("Names could not be looked up: ORA-00942: table or view does not exist"));
+        const test::FakeEvent* listed = server.lastMatching(QStringLiteral("like"));
+        ASSERT_NE(listed, nullptr);
+        EXPECT_EQ(listed->binds, c.listed);
+    }
+}
+
+// The object list behind Esc that the server holds ends with one Stop in the wait box: the stop
+// is said in the status bar, no box follows, and the keys typed after it go in behind the letters.
+TEST_F(Completion, AHeldLookupBehindEscEndsWithOneStopAndTheTypingGoesOn)
+{
+    server.onRegex(QStringLiteral("like")).waitForCancel();
+    focusEditor();
+    test::fromEventLoop([this] {
+        test::typeWhereTheKeyboardIs(QStringLiteral("select dn"));
+        test::expectHeldUntilStop([] { test::pressWhereTheKeyboardIs({Qt::Key_Escape}); });
+        // The window system gives the keyboard back to the window the wait box stood over.
+        QApplication::setActiveWindow(window);
+        test::typeWhereTheKeyboardIs(QStringLiteral("ame from dept"));
+    });
+
+    EXPECT_EQ(editor()->text(), QStringLiteral("select dname from dept"));
+    EXPECT_FALSE(editor()->hasSelectedText());
+    EXPECT_EQ(server.statements().size(), 1) << server.statements().join('\n').toStdString();
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+    EXPECT_EQ(panel(2), QStringLiteral("Name lookup stopped."));
 }
 
 TEST_F(Completion, AnEmptyListOpensWithoutHeadersAndEnterInsertsNothing)

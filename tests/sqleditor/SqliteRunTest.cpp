@@ -79,6 +79,29 @@ TEST_F(SqliteSqlWindow, AServerErrorIsShownAsAFailure)
     EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("no such table")));
 }
 
+// SQLite's dictionary has none of the views the name lookups read: Esc behind the first letters
+// of a name, and a dot behind an alias, say the failed lookup in the status bar, and every key
+// typed after them goes into the editor, so Execute runs what was typed.
+TEST_F(SqliteSqlWindow, EscAndADotOverADictionaryThatCannotBeReadKeepEveryKey)
+{
+    focusEditor();
+    test::fromEventLoop([] {
+        test::typeWhereTheKeyboardIs(QStringLiteral("select empn"));
+        test::pressWhereTheKeyboardIs({Qt::Key_Escape});
+        test::typeWhereTheKeyboardIs(QStringLiteral("o, e.ename from emp e order by 1"));
+    });
+    EXPECT_EQ(editor()->text(), QStringLiteral("select empno, e.ename from emp e order by 1"));
+    EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('|').toStdString();
+    EXPECT_TRUE(panel(2).startsWith(QStringLiteral("Names could not be looked up: ")) &&
+                panel(2).contains(QStringLiteral("no such table")))
+        << panel(2).toStdString();
+
+    click(1);
+    waitIdle();
+    ASSERT_EQ(gridRows(), 2);
+    EXPECT_EQ(grid()->model()->index(1, 1).data().toString(), QStringLiteral("ALLEN"));
+}
+
 TEST_F(SqliteSqlWindow, ALargeResultShowsItsFirstRowsAtOnceAndFillsWhileTheWindowStaysLive)
 {
     conn->execute(QStringLiteral("create table big (n integer, label varchar(30))"));

@@ -61,6 +61,28 @@ inline void clickToolButton(QToolBar& toolbar, int index)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Keys go where the keyboard is, one at a time, with the event loop turning in between, as a
+// person types: whatever a key opens or leaves selected gets the keys after it.
+inline void pressWhereTheKeyboardIs(const QList<QKeyCombination>& keys)
+{
+    for (const QKeyCombination key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+        QCoreApplication::processEvents();
+    }
+}
+
+inline void typeWhereTheKeyboardIs(const QString& text)
+{
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, QString(c));
+        QCoreApplication::processEvents();
+    }
+}
+
 // Types a new value over a grid cell's as a person does: click, F2, the text, Enter. The view
 // takes the text in once the key has been handled.
 inline void typeIntoCell(QTableView& view, int row, int col, const QString& text)
