@@ -6,6 +6,7 @@
 #include "sqleditor/RunTask.h"
 #include "widgets/DeferredClose.h"
 #include "widgets/GridFill.h"
+#include "widgets/HeldClicks.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -188,5 +189,7 @@ private:
     bool retrievingAll = false;
     // How often a retrieve-all shows its progress.
     widgets::FillPace m_rowsShown{[this] { showRetrievedRows(); }};
+    // Retrieve clicks that came while a statement ran: carried out once it has ended.
+    widgets::HeldClicks m_heldClicks{this, [this] { return !m_run->isRunning(); }};
     widgets::DeferredClose m_closing{this};
 };

@@ -428,6 +428,7 @@ void frmSql::onEditorKeyPress(int charCode)
 
 void frmSql::closeEvent(QCloseEvent* event)
 {
+    m_heldClicks.drop();
     if (isBusy()) {
         // The run is stopped first; the window closes when it has ended.
         m_closePending = true;

@@ -11,6 +11,7 @@
 #include "sqleditor/StatementPrep.h"
 #include "widgets/DeferredClose.h"
 #include "widgets/GridFill.h"
+#include "widgets/HeldClicks.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -180,6 +181,8 @@ private:
     // Says in the status bar how the rows ended when no more will come.
     void showFetchEnd();
     void updateFetchButtons();
+    // Whether a click on tbrData has to wait for the rows now coming before it can act.
+    bool waitsForRows(int index) const;
     // Writes the next page to the text output, fetching its rows first when needed.
     void writeTextPage(const QString& caption);
     void writeTextRows(qsizetype upTo);
@@ -231,6 +234,8 @@ private:
     // How often a fetch of all records shows its rows.
     widgets::FillPace m_fillPace{[this] { showArrivedRows(); }};
     bool m_fetchAllIntoText = false;
+    // Fetch clicks that came while the rows they act on were still coming.
+    widgets::HeldClicks m_heldClicks{this, [this] { return !isBusy(); }};
     bool m_closePending = false;
     // Holds a close while a handler of the window is on the stack.
     widgets::DeferredClose m_closing{this};

@@ -108,6 +108,7 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
         connect(m_resultQuery.get(), &db::AsyncQuery::arrived, this, [this] { m_fillPace.rowsArrived(); });
     connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
+        m_heldClicks.drop();
         endFetchAll();
         m_fillPace.showNow();
         // A fetch stopped because the window closes needs no report; rows a Stop ended say so.
@@ -154,7 +155,7 @@ void frmSql::showArrivedRows()
 
 void frmSql::fetchRows(qsizetype rows)
 {
-    if (!m_serverRs || m_resultQuery->isBusy())
+    if (!m_serverRs || !m_resultQuery || m_resultQuery->isBusy())
         return;
     // A fetch of all records keeps the worker reading the next block while this one is taken in.
     if (!m_resultQuery->fetchMore(rows, m_fetchingAll ? rows : 0)) {
@@ -204,8 +205,10 @@ void frmSql::startFetchAll(bool textOutput)
 
 void frmSql::stopFetching()
 {
-    // The first rows of a query are coming: the Stop of the rows ends the run.
-    if (m_rowsFromRun) {
+    // Nothing the person asked for while the rows came is carried out after a Stop.
+    m_heldClicks.drop();
+    // The query's first rows are coming: the Stop of the rows ends the run.
+    if (m_run->isBringingRows()) {
         m_run->stop();
         return;
     }
@@ -270,11 +273,31 @@ void frmSql::writeTextRows(qsizetype upTo)
 
 // --- result toolbars
 
+bool frmSql::waitsForRows(int index) const
+{
+    switch (index) {
+    case 1:
+    case 5:
+        // The views open on the rows shown; before the first row, once the run has ended.
+        return m_run->isRunning() && (!m_serverRs || m_serverRs->rowCount() == 0);
+    case 2:
+        // A set asked for while another comes follows it.
+        return m_run->isRunning() || (!m_fetchingAll && m_resultQuery && m_resultQuery->isBusy());
+    case 3:
+        return m_run->isRunning();
+    default:
+        return false;
+    }
+}
+
 void frmSql::tbrData_ButtonClick(int index)
 {
     const widgets::DeferredClose::Busy busy = m_closing.busy();
-    if (index != 4 && m_run->isRunning())
+    // The rows the click acts on are still coming: it is carried out once they are in.
+    if (waitsForRows(index)) {
+        m_heldClicks.hold([this, index] { tbrData_ButtonClick(index); });
         return;
+    }
     try {
         switch (index) {
         case 1:
@@ -317,7 +340,11 @@ void frmSql::showRecordDialog(QDialog& dialog)
         text->hideSaveButton();
         dialog.setWindowTitle(QStringLiteral("Display Data in Selected Cell"));
     }
+    const db::Recordset* shown = m_serverRs;
     platform::ui::showModal(dialog);
+    // Another result may have come meanwhile.
+    if (m_serverRs != shown)
+        return;
     if (m_serverRs->position() >= 0 && m_serverRs->position() < m_serverRs->rowCount())
         SqlDataGrid->setCurrentIndex(m_gridModel->index(int(m_serverRs->position()), std::max(current.column(), 0)));
 }

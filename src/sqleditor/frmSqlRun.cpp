@@ -172,6 +172,9 @@ void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<
                      // Rows shown while the run read them stay, however it ended.
                      if (m_rowsFromRun)
                          keepRunRows();
+                     // What was asked for while a run that failed or was stopped went on is not done.
+                     if (error)
+                         m_heldClicks.drop();
                      try {
                          if (error)
                              std::rethrow_exception(error);
@@ -186,8 +189,12 @@ void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<
 void frmSql::endRun()
 {
     button(stopButton)->setEnabled(isBusy());
-    if (m_closePending && !isBusy())
+    if (isBusy())
+        return;
+    if (m_closePending)
         close();
+    else
+        m_heldClicks.release();
 }
 
 void frmSql::failRun(const std::exception& error, const QString& stoppedText)
@@ -252,6 +259,7 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
     }
     const db::OpenOptions options{Module1::rowLimit, blockSize()};
     Step open;
+    open.bringsRows = true;
     if (statement.binds.empty()) {
         open.start = [sql = statement.run, options](db::AsyncQuery& query) { query.open(sql, options); };
         if (tab == DataTab)

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The buttons of a result as a person uses them while a query's first rows still come, in the
+// SQL window and quillet, over the scripted server and over the real SQLite ODBC driver paced
+// inside the driver call: every click does what it says once the rows it acts on are there.
+#include "WindowFills.h"
+
+#include "core/DialogRegistry.h"
+#include "datatools/RegisterDatatools.h"
+#include "datatools/frmSRV.h"
+#include "datatools/frmSaveText.h"
+#include "support/PacedRows.h"
+#include "widgets/ExactTextEdit.h"
+#include "widgets/FlexGrid.h"
+
+#include <gmock/gmock.h>
+
+#include <map>
+
+namespace {
+
+using namespace filltest;
+
+enum class Backend { Scripted, Sqlite };
+
+const Backend backends[] = {Backend::Scripted, Backend::Sqlite};
+
+const char* backendName(Backend backend)
+{
+    return backend == Backend::Scripted ? "scripted server" : "SQLite driver";
+}
+
+// A grid's first column, row by row, is 1, 2, 3, ...
+::testing::AssertionResult numberedFromOne(const QTableView& view)
+{
+    const QAbstractItemModel& model = *view.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString shown = model.index(row, 0).data().toString();
+        if (shown != QString::number(row + 1))
+            return ::testing::AssertionFailure() << "row " << row + 1 << " shows " << shown.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// When a person clicks, and how the server sends the query's first block (of `openRows` rows)
+// up to then: the rest of the rows come at once.
+struct Moment {
+    const char* name;
+    std::function<std::vector<test::PacePhase>(qsizetype openRows)> phases;
+    qsizetype rowsShownAtClick;
+};
+
+const Moment moments[] = {
+    // The first row is long in coming: the click finds no row yet.
+    {"before the first row", [](qsizetype open) { return std::vector<test::PacePhase>{{1, 500}, {open - 1, 0}}; },
+     0},
+    // Three rows come, then the server takes its time over the fourth.
+    {"while the first rows come",
+     [](qsizetype open) { return std::vector<test::PacePhase>{{3, 20}, {1, 500}, {open - 4, 0}}; }, 3},
+};
+
+// The SQL window and quillet, with what their status says once their rows are in.
+struct WindowCase {
+    const char* name;
+    std::function<std::unique_ptr<ShownFill>()> make;
+    std::function<const QWidget&(const ShownFill&)> window;
+    QString doneStatus;
+};
+
+const WindowCase windowCases[] = {
+    {"SQL window", [] { return std::make_unique<SqlWindowFill>(); },
+     [](const ShownFill& fill) -> const QWidget& { return static_cast<const SqlWindowFill&>(fill).window(); },
+     QStringLiteral("Query Complete.")},
+    {"quillet", [] { return std::make_unique<QuilletFill>(); },
+     [](const ShownFill& fill) -> const QWidget& { return static_cast<const QuilletFill&>(fill).window(); }, QString()},
+};
+
+class ResultButtons : public quillettest::QuilletTest {
+protected:
+    void SetUp() override
+    {
+        registerDataTools(Module1::dialogRegistry());
+        server.on(QStringLiteral("select * from emp")).columns({QStringLiteral("EMPNO")}).rows({{1}, {2}, {3}});
+        m_sqlite.run({QStringLiteral("create table emp (empno integer)"), QStringLiteral("insert into emp values (1)"),
+                      QStringLiteral("insert into emp values (2)"), QStringLiteral("insert into emp values (3)")});
+    }
+
+    // A query of `rows` rows numbered from 1, of which the phases pace the first (the rest come
+    // at once), on a new connection of the backend that the window runs it on (quillet's is the
+    // process's).
+    QString pacedQuery(Backend backend, std::vector<test::PacePhase> phases, qsizetype rows)
+    {
+        qsizetype paced = 0;
+        for (const test::PacePhase& phase : phases)
+            paced += phase.rows;
+        phases.push_back({rows - paced, 0});
+        const QString sql = QStringLiteral("select n from paced_%1").arg(++m_views);
+        if (backend == Backend::Sqlite) {
+            Module1::closeEditorConnection();
+            Module1::editorConn = m_sqlite.open();
+            m_sqlite.addView(QStringLiteral("paced_%1").arg(m_views), phases);
+            // The driver makes each row at its pace only where the row's hand-over is read.
+            return sql + QStringLiteral(" where handed > 0");
+        }
+        connect();
+        QList<QVariantList> values;
+        for (qsizetype n = 1; n <= rows; ++n)
+            values.append(QVariantList{n});
+        server.on(sql).columns({QStringLiteral("N")}).pace(phases).rows(values);
+        return sql;
+    }
+
+    // Runs sql with a click and waits for the moment, while the open still reads its first block.
+    static void executeUntil(ShownFill& fill, const QString& sql, const Moment& moment)
+    {
+        fill.execute(Module1::editorConn, sql);
+        ASSERT_TRUE(test::waitFor([&] { return fill.rowsShown() >= moment.rowsShownAtClick; }));
+        ASSERT_EQ(fill.rowsShown(), moment.rowsShownAtClick);
+        ASSERT_FALSE(fill.isIdle());
+    }
+
+    test::PacedSqlite m_sqlite;
+    int m_views = 0;
+};
+
+TEST_F(ResultButtons, ARetrieveClickedWhileTheFirstRowsComeBringsEveryRowItAsksFor)
+{
+    struct Click {
+        const char* name;
+        int presses;
+        bool all;
+    };
+    const Click clicks[] = {
+        {"Retrieve all", 1, true}, {"Retrieve next set", 1, false}, {"Retrieve next set twice", 2, false}};
+    for (const Backend backend : backends) {
+        for (const WindowCase& window : windowCases) {
+            for (const Moment& moment : moments) {
+                for (const Click& click : clicks) {
+                    SCOPED_TRACE(std::string(backendName(backend)) + ", " + window.name + ", " + moment.name + ", "
+                                 + click.name);
+                    const std::unique_ptr<ShownFill> fill = window.make();
+                    Module1::settings.sqlrecords = 10;
+                    const qsizetype rows = fill->openRows() + 2 * fill->setRows() + 7;
+                    executeUntil(*fill, pacedQuery(backend, moment.phases(fill->openRows()), rows), moment);
+                    for (int press = 0; press < click.presses; ++press)
+                        click.all ? fill->retrieveAll() : fill->retrieveNextSet();
+                    const qsizetype wanted = click.all ? rows : fill->openRows() + click.presses * fill->setRows();
+                    EXPECT_TRUE(test::waitFor([&] { return fill->isIdle() && fill->rowsShown() >= wanted; }, 10000))
+                        << fill->rowsShown() << " of " << wanted << " rows shown";
+                    test::drainEvents();
+                    EXPECT_EQ(fill->rowsShown(), wanted);
+                    EXPECT_TRUE(numberedFromOne(fill->view()));
+                    EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), wanted);
+                    EXPECT_EQ(panelText(window.window(*fill), 2), window.doneStatus);
+                    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The Data toolbar's own Stop, pressed after a retrieve click while the first rows come, before
+// the first row too, ends the run and the click with it: the rows read stay shown and counted,
+// and nothing more is asked of the server.
+TEST_F(ResultButtons, TheRowsStopEndsTheRunAndTheRetrieveThatWaitsForIt)
+{
+    // The Stop of the rows on the Data toolbar, by window.
+    const std::map<std::string, int> rowsStop = {{"SQL window", 4}, {"quillet", 3}};
+    const QString dataBar[] = {QStringLiteral("tbrData"), QStringLiteral("Toolbar1")};
+    for (std::size_t w = 0; w < std::size(windowCases); ++w) {
+        const WindowCase& window = windowCases[w];
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(std::string(window.name) + ", " + moment.name);
+            const std::unique_ptr<ShownFill> fill = window.make();
+            Module1::settings.sqlrecords = 10;
+            const QString sql = pacedQuery(Backend::Scripted, moment.phases(fill->openRows()), 100);
+            executeUntil(*fill, sql, moment);
+            fill->retrieveAll();
+            auto& bar = *window.window(*fill).findChild<QToolBar*>(dataBar[w]);
+            test::clickToolButton(bar, rowsStop.at(window.name));
+            EXPECT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 2000)) << "still running after the Stop";
+            test::drainEvents();
+            const qint64 read = server.rowsSent(sql);
+            QTest::qWait(300);
+            EXPECT_EQ(server.rowsSent(sql), read) << "rows asked for after the Stop";
+            if (moment.rowsShownAtClick > 0) {
+                fill->expectStopped(read);
+                continue;
+            }
+            // Stopped before its first row, the query has none to show, whether or not its columns
+            // had come.
+            EXPECT_EQ(read, 0);
+            EXPECT_EQ(fill->rowsShown(), 0);
+            EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), 0);
+            EXPECT_THAT(panelText(window.window(*fill), 2).toStdString(),
+                        ::testing::AnyOf("Stopped.", Module1::rowsCutText().toStdString()));
+        }
+    }
+}
+
+// The SQL window's single record view and its view of one cell, clicked once rows show, open at
+// once on the row the grid is on; clicked before the first row, they open on it once the run
+// has brought it.
+TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
+{
+    struct View {
+        const char* name;
+        int button;
+        std::function<QString(QDialog&)> shows;
+    };
+    const View views[] = {
+        {"Single record view", 1, [](QDialog& dialog) { return static_cast<frmSRV&>(dialog).msfgSRV->textMatrix(1, 1); }},
+        {"Display data in textpad", 5,
+         [](QDialog& dialog) { return static_cast<frmSaveText&>(dialog).rtbSaveText->toPlainText(); }},
+    };
+    for (const Backend backend : backends) {
+        for (const Moment& moment : moments) {
+            for (const View& view : views) {
+                SCOPED_TRACE(std::string(backendName(backend)) + ", " + moment.name + ", " + view.name);
+                SqlWindowFill fill;
+                Module1::settings.sqlrecords = 10;
+                executeUntil(fill, pacedQuery(backend, moment.phases(fill.openRows()), 15), moment);
+                // Once rows show, the person picks the third.
+                const int row = moment.rowsShownAtClick > 0 ? 2 : 0;
+                if (moment.rowsShownAtClick > 0) {
+                    QTableView& grid = fill.view();
+                    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                                      grid.visualRect(grid.model()->index(row, 0)).center());
+                    ASSERT_EQ(grid.currentIndex().row(), row);
+                }
+                QString shown;
+                bool whileRowsCame = false;
+                ui.answerNextModal([&](QDialog& dialog) {
+                    dialog.show();
+                    shown = view.shows(dialog);
+                    whileRowsCame = !fill.isIdle();
+                    return int(QDialog::Accepted);
+                });
+                test::clickToolButton(fill.toolBar("tbrData"), view.button);
+                EXPECT_TRUE(test::waitFor([&] { return fill.isIdle() && !ui.shown().isEmpty(); }, 10000));
+                test::drainEvents();
+                ASSERT_EQ(ui.shown().size(), 1);
+                EXPECT_EQ(shown, QString::number(row + 1));
+                EXPECT_EQ(whileRowsCame, moment.rowsShownAtClick > 0);
+                EXPECT_TRUE(ui.unscripted().isEmpty());
+                ui.clear();
+            }
+        }
+    }
+}
+
+} // namespace
