@@ -183,8 +183,12 @@ private:
     void updateFetchButtons();
     // Whether a click on tbrData has to wait for the rows now coming before it can act.
     bool waitsForRows(int index) const;
-    // Writes the next page to the text output, fetching its rows first when needed.
+    // Starts the next page of the text output: its rows are written as they come.
     void writeTextPage(const QString& caption);
+    // Writes the page's rows that are there and asks the server for the rest of them.
+    void continueTextPage();
+    void endTextPage();
+    // Writes the rows up to upTo, the page's caption line and header before its first row.
     void writeTextRows(qsizetype upTo);
     void clearResult();
 
@@ -227,7 +231,9 @@ private:
     std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
     db::Recordset* m_planRs = nullptr;
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output
-    qsizetype m_textTarget = 0;        // the text output waits for rows up to here
+    qsizetype m_textTarget = 0;        // the text output writes the rows up to here as they come
+    // The caption of the text page whose first row has not come yet.
+    std::optional<QString> m_textCaption;
     bool m_fetchingAll = false;
     // The grid shows the rows of an open the run still makes (see showOpeningRows).
     bool m_rowsFromRun = false;

@@ -56,7 +56,7 @@ void frmSql::clearResult()
     m_rowsFromRun = false;
     m_resultQuery.reset();
     m_textRowsWritten = 0;
-    m_textTarget = 0;
+    endTextPage();
     tbrData->actions().at(1)->setEnabled(true);
     tbrData->actions().at(2)->setEnabled(true);
 }
@@ -150,6 +150,9 @@ void frmSql::showArrivedRows()
     if (db::AsyncQuery* query = rowsQuery())
         query->takeArrived();
     m_gridModel->rowsArrived();
+    // The text output writes its page's rows as they come, as the grid shows them.
+    if (m_serverRs && m_textTarget > m_textRowsWritten)
+        writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
     showRowCount();
 }
 
@@ -184,9 +187,9 @@ void frmSql::rowsFetched()
     if (m_fetchingAll) {
         endFetchAll();
         showFetchEnd();
+    } else if (m_textTarget > 0) {
+        continueTextPage();
     }
-    if (m_textTarget <= m_serverRs->rowCount() || m_serverRs->isComplete())
-        m_textTarget = 0;
     endRun();
 }
 
@@ -230,7 +233,7 @@ void frmSql::stopFetching()
 void frmSql::endFetchAll()
 {
     m_fetchingAll = false;
-    m_textTarget = 0;
+    endTextPage();
     updateFetchButtons();
     button(stopButton)->setEnabled(isBusy());
 }
@@ -247,23 +250,42 @@ void frmSql::showFetchEnd()
 
 void frmSql::writeTextPage(const QString& caption)
 {
-    if (!m_serverRs)
+    // Rows that have all been written leave nothing to write, not even a caption.
+    if (!m_serverRs
+        || (m_textRowsWritten >= m_serverRs->rowCount() && (m_serverRs->isComplete() || m_serverRs->fetchError())))
         return;
-    const qsizetype upTo = m_textRowsWritten + blockSize();
-    if (m_textRowsWritten >= m_serverRs->rowCount() && m_serverRs->isComplete())
+    m_textCaption = caption;
+    m_textTarget = m_textRowsWritten + blockSize();
+    continueTextPage();
+}
+
+void frmSql::continueTextPage()
+{
+    if (!m_serverRs || m_textTarget == 0) {
+        endTextPage();
         return;
-    txtTextOutput->appendText(QLatin1Char('\n') + caption + QLatin1Char('\n')
-                              + sqleditor::textOutputHeader(m_serverRs->fields()));
-    writeTextRows(std::min(upTo, m_serverRs->rowCount()));
-    if (m_textRowsWritten < upTo && !m_serverRs->isComplete()) {
-        m_textTarget = upTo;
-        fetchRows(upTo - m_serverRs->rowCount());
     }
+    writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
+    if (m_textRowsWritten < m_textTarget && !m_serverRs->isComplete() && !m_serverRs->fetchError())
+        fetchRows(m_textTarget - m_serverRs->rowCount());
+    else
+        endTextPage();
+}
+
+void frmSql::endTextPage()
+{
+    m_textTarget = 0;
+    m_textCaption.reset();
 }
 
 void frmSql::writeTextRows(qsizetype upTo)
 {
+    // Only the new rows are appended: the text written stays as it is.
     QString block;
+    if (m_textRowsWritten < upTo && m_textCaption) {
+        block = QLatin1Char('\n') + *m_textCaption + QLatin1Char('\n') + sqleditor::textOutputHeader(m_serverRs->fields());
+        m_textCaption.reset();
+    }
     for (; m_textRowsWritten < upTo; ++m_textRowsWritten)
         block += sqleditor::textOutputRow(*m_serverRs, m_textRowsWritten);
     if (!block.isEmpty())
@@ -352,8 +374,11 @@ void frmSql::showRecordDialog(QDialog& dialog)
 void frmSql::tbrTextOut_ButtonClick(int index)
 {
     const widgets::DeferredClose::Busy busy = m_closing.busy();
-    if (index != 3 && isBusy())
+    // A page asked for while rows come follows them.
+    if ((index == 1 || index == 2) && isBusy()) {
+        m_heldClicks.hold([this, index] { tbrTextOut_ButtonClick(index); });
         return;
+    }
     try {
         switch (index) {
         case 1:
@@ -361,8 +386,11 @@ void frmSql::tbrTextOut_ButtonClick(int index)
             showRowCount();
             break;
         case 2:
-            if (m_serverRs && (m_textRowsWritten < m_serverRs->rowCount() || !m_serverRs->isComplete())) {
-                txtTextOutput->appendText(QStringLiteral("\n\n") + sqleditor::textOutputHeader(m_serverRs->fields()));
+            if (m_serverRs
+                && (m_textRowsWritten < m_serverRs->rowCount()
+                    || (!m_serverRs->isComplete() && !m_serverRs->fetchError()))) {
+                m_textCaption = QString();
+                m_textTarget = std::numeric_limits<qsizetype>::max();
                 writeTextRows(m_serverRs->rowCount());
                 startFetchAll(true);
             }

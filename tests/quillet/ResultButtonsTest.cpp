@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons of a result as a person uses them while a query's first rows still come, in the
 // SQL window and quillet, over the scripted server and over the real SQLite ODBC driver paced
-// inside the driver call: every click does what it says once the rows it acts on are there.
+// inside the driver call: every click does what it says once the rows it acts on are there, and
+// the text output shows its rows as they come and stops at once.
 #include "WindowFills.h"
 
 #include "core/DialogRegistry.h"
@@ -11,6 +12,8 @@
 #include "support/PacedRows.h"
 #include "widgets/ExactTextEdit.h"
 #include "widgets/FlexGrid.h"
+
+#include <QTabWidget>
 
 #include <gmock/gmock.h>
 
@@ -244,6 +247,118 @@ TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
                 EXPECT_TRUE(ui.unscripted().isEmpty());
                 ui.clear();
             }
+        }
+    }
+}
+
+// The Text Output tab: its lines for the query's rows, each of them padded to 20 characters.
+class TextOutput : public ResultButtons {
+protected:
+    static QString line(const QString& text) { return text.leftJustified(20) + QLatin1Char('\n'); }
+
+    static QString rowLines(qsizetype from, qsizetype to)
+    {
+        QString lines;
+        for (qsizetype n = from; n <= to; ++n)
+            lines += line(QString::number(n));
+        return lines;
+    }
+
+    // A page's caption line and header over the rows of the column `name`.
+    static QString page(const QString& caption, const QString& name)
+    {
+        return QLatin1Char('\n') + caption + QLatin1Char('\n') + line(name) + QString(20, QLatin1Char('_'))
+            + QLatin1Char('\n');
+    }
+
+    static QString columnName(Backend backend) { return backend == Backend::Sqlite ? "n" : "N"; }
+
+    void showTextTab(SqlWindowFill& fill, const QString& sql)
+    {
+        fill.execute(Module1::editorConn, QStringLiteral("select * from emp"));
+        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }));
+        fill.window().findChild<QTabWidget*>(QStringLiteral("tbSql"))->setCurrentIndex(frmSql::TextTab);
+        fill.execute(Module1::editorConn, sql);
+    }
+
+    static platform::CodeEditor* text(const SqlWindowFill& fill)
+    {
+        return fill.window().findChild<platform::CodeEditor*>(QStringLiteral("txtTextOutput"));
+    }
+};
+
+// Each row shows in the text as the server sends it, the first block's too, appended to what is
+// there; the tab's own Stop ends the run at once, and the text keeps and counts every row read.
+TEST_F(TextOutput, RowsShowAsTheyComeAndTheTabsStopEndsTheRunKeepingEveryRowRead)
+{
+    for (const Backend backend : backends) {
+        SCOPED_TRACE(backendName(backend));
+        SqlWindowFill fill;
+        Module1::settings.sqlrecords = 1000;
+        // Five rows come at once, then a row every 150 milliseconds.
+        const QString sql = pacedQuery(backend, {{5, 0}, {995, 150}}, 1000);
+        int removals = 0;
+        showTextTab(fill, sql);
+        QObject::connect(text(fill), &QsciScintillaBase::SCN_MODIFIED, text(fill), [&removals](int, int change) {
+            if (change & QsciScintillaBase::SC_MOD_DELETETEXT)
+                ++removals;
+        });
+        const QString caption = QStringLiteral("SQL> ") + sql;
+        const QString firstFive = page(caption, columnName(backend)) + rowLines(1, 5);
+        ASSERT_TRUE(test::waitFor([&] { return text(fill)->text().size() >= firstFive.size(); }, 5000))
+            << text(fill)->text().toStdString();
+        EXPECT_TRUE(text(fill)->text().startsWith(firstFive)) << text(fill)->text().toStdString();
+        ASSERT_FALSE(fill.isIdle());
+
+        test::clickToolButton(fill.toolBar("tbrTextOut"), 3);
+        EXPECT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 2000)) << "still running after the Stop";
+        test::drainEvents();
+        const qsizetype read = fill.rowsShown();
+        if (backend == Backend::Scripted)
+            EXPECT_EQ(read, server.rowsSent(sql));
+        EXPECT_EQ(text(fill)->text(), page(caption, columnName(backend)) + rowLines(1, read));
+        EXPECT_EQ(countIn(panelText(fill.window(), 4)), read);
+        EXPECT_EQ(panelText(fill.window(), 2), Module1::rowsCutText());
+        EXPECT_FALSE(fill.toolBar("tbrTextOut").actions().at(0)->isEnabled());
+        EXPECT_FALSE(fill.toolBar("tbrTextOut").actions().at(1)->isEnabled());
+
+        // Nothing more comes after the Stop.
+        QTest::qWait(400);
+        EXPECT_EQ(text(fill)->text(), page(caption, columnName(backend)) + rowLines(1, read));
+        if (backend == Backend::Scripted)
+            EXPECT_EQ(server.rowsSent(sql), read);
+        EXPECT_EQ(removals, 0) << "the text was written anew";
+        EXPECT_TRUE(fill.runsNext());
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    }
+}
+
+// The tab's "Next 25 records" and "Retrieve All Records" clicked while the first page comes
+// write their pages after it, each with its own header.
+TEST_F(TextOutput, APageClickedWhileTheFirstRowsComeFollowsThem)
+{
+    struct Click {
+        const char* name;
+        int button;
+        qsizetype lastRow;
+    };
+    const Click clicks[] = {{"Next 25 records", 1, 20}, {"Retrieve All Records", 2, 27}};
+    for (const Backend backend : backends) {
+        for (const Click& click : clicks) {
+            SCOPED_TRACE(std::string(backendName(backend)) + ", " + click.name);
+            SqlWindowFill fill;
+            Module1::settings.sqlrecords = 10;
+            const QString sql = pacedQuery(backend, moments[1].phases(10), 27);
+            showTextTab(fill, sql);
+            ASSERT_TRUE(test::waitFor([&] { return fill.rowsShown() == 3; }));
+            ASSERT_FALSE(fill.isIdle());
+            test::clickToolButton(fill.toolBar("tbrTextOut"), click.button);
+            const QString name = columnName(backend);
+            const QString expected =
+                page(QStringLiteral("SQL> ") + sql, name) + rowLines(1, 10) + page(QString(), name) + rowLines(11, click.lastRow);
+            EXPECT_TRUE(test::waitFor([&] { return fill.isIdle() && text(fill)->text() == expected; }, 10000))
+                << text(fill)->text().toStdString();
+            EXPECT_EQ(countIn(panelText(fill.window(), 4)), click.lastRow);
         }
     }
 }
