@@ -14,7 +14,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -35,6 +34,7 @@ class CodeEditor;
 namespace widgets {
 class PlanTree;
 class RecordsetModel;
+class StatusPanels;
 }
 
 // Quillet's one SQL editor window, on the process's connection (Module1::editorConn). A run
@@ -168,7 +168,7 @@ private:
     QLineEdit* txtBufferSize;
     QTextEdit* rtbdbms;
     QStatusBar* sbSql;
-    std::array<QLabel*, 6> m_panels{};
+    widgets::StatusPanels* m_panels;
 
     float m_splitRatio = 0.5f;
     sqleditor::RunTask* m_run;

@@ -37,6 +37,7 @@ class CodeEditor;
 namespace widgets {
 class PlanTree;
 class RecordsetModel;
+class StatusPanels;
 }
 
 // The SQL editor: statements written in txtSql run on the window's connection into the shown
@@ -219,7 +220,7 @@ private:
     QToolBar* tbrTextOut;
     platform::CodeEditor* txtTextOutput;
     QStatusBar* sbSql;
-    std::array<QLabel*, 6> m_panels{};
+    widgets::StatusPanels* m_panels;
 
     sqleditor::RunTask* m_run;
     QElapsedTimer m_clock;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The buttons of a result as a person uses them while a query's first rows still come, in the
 // SQL window and quillet, over the scripted server and over the real SQLite ODBC driver paced
-// inside the driver call: every click does what it says once the rows it acts on are there, and
-// the text output shows its rows as they come and stops at once.
+// inside the driver call: every click does what it says once the rows it acts on are there, the
+// text output shows its rows as they come and stops at once, and the status is read whole.
 #include "WindowFills.h"
 
 #include "core/DialogRegistry.h"
@@ -359,6 +359,48 @@ TEST_F(TextOutput, APageClickedWhileTheFirstRowsComeFollowsThem)
             EXPECT_TRUE(test::waitFor([&] { return fill.isIdle() && text(fill)->text() == expected; }, 10000))
                 << text(fill)->text().toStdString();
             EXPECT_EQ(countIn(panelText(fill.window(), 4)), click.lastRow);
+        }
+    }
+}
+
+// How a run ended is read whole wherever the window is wide enough for it, the other panels
+// giving way first; in a window narrower than the text, the panel's tooltip holds all of it.
+TEST_F(ResultButtons, HowTheRowsEndedIsReadWholeAtAnyWidth)
+{
+    struct Width {
+        int pixels;
+        bool whole;
+    };
+    // 853: a window beside others; 480: one of four tiles on a small screen; 200: narrower than the text.
+    const Width widths[] = {{853, true}, {480, true}, {200, false}};
+    for (const WindowCase& window : windowCases) {
+        SCOPED_TRACE(window.name);
+        const std::unique_ptr<ShownFill> fill = window.make();
+        connect();
+        const QString sql = QStringLiteral("select n from held");
+        QList<QVariantList> rows;
+        for (int n = 1; n <= 100; ++n)
+            rows.append(QVariantList{n});
+        server.on(sql).columns({QStringLiteral("N")}).holdFetchAt(2).rows(rows);
+        fill->execute(Module1::editorConn, sql);
+        ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
+        fill->stop(Way::Esc);
+        ASSERT_TRUE(test::waitFor([&] { return fill->isIdle(); }));
+        test::drainEvents();
+        auto& shown = const_cast<QWidget&>(window.window(*fill));
+        ASSERT_EQ(panelText(shown, 2), Module1::rowsCutText());
+        for (const Width& width : widths) {
+            SCOPED_TRACE(width.pixels);
+            shown.resize(width.pixels, 600);
+            test::drainEvents();
+            // The panels' texts do not hold the window wider than its place, where its frame would cut them.
+            EXPECT_EQ(shown.width(), width.pixels);
+            const auto& status = *shown.findChild<QLabel*>(QStringLiteral("Panel2"));
+            EXPECT_EQ(test::showsWholeText(status), width.whole);
+            for (int index = 1; index <= 5; ++index) {
+                const auto& panel = *shown.findChild<QLabel*>(QStringLiteral("Panel%1").arg(index));
+                EXPECT_EQ(panel.toolTip(), panel.text()) << index;
+            }
         }
     }
 }
