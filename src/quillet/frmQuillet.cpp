@@ -20,6 +20,7 @@
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
 #include "widgets/SplitLimits.h"
+#include "widgets/StatusPanels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,6 +43,7 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <array>
 #include <functional>
 #include <span>
 
@@ -225,18 +227,14 @@ void frmQuillet::buildStatusBar()
     sbSql = new QStatusBar(this);
     sbSql->setObjectName(QStringLiteral("sbSql"));
     sbSql->setSizeGripEnabled(false);
-    for (int panel = 1; panel <= 5; ++panel) {
-        auto* label = new QLabel(sbSql);
-        label->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        // The run's state (panel 2) takes what the others' texts leave: it says how a run ended.
-        sbSql->addWidget(label, panel == 2 ? 1 : 0);
-        m_panels.at(std::size_t(panel)) = label;
-    }
+    // The run's state (panel 2) says how a run ended: the other panels give way to it.
+    m_panels = new widgets::StatusPanels(5, 2, sbSql);
+    sbSql->addWidget(m_panels, 1);
 }
 
 void frmQuillet::setPanel(int panel, const QString& text)
 {
-    m_panels.at(std::size_t(panel))->setText(text);
+    m_panels->setText(panel, text);
 }
 
 void frmQuillet::setClocks(std::function<qint64()> elapsedMs, std::function<QDateTime()> now)

@@ -6,6 +6,7 @@
 #include "sqleditor/RunTask.h"
 #include "widgets/DeferredClose.h"
 #include "widgets/GridFill.h"
+#include "widgets/HeldClicks.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -34,6 +34,7 @@ class CodeEditor;
 namespace widgets {
 class PlanTree;
 class RecordsetModel;
+class StatusPanels;
 }
 
 // Quillet's one SQL editor window, on the process's connection (Module1::editorConn). A run
@@ -167,7 +168,7 @@ private:
     QLineEdit* txtBufferSize;
     QTextEdit* rtbdbms;
     QStatusBar* sbSql;
-    std::array<QLabel*, 6> m_panels{};
+    widgets::StatusPanels* m_panels;
 
     float m_splitRatio = 0.5f;
     sqleditor::RunTask* m_run;
@@ -188,5 +189,7 @@ private:
     bool retrievingAll = false;
     // How often a retrieve-all shows its progress.
     widgets::FillPace m_rowsShown{[this] { showRetrievedRows(); }};
+    // Retrieve clicks that came while a statement ran: carried out once it has ended.
+    widgets::HeldClicks m_heldClicks{this, [this] { return !m_run->isRunning(); }};
     widgets::DeferredClose m_closing{this};
 };

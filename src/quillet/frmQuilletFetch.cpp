@@ -35,7 +35,8 @@ void frmQuillet::copyRowBlock(qint32 count)
         platform::ui::msgBox(this, QStringLiteral("There are no rows to retrieve: run a query first."));
         return;
     }
-    m_rowsWanted = qint64(m_rowsRetrieved) + count;
+    // A set asked for while another comes follows it.
+    m_rowsWanted = std::max<qint64>(m_rowsWanted, m_rowsRetrieved) + count;
     pumpRows();
 }
 
@@ -53,8 +54,10 @@ void frmQuillet::copyAllRows()
 
 void frmQuillet::stopRetrieval()
 {
-    // The first rows of a query are coming: their Stop ends the run.
-    if (m_rowsFromRun) {
+    // Nothing the person asked for while the rows came is carried out after a Stop.
+    m_heldClicks.drop();
+    // The query's first rows are coming: their Stop ends the run.
+    if (m_run->isBringingRows()) {
         m_run->stop();
         return;
     }
@@ -171,9 +174,12 @@ void frmQuillet::dropCursor()
 void frmQuillet::Toolbar1_ButtonClick(int index)
 {
     const widgets::DeferredClose::Busy busy = m_closing.busy();
-    // The query's first rows are still coming: only their Stop acts now.
-    if (m_rowsFromRun && index != 3)
+    // While a statement runs (the query's first rows still coming), a retrieve is carried out
+    // once it has ended; the Stop acts at once.
+    if (index != 3 && m_run->isRunning()) {
+        m_heldClicks.hold([this, index] { Toolbar1_ButtonClick(index); });
         return;
+    }
     switch (index) {
     case 1:
         copyRowBlock(blockRows);

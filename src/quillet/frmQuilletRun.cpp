@@ -101,7 +101,10 @@ void frmQuillet::startRun(std::deque<Step> steps, std::function<void()> onSucces
                          if (error)
                              std::rethrow_exception(error);
                          onSuccess();
+                         m_heldClicks.release();
                      } catch (const std::exception& failure) {
+                         // What was asked for while the run went on is not done after it failed or stopped.
+                         m_heldClicks.drop();
                          // A Stop ends the user's run; the statement did not fail.
                          if (!Module1::isStopped(failure) && !m_run->stopRequested()) {
                              Module1::showError(this, failure);
@@ -162,9 +165,11 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
     m_rowsRetrieved = 0;
     Step open{[sql = statement](db::AsyncQuery& query) { query.open(sql, db::OpenOptions{0, blockRows}); }, {}, {},
               [this](db::AsyncQuery& query) { showOpeningRows(query); }};
+    open.bringsRows = true;
     // The server's messages are shown one by one and the run ends as a run without rows.
     open.failed = [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
+        m_heldClicks.drop();
         const QList<db::ErrorRecord>& records = error.records();
         if (records.isEmpty())
             platform::ui::msgBox(this, error.description());

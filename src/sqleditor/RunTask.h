@@ -30,6 +30,8 @@ public:
         std::function<bool(const db::Error&)> failed;
         // An open's fields are known and its first rows are coming (AsyncQuery::begun).
         std::function<void(db::AsyncQuery&)> begun;
+        // The step brings the rows the window shows (a query's open or run).
+        bool bringsRows = false;
     };
     // Called on the window thread when the run has ended; error is null when every step succeeded.
     using Done = std::function<void(std::exception_ptr error)>;
@@ -39,6 +41,8 @@ public:
 
     bool isRunning() const { return m_running; }
     bool stopRequested() const { return m_stopRequested; }
+    // The running step brings the rows the window shows: the Stop of those rows ends the run.
+    bool isBringingRows() const { return m_running && m_current.bringsRows; }
     // Starts the steps on a new query over `connection`; false (nothing started) while a run goes on.
     bool start(const db::ConnectionPtr& connection, std::deque<Step> steps, Done done);
     // Adds a step to run right after the current one (from a step's done).

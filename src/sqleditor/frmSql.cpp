@@ -20,6 +20,7 @@
 #include "widgets/PlanTree.h"
 #include "widgets/RecordsetModel.h"
 #include "widgets/SplitLimits.h"
+#include "widgets/StatusPanels.h"
 #include "widgets/Twips.h"
 
 #include <Qsci/qscilexer.h>
@@ -263,14 +264,9 @@ void frmSql::buildStatusBar()
 {
     sbSql = named(new QStatusBar(this), "sbSql");
     sbSql->setSizeGripEnabled(false);
-    for (int panel = 1; panel <= 5; ++panel) {
-        m_panels[std::size_t(panel)] = new QLabel(sbSql);
-        m_panels[std::size_t(panel)]->setObjectName(QStringLiteral("Panel%1").arg(panel));
-        // Panels show their whole text where there is room and give way in a narrow tile. The
-        // run's state (panel 2) takes what the others' texts leave: it says how a run ended.
-        m_panels[std::size_t(panel)]->setMinimumWidth(1);
-        sbSql->addWidget(m_panels[std::size_t(panel)], panel == 2 ? 1 : 0);
-    }
+    // The run's state (panel 2) says how a run ended: the other panels give way to it.
+    m_panels = new widgets::StatusPanels(5, 2, sbSql);
+    sbSql->addWidget(m_panels, 1);
     connect(txtSql, &QsciScintilla::cursorPositionChanged, this, &frmSql::showCaretPosition);
 }
 
@@ -287,7 +283,7 @@ void frmSql::showEditorMenu(const QPoint& position)
 
 void frmSql::setPanel(int panel, const QString& text)
 {
-    m_panels.at(std::size_t(panel))->setText(text);
+    m_panels->setText(panel, text);
 }
 
 // --- window protocol
@@ -428,6 +424,7 @@ void frmSql::onEditorKeyPress(int charCode)
 
 void frmSql::closeEvent(QCloseEvent* event)
 {
+    m_heldClicks.drop();
     if (isBusy()) {
         // The run is stopped first; the window closes when it has ended.
         m_closePending = true;

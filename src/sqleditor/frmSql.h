@@ -11,6 +11,7 @@
 #include "sqleditor/StatementPrep.h"
 #include "widgets/DeferredClose.h"
 #include "widgets/GridFill.h"
+#include "widgets/HeldClicks.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -36,6 +37,7 @@ class CodeEditor;
 namespace widgets {
 class PlanTree;
 class RecordsetModel;
+class StatusPanels;
 }
 
 // The SQL editor: statements written in txtSql run on the window's connection into the shown
@@ -180,8 +182,14 @@ private:
     // Says in the status bar how the rows ended when no more will come.
     void showFetchEnd();
     void updateFetchButtons();
-    // Writes the next page to the text output, fetching its rows first when needed.
+    // Whether a click on tbrData has to wait for the rows now coming before it can act.
+    bool waitsForRows(int index) const;
+    // Starts the next page of the text output: its rows are written as they come.
     void writeTextPage(const QString& caption);
+    // Writes the page's rows that are there and asks the server for the rest of them.
+    void continueTextPage();
+    void endTextPage();
+    // Writes the rows up to upTo, the page's caption line and header before its first row.
     void writeTextRows(qsizetype upTo);
     void clearResult();
 
@@ -212,7 +220,7 @@ private:
     QToolBar* tbrTextOut;
     platform::CodeEditor* txtTextOutput;
     QStatusBar* sbSql;
-    std::array<QLabel*, 6> m_panels{};
+    widgets::StatusPanels* m_panels;
 
     sqleditor::RunTask* m_run;
     QElapsedTimer m_clock;
@@ -224,13 +232,17 @@ private:
     std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
     db::Recordset* m_planRs = nullptr;
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output
-    qsizetype m_textTarget = 0;        // the text output waits for rows up to here
+    qsizetype m_textTarget = 0;        // the text output writes the rows up to here as they come
+    // The caption of the text page whose first row has not come yet.
+    std::optional<QString> m_textCaption;
     bool m_fetchingAll = false;
     // The grid shows the rows of an open the run still makes (see showOpeningRows).
     bool m_rowsFromRun = false;
     // How often a fetch of all records shows its rows.
     widgets::FillPace m_fillPace{[this] { showArrivedRows(); }};
     bool m_fetchAllIntoText = false;
+    // Fetch clicks that came while the rows they act on were still coming.
+    widgets::HeldClicks m_heldClicks{this, [this] { return !isBusy(); }};
     bool m_closePending = false;
     // Holds a close while a handler of the window is on the stack.
     widgets::DeferredClose m_closing{this};

@@ -56,7 +56,7 @@ void frmSql::clearResult()
     m_rowsFromRun = false;
     m_resultQuery.reset();
     m_textRowsWritten = 0;
-    m_textTarget = 0;
+    endTextPage();
     tbrData->actions().at(1)->setEnabled(true);
     tbrData->actions().at(2)->setEnabled(true);
 }
@@ -108,6 +108,7 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
         connect(m_resultQuery.get(), &db::AsyncQuery::arrived, this, [this] { m_fillPace.rowsArrived(); });
     connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
+        m_heldClicks.drop();
         endFetchAll();
         m_fillPace.showNow();
         // A fetch stopped because the window closes needs no report; rows a Stop ended say so.
@@ -149,12 +150,15 @@ void frmSql::showArrivedRows()
     if (db::AsyncQuery* query = rowsQuery())
         query->takeArrived();
     m_gridModel->rowsArrived();
+    // The text output writes its page's rows as they come, as the grid shows them.
+    if (m_serverRs && m_textTarget > m_textRowsWritten)
+        writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
     showRowCount();
 }
 
 void frmSql::fetchRows(qsizetype rows)
 {
-    if (!m_serverRs || m_resultQuery->isBusy())
+    if (!m_serverRs || !m_resultQuery || m_resultQuery->isBusy())
         return;
     // A fetch of all records keeps the worker reading the next block while this one is taken in.
     if (!m_resultQuery->fetchMore(rows, m_fetchingAll ? rows : 0)) {
@@ -183,9 +187,9 @@ void frmSql::rowsFetched()
     if (m_fetchingAll) {
         endFetchAll();
         showFetchEnd();
+    } else if (m_textTarget > 0) {
+        continueTextPage();
     }
-    if (m_textTarget <= m_serverRs->rowCount() || m_serverRs->isComplete())
-        m_textTarget = 0;
     endRun();
 }
 
@@ -204,8 +208,10 @@ void frmSql::startFetchAll(bool textOutput)
 
 void frmSql::stopFetching()
 {
-    // The first rows of a query are coming: the Stop of the rows ends the run.
-    if (m_rowsFromRun) {
+    // Nothing the person asked for while the rows came is carried out after a Stop.
+    m_heldClicks.drop();
+    // The query's first rows are coming: the Stop of the rows ends the run.
+    if (m_run->isBringingRows()) {
         m_run->stop();
         return;
     }
@@ -227,7 +233,7 @@ void frmSql::stopFetching()
 void frmSql::endFetchAll()
 {
     m_fetchingAll = false;
-    m_textTarget = 0;
+    endTextPage();
     updateFetchButtons();
     button(stopButton)->setEnabled(isBusy());
 }
@@ -244,23 +250,42 @@ void frmSql::showFetchEnd()
 
 void frmSql::writeTextPage(const QString& caption)
 {
-    if (!m_serverRs)
+    // Rows that have all been written leave nothing to write, not even a caption.
+    if (!m_serverRs
+        || (m_textRowsWritten >= m_serverRs->rowCount() && (m_serverRs->isComplete() || m_serverRs->fetchError())))
         return;
-    const qsizetype upTo = m_textRowsWritten + blockSize();
-    if (m_textRowsWritten >= m_serverRs->rowCount() && m_serverRs->isComplete())
+    m_textCaption = caption;
+    m_textTarget = m_textRowsWritten + blockSize();
+    continueTextPage();
+}
+
+void frmSql::continueTextPage()
+{
+    if (!m_serverRs || m_textTarget == 0) {
+        endTextPage();
         return;
-    txtTextOutput->appendText(QLatin1Char('\n') + caption + QLatin1Char('\n')
-                              + sqleditor::textOutputHeader(m_serverRs->fields()));
-    writeTextRows(std::min(upTo, m_serverRs->rowCount()));
-    if (m_textRowsWritten < upTo && !m_serverRs->isComplete()) {
-        m_textTarget = upTo;
-        fetchRows(upTo - m_serverRs->rowCount());
     }
+    writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
+    if (m_textRowsWritten < m_textTarget && !m_serverRs->isComplete() && !m_serverRs->fetchError())
+        fetchRows(m_textTarget - m_serverRs->rowCount());
+    else
+        endTextPage();
+}
+
+void frmSql::endTextPage()
+{
+    m_textTarget = 0;
+    m_textCaption.reset();
 }
 
 void frmSql::writeTextRows(qsizetype upTo)
 {
+    // Only the new rows are appended: the text written stays as it is.
     QString block;
+    if (m_textRowsWritten < upTo && m_textCaption) {
+        block = QLatin1Char('\n') + *m_textCaption + QLatin1Char('\n') + sqleditor::textOutputHeader(m_serverRs->fields());
+        m_textCaption.reset();
+    }
     for (; m_textRowsWritten < upTo; ++m_textRowsWritten)
         block += sqleditor::textOutputRow(*m_serverRs, m_textRowsWritten);
     if (!block.isEmpty())
@@ -270,11 +295,31 @@ void frmSql::writeTextRows(qsizetype upTo)
 
 // --- result toolbars
 
+bool frmSql::waitsForRows(int index) const
+{
+    switch (index) {
+    case 1:
+    case 5:
+        // The views open on the rows shown; before the first row, once the run has ended.
+        return m_run->isRunning() && (!m_serverRs || m_serverRs->rowCount() == 0);
+    case 2:
+        // A set asked for while another comes follows it.
+        return m_run->isRunning() || (!m_fetchingAll && m_resultQuery && m_resultQuery->isBusy());
+    case 3:
+        return m_run->isRunning();
+    default:
+        return false;
+    }
+}
+
 void frmSql::tbrData_ButtonClick(int index)
 {
     const widgets::DeferredClose::Busy busy = m_closing.busy();
-    if (index != 4 && m_run->isRunning())
+    // The rows the click acts on are still coming: it is carried out once they are in.
+    if (waitsForRows(index)) {
+        m_heldClicks.hold([this, index] { tbrData_ButtonClick(index); });
         return;
+    }
     try {
         switch (index) {
         case 1:
@@ -317,7 +362,11 @@ void frmSql::showRecordDialog(QDialog& dialog)
         text->hideSaveButton();
         dialog.setWindowTitle(QStringLiteral("Display Data in Selected Cell"));
     }
+    const db::Recordset* shown = m_serverRs;
     platform::ui::showModal(dialog);
+    // Another result may have come meanwhile.
+    if (m_serverRs != shown)
+        return;
     if (m_serverRs->position() >= 0 && m_serverRs->position() < m_serverRs->rowCount())
         SqlDataGrid->setCurrentIndex(m_gridModel->index(int(m_serverRs->position()), std::max(current.column(), 0)));
 }
@@ -325,8 +374,11 @@ void frmSql::showRecordDialog(QDialog& dialog)
 void frmSql::tbrTextOut_ButtonClick(int index)
 {
     const widgets::DeferredClose::Busy busy = m_closing.busy();
-    if (index != 3 && isBusy())
+    // A page asked for while rows come follows them.
+    if ((index == 1 || index == 2) && isBusy()) {
+        m_heldClicks.hold([this, index] { tbrTextOut_ButtonClick(index); });
         return;
+    }
     try {
         switch (index) {
         case 1:
@@ -334,8 +386,11 @@ void frmSql::tbrTextOut_ButtonClick(int index)
             showRowCount();
             break;
         case 2:
-            if (m_serverRs && (m_textRowsWritten < m_serverRs->rowCount() || !m_serverRs->isComplete())) {
-                txtTextOutput->appendText(QStringLiteral("\n\n") + sqleditor::textOutputHeader(m_serverRs->fields()));
+            if (m_serverRs
+                && (m_textRowsWritten < m_serverRs->rowCount()
+                    || (!m_serverRs->isComplete() && !m_serverRs->fetchError()))) {
+                m_textCaption = QString();
+                m_textTarget = std::numeric_limits<qsizetype>::max();
                 writeTextRows(m_serverRs->rowCount());
                 startFetchAll(true);
             }

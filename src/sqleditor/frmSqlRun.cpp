@@ -172,6 +172,9 @@ void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<
                      // Rows shown while the run read them stay, however it ended.
                      if (m_rowsFromRun)
                          keepRunRows();
+                     // What was asked for while a run that failed or was stopped went on is not done.
+                     if (error)
+                         m_heldClicks.drop();
                      try {
                          if (error)
                              std::rethrow_exception(error);
@@ -186,8 +189,12 @@ void frmSql::startRun(std::deque<sqleditor::RunTask::Step> steps, std::function<
 void frmSql::endRun()
 {
     button(stopButton)->setEnabled(isBusy());
-    if (m_closePending && !isBusy())
+    if (isBusy())
+        return;
+    if (m_closePending)
         close();
+    else
+        m_heldClicks.release();
 }
 
 void frmSql::failRun(const std::exception& error, const QString& stoppedText)
@@ -252,31 +259,36 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
     }
     const db::OpenOptions options{Module1::rowLimit, blockSize()};
     Step open;
+    open.bringsRows = true;
     if (statement.binds.empty()) {
         open.start = [sql = statement.run, options](db::AsyncQuery& query) { query.open(sql, options); };
-        if (tab == DataTab)
-            open.begun = [this](db::AsyncQuery& query) { showOpeningRows(query); };
+        open.begun = [this](db::AsyncQuery& query) { showOpeningRows(query); };
     } else {
         // A query with binds runs as a command, which brings its rows up to the row limit.
         auto command = std::shared_ptr<db::Command>(makeCommand(statement.run, statement.binds));
         open.start = [command, options](db::AsyncQuery& query) { query.run(command, options); };
     }
+    if (tab == TextTab) {
+        // The first page's rows go into the text output as they come, after its caption.
+        m_textCaption = QStringLiteral("SQL> ") + statement.source;
+        m_textTarget = blockSize();
+    }
     startClock();
     // Stopped or not, the rows read are shown and counted; a Stop that cut them says so.
-    const auto showRows = [this, tab, caption = QStringLiteral("SQL> ") + statement.source,
-                           sqlNoBinds = statement.binds.empty() ? statement.run : QString()] {
+    const auto showRows = [this, sqlNoBinds = statement.binds.empty() ? statement.run : QString()] {
         setPanel(3, stopClock());
         keepRunRows();
         m_resultSql = sqlNoBinds;
-        if (tab == TextTab)
-            writeTextPage(caption);
         showRowCount();
     };
     startRun({std::move(open)}, [this, showRows] {
         showRows();
+        continueTextPage();
         setPanel(2, queryCompleteText());
     }, [this, showRows] {
+        // The text output keeps the rows read, and nothing more is fetched for them.
         showRows();
+        endTextPage();
         if (m_serverRs && m_serverRs->fetchError())
             return Module1::rowsCutText();
         // Rows that are all there, or none read, leave nothing to fetch further.

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "widgets/HeldClicks.h"
+
+#include <QTimer>
+
+namespace widgets {
+
+HeldClicks::HeldClicks(QObject* owner, std::function<bool()> ready)
+    : m_owner(owner)
+    , m_ready(std::move(ready))
+{
+}
+
+void HeldClicks::hold(std::function<void()> click)
+{
+    m_clicks.push_back(std::move(click));
+}
+
+void HeldClicks::drop()
+{
+    m_clicks.clear();
+}
+
+void HeldClicks::release()
+{
+    if (m_clicks.empty() || m_releasing || !m_owner)
+        return;
+    m_releasing = true;
+    QTimer::singleShot(0, m_owner, [this] { carryOut(); });
+}
+
+void HeldClicks::carryOut()
+{
+    m_releasing = false;
+    // A click may turn a loop of its own (a dialog); those after it wait for the next release.
+    while (!m_clicks.empty() && m_ready()) {
+        const std::function<void()> click = std::move(m_clicks.front());
+        m_clicks.pop_front();
+        click();
+    }
+}
+
+} // namespace widgets

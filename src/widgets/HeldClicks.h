@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <deque>
+#include <functional>
+
+namespace widgets {
+
+// The clicks on a result window's fetch buttons that came while the window could not act on
+// them yet (the query's first rows still coming, or the rows of another request): each is
+// carried out, in the order given, from the event loop once the window is ready for it, as a
+// click would be. The window drops them all on a Stop, a close or a run that failed: what the
+// person asked for after that needs a new click.
+class HeldClicks {
+public:
+    // `ready`: the window can carry a click out now. `owner`: the window; the clicks go with it.
+    HeldClicks(QObject* owner, std::function<bool()> ready);
+
+    void hold(std::function<void()> click);
+    void drop();
+    bool isEmpty() const { return m_clicks.empty(); }
+    // The window may be ready: from the event loop, the clicks held are carried out oldest
+    // first while it is; those it is not ready for then wait for the next call.
+    void release();
+
+private:
+    void carryOut();
+
+    QPointer<QObject> m_owner;
+    std::function<bool()> m_ready;
+    std::deque<std::function<void()>> m_clicks;
+    bool m_releasing = false;
+};
+
+} // namespace widgets

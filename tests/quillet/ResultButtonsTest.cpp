@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The buttons of a result as a person uses them while a query's first rows still come, in the
+// SQL window and quillet, over the scripted server and over the real SQLite ODBC driver paced
+// inside the driver call: every click does what it says once the rows it acts on are there, the
+// text output shows its rows as they come and stops at once, and the status is read whole.
+#include "WindowFills.h"
+
+#include "core/DialogRegistry.h"
+#include "datatools/RegisterDatatools.h"
+#include "datatools/frmSRV.h"
+#include "datatools/frmSaveText.h"
+#include "support/PacedRows.h"
+#include "widgets/ExactTextEdit.h"
+#include "widgets/FlexGrid.h"
+
+#include <QTabWidget>
+
+#include <gmock/gmock.h>
+
+#include <map>
+
+namespace {
+
+using namespace filltest;
+
+enum class Backend { Scripted, Sqlite };
+
+const Backend backends[] = {Backend::Scripted, Backend::Sqlite};
+
+const char* backendName(Backend backend)
+{
+    return backend == Backend::Scripted ? "scripted server" : "SQLite driver";
+}
+
+// A grid's first column, row by row, is 1, 2, 3, ...
+::testing::AssertionResult numberedFromOne(const QTableView& view)
+{
+    const QAbstractItemModel& model = *view.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString shown = model.index(row, 0).data().toString();
+        if (shown != QString::number(row + 1))
+            return ::testing::AssertionFailure() << "row " << row + 1 << " shows " << shown.toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// When a person clicks, and how the server sends the query's first block (of `openRows` rows)
+// up to then: the rest of the rows come at once.
+struct Moment {
+    const char* name;
+    std::function<std::vector<test::PacePhase>(qsizetype openRows)> phases;
+    qsizetype rowsShownAtClick;
+};
+
+const Moment moments[] = {
+    // The first row is long in coming: the click finds no row yet.
+    {"before the first row", [](qsizetype open) { return std::vector<test::PacePhase>{{1, 500}, {open - 1, 0}}; },
+     0},
+    // Three rows come, then the server takes its time over the fourth.
+    {"while the first rows come",
+     [](qsizetype open) { return std::vector<test::PacePhase>{{3, 20}, {1, 500}, {open - 4, 0}}; }, 3},
+};
+
+// The SQL window and quillet, with what their status says once their rows are in.
+struct WindowCase {
+    const char* name;
+    std::function<std::unique_ptr<ShownFill>()> make;
+    std::function<const QWidget&(const ShownFill&)> window;
+    QString doneStatus;
+};
+
+const WindowCase windowCases[] = {
+    {"SQL window", [] { return std::make_unique<SqlWindowFill>(); },
+     [](const ShownFill& fill) -> const QWidget& { return static_cast<const SqlWindowFill&>(fill).window(); },
+     QStringLiteral("Query Complete.")},
+    {"quillet", [] { return std::make_unique<QuilletFill>(); },
+     [](const ShownFill& fill) -> const QWidget& { return static_cast<const QuilletFill&>(fill).window(); }, QString()},
+};
+
+class ResultButtons : public quillettest::QuilletTest {
+protected:
+    void SetUp() override
+    {
+        registerDataTools(Module1::dialogRegistry());
+        server.on(QStringLiteral("select * from emp")).columns({QStringLiteral("EMPNO")}).rows({{1}, {2}, {3}});
+        m_sqlite.run({QStringLiteral("create table emp (empno integer)"), QStringLiteral("insert into emp values (1)"),
+                      QStringLiteral("insert into emp values (2)"), QStringLiteral("insert into emp values (3)")});
+    }
+
+    // A query of `rows` rows numbered from 1, of which the phases pace the first (the rest come
+    // at once), on a new connection of the backend that the window runs it on (quillet's is the
+    // process's).
+    QString pacedQuery(Backend backend, std::vector<test::PacePhase> phases, qsizetype rows)
+    {
+        qsizetype paced = 0;
+        for (const test::PacePhase& phase : phases)
+            paced += phase.rows;
+        phases.push_back({rows - paced, 0});
+        const QString sql = QStringLiteral("select n from paced_%1").arg(++m_views);
+        if (backend == Backend::Sqlite) {
+            Module1::closeEditorConnection();
+            Module1::editorConn = m_sqlite.open();
+            m_sqlite.addView(QStringLiteral("paced_%1").arg(m_views), phases);
+            // The driver makes each row at its pace only where the row's hand-over is read.
+            return sql + QStringLiteral(" where handed > 0");
+        }
+        connect();
+        QList<QVariantList> values;
+        for (qsizetype n = 1; n <= rows; ++n)
+            values.append(QVariantList{n});
+        server.on(sql).columns({QStringLiteral("N")}).pace(phases).rows(values);
+        return sql;
+    }
+
+    // Runs sql with a click and waits for the moment, while the open still reads its first block.
+    static void executeUntil(ShownFill& fill, const QString& sql, const Moment& moment)
+    {
+        fill.execute(Module1::editorConn, sql);
+        ASSERT_TRUE(test::waitFor([&] { return fill.rowsShown() >= moment.rowsShownAtClick; }));
+        ASSERT_EQ(fill.rowsShown(), moment.rowsShownAtClick);
+        ASSERT_FALSE(fill.isIdle());
+    }
+
+    test::PacedSqlite m_sqlite;
+    int m_views = 0;
+};
+
+TEST_F(ResultButtons, ARetrieveClickedWhileTheFirstRowsComeBringsEveryRowItAsksFor)
+{
+    struct Click {
+        const char* name;
+        int presses;
+        bool all;
+    };
+    const Click clicks[] = {
+        {"Retrieve all", 1, true}, {"Retrieve next set", 1, false}, {"Retrieve next set twice", 2, false}};
+    for (const Backend backend : backends) {
+        for (const WindowCase& window : windowCases) {
+            for (const Moment& moment : moments) {
+                for (const Click& click : clicks) {
+                    SCOPED_TRACE(std::string(backendName(backend)) + ", " + window.name + ", " + moment.name + ", "
+                                 + click.name);
+                    const std::unique_ptr<ShownFill> fill = window.make();
+                    Module1::settings.sqlrecords = 10;
+                    const qsizetype rows = fill->openRows() + 2 * fill->setRows() + 7;
+                    executeUntil(*fill, pacedQuery(backend, moment.phases(fill->openRows()), rows), moment);
+                    for (int press = 0; press < click.presses; ++press)
+                        click.all ? fill->retrieveAll() : fill->retrieveNextSet();
+                    const qsizetype wanted = click.all ? rows : fill->openRows() + click.presses * fill->setRows();
+                    EXPECT_TRUE(test::waitFor([&] { return fill->isIdle() && fill->rowsShown() >= wanted; }, 10000))
+                        << fill->rowsShown() << " of " << wanted << " rows shown";
+                    test::drainEvents();
+                    EXPECT_EQ(fill->rowsShown(), wanted);
+                    EXPECT_TRUE(numberedFromOne(fill->view()));
+                    EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), wanted);
+                    EXPECT_EQ(panelText(window.window(*fill), 2), window.doneStatus);
+                    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+                }
+            }
+        }
+    }
+}
+
+// The Data toolbar's own Stop, pressed after a retrieve click while the first rows come, before
+// the first row too, ends the run and the click with it: the rows read stay shown and counted,
+// and nothing more is asked of the server.
+TEST_F(ResultButtons, TheRowsStopEndsTheRunAndTheRetrieveThatWaitsForIt)
+{
+    // The Stop of the rows on the Data toolbar, by window.
+    const std::map<std::string, int> rowsStop = {{"SQL window", 4}, {"quillet", 3}};
+    const QString dataBar[] = {QStringLiteral("tbrData"), QStringLiteral("Toolbar1")};
+    for (std::size_t w = 0; w < std::size(windowCases); ++w) {
+        const WindowCase& window = windowCases[w];
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(std::string(window.name) + ", " + moment.name);
+            const std::unique_ptr<ShownFill> fill = window.make();
+            Module1::settings.sqlrecords = 10;
+            const QString sql = pacedQuery(Backend::Scripted, moment.phases(fill->openRows()), 100);
+            executeUntil(*fill, sql, moment);
+            fill->retrieveAll();
+            auto& bar = *window.window(*fill).findChild<QToolBar*>(dataBar[w]);
+            test::clickToolButton(bar, rowsStop.at(window.name));
+            EXPECT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 2000)) << "still running after the Stop";
+            test::drainEvents();
+            const qint64 read = server.rowsSent(sql);
+            QTest::qWait(300);
+            EXPECT_EQ(server.rowsSent(sql), read) << "rows asked for after the Stop";
+            if (moment.rowsShownAtClick > 0) {
+                fill->expectStopped(read);
+                continue;
+            }
+            // Stopped before its first row, the query has none to show, whether or not its columns
+            // had come.
+            EXPECT_EQ(read, 0);
+            EXPECT_EQ(fill->rowsShown(), 0);
+            EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), 0);
+            EXPECT_THAT(panelText(window.window(*fill), 2).toStdString(),
+                        ::testing::AnyOf("Stopped.", Module1::rowsCutText().toStdString()));
+        }
+    }
+}
+
+// The SQL window's single record view and its view of one cell, clicked once rows show, open at
+// once on the row the grid is on; clicked before the first row, they open on it once the run
+// has brought it.
+TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
+{
+    struct View {
+        const char* name;
+        int button;
+        std::function<QString(QDialog&)> shows;
+    };
+    const View views[] = {
+        {"Single record view", 1, [](QDialog& dialog) { return static_cast<frmSRV&>(dialog).msfgSRV->textMatrix(1, 1); }},
+        {"Display data in textpad", 5,
+         [](QDialog& dialog) { return static_cast<frmSaveText&>(dialog).rtbSaveText->toPlainText(); }},
+    };
+    for (const Backend backend : backends) {
+        for (const Moment& moment : moments) {
+            for (const View& view : views) {
+                SCOPED_TRACE(std::string(backendName(backend)) + ", " + moment.name + ", " + view.name);
+                SqlWindowFill fill;
+                Module1::settings.sqlrecords = 10;
+                executeUntil(fill, pacedQuery(backend, moment.phases(fill.openRows()), 15), moment);
+                // Once rows show, the person picks the third.
+                const int row = moment.rowsShownAtClick > 0 ? 2 : 0;
+                if (moment.rowsShownAtClick > 0) {
+                    QTableView& grid = fill.view();
+                    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                                      grid.visualRect(grid.model()->index(row, 0)).center());
+                    ASSERT_EQ(grid.currentIndex().row(), row);
+                }
+                QString shown;
+                bool whileRowsCame = false;
+                ui.answerNextModal([&](QDialog& dialog) {
+                    dialog.show();
+                    shown = view.shows(dialog);
+                    whileRowsCame = !fill.isIdle();
+                    return int(QDialog::Accepted);
+                });
+                test::clickToolButton(fill.toolBar("tbrData"), view.button);
+                EXPECT_TRUE(test::waitFor([&] { return fill.isIdle() && !ui.shown().isEmpty(); }, 10000));
+                test::drainEvents();
+                ASSERT_EQ(ui.shown().size(), 1);
+                EXPECT_EQ(shown, QString::number(row + 1));
+                EXPECT_EQ(whileRowsCame, moment.rowsShownAtClick > 0);
+                EXPECT_TRUE(ui.unscripted().isEmpty());
+                ui.clear();
+            }
+        }
+    }
+}
+
+// The Text Output tab: its lines for the query's rows, each of them padded to 20 characters.
+class TextOutput : public ResultButtons {
+protected:
+    static QString line(const QString& text) { return text.leftJustified(20) + QLatin1Char('\n'); }
+
+    static QString rowLines(qsizetype from, qsizetype to)
+    {
+        QString lines;
+        for (qsizetype n = from; n <= to; ++n)
+            lines += line(QString::number(n));
+        return lines;
+    }
+
+    // A page's caption line and header over the rows of the column `name`.
+    static QString page(const QString& caption, const QString& name)
+    {
+        return QLatin1Char('\n') + caption + QLatin1Char('\n') + line(name) + QString(20, QLatin1Char('_'))
+            + QLatin1Char('\n');
+    }
+
+    static QString columnName(Backend backend) { return backend == Backend::Sqlite ? "n" : "N"; }
+
+    void showTextTab(SqlWindowFill& fill, const QString& sql)
+    {
+        fill.execute(Module1::editorConn, QStringLiteral("select * from emp"));
+        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }));
+        fill.window().findChild<QTabWidget*>(QStringLiteral("tbSql"))->setCurrentIndex(frmSql::TextTab);
+        fill.execute(Module1::editorConn, sql);
+    }
+
+    static platform::CodeEditor* text(const SqlWindowFill& fill)
+    {
+        return fill.window().findChild<platform::CodeEditor*>(QStringLiteral("txtTextOutput"));
+    }
+};
+
+// Each row shows in the text as the server sends it, the first block's too, appended to what is
+// there; the tab's own Stop ends the run at once, and the text keeps and counts every row read.
+TEST_F(TextOutput, RowsShowAsTheyComeAndTheTabsStopEndsTheRunKeepingEveryRowRead)
+{
+    for (const Backend backend : backends) {
+        SCOPED_TRACE(backendName(backend));
+        SqlWindowFill fill;
+        Module1::settings.sqlrecords = 1000;
+        // Five rows come at once, then a row every 150 milliseconds.
+        const QString sql = pacedQuery(backend, {{5, 0}, {995, 150}}, 1000);
+        int removals = 0;
+        showTextTab(fill, sql);
+        QObject::connect(text(fill), &QsciScintillaBase::SCN_MODIFIED, text(fill), [&removals](int, int change) {
+            if (change & QsciScintillaBase::SC_MOD_DELETETEXT)
+                ++removals;
+        });
+        const QString caption = QStringLiteral("SQL> ") + sql;
+        const QString firstFive = page(caption, columnName(backend)) + rowLines(1, 5);
+        ASSERT_TRUE(test::waitFor([&] { return text(fill)->text().size() >= firstFive.size(); }, 5000))
+            << text(fill)->text().toStdString();
+        EXPECT_TRUE(text(fill)->text().startsWith(firstFive)) << text(fill)->text().toStdString();
+        ASSERT_FALSE(fill.isIdle());
+
+        test::clickToolButton(fill.toolBar("tbrTextOut"), 3);
+        EXPECT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 2000)) << "still running after the Stop";
+        test::drainEvents();
+        const qsizetype read = fill.rowsShown();
+        if (backend == Backend::Scripted)
+            EXPECT_EQ(read, server.rowsSent(sql));
+        EXPECT_EQ(text(fill)->text(), page(caption, columnName(backend)) + rowLines(1, read));
+        EXPECT_EQ(countIn(panelText(fill.window(), 4)), read);
+        EXPECT_EQ(panelText(fill.window(), 2), Module1::rowsCutText());
+        EXPECT_FALSE(fill.toolBar("tbrTextOut").actions().at(0)->isEnabled());
+        EXPECT_FALSE(fill.toolBar("tbrTextOut").actions().at(1)->isEnabled());
+
+        // Nothing more comes after the Stop.
+        QTest::qWait(400);
+        EXPECT_EQ(text(fill)->text(), page(caption, columnName(backend)) + rowLines(1, read));
+        if (backend == Backend::Scripted)
+            EXPECT_EQ(server.rowsSent(sql), read);
+        EXPECT_EQ(removals, 0) << "the text was written anew";
+        EXPECT_TRUE(fill.runsNext());
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    }
+}
+
+// The tab's "Next 25 records" and "Retrieve All Records" clicked while the first page comes
+// write their pages after it, each with its own header.
+TEST_F(TextOutput, APageClickedWhileTheFirstRowsComeFollowsThem)
+{
+    struct Click {
+        const char* name;
+        int button;
+        qsizetype lastRow;
+    };
+    const Click clicks[] = {{"Next 25 records", 1, 20}, {"Retrieve All Records", 2, 27}};
+    for (const Backend backend : backends) {
+        for (const Click& click : clicks) {
+            SCOPED_TRACE(std::string(backendName(backend)) + ", " + click.name);
+            SqlWindowFill fill;
+            Module1::settings.sqlrecords = 10;
+            const QString sql = pacedQuery(backend, moments[1].phases(10), 27);
+            showTextTab(fill, sql);
+            ASSERT_TRUE(test::waitFor([&] { return fill.rowsShown() == 3; }));
+            ASSERT_FALSE(fill.isIdle());
+            test::clickToolButton(fill.toolBar("tbrTextOut"), click.button);
+            const QString name = columnName(backend);
+            const QString expected =
+                page(QStringLiteral("SQL> ") + sql, name) + rowLines(1, 10) + page(QString(), name) + rowLines(11, click.lastRow);
+            EXPECT_TRUE(test::waitFor([&] { return fill.isIdle() && text(fill)->text() == expected; }, 10000))
+                << text(fill)->text().toStdString();
+            EXPECT_EQ(countIn(panelText(fill.window(), 4)), click.lastRow);
+        }
+    }
+}
+
+// How a run ended is read whole wherever the window is wide enough for it, the other panels
+// giving way first; in a window narrower than the text, the panel's tooltip holds all of it.
+TEST_F(ResultButtons, HowTheRowsEndedIsReadWholeAtAnyWidth)
+{
+    struct Width {
+        int pixels;
+        bool whole;
+    };
+    // 853: a window beside others; 480: one of four tiles on a small screen; 200: narrower than the text.
+    const Width widths[] = {{853, true}, {480, true}, {200, false}};
+    for (const WindowCase& window : windowCases) {
+        SCOPED_TRACE(window.name);
+        const std::unique_ptr<ShownFill> fill = window.make();
+        connect();
+        const QString sql = QStringLiteral("select n from held");
+        QList<QVariantList> rows;
+        for (int n = 1; n <= 100; ++n)
+            rows.append(QVariantList{n});
+        server.on(sql).columns({QStringLiteral("N")}).holdFetchAt(2).rows(rows);
+        fill->execute(Module1::editorConn, sql);
+        ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
+        fill->stop(Way::Esc);
+        ASSERT_TRUE(test::waitFor([&] { return fill->isIdle(); }));
+        test::drainEvents();
+        auto& shown = const_cast<QWidget&>(window.window(*fill));
+        ASSERT_EQ(panelText(shown, 2), Module1::rowsCutText());
+        for (const Width& width : widths) {
+            SCOPED_TRACE(width.pixels);
+            shown.resize(width.pixels, 600);
+            test::drainEvents();
+            // The panels' texts do not hold the window wider than its place, where its frame would cut them.
+            EXPECT_EQ(shown.width(), width.pixels);
+            const auto& status = *shown.findChild<QLabel*>(QStringLiteral("Panel2"));
+            EXPECT_EQ(test::showsWholeText(status), width.whole);
+            for (int index = 1; index <= 5; ++index) {
+                const auto& panel = *shown.findChild<QLabel*>(QStringLiteral("Panel%1").arg(index));
+                EXPECT_EQ(panel.toolTip(), panel.text()) << index;
+            }
+        }
+    }
+}
+
+} // namespace
