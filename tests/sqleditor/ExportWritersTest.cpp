@@ -364,17 +364,25 @@ QString hexOf(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex().toUpper());
 }
 
+// A column of bytes as the driver describes it, with the server's name of its type.
+db::FieldInfo bytesField(const char* name, const char* typeName)
+{
+    return {.name = QString::fromLatin1(name),
+            .type = DataType::LongVarBinary,
+            .typeName = QString::fromLatin1(typeName)};
+}
+
 // SQL joins at most 4,000 characters, so hextoraw makes at most 2,000 bytes there (longer,
 // Oracle refuses the join with ORA-01489). A row with more bytes is an anonymous block: the
 // INSERT writes empty_blob(), returns the locator, and dbms_lob.writeappend adds the bytes a
 // line of 1,000 at a time. The block ends with a "/" line, which SQL*Plus and the program's
-// own script run both take as its end.
+// own script run both take as its end. An empty BLOB is no NULL, which hextoraw('') would be.
 TEST_F(ExportFiles, InsertStatementsCarryBlobsOfAnySize)
 {
     const QList<db::FieldInfo> fields{
         {QStringLiteral("ID"), DataType::Numeric, 10},
-        {QStringLiteral("BODY"), DataType::LongVarBinary, 0},
-        {QStringLiteral("Thumb"), DataType::LongVarBinary, 0},
+        bytesField("BODY", "BLOB"),
+        bytesField("Thumb", "BLOB"),
     };
     const QByteArray body3000 = bytesOf(3000);
     const QByteArray body2000 = bytesOf(2000, 3);
@@ -407,6 +415,8 @@ TEST_F(ExportFiles, InsertStatementsCarryBlobsOfAnySize)
              + append("lob1", body2001, 0, 1000) + append("lob1", body2001, 1000, 1000)
              + append("lob1", body2001, 2000, 1) + append("lob2", thumb, 0, 1000) + append("lob2", thumb, 1000, 1000)
              + append("lob2", thumb, 2000, 500) + "END;\r\n/"},
+        {"an empty BLOB beside a NULL one", {4, QByteArray(""), QVariant()},
+         "Insert into DOCS (ID,BODY,\"Thumb\") VALUES (4 ,empty_blob() ,NULL );"},
     };
     QList<QVariantList> rows;
     QString expected;
@@ -439,6 +449,39 @@ TEST_F(ExportFiles, InsertStatementsCarryBlobsOfAnySize)
                 large[QStringLiteral("lob%1").arg(large.size() + 1)] = value.toByteArray();
         }
         EXPECT_EQ(appended, large);
+    }
+}
+
+// Only a BLOB takes more bytes than a RAW literal carries: the rest of the file could not fill
+// a LONG RAW (or any other) column, so the export stops at that row, saying where it stands.
+TEST_F(ExportFiles, InsertStatementsRefuseMoreBytesThanTheirColumnTakes)
+{
+    const struct {
+        const char* name;
+        db::FieldInfo field;
+        QString kind;   // as the message names it
+    } cases[] = {
+        {"LONG RAW", bytesField("PIC", "LONG RAW"), "LONG RAW"},
+        {"RAW", bytesField("PIC", "RAW"), "RAW"},
+        {"a type the driver does not name", bytesField("PIC", ""), "binary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<db::FieldInfo> fields{{QStringLiteral("ID"), DataType::Numeric, 10}, c.field};
+        const auto rs = memoryRecordset(fields, {{1, bytesOf(2000)}, {2, bytesOf(2001)}});
+        sqleditor::TextExportWriter writer(
+            TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("PICS"), {}});
+        writer.open(path(), rs->fields());
+        writer.writeRow(*rs, 0);
+        try {
+            writer.writeRow(*rs, 1);
+            ADD_FAILURE() << "the bytes were written";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("Row 2, column PIC: an INSERT statement writes at most 2,000 bytes into a "
+                                     "column that is no BLOB; this %1 value has 2,001. No file was written.")
+                          .arg(c.kind));
+        }
     }
 }
 
