@@ -4,8 +4,10 @@
 
 #include "XlsxReader.h"
 
+#include "core/ExcelExport.h"
 #include "db/Recordset.h"
 #include "db/Timestamp.h"
+#include "support/UiHarness.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -589,6 +592,10 @@ TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
     };
     const QString longest(32767, u'a');
     const QString longestWide = QString(16383, u'x').replace(u'x', smile) + u'!';
+    // A cell holds 32,767 characters however many of them the sheet writes as escapes.
+    const QString longestOfNames = QStringLiteral("_x0041_").repeated(4681);
+    const QString longestOfLines = QStringLiteral("a\r").repeated(16383) + u'a';
+    const QString notInXml = QString(QChar(0xFFFE)) + u'|' + QChar(0xFFFF) + u'|' + QChar(0) + QStringLiteral("|end");
     const Case cases[] = {
         {"a formula-like text naming a character", DataType::VarChar, QStringLiteral("=1+1 _x0041_"), Kind::Text,
          "=1+1 _x005F_x0041_", "=1+1 _x0041_"},
@@ -598,6 +605,16 @@ TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
          "_x0001__x005F_x00e9_", QStringLiteral("\x01_x00e9_")},
         {"no name: not four hex digits", DataType::VarChar, QStringLiteral("_x12g4_ _x123_"), Kind::Text,
          "_x12g4_ _x123_"},
+        {"a name ended by the escape of a line break", DataType::VarChar, QStringLiteral("ref_x00E9\r\nnext"),
+         Kind::Text, "ref_x005F_x00E9_x000D_\nnext", QStringLiteral("ref_x00E9\r\nnext")},
+        {"characters XML cannot carry", DataType::VarChar, notInXml, Kind::Text, "_xFFFE_|_xFFFF_|_x0000_|end",
+         notInXml},
+        {"a name ended by the escape of one", DataType::VarChar, QStringLiteral("_x0041") + QChar(0xFFFF), Kind::Text,
+         "_x005F_x0041_xFFFF_", QStringLiteral("_x0041") + QChar(0xFFFF)},
+        {"32,767 characters, each seventh a name's start", DataType::LongVarWChar, longestOfNames, Kind::Text,
+         QStringLiteral("_x005F_x0041_").repeated(4681), longestOfNames},
+        {"32,767 characters, half of them line breaks", DataType::LongVarWChar, longestOfLines, Kind::Text,
+         QStringLiteral("a_x000D_").repeated(16383) + u'a', longestOfLines},
         {"32,767 characters", DataType::LongVarWChar, longest, Kind::Text, longest},
         {"32,767 UTF-16 units beyond U+FFFF", DataType::LongVarWChar, longestWide, Kind::Text, longestWide},
         {"a stamp with an offset", DataType::DBTimeStamp,
@@ -697,6 +714,37 @@ TEST_F(ExportFiles, WorkbookRefusesATextNoCellHoldsAndNamesItsRowAndColumn)
                                      "spreadsheet cell holds. No workbook was written."));
         }
     }
+}
+
+// The windows that open their lists as a spreadsheet write their texts as the export does.
+TEST_F(ExportFiles, AListOpenedAsASpreadsheetKeepsEveryCharacterOfItsTexts)
+{
+    const QStringList texts{
+        QStringLiteral("ref_x00E9\r\nnext"),
+        QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0) + QStringLiteral("_x0041_"),
+        QStringLiteral("_x0041_").repeated(4681),
+    };
+    QList<QVariantList> rows;
+    for (const QString& text : texts)
+        rows.append({text});
+    const auto rs = memoryRecordset(textFields(1), rows);
+    test::UiHarness ui;
+    QString opened;
+    const Module1::DocumentOpener previous = Module1::setSpreadsheetOpener([&opened](const QUrl& url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    Module1::exportResultToExcel(*rs);
+    Module1::setSpreadsheetOpener(previous);
+
+    EXPECT_EQ(ui.messages(), QStringList());
+    ASSERT_FALSE(opened.isEmpty());
+    const auto cells = sqltest::readFirstSheet(opened);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(i + 2)).shown(), texts.at(i));
+    }
+    Module1::removeExportedWorkbooks();
 }
 
 TEST_F(ExportFiles, AnUnwritableFileIsAnError)
