@@ -6,12 +6,15 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QStringList>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -75,13 +78,54 @@ bool isHexDigit(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Whether an "_xHHHH_" sequence starts at `at` (an "x" of either case, to be safe with every reader).
+// A character the sheet holds as "_xHHHH_".
+bool isEscaped(QChar c)
+{
+    return (c.unicode() < 0x20 && c != u'\t' && c != u'\n') || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
+}
+
+// Whether the "_" at `at` would start an "_xHHHH_" sequence in the written text (an "x" of
+// either case, to be safe with every reader): the six characters after it are written as they
+// are, but the last of them also ends the sequence when it is written as an escape itself.
 bool startsEscape(QStringView text, qsizetype at)
 {
-    if (at + 6 >= text.size() || text[at] != u'_' || (text[at + 1] != u'x' && text[at + 1] != u'X')
-        || text[at + 6] != u'_')
+    if (at + 6 >= text.size() || (text[at + 1] != u'x' && text[at + 1] != u'X'))
+        return false;
+    if (text[at + 6] != u'_' && !isEscaped(text[at + 6]))
         return false;
     return std::all_of(text.begin() + at + 2, text.begin() + at + 6, isHexDigit);
+}
+
+// Puts `written` into the inline-text cell the library has just made at `row`, `col` for a
+// stand-in. The library refuses a text longer than a cell holds as it counts it, escapes
+// included, though a spreadsheet program counts the characters they stand for.
+void replaceCellText(lxw_worksheet* sheet, quint32 row, quint16 col, const QByteArray& written)
+{
+    lxw_cell* cell = sheet->optimize && sheet->array ? sheet->array[col] : nullptr;
+    if (!cell || cell->type != INLINE_STRING_CELL || cell->row_num != row || cell->col_num != col)
+        throw std::runtime_error("The spreadsheet could not be written: a long text found no cell.");
+    char* copy = strdup(written.constData());
+    if (!copy)
+        throw WriteError(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    free(cell->u.string);
+    cell->u.string = copy;
+}
+
+// The text the cell's XML holds for `text` (writeSheetText).
+QString sheetText(QStringView text)
+{
+    QString written;
+    written.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (isEscaped(c))
+            written += QStringLiteral("_x%1_").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+        else if (c == u'_' && startsEscape(text, at))
+            written += QLatin1StringView("_x005F_");
+        else
+            written += c;
+    }
+    return written;
 }
 
 } // namespace
@@ -89,22 +133,23 @@ bool startsEscape(QStringView text, qsizetype at)
 void writeSheetText(lxw_worksheet* sheet, quint32 row, quint16 col, QStringView text, lxw_format* format,
                     const QString& column)
 {
-    QString written;
-    written.reserve(text.size());
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (startsEscape(text, at))
-            written += QLatin1StringView("_x005F");
-        written += text[at];
-    }
-    // Counted as the cell holds it, so the library (which counts code points) never refuses it.
-    if (written.size() > sheetTextLimit)
-        throw std::runtime_error(QStringLiteral("Row %L1, column %2: the text is longer than the %L3 characters a "
+    // The cell holds the text, not the escapes the sheet writes for it.
+    if (text.size() > sheetTextLimit) {
+        const QLocale locale;
+        throw std::runtime_error(QStringLiteral("Row %1, column %2: the text is longer than the %3 characters a "
                                                 "spreadsheet cell holds. No workbook was written.")
-                                     .arg(row)
-                                     .arg(column)
-                                     .arg(sheetTextLimit)
+                                     .arg(locale.toString(row), column, locale.toString(sheetTextLimit))
                                      .toStdString());
-    check(worksheet_write_string(sheet, row, col, written.toUtf8().constData(), format));
+    }
+    const QString written = sheetText(text);
+    // Within the limit in UTF-16 units, the library (which counts code points) takes the written
+    // text itself; beyond it, the cell it makes for a stand-in does.
+    if (written.size() <= sheetTextLimit) {
+        check(worksheet_write_string(sheet, row, col, written.toUtf8().constData(), format));
+        return;
+    }
+    check(worksheet_write_string(sheet, row, col, "_", format));
+    replaceCellText(sheet, row, col, written.toUtf8());
 }
 
 QString newWorkbookPath()

@@ -20,12 +20,14 @@ namespace Module1 {
 // programs count them (a character beyond U+FFFF takes two).
 inline constexpr qsizetype sheetTextLimit = 32767;
 
-// Writes `text` into a text cell so that a spreadsheet program reads back every character of it.
-// Spreadsheet programs read "_xHHHH_" in a cell's text as the character U+HHHH (the library
-// writes control characters that way), so an "_" that starts such a sequence is written as
-// "_x005F_". A text the cell cannot hold is refused with an error that names the row (sheet
-// row `row` below the header row, which is the record's number as the user counts them) and
-// `column`; so is any other failure.
+// Writes `text` into a text cell of a worksheet written in constant-memory mode, so that a
+// spreadsheet program reads back every character of it. Spreadsheet programs read "_xHHHH_" in
+// a cell's text as the character U+HHHH, so the characters XML cannot carry (controls but tab
+// and line feed; a carriage return, which XML readers would make a line feed; U+FFFE, U+FFFF)
+// are written that way, and so is an "_" that would start such a sequence in the written text.
+// A text longer than a cell holds (its escapes not counted) is refused with an error that
+// names the row (sheet row `row` below the header row, which is the record's number as the
+// user counts them) and `column`; so is any other failure.
 void writeSheetText(lxw_worksheet* sheet, quint32 row, quint16 col, QStringView text, lxw_format* format,
                     const QString& column);
 

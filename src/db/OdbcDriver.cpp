@@ -114,6 +114,7 @@ private:
     SQLRETURN sendStreamedInputs(const std::vector<BoundValue>& binds);
     void describe();
     FieldInfo describeColumn(SQLUSMALLINT number, Column& column) const;
+    QString typeName(SQLUSMALLINT number) const;
     void planColumns(const std::vector<SQLULEN>& sizes);
     void unbind();
     void updateRowsAffected();
@@ -330,6 +331,7 @@ FieldInfo OdbcCursor::describeColumn(SQLUSMALLINT number, Column& column) const
     field.name = QString::fromUtf8(name.constData(), std::clamp<qsizetype>(nameLength, 0, name.size() - 1));
     field.type = dataTypeOf(sqlType);
     field.nullable = nullable != SQL_NO_NULLS;
+    field.typeName = typeName(number);
     column.kind = columnKind(field.type, size, scale);
     if (isTextType(field.type) || column.kind == Kind::Binary) {
         field.definedSize = qint64(size);
@@ -342,6 +344,17 @@ FieldInfo OdbcCursor::describeColumn(SQLUSMALLINT number, Column& column) const
         field.scale = scale;
     }
     return field;
+}
+
+// A name the driver cannot give is no reason to refuse the rows: it stays empty.
+QString OdbcCursor::typeName(SQLUSMALLINT number) const
+{
+    QByteArray name(128, '\0');
+    SQLSMALLINT length = 0;
+    if (!succeeded(SQLColAttribute(handle(), number, SQL_DESC_TYPE_NAME, name.data(), SQLSMALLINT(name.size()),
+                                   &length, nullptr)))
+        return {};
+    return QString::fromUtf8(name.constData(), std::clamp<qsizetype>(length, 0, name.size() - 1));
 }
 
 // Binds what can be bound: fixed-width columns, and text and binary columns of a known

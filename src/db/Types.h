@@ -62,6 +62,9 @@ struct FieldInfo {
     int precision = 0;
     int scale = 0;
     bool nullable = true;
+    // The server's own name of the column's type ("BLOB", "LONG RAW"): columns of one DataType
+    // may take different values. Empty when the driver names none.
+    QString typeName = {};
 };
 
 // One diagnostic record of the driver: SQLSTATE, native code and the full message

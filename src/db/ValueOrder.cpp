@@ -205,23 +205,32 @@ int compareNumbers(const CellView& a, Kind aKind, const CellView& b, Kind bKind)
     return compareDecimals(aDecimal, bDecimal);
 }
 
+// Dates, times and stamps without a zone are wall clocks, which compare by their fields whatever
+// the local zone: they are held in UTC, as the driver hands stamps over.
+Timestamp wallClock(Timestamp stamp)
+{
+    if (stamp.dateTime.timeSpec() == Qt::LocalTime)
+        stamp.dateTime = QDateTime(stamp.dateTime.date(), stamp.dateTime.time(), Qt::UTC);
+    return stamp;
+}
+
 // A date, time or stamp as one stamp: a date at its midnight, a time on the first day of year 1.
 Timestamp stampOf(const CellView& value)
 {
     switch (value.kind()) {
-    case CellKind::Date: return timestamp(value.date().startOfDay());
-    case CellKind::Time: return timestamp(QDateTime(QDate(1, 1, 1), value.time()));
+    case CellKind::Date: return utcTimestamp(value.date(), 0, 0, 0, 0);
+    case CellKind::Time: return timestamp(QDateTime(QDate(1, 1, 1), value.time(), Qt::UTC));
     case CellKind::Timestamp: return value.stamp();
     default: break;
     }
     const QVariant& other = value.other();
     switch (other.typeId()) {
     case QMetaType::QDate:
-        return timestamp(other.toDate().startOfDay());
+        return utcTimestamp(other.toDate(), 0, 0, 0, 0);
     case QMetaType::QTime:
-        return timestamp(QDateTime(QDate(1, 1, 1), other.toTime()));
+        return timestamp(QDateTime(QDate(1, 1, 1), other.toTime(), Qt::UTC));
     default:
-        return timestampOf(other);
+        return wallClock(timestampOf(other));
     }
 }
 

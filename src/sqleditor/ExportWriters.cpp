@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QTime>
 
 #include <algorithm>
@@ -521,6 +522,25 @@ void appendInsertStatement(QString& out, const InsertTemplate& insert, const QLi
     lines.add({}, u";");
 }
 
+// Whether the server names the column a BLOB: only a BLOB takes empty_blob() and the bytes
+// appended to its locator, and only a BLOB holds bytes that are none (a RAW of none is NULL).
+bool isBlob(const db::FieldInfo& field)
+{
+    return field.typeName.compare(QLatin1StringView("BLOB"), Qt::CaseInsensitive) == 0;
+}
+
+// Stops the export at bytes that no statement writes into their column; `record` counts from 1.
+[[noreturn]] void refuseBytes(qint64 record, const db::FieldInfo& column, qsizetype size)
+{
+    const QLocale locale;
+    throw std::runtime_error(QStringLiteral("Row %1, column %2: an INSERT statement writes at most %3 bytes into a "
+                                            "column that is no BLOB; this %4 value has %5. No file was written.")
+                                 .arg(locale.toString(record), column.name, locale.toString(rawLiteralBytes),
+                                      column.typeName.isEmpty() ? QStringLiteral("binary") : column.typeName,
+                                      locale.toString(size))
+                                 .toStdString());
+}
+
 // Bytes of a row that no RAW literal carries, and the position of their column among the
 // written ones.
 struct LargeBytes {
@@ -619,15 +639,23 @@ void TextExportWriter::writeRow(const db::Recordset& rs, qsizetype row)
             const int field = m_insert.fieldIndexes.at(i);
             const QVariant& value = valueAt(rs, row, field);
             const std::optional<QString>& textFormat = m_insert.textFormats.at(i);
-            const bool largeBytes = !textFormat && value.typeId() == QMetaType::QByteArray
-                && value.toByteArray().size() > rawLiteralBytes;
-            if (largeBytes) {
-                large.append({i, value.toByteArray()});
-                values.append({QStringLiteral("empty_blob()")});
-            } else {
-                values.append(textFormat ? QStringList{insertTextValue(value, *textFormat)}
-                                         : insertValue(value, m_fields.at(field).type));
+            if (textFormat) {
+                values.append({insertTextValue(value, *textFormat)});
+                continue;
             }
+            if (value.typeId() == QMetaType::QByteArray) {
+                const QByteArray bytes = value.toByteArray();
+                const db::FieldInfo& column = m_fields.at(field);
+                if (isBlob(column) && (bytes.isEmpty() || bytes.size() > rawLiteralBytes)) {
+                    if (!bytes.isEmpty())
+                        large.append({i, bytes});
+                    values.append({QStringLiteral("empty_blob()")});
+                    continue;
+                }
+                if (bytes.size() > rawLiteralBytes)
+                    refuseBytes(m_rows + 1, column, bytes.size());
+            }
+            values.append(insertValue(value, m_fields.at(field).type));
         }
         if (large.isEmpty())
             appendInsertStatement(m_buffer, m_insert, values);

@@ -104,9 +104,11 @@ struct TextExportOptions {
 // The four text files: UTF-8, each line (the last included) ending with CR LF. A delimited
 // line is never empty (a row of one NULL field reads ""). The INSERT statements stand between
 // SET lines that make SQL*Plus take "&" as text; each ends with ";" and takes as many lines as
-// SQL*Plus needs (none longer than 2,499 bytes), no literal spanning two. A row with bytes
-// longer than a RAW literal carries (2,000) is a PL/SQL block ended by a "/" line: its INSERT
-// writes empty_blob() there and returns the locator, and the bytes are appended in pieces.
+// SQL*Plus needs (none longer than 2,499 bytes), no literal spanning two. A row with a BLOB
+// longer than a RAW literal carries (2,000 bytes) is a PL/SQL block ended by a "/" line: its
+// INSERT writes empty_blob() there and returns the locator, and the bytes are appended in
+// pieces; an empty BLOB is empty_blob() too. More bytes for a column the server names no BLOB
+// (a LONG RAW) fail the export, naming the row and column.
 class TextExportWriter final : public ExportWriter {
 public:
     explicit TextExportWriter(TextExportOptions options);

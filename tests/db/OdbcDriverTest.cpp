@@ -133,7 +133,8 @@ TEST_F(OdbcSqlite, FieldsDescribeTheColumns)
     const auto rows = query(*connection, QStringLiteral("select i, v, d, dt, b from t"));
 
     // As the SQLite driver reports them: it knows no DECIMAL (a varchar of the precision),
-    // gives a blob a binary size of 255 and calls every column nullable, NOT NULL or not.
+    // gives a blob a binary size of 255 and calls every column nullable, NOT NULL or not. The
+    // type's own name is the one the column was declared with.
     const struct {
         const char* name;
         DataType type;
@@ -142,12 +143,13 @@ TEST_F(OdbcSqlite, FieldsDescribeTheColumns)
         int scale;
         bool nullable;
         QVariant value;
+        const char* typeName;
     } expected[] = {
-        {"i", DataType::Integer, 10, 10, 0, true, qlonglong(7)},
-        {"v", DataType::VarChar, 30, 0, 0, true, QStringLiteral("seven")},
-        {"d", DataType::VarChar, 12, 0, 0, true, QStringLiteral("12.34")},
-        {"dt", DataType::DBDate, 10, 10, 0, true, QDate(2024, 2, 29)},
-        {"b", DataType::Binary, 255, 0, 0, true, QByteArray("\x00\xff\x10", 3)},
+        {"i", DataType::Integer, 10, 10, 0, true, qlonglong(7), "integer"},
+        {"v", DataType::VarChar, 30, 0, 0, true, QStringLiteral("seven"), "varchar"},
+        {"d", DataType::VarChar, 12, 0, 0, true, QStringLiteral("12.34"), "decimal"},
+        {"dt", DataType::DBDate, 10, 10, 0, true, QDate(2024, 2, 29), "date"},
+        {"b", DataType::Binary, 255, 0, 0, true, QByteArray("\x00\xff\x10", 3), "blob"},
     };
     ASSERT_EQ(rows->fieldCount(), int(std::size(expected)));
     for (int index = 0; index < rows->fieldCount(); ++index) {
@@ -159,6 +161,7 @@ TEST_F(OdbcSqlite, FieldsDescribeTheColumns)
         EXPECT_EQ(field.precision, e.precision) << e.name;
         EXPECT_EQ(field.scale, e.scale) << e.name;
         EXPECT_EQ(field.nullable, e.nullable) << e.name;
+        EXPECT_EQ(field.typeName.toLower(), QLatin1StringView(e.typeName)) << e.name;
         EXPECT_EQ(rows->value(0, index), e.value) << e.name;
     }
 }

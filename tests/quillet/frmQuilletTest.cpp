@@ -20,6 +20,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -738,6 +739,41 @@ TEST_F(QuilletWindow, ExportWritesTheRowsOfTheGridAlsoForAUserSlowInTheSaveDialo
     EXPECT_EQ(written.readAll(), QByteArray("7369\tSMITH\r\n7499\tALLEN\r\n7521\t\r\n"));
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("3 records written to disk.")));
+}
+
+// A LONG RAW of more bytes than an INSERT statement writes into it stops the export with one box
+// that says where it stands, and an older file of that name stays as it was.
+TEST_F(QuilletWindow, InsertStatementsOfALongRawTooLongForThemAreRefusedAndLeaveNoFile)
+{
+    WindowRegistry windows;
+    registerSqlEditor(windows, Module1::dialogRegistry());
+    server.on(QStringLiteral("select id, pic from pics"))
+        .typedColumns({{QStringLiteral("ID"), db::DataType::Numeric, 10},
+                       {.name = QStringLiteral("PIC"),
+                        .type = db::DataType::LongVarBinary,
+                        .typeName = QStringLiteral("LONG RAW")}})
+        .rows({{1, QByteArray(10, '\x01')}, {2, QByteArray(2001, '\x02')}});
+    run(QStringLiteral("select id, pic from pics"));
+    const QString target = path(QStringLiteral("pics.sql"));
+    {
+        QFile older(target);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older export\r\n");
+    }
+    ui.answerNextInput(QStringLiteral("PICS"));
+    ui.answerNextFile(target);
+    test::answerExportDialog(ui, 3);
+    click(3);
+    test::settle();
+
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(
+                                 "Row 2, column PIC: an INSERT statement writes at most 2,000 bytes into a column "
+                                 "that is no BLOB; this LONG RAW value has 2,001. No file was written.")});
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("older export\r\n"));
+    EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("pics.sql*")}, QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("pics.sql")});
 }
 
 TEST_F(QuilletWindow, CommitAndRollbackKeepATransactionOpen)

@@ -4,8 +4,10 @@
 
 #include "XlsxReader.h"
 
+#include "core/ExcelExport.h"
 #include "db/Recordset.h"
 #include "db/Timestamp.h"
+#include "support/UiHarness.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -364,17 +367,25 @@ QString hexOf(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex().toUpper());
 }
 
+// A column of bytes as the driver describes it, with the server's name of its type.
+db::FieldInfo bytesField(const char* name, const char* typeName)
+{
+    return {.name = QString::fromLatin1(name),
+            .type = DataType::LongVarBinary,
+            .typeName = QString::fromLatin1(typeName)};
+}
+
 // SQL joins at most 4,000 characters, so hextoraw makes at most 2,000 bytes there (longer,
 // Oracle refuses the join with ORA-01489). A row with more bytes is an anonymous block: the
 // INSERT writes empty_blob(), returns the locator, and dbms_lob.writeappend adds the bytes a
 // line of 1,000 at a time. The block ends with a "/" line, which SQL*Plus and the program's
-// own script run both take as its end.
+// own script run both take as its end. An empty BLOB is no NULL, which hextoraw('') would be.
 TEST_F(ExportFiles, InsertStatementsCarryBlobsOfAnySize)
 {
     const QList<db::FieldInfo> fields{
         {QStringLiteral("ID"), DataType::Numeric, 10},
-        {QStringLiteral("BODY"), DataType::LongVarBinary, 0},
-        {QStringLiteral("Thumb"), DataType::LongVarBinary, 0},
+        bytesField("BODY", "BLOB"),
+        bytesField("Thumb", "BLOB"),
     };
     const QByteArray body3000 = bytesOf(3000);
     const QByteArray body2000 = bytesOf(2000, 3);
@@ -407,6 +418,8 @@ TEST_F(ExportFiles, InsertStatementsCarryBlobsOfAnySize)
              + append("lob1", body2001, 0, 1000) + append("lob1", body2001, 1000, 1000)
              + append("lob1", body2001, 2000, 1) + append("lob2", thumb, 0, 1000) + append("lob2", thumb, 1000, 1000)
              + append("lob2", thumb, 2000, 500) + "END;\r\n/"},
+        {"an empty BLOB beside a NULL one", {4, QByteArray(""), QVariant()},
+         "Insert into DOCS (ID,BODY,\"Thumb\") VALUES (4 ,empty_blob() ,NULL );"},
     };
     QList<QVariantList> rows;
     QString expected;
@@ -439,6 +452,39 @@ TEST_F(ExportFiles, InsertStatementsCarryBlobsOfAnySize)
                 large[QStringLiteral("lob%1").arg(large.size() + 1)] = value.toByteArray();
         }
         EXPECT_EQ(appended, large);
+    }
+}
+
+// Only a BLOB takes more bytes than a RAW literal carries: the rest of the file could not fill
+// a LONG RAW (or any other) column, so the export stops at that row, saying where it stands.
+TEST_F(ExportFiles, InsertStatementsRefuseMoreBytesThanTheirColumnTakes)
+{
+    const struct {
+        const char* name;
+        db::FieldInfo field;
+        QString kind;   // as the message names it
+    } cases[] = {
+        {"LONG RAW", bytesField("PIC", "LONG RAW"), "LONG RAW"},
+        {"RAW", bytesField("PIC", "RAW"), "RAW"},
+        {"a type the driver does not name", bytesField("PIC", ""), "binary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<db::FieldInfo> fields{{QStringLiteral("ID"), DataType::Numeric, 10}, c.field};
+        const auto rs = memoryRecordset(fields, {{1, bytesOf(2000)}, {2, bytesOf(2001)}});
+        sqleditor::TextExportWriter writer(
+            TextExportOptions{ExportFormat::InsertStatements, {}, QStringLiteral("PICS"), {}});
+        writer.open(path(), rs->fields());
+        writer.writeRow(*rs, 0);
+        try {
+            writer.writeRow(*rs, 1);
+            ADD_FAILURE() << "the bytes were written";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("Row 2, column PIC: an INSERT statement writes at most 2,000 bytes into a "
+                                     "column that is no BLOB; this %1 value has 2,001. No file was written.")
+                          .arg(c.kind));
+        }
     }
 }
 
@@ -546,6 +592,10 @@ TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
     };
     const QString longest(32767, u'a');
     const QString longestWide = QString(16383, u'x').replace(u'x', smile) + u'!';
+    // A cell holds 32,767 characters however many of them the sheet writes as escapes.
+    const QString longestOfNames = QStringLiteral("_x0041_").repeated(4681);
+    const QString longestOfLines = QStringLiteral("a\r").repeated(16383) + u'a';
+    const QString notInXml = QString(QChar(0xFFFE)) + u'|' + QChar(0xFFFF) + u'|' + QChar(0) + QStringLiteral("|end");
     const Case cases[] = {
         {"a formula-like text naming a character", DataType::VarChar, QStringLiteral("=1+1 _x0041_"), Kind::Text,
          "=1+1 _x005F_x0041_", "=1+1 _x0041_"},
@@ -555,6 +605,16 @@ TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
          "_x0001__x005F_x00e9_", QStringLiteral("\x01_x00e9_")},
         {"no name: not four hex digits", DataType::VarChar, QStringLiteral("_x12g4_ _x123_"), Kind::Text,
          "_x12g4_ _x123_"},
+        {"a name ended by the escape of a line break", DataType::VarChar, QStringLiteral("ref_x00E9\r\nnext"),
+         Kind::Text, "ref_x005F_x00E9_x000D_\nnext", QStringLiteral("ref_x00E9\r\nnext")},
+        {"characters XML cannot carry", DataType::VarChar, notInXml, Kind::Text, "_xFFFE_|_xFFFF_|_x0000_|end",
+         notInXml},
+        {"a name ended by the escape of one", DataType::VarChar, QStringLiteral("_x0041") + QChar(0xFFFF), Kind::Text,
+         "_x005F_x0041_xFFFF_", QStringLiteral("_x0041") + QChar(0xFFFF)},
+        {"32,767 characters, each seventh a name's start", DataType::LongVarWChar, longestOfNames, Kind::Text,
+         QStringLiteral("_x005F_x0041_").repeated(4681), longestOfNames},
+        {"32,767 characters, half of them line breaks", DataType::LongVarWChar, longestOfLines, Kind::Text,
+         QStringLiteral("a_x000D_").repeated(16383) + u'a', longestOfLines},
         {"32,767 characters", DataType::LongVarWChar, longest, Kind::Text, longest},
         {"32,767 UTF-16 units beyond U+FFFF", DataType::LongVarWChar, longestWide, Kind::Text, longestWide},
         {"a stamp with an offset", DataType::DBTimeStamp,
@@ -654,6 +714,37 @@ TEST_F(ExportFiles, WorkbookRefusesATextNoCellHoldsAndNamesItsRowAndColumn)
                                      "spreadsheet cell holds. No workbook was written."));
         }
     }
+}
+
+// The windows that open their lists as a spreadsheet write their texts as the export does.
+TEST_F(ExportFiles, AListOpenedAsASpreadsheetKeepsEveryCharacterOfItsTexts)
+{
+    const QStringList texts{
+        QStringLiteral("ref_x00E9\r\nnext"),
+        QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0) + QStringLiteral("_x0041_"),
+        QStringLiteral("_x0041_").repeated(4681),
+    };
+    QList<QVariantList> rows;
+    for (const QString& text : texts)
+        rows.append({text});
+    const auto rs = memoryRecordset(textFields(1), rows);
+    test::UiHarness ui;
+    QString opened;
+    const Module1::DocumentOpener previous = Module1::setSpreadsheetOpener([&opened](const QUrl& url) {
+        opened = url.toLocalFile();
+        return true;
+    });
+    Module1::exportResultToExcel(*rs);
+    Module1::setSpreadsheetOpener(previous);
+
+    EXPECT_EQ(ui.messages(), QStringList());
+    ASSERT_FALSE(opened.isEmpty());
+    const auto cells = sqltest::readFirstSheet(opened);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(i + 2)).shown(), texts.at(i));
+    }
+    Module1::removeExportedWorkbooks();
 }
 
 TEST_F(ExportFiles, AnUnwritableFileIsAnError)

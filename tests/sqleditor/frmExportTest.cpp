@@ -544,4 +544,69 @@ TEST_F(SqlWindowExport, AnExportWhoseUserTakesAWhileInItsBoxesEndsAsTheUserSaid)
     }
 }
 
+// --- bytes no INSERT statement carries, from the SQL window on a server
+
+// The SQL window writes its own rows when it holds them all and runs its query again when more
+// are on the server: on both ways a LONG RAW of more than 2,000 bytes stops the export with one
+// box naming its row and column, and an older file of that name stays as it was.
+class SqlWindowOnServer : public sqltest::SqlWindowTest {
+protected:
+    void SetUp() override
+    {
+        Module1::dialogRegistry().registerDialog(QStringLiteral("frmExport"), [](QWidget* parent) {
+            return std::make_unique<frmExport>(parent);
+        });
+        conn = db::Connection::create();
+        conn->open(QStringLiteral("DSN=orcl;Uid=scott;Pwd=tiger"));
+        openWindow(conn);
+    }
+
+    test::FakeServer server;
+    db::ConnectionPtr conn;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SqlWindowOnServer, InsertStatementsOfALongRawTooLongForThemAreRefusedAndLeaveNoFile)
+{
+    const QList<db::FieldInfo> fields{
+        {QStringLiteral("ID"), db::DataType::Numeric, 10},
+        {.name = QStringLiteral("PIC"), .type = db::DataType::LongVarBinary, .typeName = QStringLiteral("LONG RAW")},
+    };
+    const struct {
+        const char* name;
+        const char* sql;
+        int rows;   // the window fetches 3 at a time
+    } cases[] = {
+        {"every row in the window", "select id, pic from two_pics", 2},
+        {"rows still on the server", "select id, pic from five_pics", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QVariantList> rows;
+        for (int id = 1; id <= c.rows; ++id)
+            rows.append({id, QByteArray(id == 2 ? 2001 : 10, char(id))});
+        server.on(QString::fromLatin1(c.sql)).typedColumns(fields).rows(rows);
+        run(QString::fromLatin1(c.sql));
+        const QString target = m_dir.filePath(QStringLiteral("pics.sql"));
+        {
+            QFile older(target);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write("older export\r\n");
+        }
+        ui.clear();
+        ui.answerNextInput(QStringLiteral("PICS"));
+        ui.answerNextFile(target);
+        test::answerExportDialog(ui, int(ExportFormat::InsertStatements));
+        click(4);
+        test::settle();
+
+        EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(
+                                     "Row 2, column PIC: an INSERT statement writes at most 2,000 bytes into a column "
+                                     "that is no BLOB; this LONG RAW value has 2,001. No file was written.")});
+        EXPECT_EQ(fileBytes(target), QByteArray("older export\r\n"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("pics.sql")});
+        EXPECT_EQ(server.statements().count(QString::fromLatin1(c.sql)), c.rows > 3 ? 2 : 1);
+    }
+}
+
 } // namespace
