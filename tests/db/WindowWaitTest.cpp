@@ -13,7 +13,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -113,6 +116,55 @@ void runAsHandler(const std::function<void()>& handler)
         done = true;
     });
     ASSERT_TRUE(test::waitFor([&] { return done; }, 30000));
+}
+
+// The fills of several windows on their shared session run one after another, and a commit
+// waits behind them all. One Stop ends every one of them, each keeping the rows it read, and
+// the commit then runs: no fill queued behind the first runs on to its end.
+TEST_F(WindowWaitTest, OneStopEndsEveryFillTheCallWaitsBehind)
+{
+    constexpr int rowsEach = 30;
+    int view = 0;
+    for (const int fillCount : {1, 2, 3}) {
+        SCOPED_TRACE(QStringLiteral("%1 fills ahead").arg(fillCount).toStdString());
+        struct Fill {
+            QString sql;
+            std::unique_ptr<db::AsyncQuery> query;
+            std::optional<db::Error> failure;
+        };
+        std::vector<Fill> fills(fillCount);
+        for (Fill& fill : fills) {
+            fill.sql = QStringLiteral("select n from slow_%1").arg(++view);
+            test::FakeRule& rule = fake.on(fill.sql).columns({"N"}).trickle(1, 100).dropIdleCancels();
+            for (int n = 1; n <= rowsEach; ++n)
+                rule.row({n});
+            fill.query = std::make_unique<db::AsyncQuery>(connection);
+            QObject::connect(fill.query.get(), &db::AsyncQuery::arrived, [&fill] { fill.query->takeArrived(); });
+            QObject::connect(fill.query.get(), &db::AsyncQuery::failed,
+                             [&fill](const db::Error& error) { fill.failure = error; });
+            fill.query->open(fill.sql, db::OpenOptions{0, 1});
+            ASSERT_TRUE(test::waitFor([&fill] { return !fill.query->isBusy(); }));
+        }
+        for (Fill& fill : fills)
+            ASSERT_TRUE(fill.query->fetchMore(rowsEach));
+        ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent(fills.front().sql) > 1; }));
+
+        runAsHandler([&] {
+            test::ServerWaitProbe probe;
+            EXPECT_NO_THROW(connection->commitTrans());
+            EXPECT_TRUE(probe.stopPressed());
+        });
+
+        EXPECT_EQ(fake.events().last().kind, Kind::Commit);
+        for (Fill& fill : fills) {
+            SCOPED_TRACE(fill.sql.toStdString());
+            ASSERT_TRUE(test::waitFor([&fill] { return !fill.query->isBusy(); }));
+            ASSERT_TRUE(fill.failure.has_value()) << "the fill ran to its end";
+            EXPECT_TRUE(fill.failure->isCancelled()) << fill.failure->description().toStdString();
+            EXPECT_LT(fake.rowsSent(fill.sql), rowsEach);
+            EXPECT_EQ(fill.query->recordset()->rowCount(), fake.rowsSent(fill.sql));
+        }
+    }
 }
 
 TEST_F(WindowWaitTest, OneStopEndsEveryFurtherCallOfTheStoppedAction)
