@@ -4,15 +4,19 @@
 #include "db/Command.h"
 #include "db/Recordset.h"
 #include "db/WindowWait.h"
+#include "platform/Ui.h"
 #include "support/EventLoop.h"
 #include "support/ServerWaitProbe.h"
 #include "widgets/ServerWait.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -193,6 +197,46 @@ TEST_F(WindowWaitTest, OneStopEndsEveryFurtherCallOfTheStoppedAction)
     runAsHandler([&] { EXPECT_NO_THROW(connection->execute("begin step_2; end;")); });
     EXPECT_FALSE(db::actionStopped());
     EXPECT_EQ(fake.statements().last(), "begin step_2; end;");
+}
+
+// A window closed or deleted while its action waits for the server goes once the action has
+// returned, also when its repaints keep coming meanwhile, as rows do into a grid.
+TEST_F(WindowWaitTest, AWindowThatGoesDuringItsWaitIsDeletedOnceTheWaitReturnsThoughItKeepsRepainting)
+{
+    fake.on("begin slow_job; end;").takes(std::chrono::milliseconds(1000));
+    const auto waitBoxShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+            return window->objectName() == QLatin1String("dlgServerWait") && window->isVisible();
+        });
+    };
+    const std::pair<const char*, void (*)(QWidget&)> removals[] = {
+        {"deleteLater", [](QWidget& window) { window.deleteLater(); }},
+        {"close", [](QWidget& window) { window.close(); }},
+    };
+    for (const auto& [how, remove] : removals) {
+        SCOPED_TRACE(how);
+        const QPointer<QWidget> window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, window, [&window] { window->update(); });
+        repaint.start(0);
+        test::actWhen(waitBoxShown, [window, remove = remove] {
+            if (window)
+                remove(*window);
+        });
+        runAsHandler([&] {
+            connection->execute("begin slow_job; end;");
+            ASSERT_FALSE(window.isNull()) << "deleted under the handler that waited";
+            EXPECT_TRUE(platform::ui::windowGoing(window));
+        });
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return window.isNull();
+        })) << "never deleted";
+        delete window.data();
+    }
 }
 
 TEST_F(WindowWaitTest, AStoppedCallShowsNoDriverWordsForItsCancel)
