@@ -171,16 +171,17 @@ void AsyncQuery::post(const std::shared_ptr<Job>& job, std::function<Result()> w
                 }
                 if (!result)
                     return;
-                if (followUp.job)
-                    runBeforeReadAhead();
                 // Its own running job from before the rows go, so a Stop meant for it (or for a
                 // call behind it) reaches it, whenever it comes; one that reached the job before
                 // it keeps it from starting.
                 int waiting = Job::Queued;
-                const bool readOn = followUp.job && channel->isOpen()
-                    && followUp.job->state.compare_exchange_strong(waiting, Job::Running)
-                    && connection->passRunningJobUnlessStopped(followUp.job.get(), &followUp.job->cancelled,
-                                                               reader);
+                bool readOn = followUp.job && channel->isOpen()
+                    && followUp.job->state.compare_exchange_strong(waiting, Job::Running);
+                if (readOn) {
+                    runBeforeReadAhead();
+                    readOn = connection->passRunningJobUnlessStopped(followUp.job.get(), &followUp.job->cancelled,
+                                                                     reader);
+                }
                 channel->deliver(std::move(result));
                 if (!readOn)
                     return;

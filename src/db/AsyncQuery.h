@@ -165,8 +165,9 @@ private:
 
 namespace detail {
 
-// For tests: runs on the worker after a fetch has read its rows and before the read-ahead that
-// follows it takes the connection over, where a Stop may fall between the two.
+// For tests: runs on the worker after a fetch has read its rows, once it goes on to the
+// read-ahead that follows and just before that takes the connection over: the last moment a
+// Stop may fall between the two.
 void setBeforeReadAhead(std::function<void()> hook);
 
 } // namespace detail

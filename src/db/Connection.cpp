@@ -216,17 +216,6 @@ void Connection::cancelJob(const void* job) noexcept
     cancel();
 }
 
-const void* Connection::cancelRunningJob(const void* except) noexcept
-{
-    const std::lock_guard running(m_runningJobMutex);
-    if (!m_runningJob || m_runningJob == except)
-        return nullptr;
-    if (m_runningStopped)
-        *m_runningStopped = true;
-    cancel();
-    return m_runningJob;
-}
-
 const void* Connection::runningJob() const
 {
     const std::lock_guard running(m_runningJobMutex);

@@ -102,14 +102,11 @@ public:
     // job that ends and the one that follows it.
     void passRunningJob(const void* job, std::atomic<bool>* stopped, const void* reader);
     // As passRunningJob, unless a Stop reached the job running now (false: `job` must not run).
-    // Taken together with cancelJob and cancelRunningJob, a Stop reaches either the job that
-    // ends or the one that follows it, whenever it comes.
+    // Taken together with cancelJob, a Stop reaches either the job that ends or the one that
+    // follows it, whenever it comes.
     bool passRunningJobUnlessStopped(const void* job, std::atomic<bool>* stopped, const void* reader);
     // Cancels the statement on this connection if `job` is the one running now.
     void cancelJob(const void* job) noexcept;
-    // Cancels the job running now unless it is `except`, and returns it (nullptr when none ran
-    // but `except`), in one step with the running mark.
-    const void* cancelRunningJob(const void* except) noexcept;
     // The job running now, or nullptr.
     const void* runningJob() const;
     // The reader whose rows the running job reads, or nullptr.

@@ -23,7 +23,6 @@ struct WaitingCall::State {
     // What the user's last Stop was meant for.
     enum Target { Nothing, OwnCall, Blocker };
     std::atomic<int> stopTarget = Nothing;
-    std::atomic<const void*> blocker = nullptr;   // the job this call waited behind at that Stop
     const void* reader = nullptr;                 // the cursor whose rows the call reads
     // The caller gave up before the call's turn (the application quits): it is not sent.
     std::atomic<bool> dropped = false;
@@ -175,7 +174,7 @@ void WaitingCall::stop()
         return;
     }
     m_state->stopTarget = State::Blocker;
-    m_state->blocker = connection->cancelRunningJob(m_state.get());
+    stopWhatRunsAhead(*connection);
 }
 
 void WaitingCall::repeatStop()
@@ -185,15 +184,20 @@ void WaitingCall::repeatStop()
         return;
     switch (m_state->stopTarget) {
     case State::OwnCall: connection->cancelJob(m_state.get()); break;
-    case State::Blocker:
-        // A Stop that came while nothing ran reaches what runs next ahead of this call.
-        if (const void* running = connection->runningJob();
-            !m_state->blocker && !hasStarted() && running != m_state.get())
-            m_state->blocker = running;
-        connection->cancelJob(m_state->blocker);
-        break;
+    // Each statement queued ahead of this call runs once the one before it has ended: the Stop
+    // reaches them all in turn, so the call's turn comes.
+    case State::Blocker: stopWhatRunsAhead(*connection); break;
     default: break;
     }
+}
+
+void WaitingCall::stopWhatRunsAhead(Connection& connection) const
+{
+    // What ran while this call had neither begun nor ended ran ahead of it; a job queued behind
+    // it cannot begin before it has ended.
+    const void* running = connection.runningJob();
+    if (running != m_state.get() && !hasStarted() && !isFinished())
+        connection.cancelJob(running);
 }
 
 bool WaitingCall::isStopping() const

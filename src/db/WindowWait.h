@@ -28,11 +28,12 @@ public:
     // The statement the call waits behind reads the rows the call is for: the caller's own fill.
     bool waitsBehindItsOwnRows() const;
     // The user's Stop. A call that has started is cancelled, and the user's action it belongs
-    // to ends with it (see actionStopped). A call still waiting behind another statement (which
-    // may be another window's) stops that statement instead, and then runs.
+    // to ends with it (see actionStopped). A call still waiting behind other statements (which
+    // may be other windows') stops them instead, and then runs.
     void stop();
     // Sends the last Stop's cancel again while what it was meant for still runs: a cancel that
-    // reaches the driver just before its call began is lost. Never reaches another statement.
+    // reaches the driver just before its call began is lost. A Stop of the statements ahead of
+    // the call reaches each that runs until the call's turn; never one queued behind it.
     void repeatStop();
     // The user's last Stop was meant for this call itself.
     bool isStopping() const;
@@ -42,6 +43,9 @@ signals:
     void finished();
 
 private:
+    // Cancels the statement running ahead of this call, if any.
+    void stopWhatRunsAhead(Connection& connection) const;
+
     std::shared_ptr<State> m_state;
     std::weak_ptr<Connection> m_connection;
 };

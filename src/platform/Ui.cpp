@@ -84,6 +84,29 @@ std::optional<QString> chosenPath(const QString& path)
 
 const char* const goingProperty = "platformUiWindowGoing";
 
+class WindowWatch;
+
+// The watches of the boxes and dialogs up now, innermost last (window thread only).
+QList<WindowWatch*>& liveWatches()
+{
+    static QList<WindowWatch*> watches;
+    return watches;
+}
+
+// Deletes `held` later, as its own deleteLater() from here would, after a box or a hold let go of
+// its deferred delete. Qt drops a second deleteLater() of an object that has any other event
+// pending (a repaint is enough), so the delete goes by an object of its own and reaches `held` as
+// the event it was: a box or a hold further out takes it again.
+void deleteLaterAgain(QObject* held)
+{
+    auto* carrier = new QObject;
+    QObject::connect(carrier, &QObject::destroyed, held, [held] {
+        QDeferredDeleteEvent again;
+        QCoreApplication::sendEvent(held, &again);
+    });
+    carrier->deleteLater();
+}
+
 bool standsOver(const QWidget* dialog, const QObject* window)
 {
     for (const QWidget* widget = dialog->parentWidget(); widget; widget = widget->parentWidget()) {
@@ -93,6 +116,9 @@ bool standsOver(const QWidget* dialog, const QObject* window)
     return false;
 }
 
+// Marks a window whose deferred delete is held back as going, and tells every box over it.
+void markGoing(QObject* window);
+
 // Watches the window a box or dialog stands over while it is up. A deferred delete of the window,
 // or of a window it sits in, is held back until the box has returned (it would otherwise be done
 // inside the box's own event loop, under the caller) and ends the boxes shown over it since.
@@ -100,6 +126,7 @@ class WindowWatch final : public QObject {
 public:
     explicit WindowWatch(QWidget* parent)
     {
+        liveWatches().append(this);
         for (QWidget* widget = parent; widget; widget = widget->parentWidget()) {
             m_watched.append(widget);
             widget->installEventFilter(this);
@@ -115,13 +142,14 @@ public:
 
     ~WindowWatch() override
     {
+        liveWatches().removeOne(this);
         for (const QPointer<QWidget>& widget : std::as_const(m_watched)) {
             if (widget)
                 widget->removeEventFilter(this);
         }
         for (const QPointer<QObject>& held : std::as_const(m_heldDeletes)) {
             if (held)
-                held->deleteLater();
+                deleteLaterAgain(held);
         }
     }
 
@@ -130,16 +158,23 @@ public:
 
     bool wentAway() const { return m_gone; }
 
+    // `window` goes: its deferred delete is held by this watch or by a hold further in.
+    void windowWent(const QObject* window)
+    {
+        if (!m_watched.contains(window))
+            return;
+        m_gone = true;
+        endBoxesOver(window);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::DeferredDelete)
             return false;
-        watched->setProperty(goingProperty, true);
         if (!m_heldDeletes.contains(watched))
             m_heldDeletes.append(watched);
-        m_gone = true;
-        endBoxesOver(watched);
+        markGoing(watched);
         return true;
     }
 
@@ -158,6 +193,14 @@ private:
     QList<QPointer<QObject>> m_heldDeletes;
     bool m_gone = false;
 };
+
+void markGoing(QObject* window)
+{
+    window->setProperty(goingProperty, true);
+    // A box that ends may let handlers run, which show boxes of their own meanwhile.
+    for (WindowWatch* watch : QList<WindowWatch*>(liveWatches()))
+        watch->windowWent(window);
+}
 
 // Shows a box or dialog over `parent` through `show`; `closed` is the answer when the window went
 // away meanwhile, whatever `show` returned.
@@ -328,7 +371,7 @@ public:
         QCoreApplication::instance()->removeEventFilter(this);
         for (const QPointer<QObject>& held : std::as_const(m_held)) {
             if (held)
-                held->deleteLater();
+                deleteLaterAgain(held);
         }
     }
 
@@ -340,9 +383,10 @@ protected:
     {
         if (event->type() != QEvent::DeferredDelete || !watched->isWidgetType())
             return false;
-        watched->setProperty(goingProperty, true);
         if (!m_held.contains(watched))
             m_held.append(watched);
+        // The boxes over it end now, though the watches of their windows never see the delete.
+        markGoing(watched);
         return true;
     }
 

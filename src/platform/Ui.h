@@ -83,8 +83,9 @@ std::unique_ptr<Handler> setHandler(std::unique_ptr<Handler> handler);
 
 // Every box and dialog below keeps the window it stands over (the parent and the windows it sits
 // in) from being deleted while it is up: a deferred delete of that window waits until the box has
-// returned, and the box ends at once. The caller then gets Answer::Closed, no text or path, false
-// or QDialog::Rejected, and windowGoing() tells it the window is on its way out.
+// returned, and the box ends at once, also when a DeleteHold further in took the delete. The
+// caller then gets Answer::Closed, no text or path, false or QDialog::Rejected, and windowGoing()
+// tells it the window is on its way out.
 //
 // An empty title of a message or input box becomes the application's display name.
 Answer msgBox(QWidget* parent, const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
@@ -110,8 +111,9 @@ bool windowGoing(const QWidget* widget);
 
 // While it lives, no window of the window thread is deleted later (deleteLater, or a close
 // that deletes it): each waits until the hold ends, and windowGoing() tells the handlers on the
-// stack that it is on its way out. The window thread holds one while it waits for the server,
-// when any handler may be on the stack under the wait.
+// stack that it is on its way out. Once the outermost hold or box has returned, the window is
+// deleted, whatever events it has pending. The window thread holds one while it waits for the
+// server, when any handler may be on the stack under the wait.
 class DeleteHold {
 public:
     DeleteHold();

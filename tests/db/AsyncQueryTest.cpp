@@ -562,35 +562,72 @@ TEST_F(AsyncQueryTest, AnOpensFirstRowsComeAsTheyAreReadAndACancelKeepsThem)
     EXPECT_EQ(begun, 1);
 }
 
-// A call queued behind a fill, stopped by the person in the moment between the fill's fetch
-// and the read-ahead after it: the Stop reaches the fill there, so the read-ahead never starts
-// and the call runs at once instead of after it.
+// A call queued behind a fill whose fetch hands the connection over to a read-ahead, stopped by
+// the person at moments around that hand-over: while the fetch waits for its row, with the
+// worker held just before the read-ahead takes the connection over, and once the read-ahead
+// reads. The Stop reaches the fill wherever it falls: the read-ahead never starts or ends at
+// once, and the call runs instead of waiting for it.
 TEST_F(AsyncQueryTest, AStopOfACallQueuedBehindAFillReachesItInTheGapBeforeItsReadAhead)
 {
-    // A cancel that comes while no call of the statement runs is lost, as on a real driver.
-    test::FakeRule& rule = fake.on("select n from t").columns({"N"}).trickle(1, 50).dropIdleCancels();
-    for (int n = 1; n <= 200; ++n)
-        rule.row({n});
-    query->open("select n from t", db::OpenOptions{0, 1});
-    ASSERT_TRUE(waitIdle());
-    // The gap is held open until the person's Stop has been given.
-    std::atomic<bool> inGap = false;
-    std::atomic<bool> stopGiven = false;
-    db::detail::setBeforeReadAhead([&] {
-        inGap = true;
-        for (int wait = 0; wait < 500 && !stopGiven; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    });
-    const auto noHook = qScopeGuard([] { db::detail::setBeforeReadAhead({}); });
-    ASSERT_TRUE(query->fetchMore(1, 100));   // a read-ahead of five seconds
-    ASSERT_TRUE(test::waitFor([&] { return inGap.load(); }));
-    {
-        test::ServerWaitProbe probe(100);
-        test::actWhen([&] { return probe.stopPressed(); }, [&] { stopGiven = true; });
-        EXPECT_NO_THROW(connection->execute("update t set a = 1"));
-        EXPECT_TRUE(probe.stopPressed());
+    enum class Moment { FetchReads, HandOver, ReadAheadReads };
+    struct Case {
+        const char* name;
+        Moment moment;
+        // Rows the server has handed over once the call has run; -1 where the read-ahead ran.
+        qint64 rowsSent;
+    };
+    const Case cases[] = {
+        {"while the fetch waits for its row", Moment::FetchReads, 1},
+        {"as the read-ahead takes the connection over", Moment::HandOver, 2},
+        {"once the read-ahead reads", Moment::ReadAheadReads, -1},
+    };
+    constexpr int rows = 200;
+    int table = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        query = std::make_unique<db::AsyncQuery>(connection);
+        watch(*query);
+        const QString sql = QStringLiteral("select n from t_%1").arg(++table);
+        // A cancel that comes while no call of the statement runs is lost, as on a real driver.
+        // The first row comes at once with the open; the fetch's row takes a while where the
+        // Stop falls while it waits.
+        const int fetchRowMs = c.moment == Moment::FetchReads ? 3000 : 50;
+        test::FakeRule& rule =
+            fake.on(sql).columns({"N"}).pace({{1, 0}, {1, fetchRowMs}, {rows, 50}}).dropIdleCancels();
+        for (int n = 1; n <= rows; ++n)
+            rule.row({n});
+        query->open(sql, db::OpenOptions{0, 1});
+        ASSERT_TRUE(waitIdle());
+        // At the hand-over the worker is held until the person's Stop has been given.
+        std::atomic<bool> atHandOver = false;
+        std::atomic<bool> stopGiven = false;
+        db::detail::setBeforeReadAhead([&, hold = c.moment == Moment::HandOver] {
+            atHandOver = true;
+            for (int wait = 0; hold && wait < 500 && !stopGiven; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        const auto noHook = qScopeGuard([] { db::detail::setBeforeReadAhead({}); });
+        ASSERT_TRUE(query->fetchMore(1, rows));   // a read-ahead of ten seconds
+        if (c.moment == Moment::HandOver)
+            ASSERT_TRUE(test::waitFor([&] { return atHandOver.load(); }));
+        if (c.moment == Moment::ReadAheadReads)
+            ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent(sql) > 3; }));
+        qint64 sentAtCall = 0;
+        {
+            test::ServerWaitProbe probe(100);
+            test::actWhen([&] { return probe.stopPressed(); }, [&] { stopGiven = true; });
+            EXPECT_NO_THROW(connection->execute("update t set a = 1"));
+            sentAtCall = fake.rowsSent(sql);
+            EXPECT_TRUE(probe.stopPressed());
+        }
+        if (c.rowsSent >= 0)
+            EXPECT_EQ(sentAtCall, c.rowsSent) << "the read-ahead ran";
+        // Nothing of the fill reads on after the call.
+        ASSERT_TRUE(waitIdle());
+        test::waitFor([] { return false; }, 300);
+        EXPECT_EQ(fake.rowsSent(sql), sentAtCall);
+        EXPECT_LT(sentAtCall, rows / 2);
     }
-    EXPECT_EQ(fake.rowsSent("select n from t"), 2) << "the read-ahead ran";
 }
 
 TEST_F(AsyncQueryTest, CancelStopsABlockedStatementWhileTheEventLoopRuns)

@@ -4,16 +4,23 @@
 #include "db/Command.h"
 #include "db/Recordset.h"
 #include "db/WindowWait.h"
+#include "platform/Ui.h"
 #include "support/EventLoop.h"
 #include "support/ServerWaitProbe.h"
 #include "widgets/ServerWait.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -115,6 +122,55 @@ void runAsHandler(const std::function<void()>& handler)
     ASSERT_TRUE(test::waitFor([&] { return done; }, 30000));
 }
 
+// The fills of several windows on their shared session run one after another, and a commit
+// waits behind them all. One Stop ends every one of them, each keeping the rows it read, and
+// the commit then runs: no fill queued behind the first runs on to its end.
+TEST_F(WindowWaitTest, OneStopEndsEveryFillTheCallWaitsBehind)
+{
+    constexpr int rowsEach = 30;
+    int view = 0;
+    for (const int fillCount : {1, 2, 3}) {
+        SCOPED_TRACE(QStringLiteral("%1 fills ahead").arg(fillCount).toStdString());
+        struct Fill {
+            QString sql;
+            std::unique_ptr<db::AsyncQuery> query;
+            std::optional<db::Error> failure;
+        };
+        std::vector<Fill> fills(fillCount);
+        for (Fill& fill : fills) {
+            fill.sql = QStringLiteral("select n from slow_%1").arg(++view);
+            test::FakeRule& rule = fake.on(fill.sql).columns({"N"}).trickle(1, 100).dropIdleCancels();
+            for (int n = 1; n <= rowsEach; ++n)
+                rule.row({n});
+            fill.query = std::make_unique<db::AsyncQuery>(connection);
+            QObject::connect(fill.query.get(), &db::AsyncQuery::arrived, [&fill] { fill.query->takeArrived(); });
+            QObject::connect(fill.query.get(), &db::AsyncQuery::failed,
+                             [&fill](const db::Error& error) { fill.failure = error; });
+            fill.query->open(fill.sql, db::OpenOptions{0, 1});
+            ASSERT_TRUE(test::waitFor([&fill] { return !fill.query->isBusy(); }));
+        }
+        for (Fill& fill : fills)
+            ASSERT_TRUE(fill.query->fetchMore(rowsEach));
+        ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent(fills.front().sql) > 1; }));
+
+        runAsHandler([&] {
+            test::ServerWaitProbe probe;
+            EXPECT_NO_THROW(connection->commitTrans());
+            EXPECT_TRUE(probe.stopPressed());
+        });
+
+        EXPECT_EQ(fake.events().last().kind, Kind::Commit);
+        for (Fill& fill : fills) {
+            SCOPED_TRACE(fill.sql.toStdString());
+            ASSERT_TRUE(test::waitFor([&fill] { return !fill.query->isBusy(); }));
+            ASSERT_TRUE(fill.failure.has_value()) << "the fill ran to its end";
+            EXPECT_TRUE(fill.failure->isCancelled()) << fill.failure->description().toStdString();
+            EXPECT_LT(fake.rowsSent(fill.sql), rowsEach);
+            EXPECT_EQ(fill.query->recordset()->rowCount(), fake.rowsSent(fill.sql));
+        }
+    }
+}
+
 TEST_F(WindowWaitTest, OneStopEndsEveryFurtherCallOfTheStoppedAction)
 {
     fake.on("begin step_1; end;").waitForCancel();
@@ -141,6 +197,46 @@ TEST_F(WindowWaitTest, OneStopEndsEveryFurtherCallOfTheStoppedAction)
     runAsHandler([&] { EXPECT_NO_THROW(connection->execute("begin step_2; end;")); });
     EXPECT_FALSE(db::actionStopped());
     EXPECT_EQ(fake.statements().last(), "begin step_2; end;");
+}
+
+// A window closed or deleted while its action waits for the server goes once the action has
+// returned, also when its repaints keep coming meanwhile, as rows do into a grid.
+TEST_F(WindowWaitTest, AWindowThatGoesDuringItsWaitIsDeletedOnceTheWaitReturnsThoughItKeepsRepainting)
+{
+    fake.on("begin slow_job; end;").takes(std::chrono::milliseconds(1000));
+    const auto waitBoxShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+            return window->objectName() == QLatin1String("dlgServerWait") && window->isVisible();
+        });
+    };
+    const std::pair<const char*, void (*)(QWidget&)> removals[] = {
+        {"deleteLater", [](QWidget& window) { window.deleteLater(); }},
+        {"close", [](QWidget& window) { window.close(); }},
+    };
+    for (const auto& [how, remove] : removals) {
+        SCOPED_TRACE(how);
+        const QPointer<QWidget> window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QTimer repaint;
+        QObject::connect(&repaint, &QTimer::timeout, window, [&window] { window->update(); });
+        repaint.start(0);
+        test::actWhen(waitBoxShown, [window, remove = remove] {
+            if (window)
+                remove(*window);
+        });
+        runAsHandler([&] {
+            connection->execute("begin slow_job; end;");
+            ASSERT_FALSE(window.isNull()) << "deleted under the handler that waited";
+            EXPECT_TRUE(platform::ui::windowGoing(window));
+        });
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return window.isNull();
+        })) << "never deleted";
+        delete window.data();
+    }
 }
 
 TEST_F(WindowWaitTest, AStoppedCallShowsNoDriverWordsForItsCancel)

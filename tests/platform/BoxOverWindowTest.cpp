@@ -126,44 +126,114 @@ void waitWithHold(const std::function<void()>& during)
     loop.exec();
 }
 
-// A window deleted while a handler waits for the server stays until every handler that holds
-// it (a wait, or a wait or a box further out) has returned, which all see it going; then it goes.
+// A window that repaints over and over, as one whose rows keep coming in: an update of it waits
+// in the event queue at every moment, whatever else is done meanwhile.
+class Repainting final : public QObject {
+public:
+    explicit Repainting(QWidget& window)
+        : QObject(&window)
+        , m_window(window)
+    {
+        window.installEventFilter(this);
+        repaintLater();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest)
+            repaintLater();
+        return false;
+    }
+
+private:
+    void repaintLater()
+    {
+        QCoreApplication::postEvent(&m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+
+    QWidget& m_window;
+};
+
+// A box over the window, answered Yes late unless the window went; `during` runs from its loop.
+void boxOver(QWidget& window, const std::function<void()>& during)
+{
+    test::UiHarness ui;
+    ui.answerNext(Answer::Yes);
+    ui.actWhileShown(Kind::Message, during);
+    EXPECT_EQ(platform::ui::msgBox(&window, "Commit?", Buttons::YesNo, Icon::Question), Answer::Closed);
+}
+
+// A window deleted while a handler waits for the server or shows a box stays until every handler
+// that holds it (a wait, a box, or a wait or box further out) has returned, which all see it
+// going, and a box over it answers Closed; then it goes, also when a repaint of it is pending.
 TEST(DeleteHoldTest, AWindowDeletedDuringAWaitGoesOnceTheOutermostHolderHasReturned)
 {
     const std::pair<const char*, void (*)(QWidget&)> removals[] = {
         {"deleteLater", [](QWidget& window) { window.deleteLater(); }},
         {"close", [](QWidget& window) { window.close(); }},
     };
-    using Holder = std::function<void(QWidget& window, const std::function<void()>& inner)>;
+    // Each holder runs `remove` from the loop of its innermost wait or box.
+    using Holder = std::function<void(QWidget& window, const std::function<void()>& remove)>;
+    const auto sawGoing = [](QWidget* window) {
+        ASSERT_NE(window, nullptr) << "deleted under the handler that held it";
+        EXPECT_TRUE(platform::ui::windowGoing(window));
+    };
     const std::pair<const char*, Holder> holders[] = {
-        {"a wait", [](QWidget&, const std::function<void()>& inner) { inner(); }},
-        {"a wait inside a wait", [](QWidget&, const std::function<void()>& inner) { waitWithHold(inner); }},
+        {"a wait", [&](QWidget& window, const std::function<void()>& remove) {
+             const QPointer<QWidget> held = &window;
+             waitWithHold(remove);
+             sawGoing(held);
+         }},
+        {"a wait inside a wait",
+         [&](QWidget& window, const std::function<void()>& remove) {
+             const QPointer<QWidget> held = &window;
+             waitWithHold([&] {
+                 waitWithHold(remove);
+                 sawGoing(held);
+             });
+         }},
         {"a wait inside a box over the window",
-         [](QWidget& window, const std::function<void()>& inner) {
-             test::UiHarness ui;
-             ui.answerNext(Answer::Yes);
-             ui.actWhileShown(Kind::Message, inner);
-             EXPECT_EQ(platform::ui::msgBox(&window, "Commit?", Buttons::YesNo, Icon::Question), Answer::Closed);
+         [&](QWidget& window, const std::function<void()>& remove) {
+             const QPointer<QWidget> held = &window;
+             boxOver(window, [&] {
+                 waitWithHold(remove);
+                 sawGoing(held);
+             });
+         }},
+        {"a box over the window", [&](QWidget& window, const std::function<void()>& remove) {
+             const QPointer<QWidget> held = &window;
+             boxOver(window, remove);
+             sawGoing(held);
+         }},
+        {"a box over the window inside a wait",
+         [&](QWidget& window, const std::function<void()>& remove) {
+             const QPointer<QWidget> held = &window;
+             waitWithHold([&] {
+                 boxOver(window, remove);
+                 sawGoing(held);
+             });
          }},
     };
-    for (const auto& [how, remove] : removals) {
-        for (const auto& [holderName, holder] : holders) {
-            SCOPED_TRACE(std::string(how) + " inside " + holderName);
-            const QPointer<QWidget> window = openWindow();
-            test::fromEventLoop([&, remove = remove, holder = holder] {
-                holder(*window, [&] {
-                    waitWithHold([&] { remove(*window); });
-                    ASSERT_FALSE(window.isNull()) << "deleted under the handler that waited";
+    for (const bool repainting : {false, true}) {
+        for (const auto& [how, remove] : removals) {
+            for (const auto& [holderName, holder] : holders) {
+                SCOPED_TRACE(std::string(how) + " inside " + holderName
+                             + (repainting ? ", a repaint pending" : ", nothing pending"));
+                const QPointer<QWidget> window = openWindow();
+                if (repainting)
+                    new Repainting(*window);
+                test::fromEventLoop([&, remove = remove, holder = holder] {
+                    holder(*window, [&] { remove(*window); });
+                    ASSERT_FALSE(window.isNull()) << "deleted under a handler further out";
                     EXPECT_TRUE(platform::ui::windowGoing(window));
                 });
-                ASSERT_FALSE(window.isNull()) << "deleted under a handler further out";
-                EXPECT_TRUE(platform::ui::windowGoing(window));
-            });
-            EXPECT_TRUE(test::waitFor([&] {
-                test::flushDeletes();
-                return window.isNull();
-            })) << "never deleted";
-            delete window.data();
+                EXPECT_TRUE(test::waitFor([&] {
+                    test::flushDeletes();
+                    return window.isNull();
+                })) << "never deleted";
+                delete window.data();
+            }
         }
     }
 }
@@ -191,6 +261,26 @@ TEST_F(RealBoxTest, AQuestionOverAWindowThatClosesEndsAndAnswersClosed)
     QTimer::singleShot(200, window, [window] { window->close(); });
     EXPECT_EQ(platform::ui::msgBox(window, "Commit?", Buttons::YesNo, Icon::Question), Answer::Closed);
     ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(test::waitFor([&] {
+        test::flushDeletes();
+        return window.isNull();
+    }));
+}
+
+// The box stands over a window while a handler further out waits for the server, which holds
+// every deferred delete: the window's close ends the box all the same.
+TEST_F(RealBoxTest, AQuestionShownDuringAWaitOverAWindowThatClosesEndsAndAnswersClosed)
+{
+    const QPointer<QWidget> window = openWindow();
+    Answer answer = Answer::Yes;
+    test::fromEventLoop([&] {
+        waitWithHold([&] {
+            QTimer::singleShot(200, window, [window] { window->close(); });
+            answer = platform::ui::msgBox(window, "Commit?", Buttons::YesNo, Icon::Question);
+            EXPECT_FALSE(window.isNull()) << "deleted under the wait";
+        });
+    });
+    EXPECT_EQ(answer, Answer::Closed);
     EXPECT_TRUE(test::waitFor([&] {
         test::flushDeletes();
         return window.isNull();

@@ -193,10 +193,9 @@ TEST_F(SqliteFillPace, AStopWhileTheFirstRowsComeKeepsAndCountsEveryRowRead)
         Module1::settings.sqlrecords = 20;
         const QString name = QStringLiteral("slow_%1").arg(++view);
         db.addView(name, {{100, 150}});
-        // The driver cannot tell how many rows it read: the window's own count must match its grid.
-        ShownFill& shown = *fill;
+        const qint64 handedBefore = db.rowsHanded();
         stopWhileTheFirstRowsCome(*fill, open(), QStringLiteral("select n, handed from ") + name,
-                                  fill->ways().front(), [&shown] { return shown.rowsShown(); });
+                                  fill->ways().front(), [&] { return db.rowsHanded() - handedBefore; });
     }
 }
 

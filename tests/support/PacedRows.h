@@ -8,6 +8,7 @@
 
 #include "db/Connection.h"
 #include "db/OdbcDriver.h"
+#include "db/Recordset.h"
 
 #include <QAbstractItemModel>
 #include <QPointer>
@@ -65,6 +66,16 @@ public:
         setup->close();
     }
 
+    // The rows the driver has made for the views of every connection of this process so far: the
+    // difference around a fill is the rows handed over for it. The connection that asks stays
+    // open, since SQLite lets go of the extension, and of its count, once no connection has it.
+    qint64 rowsHanded() const
+    {
+        if (!m_counting)
+            m_counting = open();
+        return m_counting->openRecordset(QStringLiteral("select handed_count()"))->value(0).toLongLong();
+    }
+
     db::ConnectionPtr open() const
     {
         auto connection = db::Connection::create(std::make_shared<db::OdbcDriver>());
@@ -74,6 +85,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    mutable db::ConnectionPtr m_counting;
 };
 
 // Watches a grid's rows as they come: for each row, when the grid took it in and, for rows

@@ -3,15 +3,25 @@
 // SQL function handed_at(ms) waits ms milliseconds and then returns the monotonic clock
 // (std::chrono::steady_clock on Linux) in microseconds. A view that selects it for each row
 // hands every row over at the pace it asks for, and each row carries the moment the driver
-// made it. The SQLite ODBC driver loads it with the data source's LoadExt attribute.
+// made it. handed_count() tells how many rows handed_at made in this process so far, across its
+// connections: the rows the driver handed over. The SQLite ODBC driver loads it with the data
+// source's LoadExt attribute.
 #include <sqlite3ext.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
 SQLITE_EXTENSION_INIT1
 
 namespace {
+
+std::atomic<sqlite3_int64> rowsMade = 0;
+
+void handedCount(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_int64(context, rowsMade);
+}
 
 void handedAt(sqlite3_context* context, int, sqlite3_value** arguments)
 {
@@ -23,6 +33,7 @@ void handedAt(sqlite3_context* context, int, sqlite3_value** arguments)
     }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
+    ++rowsMade;
     sqlite3_result_int64(context, sqlite3_int64(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000);
 }
 
@@ -32,5 +43,8 @@ extern "C" int sqlite3_extension_init(sqlite3* db, char**, const sqlite3_api_rou
 {
     SQLITE_EXTENSION_INIT2(api);
     // Not deterministic: each row calls it anew.
-    return sqlite3_create_function(db, "handed_at", 1, SQLITE_UTF8, nullptr, handedAt, nullptr, nullptr);
+    const int made = sqlite3_create_function(db, "handed_at", 1, SQLITE_UTF8, nullptr, handedAt, nullptr, nullptr);
+    if (made != SQLITE_OK)
+        return made;
+    return sqlite3_create_function(db, "handed_count", 0, SQLITE_UTF8, nullptr, handedCount, nullptr, nullptr);
 }
