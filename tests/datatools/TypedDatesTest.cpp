@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "GridOnServer.h"
+
 #include "datatools/frmSaveText.h"
 #include "datatools/frmSingleRecordView.h"
 
@@ -108,6 +110,47 @@ TEST_P(TypedIntoARecord, EditTextWritesItsFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordDialogs, TypedIntoARecord,
+                         ::testing::Combine(::testing::ValuesIn(test::places), ::testing::ValuesIn(test::typedDates())),
+                         [](const auto& info) {
+                             return test::placedName(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+// A person types a date over HIRED in the table grid's date box, in a desktop time zone, and
+// leaves the row.
+class TypedIntoTheGrid : public test::GridOnServer,
+                         public ::testing::TestWithParam<std::tuple<test::Place, test::TypedDate>> {
+protected:
+    test::AtPlace place{std::get<0>(GetParam())};
+};
+
+TEST_P(TypedIntoTheGrid, TheDateBoxWritesItsFields)
+{
+    const test::TypedDate& typed = std::get<1>(GetParam());
+    const QDateTime stored(QDate(1981, 2, 20), QTime(9, 0), Qt::UTC);
+    showRows({1, 7369, "SMITH", stored, "AAAR1"}, {2, 7499, "ALLEN", stored, "AAAR2"});
+    clickCell(0, 3);
+    QWidget* editor = test::openEditor(view);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, typed.typed);   // over the text, which the box selects as it opens
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::drainEvents();
+    clickCell(1, 1);
+
+    const QStringList updates = server.statements().filter(QRegularExpression(QStringLiteral("^UPDATE")));
+    if (!typed.bound) {
+        // The box goes back to the date it held: nothing is written.
+        EXPECT_EQ(updates, QStringList());
+        EXPECT_EQ(grid.recordset()->value(0, 3), stored);
+        return;
+    }
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    ASSERT_EQ(updates, QStringList{"UPDATE SCOTT.EMP SET \"HIRED\" = ? WHERE ROWID = ? AND \"HIRED\" = ?"});
+    EXPECT_EQ(binding.stampsFor(QStringLiteral("UPDATE")),
+              (QList<test::StampFields>{*typed.bound, test::StampFields{1981, 2, 20, 9, 0, 0, 0}}));
+    EXPECT_EQ(Module1::displayText(grid.recordset()->value(0, 3)), typed.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(DataGrid, TypedIntoTheGrid,
                          ::testing::Combine(::testing::ValuesIn(test::places), ::testing::ValuesIn(test::typedDates())),
                          [](const auto& info) {
                              return test::placedName(std::get<0>(info.param), std::get<1>(info.param));

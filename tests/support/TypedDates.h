@@ -62,6 +62,12 @@ inline std::vector<TypedDate> typedDates()
         {"oneFractionDigit", "2024-02-29 10:30:00.5", StampFields{2024, 2, 29, 10, 30, 0, 500000000},
          "2024-02-29 10:30:00.500"},
         {"julianLeapDay", "1500-02-29 10:00:00", StampFields{1500, 2, 29, 10, 0, 0, 0}, "1500-02-29 10:00:00"},
+        // DD-MON-RR, as Oracle reads it in the years 2000 to 2049: 00-49 in this century, 50-99 in
+        // the last; a year of three or four digits is the year written.
+        {"shortYearThisCentury", "31-mar-24", StampFields{2024, 3, 31, 0, 0, 0, 0}, "2024-03-31"},
+        {"shortYearLastCentury", "01-JAN-50 10:00", StampFields{1950, 1, 1, 10, 0, 0, 0}, "1950-01-01 10:00:00"},
+        {"threeDigitYear", "01-jan-024", StampFields{24, 1, 1, 0, 0, 0, 0}, "0024-01-01"},
+        {"fourDigitYear", "31-MAR-0099 23:59:59", StampFields{99, 3, 31, 23, 59, 59, 0}, "0099-03-31 23:59:59"},
         {"noSuchDay", "2024-02-30", std::nullopt},
         {"noJulianLeapYear", "1501-02-29 10:00:00", std::nullopt},
         {"hour24", "2024-03-31 24:00:00", std::nullopt},
