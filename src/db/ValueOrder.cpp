@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace db {
@@ -205,36 +206,48 @@ int compareNumbers(const CellView& a, Kind aKind, const CellView& b, Kind bKind)
     return compareDecimals(aDecimal, bDecimal);
 }
 
-// A date, time or stamp as one stamp: a date at its midnight, a time on the first day of year 1.
-Timestamp stampOf(const CellView& value)
+// A date, time or stamp as the fields a grid shows: a date at its midnight, a time on the first
+// day of year 1, a stamp in its own zone or offset. A date carries no zone, so no value is moved
+// into the desktop's zone or UTC to compare it with another.
+struct ShownFields {
+    // Twice the Julian day, one more for a Julian leap day; an invalid value's comes before all.
+    qint64 day = std::numeric_limits<qint64>::min();
+    int msecs = 0;   // since the start of the day
+    int subMillisecond = 0;
+
+    static ShownFields of(const QDate& date, int msecs = 0)
+    {
+        if (!date.isValid())
+            return {};
+        return {date.toJulianDay() * 2, msecs};
+    }
+    static ShownFields of(const QTime& time) { return of(QDate(1, 1, 1), time.msecsSinceStartOfDay()); }
+    static ShownFields of(const Timestamp& stamp)
+    {
+        ShownFields fields = of(stamp.dateTime.date(), stamp.dateTime.time().msecsSinceStartOfDay());
+        if (stamp.isValid()) {
+            fields.day += stamp.julianLeapDay ? 1 : 0;
+            fields.subMillisecond = stamp.subMillisecond();
+        }
+        return fields;
+    }
+    friend auto operator<=>(const ShownFields&, const ShownFields&) = default;
+};
+
+ShownFields shownFieldsOf(const CellView& value)
 {
     switch (value.kind()) {
-    case CellKind::Date: return timestamp(value.date().startOfDay());
-    case CellKind::Time: return timestamp(QDateTime(QDate(1, 1, 1), value.time()));
-    case CellKind::Timestamp: return value.stamp();
+    case CellKind::Date: return ShownFields::of(value.date());
+    case CellKind::Time: return ShownFields::of(value.time());
+    case CellKind::Timestamp: return ShownFields::of(value.stamp());
     default: break;
     }
     const QVariant& other = value.other();
     switch (other.typeId()) {
-    case QMetaType::QDate:
-        return timestamp(other.toDate().startOfDay());
-    case QMetaType::QTime:
-        return timestamp(QDateTime(QDate(1, 1, 1), other.toTime()));
-    default:
-        return timestampOf(other);
+    case QMetaType::QDate: return ShownFields::of(other.toDate());
+    case QMetaType::QTime: return ShownFields::of(other.toTime());
+    default: return ShownFields::of(timestampOf(other));
     }
-}
-
-// A Julian leap day holds its 28 February and comes after the whole of that day: stamps with one
-// among them compare by their days, then by their times of day, as their fields read.
-int compareByDay(const Timestamp& a, const Timestamp& b)
-{
-    const auto day = [](const Timestamp& stamp) {
-        return stamp.dateTime.date().toJulianDay() * 2 + (stamp.julianLeapDay ? 1 : 0);
-    };
-    if (const int order = threeWay(day(a), day(b)))
-        return order;
-    return threeWay(a.dateTime.time(), b.dateTime.time());
 }
 
 // Values held in a cell, of one kind, compare as they lie.
@@ -251,12 +264,7 @@ int compareDateTimes(const CellView& a, const CellView& b)
 {
     if (a.kind() == b.kind() && a.kind() != CellKind::Other)
         return threeWay(orderInCell(a), orderInCell(b));
-    const Timestamp aStamp = stampOf(a);
-    const Timestamp bStamp = stampOf(b);
-    const bool byDay = aStamp.julianLeapDay || bStamp.julianLeapDay;
-    if (const int order = byDay ? compareByDay(aStamp, bStamp) : threeWay(aStamp.dateTime, bStamp.dateTime))
-        return order;
-    return threeWay(aStamp.subMillisecond(), bStamp.subMillisecond());
+    return threeWay(shownFieldsOf(a), shownFieldsOf(b));
 }
 
 QByteArrayView bytesOf(const CellView& value)
