@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Command.h"
 
+#include "BooleanText.h"
 #include "DateText.h"
 
 #include <algorithm>
@@ -83,11 +84,11 @@ Parameter& Command::parameter(const QString& name)
     return *found;
 }
 
-void Command::typeDateInputs()
+void Command::typeTextInputs()
 {
     for (Parameter& p : m_parameters) {
         if (!isOutput(p.direction) || p.direction == Direction::InputOutput)
-            p.value = typedDateValue(p.type, p.value, p.name);
+            p.value = typedBooleanValue(p.type, typedDateValue(p.type, p.value, p.name), p.name);
     }
 }
 
@@ -154,7 +155,7 @@ std::unique_ptr<Recordset> Command::execute(const OpenOptions& options)
     m_rowsAffected = -1;
     m_statementRan = false;
     try {
-        typeDateInputs();
+        typeTextInputs();
         Prepared prepared = prepare();
         m_outputTargets = std::move(prepared.outputTargets);
         m_cursor = session.execute(prepared.text, prepared.binds);
@@ -180,7 +181,7 @@ StreamedValue Command::streamFirstValue(QIODevice& target)
     m_cursor.reset();
     m_rowsAffected = -1;
     try {
-        typeDateInputs();
+        typeTextInputs();
         const Prepared prepared = prepare();
         return session.streamFirstValue(prepared.text, prepared.binds, target);
     } catch (const Error& error) {

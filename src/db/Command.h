@@ -84,9 +84,9 @@ private:
     class ResultSetCursor;
     struct Prepared;
 
-    // A text given for a date input becomes the date it stands for (so its value afterwards is
-    // the one sent); a text that is none stops the command before anything is sent.
-    void typeDateInputs();
+    // A text given for a date or BOOLEAN input becomes the value it stands for (so its value
+    // afterwards is the one sent); a text that is none stops the command before anything is sent.
+    void typeTextInputs();
     Prepared prepare() const;
     std::unique_ptr<Recordset> openResultSet(const OpenOptions& options);
     void endResultSet();

@@ -42,6 +42,22 @@ int number(const QRegularExpressionMatch& match, int group)
     return match.capturedView(group).toInt();
 }
 
+// A year of one or two digits as Oracle's RR format reads it: while the current year ends in
+// 00-49, 00-49 lie in its century and 50-99 in the one before; while it ends in 50-99, 00-49 lie
+// in the next century and 50-99 in its own. A year written with three or four digits, or with a
+// sign, is the year written.
+int typedYear(QStringView digits, int currentYear)
+{
+    const int year = digits.toInt();
+    if (digits.size() > 2 || digits.startsWith(QLatin1Char('-')))
+        return year;
+    const int currentCentury = currentYear - currentYear % 100;
+    const bool currentLate = currentYear % 100 >= 50;
+    if (year < 50)
+        return currentCentury + year + (currentLate ? 100 : 0);
+    return currentCentury + year - (currentLate ? 0 : 100);
+}
+
 // Nanoseconds of a fraction's digits: ".5" is 500,000,000.
 int nanosecondsOf(QStringView digits)
 {
@@ -92,11 +108,11 @@ QString dayMonthYearText(const Timestamp& stamp)
         .arg(time.second(), 2, 10, QLatin1Char('0'));
 }
 
-std::optional<Timestamp> parseTimestamp(QStringView text)
+std::optional<Timestamp> parseTimestamp(QStringView text, int currentYear)
 {
     if (const QRegularExpressionMatch named = dayMonthYearPattern().match(text); named.hasMatch())
-        return stampOf(number(named, 3), monthNumber(named.capturedView(2)), number(named, 1), number(named, 4),
-                       number(named, 5), number(named, 6), 0);
+        return stampOf(typedYear(named.capturedView(3), currentYear), monthNumber(named.capturedView(2)),
+                       number(named, 1), number(named, 4), number(named, 5), number(named, 6), 0);
     const QRegularExpressionMatch iso = isoPattern().match(text);
     if (!iso.hasMatch())
         return std::nullopt;

@@ -21,14 +21,17 @@ QString dayMonthYearText(const Timestamp& stamp);
 
 // The stamp a typed date or date-time stands for, read as its fields in UTC and never through
 // the desktop's time zone, so no hour is lost to a daylight-saving change:
-// - "DD-MON-YYYY[ HH:MI[:SS]]" as the date editor shows it ("31-MAR-2024 02:30:00", "1-jan--4712")
+// - "DD-MON-YYYY[ HH:MI[:SS]]" as the date editor shows it ("31-MAR-2024 02:30:00", "1-jan--4712"),
+//   and "DD-MON-RR" as Oracle users type it: a year of one or two digits is read by Oracle's RR
+//   rule against currentYear ("31-MAR-24" is 2024 and "01-JAN-75" 1975 in the years 2000-2049),
+//   while a year of three or four digits ("01-JAN-024") stays the year written
 // - "YYYY-MM-DD[ HH[:MI[:SS[.FFFFFFFFF]]]]" as the grids show it ("-4712-01-02", "2024-03-10
 //   02:30:00.123456789"), "/" or "." between the date's parts and "T" before the time also
 //   taken, up to nine digits of a fraction, and an offset after the time ("Z", "+05:30"), which
 //   changes no field, as before.
 // The day lies between 01-JAN--4712 and 31-DEC-9999 (29 February of a Julian leap year before
 // 1582 among them); nothing for a text that is no such date.
-std::optional<Timestamp> parseTimestamp(QStringView text);
+std::optional<Timestamp> parseTimestamp(QStringView text, int currentYear = QDate::currentDate().year());
 
 // The value a text given for a DATE or TIMESTAMP field or parameter stands for: a date-time
 // (DataType Date, DBTimeStamp) as its stamp, a day (DBDate) as its QDate, or as its stamp at

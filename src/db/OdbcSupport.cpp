@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OdbcSupport.h"
 
+#include "BooleanText.h"
 #include "DateText.h"
 
 #include <QDateTime>
@@ -391,7 +392,7 @@ void Parameter::prepare(const BoundValue& bind)
     direction = bind.direction;
     decimal = bind.type == DataType::Numeric || bind.type == DataType::Decimal;
     kind = parameterKind(bind.type);
-    const bool null = !isInput(direction) || isNull(bind.value);
+    bool null = !isInput(direction) || isNull(bind.value);
     bool ok = true;
     switch (kind) {
     case Kind::Text: return prepareText(bind, null);
@@ -408,11 +409,15 @@ void Parameter::prepare(const BoundValue& bind)
         columnSize = bind.type == DataType::Single ? 7 : 15;
         break;
     }
-    case Kind::Boolean:
-        store(SQLCHAR(!null && bind.value.toBool() ? 1 : 0));
+    case Kind::Boolean: {
+        // A text says its truth ("no" and "off" are false); the empty text is NULL.
+        const QVariant truth = null ? QVariant() : typedBooleanValue(bind.type, bind.value, QString());
+        null = isNull(truth);
+        store(SQLCHAR(!null && truth.toBool() ? 1 : 0));
         sqlType = SQL_BIT;
         columnSize = 1;
         break;
+    }
     case Kind::Date: {
         const Timestamp stamp = null ? Timestamp() : boundStamp(bind);
         ok = null || stamp.isValid();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Recordset.h"
 
+#include "BooleanText.h"
 #include "Command.h"
 #include "DateText.h"
 #include "ValueOrder.h"
@@ -443,19 +444,21 @@ struct Recordset::Impl {
             fail(rowNotFoundMessage);
     }
 
-    // A text typed for a date field becomes the date it stands for before anything is sent; a
-    // text that is none stops the write, naming its field.
-    void typePendingDates()
+    // A text typed for a date or BOOLEAN field becomes the value it stands for before anything is
+    // sent; a text that is none stops the write, naming its field.
+    void typePendingTexts()
     {
         for (int field = 0; field < fields.size(); ++field) {
-            if (std::optional<QVariant>& value = pending[std::size_t(field)])
-                *value = typedDateValue(fields[field].type, *value, fields[field].name);
+            if (std::optional<QVariant>& value = pending[std::size_t(field)]) {
+                const FieldInfo& info = fields[field];
+                *value = typedBooleanValue(info.type, typedDateValue(info.type, *value, info.name), info.name);
+            }
         }
     }
 
     void writeEdit(qsizetype source)
     {
-        typePendingDates();
+        typePendingTexts();
         QStringList assignments;
         Command command(connection);
         for (int field = 0; field < fields.size(); ++field) {
@@ -496,7 +499,7 @@ struct Recordset::Impl {
     {
         if (updateTable.isEmpty())
             fail(insufficientKeyMessage);
-        typePendingDates();
+        typePendingTexts();
         QStringList columns;
         QStringList markers;
         Command command(connection);

@@ -11,7 +11,8 @@ namespace widgets {
 
 // An editor for an Oracle DATE: a day and a wall-clock time from 01-JAN--4712 00:00:00 to
 // 31-DEC-9999 23:59:59, shown and typed as "DD-MON-YYYY HH:MI:SS" with a "-" before a year BC
-// (the grids' "YYYY-MM-DD HH:MI:SS" is typed too). A DATE has no zone, so the value goes in and
+// (the grids' "YYYY-MM-DD HH:MI:SS" is typed too, and "DD-MON-RR": a year of two digits is read as
+// Oracle's RR format reads it). A DATE has no zone, so the value goes in and
 // comes out as its fields, held in UTC: the desktop's zone and its daylight-saving changes never
 // move it. A Julian leap day Oracle holds (29-FEB-1500) is shown and kept as it is. Up and Down
 // step the part under the cursor (day, month, year, hour, minute or second), the day while the

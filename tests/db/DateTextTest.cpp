@@ -76,6 +76,47 @@ TEST(TypedDates, ReadAsTheirFieldsInEveryZone)
     }
 }
 
+// A year of one or two digits is read as Oracle's RR format reads it, relative to the year it is
+// typed in; three or four digits, or a sign, give the year written.
+TEST(TypedDates, AShortYearIsReadByTheRoundedYearRule)
+{
+    const struct {
+        const char* typed;
+        int currentYear;
+        std::optional<Fields> fields;
+    } cases[] = {
+        {"31-MAR-24", 2026, Fields{2024, 3, 31, 0, 0, 0, 0}},
+        {"01-jan-00 10:00", 2026, Fields{2000, 1, 1, 10, 0, 0, 0}},
+        {"31-DEC-49", 2026, Fields{2049, 12, 31, 0, 0, 0, 0}},
+        {"01-JAN-50", 2026, Fields{1950, 1, 1, 0, 0, 0, 0}},
+        {"31-Dec-99 23:59:59", 2026, Fields{1999, 12, 31, 23, 59, 59, 0}},
+        {"5-may-7", 2026, Fields{2007, 5, 5, 0, 0, 0, 0}},
+        {"01-JAN-24", 2075, Fields{2124, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN-75", 2075, Fields{2075, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN-49", 2050, Fields{2149, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN-50", 2050, Fields{2050, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN-24", 1999, Fields{2024, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN-99", 1999, Fields{1999, 1, 1, 0, 0, 0, 0}},
+        {"29-FEB-00", 2026, Fields{2000, 2, 29, 0, 0, 0, 0}},
+        {"29-FEB-00", 2075, std::nullopt},   // 2100 has no leap day
+        {"01-JAN-024", 2026, Fields{24, 1, 1, 0, 0, 0, 0}},
+        {"31-MAR-0024", 2026, Fields{24, 3, 31, 0, 0, 0, 0}},
+        {"01-JAN-099", 2026, Fields{99, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN-1924", 2026, Fields{1924, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN--24", 2026, Fields{-24, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN-0", 2026, Fields{2000, 1, 1, 0, 0, 0, 0}},
+        {"01-JAN-0000", 2026, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + std::to_string(c.currentYear));
+        const std::optional<db::Timestamp> stamp = db::parseTimestamp(QString::fromLatin1(c.typed), c.currentYear);
+        ASSERT_EQ(stamp.has_value(), c.fields.has_value());
+        if (stamp) {
+            EXPECT_EQ(fieldsOf(*stamp), *c.fields);
+        }
+    }
+}
+
 // A text for a DATE or TIMESTAMP becomes its value before it is bound, a day only without a time;
 // one that is no date is refused with its field named.
 TEST(TypedDates, BecomeTheirValuesOrAreRefusedNamingTheField)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DbTestSupport.h"
-#include "support/GridValues.h"
 #include "db/Recordset.h"
 #include "db/Timestamp.h"
 #include "db/ValueOrder.h"
+#include "support/GridValues.h"
 
 #include <QDateTime>
 
@@ -174,6 +174,30 @@ TEST_F(RecordsetTest, SortsStablyByKindWithNullsAsTheSmallestValue)
     EXPECT_THROW(rs->setSort({{9, true}}), db::Error);
 }
 
+// A date column whose midnights come as days and whose other times as stamps sorts as the grid
+// shows its values, wherever the desktop is.
+TEST_F(RecordsetTest, SortsDaysAmongStampsByTheirFieldsInEveryZone)
+{
+    const QDate day(2024, 3, 10);   // New York's clocks go forward
+    fake.on("select * from shifts")
+        .typedColumns({{"ID", DataType::Integer}, {"STARTS", DataType::DBTimeStamp}})
+        .rows({{1, day.addDays(1)},
+               {2, utc(day, 23, 30, 0, 0)},
+               {3, day},
+               {4, utc(day.addDays(-1), 20, 0, 0, 0)},
+               {5, utc(day, 4, 0, 0, 0)},
+               {6, utc(day, 0, 0, 0, 1000)}});
+    for (const test::Place& place : test::places) {
+        SCOPED_TRACE(place.zone);
+        const test::AtPlace at(place);
+        auto rs = connection->openRecordset("select * from shifts");
+        rs->setSort({{1, true}});
+        EXPECT_EQ(column(*rs, 0), (QList<QVariant>{4, 3, 6, 5, 2, 1}));
+        rs->setSort({{1, false}});
+        EXPECT_EQ(column(*rs, 0), (QList<QVariant>{1, 2, 5, 6, 3, 4}));
+    }
+}
+
 // Rows held packed sort as their values do: the order std::stable_sort gives the same values
 // with compareValues, over rows in more than one block, with values of every kind mixed in.
 TEST_F(RecordsetTest, PackedRowsSortAsTheirValues)
@@ -224,7 +248,6 @@ TEST_F(RecordsetTest, PackedRowsSortAsTheirValues)
     }
 }
 
-// Dates and stamps without a zone are wall clocks: they order by their fields in any local zone.
 TEST(ValueOrder, ComparesEachKindAsItself)
 {
     const QDate day(2024, 3, 1);
@@ -234,51 +257,61 @@ TEST(ValueOrder, ComparesEachKindAsItself)
         DataType type;
         int order;
     };
-    for (const test::Place& where : test::places) {
-        SCOPED_TRACE(where.zone);
-        const test::AtPlace place(where);
-        const Case cases[] = {
-            {QVariant(), 0, DataType::Numeric, -1},
-            {QVariant(), QVariant(), DataType::VarChar, 0},
-            {QString("9"), QString("10"), DataType::Numeric, -1},
-            {QString("9"), QString("10"), DataType::VarChar, 1},
-            {QString("-2.5"), QString("-2.25"), DataType::Numeric, -1},
-            {QString("-0"), 0, DataType::Numeric, 0},
-            {QString("12345678901234567890"), QString("12345678901234567891"), DataType::Numeric, -1},
-            {QString("0.10"), QString(".1"), DataType::Decimal, 0},
-            {2.5, QString("3"), DataType::Numeric, -1},
-            {qint64(1) << 53, (qint64(1) << 53) + 1, DataType::BigInt, -1},
-            {QDateTime(day, QTime(23, 0)), QDateTime(day.addDays(1), QTime(1, 0)), DataType::DBTimeStamp, -1},
-            {day, QDateTime(day, QTime(0, 0, 1)), DataType::DBTimeStamp, -1},
-            // Stamps order by their whole fraction, held in a cell or kept as they came, in any zone.
-            {utc(day, 10, 30, 0, 123456000), utc(day, 10, 30, 0, 123457000), DataType::DBTimeStamp, -1},
-            {utc(day, 10, 30, 0, 123456001), utc(day, 10, 30, 0, 123456000), DataType::DBTimeStamp, 1},
-            {utc(day, 10, 30, 0, 123456001), utc(day, 10, 30, 0, 123456002), DataType::DBTimeStamp, -1},
-            {QDateTime(day, QTime(10, 30, 0, 123), Qt::UTC), utc(day, 10, 30, 0, 123000001), DataType::DBTimeStamp, -1},
-            {QDateTime(day, QTime(10, 30, 0, 124), Qt::UTC), utc(day, 10, 30, 0, 123999999), DataType::DBTimeStamp, 1},
-            {QVariant::fromValue(db::timestamp(QDateTime(day, QTime(11, 30), Qt::OffsetFromUTC, 3600), 2)),
-             utc(day, 10, 30, 0, 1), DataType::DBTimeStamp, 1},
-            {utc(QDate(-4712, 1, 1), 0, 0, 0, 999), utc(QDate(1, 1, 1), 0, 0, 0, 0), DataType::DBTimeStamp, -1},
-            {day, utc(day, 0, 0, 0, 1), DataType::DBTimeStamp, -1},
-            {day, utc(day.addDays(-1), 20, 0, 0, 0), DataType::DBTimeStamp, 1},
-            // A Julian leap day Oracle holds comes between the 28th and the 1st.
-            {utc(QDate(1500, 2, 28), 23, 59, 59, 999999999), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
-            {QDateTime(QDate(1500, 2, 28), QTime(23, 0), Qt::UTC), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
-            {julian(1500, 23, 1), QDateTime(QDate(1500, 3, 1), QTime(0, 0), Qt::UTC), DataType::DBTimeStamp, -1},
-            {QDate(1500, 2, 28), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
-            {julian(1500, 10, 1), julian(1500, 10, 0), DataType::DBTimeStamp, 1},
-            {julian(1500, 10, 0), julian(1500, 10, 0), DataType::DBTimeStamp, 0},
-            {julian(-4712, 0, 0), utc(QDate(-4712, 3, 1), 0, 0, 0, 0), DataType::DBTimeStamp, -1},
-            {QString("a"), QString("B"), DataType::VarChar, 1},
-            {QByteArray("\x01\x02"), QByteArray("\x01\x03"), DataType::VarBinary, -1},
-            // NaN sorts after every number, infinity too, as on the server, so a sort stays ordered.
-            {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), DataType::Double, 1},
-            {std::numeric_limits<double>::quiet_NaN(), qlonglong(-1), DataType::Double, 1},
-            {std::numeric_limits<double>::quiet_NaN(), QString("12.5"), DataType::Numeric, 1},
-            {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(), DataType::Double, 0},
-        };
+    const Case cases[] = {
+        {QVariant(), 0, DataType::Numeric, -1},
+        {QVariant(), QVariant(), DataType::VarChar, 0},
+        {QString("9"), QString("10"), DataType::Numeric, -1},
+        {QString("9"), QString("10"), DataType::VarChar, 1},
+        {QString("-2.5"), QString("-2.25"), DataType::Numeric, -1},
+        {QString("-0"), 0, DataType::Numeric, 0},
+        {QString("12345678901234567890"), QString("12345678901234567891"), DataType::Numeric, -1},
+        {QString("0.10"), QString(".1"), DataType::Decimal, 0},
+        {2.5, QString("3"), DataType::Numeric, -1},
+        {qint64(1) << 53, (qint64(1) << 53) + 1, DataType::BigInt, -1},
+        {QDateTime(day, QTime(23, 0)), QDateTime(day.addDays(1), QTime(1, 0)), DataType::DBTimeStamp, -1},
+        {day, QDateTime(day, QTime(0, 0, 1)), DataType::DBTimeStamp, -1},
+        // Stamps order by their whole fraction, held in a cell or kept as they came, in any zone.
+        {utc(day, 10, 30, 0, 123456000), utc(day, 10, 30, 0, 123457000), DataType::DBTimeStamp, -1},
+        {utc(day, 10, 30, 0, 123456001), utc(day, 10, 30, 0, 123456000), DataType::DBTimeStamp, 1},
+        {utc(day, 10, 30, 0, 123456001), utc(day, 10, 30, 0, 123456002), DataType::DBTimeStamp, -1},
+        {QDateTime(day, QTime(10, 30, 0, 123), Qt::UTC), utc(day, 10, 30, 0, 123000001), DataType::DBTimeStamp, -1},
+        {QDateTime(day, QTime(10, 30, 0, 124), Qt::UTC), utc(day, 10, 30, 0, 123999999), DataType::DBTimeStamp, 1},
+        {QVariant::fromValue(db::timestamp(QDateTime(day, QTime(11, 30), Qt::OffsetFromUTC, 3600), 2)),
+         utc(day, 10, 30, 0, 1), DataType::DBTimeStamp, 1},
+        {utc(QDate(-4712, 1, 1), 0, 0, 0, 999), utc(QDate(1, 1, 1), 0, 0, 0, 0), DataType::DBTimeStamp, -1},
+        {day, utc(day, 0, 0, 0, 1), DataType::DBTimeStamp, -1},
+        // A day has no zone: it lies at its own midnight, before the stamps of that day and after
+        // those of the day before, whatever the desktop's zone.
+        {day, utc(day.addDays(-1), 23, 59, 59, 999999999), DataType::DBTimeStamp, 1},
+        {day, utc(day, 4, 59, 0, 0), DataType::DBTimeStamp, -1},
+        {day, QDateTime(day, QTime(0, 0), Qt::UTC), DataType::DBTimeStamp, 0},
+        {day.addDays(1), utc(day, 19, 0, 0, 0), DataType::DBTimeStamp, 1},
+        // Stamps with a zone order by the instant they name, as the server orders them.
+        {QDateTime(day, QTime(10, 0), Qt::OffsetFromUTC, 5 * 3600),
+         QDateTime(day, QTime(6, 0), Qt::OffsetFromUTC, 0), DataType::DBTimeStamp, -1},
+        {QDateTime(day, QTime(10, 0), Qt::OffsetFromUTC, 5 * 3600),
+         QDateTime(day, QTime(1, 0), Qt::OffsetFromUTC, -4 * 3600), DataType::DBTimeStamp, 0},
+        // A Julian leap day Oracle holds comes between the 28th and the 1st.
+        {utc(QDate(1500, 2, 28), 23, 59, 59, 999999999), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
+        {QDateTime(QDate(1500, 2, 28), QTime(23, 0), Qt::UTC), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
+        {julian(1500, 23, 1), QDateTime(QDate(1500, 3, 1), QTime(0, 0), Qt::UTC), DataType::DBTimeStamp, -1},
+        {QDate(1500, 2, 28), julian(1500, 0, 0), DataType::DBTimeStamp, -1},
+        {julian(1500, 10, 1), julian(1500, 10, 0), DataType::DBTimeStamp, 1},
+        {julian(1500, 10, 0), julian(1500, 10, 0), DataType::DBTimeStamp, 0},
+        {julian(-4712, 0, 0), utc(QDate(-4712, 3, 1), 0, 0, 0, 0), DataType::DBTimeStamp, -1},
+        {QString("a"), QString("B"), DataType::VarChar, 1},
+        {QByteArray("\x01\x02"), QByteArray("\x01\x03"), DataType::VarBinary, -1},
+        // NaN sorts after every number, infinity too, as on the server, so a sort stays ordered.
+        {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), DataType::Double, 1},
+        {std::numeric_limits<double>::quiet_NaN(), qlonglong(-1), DataType::Double, 1},
+        {std::numeric_limits<double>::quiet_NaN(), QString("12.5"), DataType::Numeric, 1},
+        {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(), DataType::Double, 0},
+    };
+    for (const test::Place& place : test::places) {
+        const test::AtPlace at(place);
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.a.toString().toStdString() + " vs " + c.b.toString().toStdString());
+            SCOPED_TRACE(std::string(place.zone) + ": " + c.a.toString().toStdString() + " vs "
+                         + c.b.toString().toStdString());
             EXPECT_EQ(db::compareValues(c.a, c.b, c.type), c.order);
             EXPECT_EQ(db::compareValues(c.b, c.a, c.type), -c.order);
         }

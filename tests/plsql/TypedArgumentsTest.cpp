@@ -17,18 +17,16 @@
 
 namespace {
 
-// A person types a date into a procedure's DATE argument, in a desktop time zone, and runs it.
-class TypedArgument : public plsqltest::PlsqlTest,
-                      public ::testing::WithParamInterface<std::tuple<test::Place, test::TypedDate>> {
+// The runner on SCOTT, whose one standalone procedure takes one IN argument of `dataType`.
+class RunnerWithOneArgument : public plsqltest::PlsqlTest {
 protected:
-    void SetUp() override
+    void open(const char* argument, const char* dataType)
     {
-        PlsqlTest::SetUp();
         server.onRegex(QStringLiteral("from all_users")).columns({"USERNAME"}).row({"SCOTT"});
-        server.onRegex(QStringLiteral("object_type = 'PROCEDURE'")).columns({"OBJECT_NAME"}).row({"SET_HIRED"});
+        server.onRegex(QStringLiteral("object_type = 'PROCEDURE'")).columns({"OBJECT_NAME"}).row({"SET_IT"});
         server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position"))
             .columns({"POSITION", "ARGUMENT_NAME", "IN_OUT", "DATA_TYPE"})
-            .row({1, "P_HIRED", "IN", "DATE"});
+            .row({1, argument, "IN", dataType});
         window = std::make_unique<frmSPHelper>();
         window->setUserPwd(QStringLiteral("SCOTT"), QStringLiteral("SCOTT"), QStringLiteral("orcl"));
         window->setDbc(conn);
@@ -39,45 +37,70 @@ protected:
         ASSERT_TRUE(test::waitFor([this] { return QApplication::activeWindow() == window.get(); }));
     }
 
-    test::AtPlace place{std::get<0>(GetParam())};
+    // Picks the procedure, types `text` into its argument's "Value In" key by key, and presses
+    // Execute; returns once the run has ended.
+    void typeAndRun(const QString& text)
+    {
+        auto& tree = *child<QTreeWidget>(*window, "tvProc");
+        QTreeWidgetItem* procedure =
+            tree.findItems(QStringLiteral("SET_IT"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        ASSERT_NE(procedure, nullptr);
+        tree.scrollToItem(procedure);
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(procedure).center());
+        auto& params = *child<QTableView>(*window, "dgParam");
+        ASSERT_TRUE(test::waitFor([&] { return params.model()->rowCount() == 1; }));
+
+        const QModelIndex valueIn = params.model()->index(0, frmSPHelper::ColValueIn);
+        QTest::mouseClick(params.viewport(), Qt::LeftButton, {}, params.visualRect(valueIn).center());
+        QTest::keyClick(params.viewport(), Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && params.viewport()->isAncestorOf(editor));
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        server.clearEvents();
+
+        test::fromEventLoop([&] { test::clickToolButton(*child<QToolBar>(*window, "Toolbar1"), 1); });
+        ASSERT_TRUE(test::waitFor([&] { return !window->isRunning(); }));
+    }
+
+    QString valueOut() const
+    {
+        const auto& params = *window->findChild<QTableView*>(QStringLiteral("dgParam"));
+        return params.model()->index(0, frmSPHelper::ColValueOut).data().toString();
+    }
+
+    // Nothing went to the server for a refused text, and the user read why.
+    void expectRefused(const QString& message) const
+    {
+        EXPECT_EQ(ui.messages(), QStringList{message});
+        EXPECT_EQ(server.statements().filter(QStringLiteral("call")), QStringList());
+        EXPECT_EQ(valueOut(), QString());
+    }
+
     test::OdbcBinding binding;   // before the session opens
     std::unique_ptr<frmSPHelper> window;
+};
+
+// A person types a date into a procedure's DATE argument, in a desktop time zone, and runs it.
+class TypedArgument : public RunnerWithOneArgument,
+                      public ::testing::WithParamInterface<std::tuple<test::Place, test::TypedDate>> {
+protected:
+    test::AtPlace place{std::get<0>(GetParam())};
 };
 
 TEST_P(TypedArgument, IsBoundAsItsFieldsOrRefusedBeforeTheCall)
 {
     const test::TypedDate& typed = std::get<1>(GetParam());
-    auto& tree = *child<QTreeWidget>(*window, "tvProc");
-    QTreeWidgetItem* procedure =
-        tree.findItems(QStringLiteral("SET_HIRED"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
-    ASSERT_NE(procedure, nullptr);
-    tree.scrollToItem(procedure);
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(procedure).center());
-    auto& params = *child<QTableView>(*window, "dgParam");
-    ASSERT_TRUE(test::waitFor([&] { return params.model()->rowCount() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(open("P_HIRED", "DATE"));
+    ASSERT_NO_FATAL_FAILURE(typeAndRun(typed.typed));
 
-    const QModelIndex valueIn = params.model()->index(0, frmSPHelper::ColValueIn);
-    QTest::mouseClick(params.viewport(), Qt::LeftButton, {}, params.visualRect(valueIn).center());
-    QTest::keyClick(params.viewport(), Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_TRUE(editor && params.viewport()->isAncestorOf(editor));
-    QTest::keyClicks(editor, typed.typed);
-    QTest::keyClick(editor, Qt::Key_Return);
-    server.clearEvents();
-
-    test::fromEventLoop([&] { test::clickToolButton(*child<QToolBar>(*window, "Toolbar1"), 1); });
-    ASSERT_TRUE(test::waitFor([&] { return !window->isRunning(); }));
-
-    const QString valueOut = params.model()->index(0, frmSPHelper::ColValueOut).data().toString();
     if (!typed.bound) {
-        EXPECT_EQ(ui.messages(), QStringList{test::notADateMessage(typed.typed, QStringLiteral("P_HIRED"))});
-        EXPECT_EQ(server.statements().filter(QStringLiteral("call")), QStringList());
-        EXPECT_EQ(valueOut, QString());
+        expectRefused(test::notADateMessage(typed.typed, QStringLiteral("P_HIRED")));
         return;
     }
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
     EXPECT_EQ(binding.stampsFor(QStringLiteral("call")), QList<test::StampFields>{*typed.bound});
-    EXPECT_EQ(valueOut, typed.shown) << "an IN argument shows the value sent";
+    EXPECT_EQ(valueOut(), typed.shown) << "an IN argument shows the value sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(SPHelper, TypedArgument,
@@ -85,5 +108,29 @@ INSTANTIATE_TEST_SUITE_P(SPHelper, TypedArgument,
                          [](const auto& info) {
                              return test::placedName(std::get<0>(info.param), std::get<1>(info.param));
                          });
+
+// A person types a truth into a procedure's PL/SQL BOOLEAN argument and runs it.
+class TypedBooleanArgument : public RunnerWithOneArgument,
+                             public ::testing::WithParamInterface<test::TypedBoolean> {};
+
+TEST_P(TypedBooleanArgument, IsBoundAsTheTruthItSaysOrRefusedBeforeTheCall)
+{
+    const test::TypedBoolean& typed = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open("P_ACTIVE", "PL/SQL BOOLEAN"));
+    ASSERT_NO_FATAL_FAILURE(typeAndRun(typed.typed));
+
+    if (!typed.bound) {
+        expectRefused(test::notABooleanMessage(typed.typed, QStringLiteral("P_ACTIVE")));
+        return;
+    }
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    EXPECT_EQ(server.statements().filter(QStringLiteral("call")), QStringList{"{call SCOTT.SET_IT(?)}"});
+    EXPECT_EQ(binding.truthsFor(QStringLiteral("call")), QList<bool>{*typed.bound});
+    EXPECT_EQ(valueOut(), *typed.bound ? QStringLiteral("true") : QStringLiteral("false"))
+        << "an IN argument shows the value sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(SPHelper, TypedBooleanArgument, ::testing::ValuesIn(test::typedBooleans()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

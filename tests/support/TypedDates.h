@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Dates as a person types them into a record, a text or a procedure's argument, with the fields
-// Oracle must receive for each (written by hand), and a driver that binds every statement's
+// Dates and BOOLEANs as a person types them into a record, a text or a procedure's argument, with
+// what Oracle must receive for each (written by hand), and a driver that binds every statement's
 // values through the ODBC layer's own binder before the fake server answers it.
 
 #include "db/Driver.h"
@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace test {
 
@@ -62,6 +63,12 @@ inline std::vector<TypedDate> typedDates()
         {"oneFractionDigit", "2024-02-29 10:30:00.5", StampFields{2024, 2, 29, 10, 30, 0, 500000000},
          "2024-02-29 10:30:00.500"},
         {"julianLeapDay", "1500-02-29 10:00:00", StampFields{1500, 2, 29, 10, 0, 0, 0}, "1500-02-29 10:00:00"},
+        // DD-MON-RR, as Oracle reads it in the years 2000 to 2049: 00-49 in this century, 50-99 in
+        // the last; a year of three or four digits is the year written.
+        {"shortYearThisCentury", "31-mar-24", StampFields{2024, 3, 31, 0, 0, 0, 0}, "2024-03-31"},
+        {"shortYearLastCentury", "01-JAN-50 10:00", StampFields{1950, 1, 1, 10, 0, 0, 0}, "1950-01-01 10:00:00"},
+        {"threeDigitYear", "01-jan-024", StampFields{24, 1, 1, 0, 0, 0, 0}, "0024-01-01"},
+        {"fourDigitYear", "31-MAR-0099 23:59:59", StampFields{99, 3, 31, 23, 59, 59, 0}, "0099-03-31 23:59:59"},
         {"noSuchDay", "2024-02-30", std::nullopt},
         {"noJulianLeapYear", "1501-02-29 10:00:00", std::nullopt},
         {"hour24", "2024-03-31 24:00:00", std::nullopt},
@@ -82,10 +89,46 @@ inline QString notADateMessage(const QString& typed, const QString& field)
     return QStringLiteral("The text \"%1\" given for %2 is not a date.").arg(typed, field);
 }
 
+// A text as a person types it for a BOOLEAN, and the truth Oracle must receive for it (written by
+// hand).
+struct TypedBoolean {
+    const char* name;
+    QString typed;
+    std::optional<bool> bound;   // nothing: the text is refused and nothing is sent
+};
+
+inline void PrintTo(const TypedBoolean& truth, std::ostream* out)
+{
+    *out << truth.name;
+}
+
+inline std::vector<TypedBoolean> typedBooleans()
+{
+    return {
+        {"upperTrue", "TRUE", true},
+        {"mixedYes", "Yes", true},
+        {"one", "1", true},
+        {"lowerNo", "no", false},
+        {"upperN", "N", false},
+        {"lowerOff", "off", false},
+        {"zero", "0", false},
+        {"word", "maybe", std::nullopt},
+        {"two", "2", std::nullopt},
+    };
+}
+
+// What a person reads when a typed text is no BOOLEAN: the field and the text.
+inline QString notABooleanMessage(const QString& typed, const QString& field)
+{
+    return QStringLiteral("The text \"%1\" given for %2 is not a BOOLEAN: type TRUE, FALSE, YES, NO, Y, N, ON, OFF, "
+                          "1 or 0.")
+        .arg(typed, field);
+}
+
 // Installed over the fake server (create it first, and the connections after): each statement's
 // values go through db::odbc::Parameter::prepare, as the ODBC driver binds them before it sends
 // the statement, so a value the binder refuses stops the statement there; the date-time fields
-// the binder hands over are kept.
+// and the BOOLEAN bits the binder hands over are kept.
 class OdbcBinding {
 public:
     struct Bound {
@@ -114,10 +157,23 @@ public:
         return found;
     }
 
+    // The BOOLEAN bits bound for statements whose text contains `sqlPart`, in order.
+    QList<bool> truthsFor(const QString& sqlPart) const
+    {
+        QList<bool> found;
+        const QMutexLocker lock(&m_state->mutex);
+        for (const auto& [sql, truth] : m_state->truths) {
+            if (sql.contains(sqlPart))
+                found.append(truth);
+        }
+        return found;
+    }
+
 private:
     struct State {
         mutable QMutex mutex;
         QList<Bound> bound;
+        QList<std::pair<QString, bool>> truths;
     };
 
     static StampFields fieldsOf(const db::odbc::Parameter& parameter)
@@ -143,17 +199,21 @@ private:
         std::unique_ptr<db::Cursor> execute(const QString& sql, const std::vector<db::BoundValue>& binds) override
         {
             QList<Bound> bound;
+            QList<std::pair<QString, bool>> truths;
             for (std::size_t marker = 0; marker < binds.size(); ++marker) {
                 db::odbc::Parameter parameter;
                 parameter.prepare(binds[marker]);
-                const bool dated =
-                    parameter.kind == db::odbc::Kind::Date || parameter.kind == db::odbc::Kind::Timestamp;
-                if (dated && parameter.indicator != SQL_NULL_DATA)
+                if (parameter.indicator == SQL_NULL_DATA)
+                    continue;
+                if (parameter.kind == db::odbc::Kind::Date || parameter.kind == db::odbc::Kind::Timestamp)
                     bound.append({sql, int(marker), fieldsOf(parameter)});
+                else if (parameter.kind == db::odbc::Kind::Boolean)
+                    truths.append({sql, parameter.storage.at(0) != 0});
             }
             {
                 const QMutexLocker lock(&m_state->mutex);
                 m_state->bound.append(bound);
+                m_state->truths.append(truths);
             }
             return m_inner->execute(sql, binds);
         }
