@@ -75,7 +75,8 @@ protected:
     }
     bool disconnected(int session)
     {
-        return std::any_of(server.events().begin(), server.events().end(), [session](const FakeEvent& event) {
+        const QList<FakeEvent> events = server.events();
+        return std::any_of(events.begin(), events.end(), [session](const FakeEvent& event) {
             return event.kind == FakeEvent::Kind::Disconnect && event.session == session;
         });
     }

@@ -694,8 +694,9 @@ void FakeServer::failConnects(const QString& oraText)
     m_state->connectError = oraText;
 }
 
-const QList<FakeEvent>& FakeServer::events() const
+QList<FakeEvent> FakeServer::events() const
 {
+    const std::lock_guard lock(m_state->mutex);
     return m_state->events;
 }
 

@@ -143,8 +143,8 @@ public:
     qint64 rowsSent(const QString& sql) const;
     std::vector<qint64> rowsHandedAt(const QString& sql) const;
 
-    // Read these while no session is running a statement on another thread.
-    const QList<FakeEvent>& events() const;
+    // What happened so far, as one snapshot: sessions on other threads may go on meanwhile.
+    QList<FakeEvent> events() const;
     // Statement texts only, in order.
     QStringList statements() const;
     // The last statement whose text matches the pattern (case-insensitive), or nullptr.
