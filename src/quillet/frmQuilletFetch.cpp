@@ -31,8 +31,13 @@ void frmQuillet::cloneFieldList(const db::Recordset& source, db::Recordset& targ
 
 void frmQuillet::copyRowBlock(qint32 count)
 {
-    if (!rsCursor || !rsResult || !rsResult->isOpen()) {
+    if (!rsCursor) {
         platform::ui::msgBox(this, QStringLiteral("There are no rows to retrieve: run a query first."));
+        return;
+    }
+    // A query that brought no row has none left to copy.
+    if (!rsResult || !rsResult->isOpen()) {
+        showRowCount();
         return;
     }
     // A set asked for while another comes follows it.

@@ -278,6 +278,24 @@ TEST_F(QuilletWindow, ElapsedTimeIsADuration)
     }
 }
 
+TEST_F(QuilletWindow, ANextSetAfterAQueryWithoutRowsCopiesNothingAndSaysNothingIsAmiss)
+{
+    // Before any query there is nothing to copy from, and the button says so.
+    clickData(1);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("There are no rows to retrieve: run a query first.")});
+    ui.clear();
+
+    run(QStringLiteral("select n, s from sixty"));
+    run(QStringLiteral("select * from none"));
+    clickData(1);
+    waitIdle();
+    clickData(2);
+    waitIdle();
+    EXPECT_EQ(ui.messages(), QStringList());
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 0"));
+    EXPECT_EQ(grid()->rowCount(), 0);
+}
+
 TEST_F(QuilletWindow, RowsComeInBlocksOf25AndAllOnRequest)
 {
     run(QStringLiteral("select n, s from sixty"));
