@@ -197,7 +197,8 @@ private:
         Secret,        // after SECRET, MIGRATE USING, REPLACE, SET
         SecretWord,    // after WITH, ADD, UPDATE
         Using,         // after MIGRATE
-        Login          // after CONNECT
+        Copy,          // after SQL*Plus's COPY: FROM and TO bring a login each
+        Login          // after CONNECT, SQLPLUS, COPY's FROM and TO
     };
 
     QStringView text(const Token& token) const { return m_text.sliced(token.start, token.end - token.start); }
@@ -329,7 +330,43 @@ private:
         else if (is(word, "MIGRATE"))
             m_expect = Expect::Using;
         else if (isConnect(word))
-            m_expect = Expect::Login;
+            expectLogin(Expect::Nothing, false);
+        else if (is(word, "SQLPLUS"))
+            expectLogin(Expect::Nothing, true);
+        else if (is(word, "COPY"))
+            m_expect = Expect::Copy;
+        else
+            maskLoginAnywhere(token);
+    }
+
+    // A login follows; `then` is what is expected behind it. Options ("-s") may come first.
+    void expectLogin(Expect then, bool options)
+    {
+        m_expect = Expect::Login;
+        m_afterLogin = then;
+        m_loginOptions = options;
+    }
+
+    // user/password@database wherever it stands, as a tool's command line in a script or a job
+    // gives it: with an '@' in the run behind a word's '/', what lies between them is a password.
+    void maskLoginAnywhere(const Token& word)
+    {
+        const qsizetype from = word.end + 1;
+        if (from >= m_text.size() || m_text[word.end] != u'/' || startsComment(word.end) || from < m_runWithoutAt)
+            return;
+        const qsizetype end = passwordEnd(from);
+        bool database = end < m_text.size() && m_text[end] == u'@';
+        // Behind an unquoted password, more than one '@' leaves the whole run masked.
+        for (qsizetype at = from; !database && m_text[from] != u'"' && at < end; ++at)
+            database = m_text[at] == u'@';
+        if (!database) {
+            // The words further on in this run have no '@' behind them either.
+            if (m_text[from] != u'"')
+                m_runWithoutAt = end;
+            return;
+        }
+        mask(from, end);
+        m_reader.goTo(end);
     }
 
     // Whether the token carries the clause on: IDENTIFIED BY [VALUES] password [REPLACE | SET
@@ -370,6 +407,11 @@ private:
             return expect(isWord(token, "SECRET"), Expect::Secret);
         case Expect::Using:
             return expect(isWord(token, "USING"), Expect::Secret);
+        case Expect::Copy:
+            if (!isWord(token, "FROM") && !isWord(token, "TO"))
+                return false;
+            expectLogin(Expect::Copy, false);
+            return true;
         }
         return false;
     }
@@ -428,7 +470,12 @@ private:
         const qsizetype at = m_reader.skipBlanks();
         if (at == m_text.size() || startsComment(at))
             return false;
-        m_expect = Expect::Nothing;
+        if (m_loginOptions && m_text[at] == u'-') {
+            m_reader.goTo(secretEnd(at));
+            return true;
+        }
+        m_expect = std::exchange(m_afterLogin, Expect::Nothing);
+        m_loginOptions = false;
         qsizetype userEnd = at;
         if (m_text[at] == u'"') {
             const qsizetype close = closingQuoteOnLine(at + 1);
@@ -487,6 +534,9 @@ private:
     std::vector<Range>& m_masks;
     Reader m_reader;
     Expect m_expect = Expect::Nothing;
+    Expect m_afterLogin = Expect::Nothing;
+    bool m_loginOptions = false;
+    qsizetype m_runWithoutAt = 0;  // a run of text up to here holds no '@'
     Token m_held;  // VALUES or EXTERNAL, while what follows is not known
 };
 

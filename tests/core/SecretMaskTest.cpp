@@ -84,6 +84,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "alter user a identified by ******** replace ********"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Other command lines that carry a login: SQL*Plus started from the script or a job, its COPY,
+// and user/password@database as the database tools all take it.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"HostSqlplus", "host sqlplus scott/tiger@orcl @report.sql", "host sqlplus scott/********@orcl @report.sql"},
+        MaskCase{"SqlplusWithOptions", "!sqlplus -s -L scott/tiger", "!sqlplus -s -L scott/********"},
+        MaskCase{"SqlplusWithoutALogin", "host sqlplus -s /nolog @x.sql", "host sqlplus -s /nolog @x.sql"},
+        MaskCase{"CopyFromAndTo", "copy from scott/tiger@db1 to hr/Pw'2@db2 create t using select * from emp",
+                 "copy from scott/********@db1 to hr/********@db2 create t using select * from emp"},
+        MaskCase{"Export", "host expdp system/Manager1@orclpdb directory=d dumpfile=x.dmp",
+                 "host expdp system/********@orclpdb directory=d dumpfile=x.dmp"},
+        MaskCase{"Loader", "host sqlldr userid=scott/\"t i\"@orcl control=x.ctl",
+                 "host sqlldr userid=scott/********@orcl control=x.ctl"},
+        MaskCase{"InAJob", "begin dbms_scheduler.create_job('j', 'EXECUTABLE', 'rman target sys/Pw1@db cmdfile=b.rcv'); end;",
+                 "begin dbms_scheduler.create_job('j', 'EXECUTABLE', 'rman target sys/********@db cmdfile=b.rcv'); end;"},
+        // Division and a database link are no login.
+        MaskCase{"Division", "select sal/12 from emp@remote where a/b > 1", "select sal/12 from emp@remote where a/b > 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Dynamic SQL, q-quotes and commented-out lines carry secrets too: what a literal or comment
 // holds is read with the same rules, a doubled quote inside '...' as one.
 INSTANTIATE_TEST_SUITE_P(
@@ -372,6 +392,9 @@ TEST(SecretMask, LongTextsAreReadInAFewPasses)
         {"ConnectLinesWithOpenQuotedUsers", times("conn \"a/b\n", 20000), times("conn ********\n", 20000)},
         {"ManyLiterals", "select " + times("'a', ", 50000) + "'x' from dual",
          "select " + times("'a', ", 50000) + "'x' from dual"},
+        {"SlashesWithoutAnAt", "select " + times("a/", 100000) + "b from dual", "select " + times("a/", 100000) + "b from dual"},
+        {"SlashesBeforeOneAt", times("a/", 100000) + "b@db", "a/********@db"},
+        {"SqlplusOptions", "sqlplus " + times("-s ", 50000) + "a/b", "sqlplus " + times("-s ", 50000) + "a/********"},
         {"ManyClauses", times("alter user a identified by Pw1 replace Old1;\n", 10000),
          times("alter user a identified by ******** replace ********;\n", 10000)},
     };
