@@ -165,19 +165,23 @@ public:
     {
     }
 
-    void run()
+    // True when the text ends where its secret was to come: a literal that a concatenation
+    // carries on with the password.
+    bool run()
     {
         for (;;) {
             if (m_expect == Expect::Login && takeLogin())
                 continue;
             const Token token = m_reader.next();
             switch (token.kind) {
-            case Token::Kind::End:
+            case Token::Kind::End: {
+                const bool secretDue = m_expect == Expect::Password || m_expect == Expect::Secret;
                 finish();
-                return;
+                return secretDue;
+            }
             case Token::Kind::Comment:
                 if (!passComment(token))
-                    return;
+                    return false;
                 break;
             default:
                 take(token);
@@ -198,6 +202,7 @@ private:
         SecretWord,    // after WITH, ADD, UPDATE
         Using,         // after MIGRATE
         Copy,          // after SQL*Plus's COPY: FROM and TO bring a login each
+        Joined,        // after a literal that ends where a secret comes: || and the literal holding it
         Login          // after CONNECT, SQLPLUS, COPY's FROM and TO
     };
 
@@ -283,10 +288,11 @@ private:
             return;
         }
         const QStringView held = m_text.sliced(from, to - from);
-        const bool doubledQuotes = token.span.kind == db::SqlSpan::Kind::Literal && m_text[token.start] == u'\''
-            && held.contains(u'\'');
+        const bool literal = token.span.kind == db::SqlSpan::Kind::Literal;
+        const bool doubledQuotes = literal && m_text[token.start] == u'\'' && held.contains(u'\'');
         if (!doubledQuotes) {
-            LayerScan(m_layer.sliced(from, to), m_depth + 1, m_masks).run();
+            if (LayerScan(m_layer.sliced(from, to), m_depth + 1, m_masks).run() && literal)
+                m_expect = Expect::Joined;
             return;
         }
         // Inside '...' a doubled quote is one.
@@ -301,7 +307,8 @@ private:
                 ++at;
         }
         places.push_back(m_layer.place(to));
-        LayerScan(Layer{unquoted, places.data(), 0}, m_depth + 1, m_masks).run();
+        if (LayerScan(Layer{unquoted, places.data(), 0}, m_depth + 1, m_masks).run() && literal)
+            m_expect = Expect::Joined;
     }
 
     void take(const Token& token)
@@ -407,6 +414,16 @@ private:
             return expect(isWord(token, "SECRET"), Expect::Secret);
         case Expect::Using:
             return expect(isWord(token, "USING"), Expect::Secret);
+        case Expect::Joined: {
+            if (token.kind == Token::Kind::Other && m_text[token.start] == u'|')
+                return true;
+            if (token.kind != Token::Kind::Quoted || token.span.kind != db::SqlSpan::Kind::Literal)
+                return false;
+            const auto [from, to] = inside(m_text, token.span);
+            mask(from, to);
+            m_expect = Expect::Nothing;
+            return true;
+        }
         case Expect::Copy:
             if (!isWord(token, "FROM") && !isWord(token, "TO"))
                 return false;

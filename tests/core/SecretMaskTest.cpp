@@ -139,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "/* execute immediate 'alter user a identified by ********'; */"},
         MaskCase{"ClauseEndsWithTheLiteral", "select 'identified by ' || x from t where 1 = 1",
                  "select 'identified by ' || x from t where 1 = 1"},
+        // A literal joined on holds the secret the one before it ends with.
+        MaskCase{"SecretInTheJoinedLiteral",
+                 "execute immediate 'alter user ' || u || ' identified by ' || 'Tiger42' || ' account unlock'",
+                 "execute immediate 'alter user ' || u || ' identified by ' || '********' || ' account unlock'"},
+        MaskCase{"SecretInAJoinedQQuote", "execute immediate q'[create user u identified by ]'||q'{Ti'ger}';",
+                 "execute immediate q'[create user u identified by ]'||q'{********}';"},
         // An apostrophe in a comment opens nothing beyond it.
         MaskCase{"ApostropheInAComment", "-- don't\nalter user a identified by Tiger42 /* it's */ replace Old1",
                  "-- don't\nalter user a identified by ******** /* it's */ replace ********"},
