@@ -65,6 +65,10 @@ void waitForServer(db::WaitingCall& call)
     auto* text = new QLabel(waitText(call), &box);
     auto* cmdStop = new QPushButton(QStringLiteral("Stop"), &box);
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    // The person may go on typing while the box shows: a key meant for the window presses
+    // nothing here. A click and Esc stop.
+    cmdStop->setAutoDefault(false);
+    cmdStop->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(&box);
     layout->addWidget(text);
     layout->addWidget(cmdStop, 0, Qt::AlignHCenter);

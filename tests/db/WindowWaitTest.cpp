@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 #include <QThread>
@@ -44,6 +45,37 @@ TEST_F(WindowWaitTest, AHeldStatementKeepsTheWindowTurningAndStopEndsIt)
     EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     // The session is still there for the next statement.
     EXPECT_NO_THROW(connection->execute("select 1 from dual"));
+}
+
+// Typing goes on while the box shows: no key but Esc stops the call, and Esc does.
+TEST_F(WindowWaitTest, KeysTypedWhileTheBoxShowsStopNothingButEsc)
+{
+    fake.on("begin long_job; end;").waitForCancel();
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "then Esc" : "typing only");
+        QStringList said;   // what the box said after each key
+        QTimer typing;
+        typing.setInterval(50);
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box->objectName() != QLatin1String("dlgServerWait"))
+                return;
+            typing.stop();
+            QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            for (const Qt::Key key : {Qt::Key_A, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+                QTest::keyClick(keyboard, key);
+                said << box->findChild<QLabel*>()->text();
+            }
+            if (esc)
+                QTest::keyClick(keyboard, Qt::Key_Escape);
+        });
+        typing.start();
+        // Without Esc, a person's click on Stop ends the call some time after the keys.
+        test::ServerWaitProbe probe(esc ? 60'000 : 1500);
+        EXPECT_THROW(connection->execute("begin long_job; end;"), db::Error);
+        EXPECT_EQ(said, QStringList(4, QStringLiteral("Waiting for the server...")));
+        EXPECT_EQ(probe.stopPressed(), !esc);
+    }
 }
 
 TEST_F(WindowWaitTest, EveryKindOfSessionCallRunsOffTheWindowThread)
