@@ -479,8 +479,9 @@ TEST_F(RevEngTest, GenerationAsksForObjectsUnderTheirOwnersAndResetsTheTransform
     window->ButtonClick(1);
 
     EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join("\n").toStdString();
+    const QList<test::FakeEvent> events = server.events();
     const test::FakeEvent* operatorCall = nullptr;
-    for (const test::FakeEvent& event : server.events())
+    for (const test::FakeEvent& event : events)
         if (event.sql.contains("get_ddl") && event.binds.contains("OP1"))
             operatorCall = &event;
     ASSERT_NE(operatorCall, nullptr);
