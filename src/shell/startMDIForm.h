@@ -178,14 +178,18 @@ private:
     // user chose not to write; a failure is added to `failures`.
     void closeSlotConnection(int slot, QStringList& failures);
     // What a close weighs in a window it may unload: the slot its Tag names (none for a window
-    // without one, such as a describe window or a dialog left open on the main window) and the
-    // session it works on.
+    // without one, such as a describe window or a dialog left open on the main window), the
+    // session it works on, and whether it stands outside the main window's area.
     struct WindowTies {
         std::optional<int> slot;
         db::ConnectionPtr session;
+        bool own = false;
     };
     // A tool window's slot and session; a tool dialog's or a describe window's session.
     static WindowTies tiesOf(const QWidget& window);
+    // Whether a window goes when the connections of `closed` close: with its slot, or with its
+    // session when it is a window of its own; a tool window without a slot with any close.
+    static bool goesWith(const WindowTies& window, const QList<int>& closed);
     // The windows of their own, outside the main window's area, that work on a session and are
     // shown: a describe window, a tool dialog, a tool window shown by itself.
     QList<std::pair<QPointer<QWidget>, WindowTies>> ownSessionWindows() const;

@@ -22,9 +22,18 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
+
+// Whether `session` is the connection of one of `slotNumbers`.
+bool sessionOfSlots(const db::ConnectionPtr& session, const QList<int>& slotNumbers)
+{
+    return session && std::any_of(slotNumbers.begin(), slotNumbers.end(), [&session](int slot) {
+        return Module1::connTable[std::size_t(slot)].conn == session;
+    });
+}
 
 const QString openFilter = QStringLiteral("All Files (*)");
 const QString saveFilter = QStringLiteral(
@@ -204,8 +213,8 @@ void startMDIForm::closeConnection()
                    ClosePurpose::Menu);
         return;
     }
-    // A window without a slot holds no connection of its own: only the slotless windows go.
-    unloadWindows([](const WindowTies& window) { return !window.slot; });
+    // A window without a slot holds no connection of its own: only the slotless tool windows go.
+    unloadWindows([](const WindowTies& window) { return goesWith(window, {}); });
 }
 
 void startMDIForm::closeAllConnections()
@@ -276,7 +285,7 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
         closed << slot;
     }
     if (!closed.isEmpty() || targets.isEmpty())
-        unloadWindows([&closed](const WindowTies& window) { return !window.slot || closed.contains(*window.slot); });
+        unloadWindows([&closed](const WindowTies& window) { return goesWith(window, closed); });
     if (!failures.isEmpty()) {
         const QString tail = keepUnresolved && !unresolved.isEmpty()
             ? QStringLiteral("\n\nA connection whose transaction could not be ended stays open.")
@@ -320,15 +329,13 @@ void startMDIForm::closeAfterStop(const QList<int>& ended, const QList<int>& sti
                                   QStringList failures)
 {
     QStringList closed;
-    QList<db::ConnectionPtr> endedSessions;
     for (int slot : ended) {
-        endedSessions << Module1::connTable[std::size_t(slot)].conn;
         closeSlotConnection(slot, failures);
         closed << connectionLabel(slot);
     }
     // A window without a slot goes only when its session went.
-    unloadWindows([&ended, &endedSessions](const WindowTies& window) {
-        return window.slot ? ended.contains(*window.slot) : endedSessions.contains(window.session);
+    unloadWindows([&ended](const WindowTies& window) {
+        return window.slot ? ended.contains(*window.slot) : sessionOfSlots(window.session, ended);
     });
     QStringList open;
     for (int slot : stillOpen)
@@ -367,6 +374,16 @@ void startMDIForm::closeSlotConnection(int slot, QStringList& failures)
     }
 }
 
+// Whether a window goes with the connections of `closed`: a window of a slot with its slot, a
+// tool window without one with any close, as its menu has it, and a window of its own (a
+// describe window, a dialog) with its session only, so nothing typed on another is lost.
+bool startMDIForm::goesWith(const WindowTies& window, const QList<int>& closed)
+{
+    if (window.slot)
+        return closed.contains(*window.slot);
+    return !window.own || sessionOfSlots(window.session, closed);
+}
+
 startMDIForm::WindowTies startMDIForm::tiesOf(const QWidget& window)
 {
     WindowTies ties;
@@ -387,8 +404,10 @@ QList<std::pair<QPointer<QWidget>, startMDIForm::WindowTies>> startMDIForm::ownS
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window == this || !window->isVisible())
             continue;
-        if (WindowTies ties = tiesOf(*window); ties.session)
+        if (WindowTies ties = tiesOf(*window); ties.session) {
+            ties.own = true;
             windows.append({window, std::move(ties)});
+        }
     }
     return windows;
 }

@@ -389,72 +389,52 @@ TEST_F(ClosingWithTypedRows, EveryWindowOnTheSessionGoesWithItOnceEachTypedRowIs
     }
 }
 
-// A describe window has no slot, so closing any connection takes it along, through its own close.
-// On a session that stays open, that close asks about the row typed into its table data: Yes
-// writes it, No drops it, and Cancel keeps the window, its row and the transaction it is in.
-TEST_F(ClosingWithTypedRows, ADescribeWindowOnAnotherSessionAsksAboutItsRowAsTheConnectionCloses)
+// A describe window goes with its own session: closing another login's connection asks only
+// that connection's question and leaves the window, the row typed into its data and the
+// transaction that row waits in as they were.
+TEST_F(ClosingWithTypedRows, ADescribeWindowOnAnotherSessionStaysWithItsTypedRowAsAConnectionCloses)
 {
-    struct Case {
-        const char* name;
-        Answer answer;
-        QStringList written;
-        bool kept;
-    };
-    const Case cases[] = {
-        {"written", Answer::Yes, {"ALLEN2"}, false},
-        {"dropped", Answer::No, {}, false},
-        {"kept", Answer::Cancel, {}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        startProgram();
-        Form1* first = browserWindow;
-        // A second login, on orcl's neighbour, and a describe window from its SQL window.
-        QApplication::setActiveWindow(form.get());
-        QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
-        logIn(QStringLiteral("test"));
-        ASSERT_EQ(Module1::connCount, 2);
-        QWidget* editor = openEditor(QStringLiteral("frmSql"));
-        ASSERT_NE(editor, nullptr);
-        const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
-        ASSERT_FALSE(described.isNull());
-        ASSERT_EQ(described->typedRowConnection(), Module1::connTable[2].conn);
-        test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
-        // The first login's browser, brought forward by its connection button.
-        QApplication::setActiveWindow(form.get());
-        auto* buttons = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
-        QTest::mouseClick(buttons->widgetForAction(form->connectionButton(1)), Qt::LeftButton);
-        ASSERT_EQ(form->activeToolWindow(), first);
-        server.clearEvents();
-        ui.clear();
-        ui.answerInNestedLoop();
-        ui.answerLate(100);
-        ui.answerNext(Answer::Yes);
-        ui.answerNext(c.answer);
+    startProgram();
+    Form1* first = browserWindow;
+    // A second login, on orcl's neighbour, and a describe window from its SQL window.
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_N, Qt::ControlModifier);
+    logIn(QStringLiteral("test"));
+    ASSERT_EQ(Module1::connCount, 2);
+    QWidget* editor = openEditor(QStringLiteral("frmSql"));
+    ASSERT_NE(editor, nullptr);
+    const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
+    ASSERT_FALSE(described.isNull());
+    ASSERT_EQ(described->typedRowConnection(), Module1::connTable[2].conn);
+    test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+    // The first login's browser, brought forward by its connection button.
+    QApplication::setActiveWindow(form.get());
+    auto* buttons = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+    QTest::mouseClick(buttons->widgetForAction(form->connectionButton(1)), Qt::LeftButton);
+    ASSERT_EQ(form->activeToolWindow(), first);
+    server.clearEvents();
+    ui.clear();
+    ui.answerInNestedLoop();
+    ui.answerLate(100);
+    ui.answerNext(Answer::Yes);
 
-        test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(2)"); });
-        test::waitFor([&] {
-            test::flushDeletes();
-            return ui.shown().size() >= 2 && (c.kept || described.isNull());
-        });
-        test::settle();
+    test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(2)"); });
+    test::waitFor([&] {
+        test::flushDeletes();
+        return !Module1::connTable[1].conn->isOpen();
+    });
+    test::settle();
 
-        EXPECT_EQ(ui.messages(),
-                  (QStringList{QStringLiteral("Do you want to commit transactions on this connection?"),
-                               windowCloseQuestion}))
-            << ui.messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_FALSE(Module1::connTable[1].conn->isOpen());
-        EXPECT_TRUE(Module1::connTable[2].conn->isOpen());
-        EXPECT_EQ(writtenNames(), c.written) << writtenNames().join(QLatin1Char('|')).toStdString();
-        // The first login's commit; the row is written in the second's transaction.
-        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
-        EXPECT_EQ(described.isNull(), !c.kept);
-        EXPECT_EQ(test::windowsOnClosedSessions(*form), QStringList{});
-        if (c.kept) {
-            EXPECT_EQ(cellText(describeData(*described), 1, 1), "ALLEN2");
-            EXPECT_TRUE(Module1::connTable[2].conn->inTransaction());
-        }
-    }
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Do you want to commit transactions on this connection?")})
+        << ui.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Module1::connTable[2].conn->isOpen());
+    EXPECT_EQ(writtenNames(), QStringList{});
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+    ASSERT_FALSE(described.isNull());
+    EXPECT_TRUE(described->isVisible());
+    EXPECT_EQ(cellText(describeData(*described), 1, 1), "ALLEN2");
+    EXPECT_TRUE(Module1::connTable[2].conn->inTransaction());
+    EXPECT_EQ(test::windowsOnClosedSessions(*form), QStringList{});
 }
 
 // A describe window belongs to the main window, not to the editor it was opened from (the SQL

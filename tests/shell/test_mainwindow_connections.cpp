@@ -635,8 +635,8 @@ protected:
     std::array<QPointer<QWidget>, 4> own;
 };
 
-// A connection closed by Ctrl+W takes along every window without a slot, those of their own too,
-// and the windows whose Tag names its slot; Close All Connections and Exit take them all; a Stop
+// A connection closed by Ctrl+W takes along the tool windows without a slot, the windows of
+// their own on its session, and the windows whose Tag names its slot; Close All Connections and Exit take them all; a Stop
 // in the second commit of Close All takes the windows of the first connection, which it closed,
 // and leaves those of the second, whose session stays open. No shown window is left on a closed
 // session. Each box is answered late, from a nested loop.
@@ -706,7 +706,7 @@ TEST_P(OwnWindowsTest, WindowsOfTheirOwnGoWithTheirConnection)
 INSTANTIATE_TEST_SUITE_P(
     Closes, OwnWindowsTest,
     ::testing::Values(
-        OwnWindowsCase{"CtrlW", OwnWindowsCase::Close::CtrlW, {false, false, true, false}, {true, false}},
+        OwnWindowsCase{"CtrlW", OwnWindowsCase::Close::CtrlW, {true, false, true, false}, {true, false}},
         OwnWindowsCase{"CloseAll", OwnWindowsCase::Close::CloseAll, {false, false, false, false}, {false, false}},
         OwnWindowsCase{"Exit", OwnWindowsCase::Close::Exit, {false, false, false, false}, {false, false}},
         OwnWindowsCase{"StopInTheSecondCommit", OwnWindowsCase::Close::StopInTheSecondCommit,
