@@ -31,13 +31,14 @@ void HeldClicks::release()
 
 void HeldClicks::carryOut()
 {
-    m_releasing = false;
-    // A click may turn a loop of its own (a dialog); those after it wait for the next release.
+    // A click may turn a loop of its own (a dialog): the clicks after it wait until it has
+    // returned, and go on then while the window is ready for them.
     while (!m_clicks.empty() && m_ready()) {
         const std::function<void()> click = std::move(m_clicks.front());
         m_clicks.pop_front();
         click();
     }
+    m_releasing = false;
 }
 
 } // namespace widgets
