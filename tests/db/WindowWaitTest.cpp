@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -235,12 +236,14 @@ TEST_F(WindowWaitTest, OneStopEndsEveryFurtherCallOfTheStoppedAction)
 // returned, also when its repaints keep coming meanwhile, as rows do into a grid.
 TEST_F(WindowWaitTest, AWindowThatGoesDuringItsWaitIsDeletedOnceTheWaitReturnsThoughItKeepsRepainting)
 {
-    fake.on("begin slow_job; end;").takes(std::chrono::milliseconds(1000));
-    const auto waitBoxShown = [] {
-        const QWidgetList windows = QApplication::topLevelWidgets();
-        return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
-            return window->objectName() == QLatin1String("dlgServerWait") && window->isVisible();
-        });
+    // The call lasts until the person stops it, once the window has gone meanwhile.
+    fake.on("begin slow_job; end;").waitForCancel();
+    const auto waitBox = []() -> QWidget* {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == QLatin1String("dlgServerWait") && window->isVisible())
+                return window;
+        }
+        return nullptr;
     };
     const std::pair<const char*, void (*)(QWidget&)> removals[] = {
         {"deleteLater", [](QWidget& window) { window.deleteLater(); }},
@@ -254,12 +257,13 @@ TEST_F(WindowWaitTest, AWindowThatGoesDuringItsWaitIsDeletedOnceTheWaitReturnsTh
         QTimer repaint;
         QObject::connect(&repaint, &QTimer::timeout, window, [&window] { window->update(); });
         repaint.start(0);
-        test::actWhen(waitBoxShown, [window, remove = remove] {
+        test::actWhen([&] { return waitBox() != nullptr; }, [&window, &waitBox, remove = remove] {
             if (window)
                 remove(*window);
+            QTest::mouseClick(waitBox()->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
         });
         runAsHandler([&] {
-            connection->execute("begin slow_job; end;");
+            EXPECT_THROW(connection->execute("begin slow_job; end;"), db::Error);
             ASSERT_FALSE(window.isNull()) << "deleted under the handler that waited";
             EXPECT_TRUE(platform::ui::windowGoing(window));
         });

@@ -297,6 +297,11 @@ TEST_F(TextOutput, RowsShowAsTheyComeAndTheTabsStopEndsTheRunKeepingEveryRowRead
         Module1::settings.sqlrecords = 1000;
         // Five rows come at once, then a row every 150 milliseconds.
         const QString sql = pacedQuery(backend, {{5, 0}, {995, 150}}, 1000);
+        // The rows the server or the driver handed over for the query so far.
+        const qint64 handedBefore = backend == Backend::Sqlite ? m_sqlite.rowsHanded() : 0;
+        const auto handed = [&] {
+            return backend == Backend::Scripted ? server.rowsSent(sql) : m_sqlite.rowsHanded() - handedBefore;
+        };
         int removals = 0;
         showTextTab(fill, sql);
         QObject::connect(text(fill), &QsciScintillaBase::SCN_MODIFIED, text(fill), [&removals](int, int change) {
@@ -314,8 +319,7 @@ TEST_F(TextOutput, RowsShowAsTheyComeAndTheTabsStopEndsTheRunKeepingEveryRowRead
         EXPECT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 2000)) << "still running after the Stop";
         test::drainEvents();
         const qsizetype read = fill.rowsShown();
-        if (backend == Backend::Scripted)
-            EXPECT_EQ(read, server.rowsSent(sql));
+        EXPECT_EQ(read, handed());
         EXPECT_EQ(text(fill)->text(), page(caption, columnName(backend)) + rowLines(1, read));
         EXPECT_EQ(countIn(panelText(fill.window(), 4)), read);
         EXPECT_EQ(panelText(fill.window(), 2), Module1::rowsCutText());
@@ -325,8 +329,7 @@ TEST_F(TextOutput, RowsShowAsTheyComeAndTheTabsStopEndsTheRunKeepingEveryRowRead
         // Nothing more comes after the Stop.
         QTest::qWait(400);
         EXPECT_EQ(text(fill)->text(), page(caption, columnName(backend)) + rowLines(1, read));
-        if (backend == Backend::Scripted)
-            EXPECT_EQ(server.rowsSent(sql), read);
+        EXPECT_EQ(handed(), read);
         EXPECT_EQ(removals, 0) << "the text was written anew";
         EXPECT_TRUE(fill.runsNext());
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();

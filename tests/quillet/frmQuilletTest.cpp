@@ -162,11 +162,7 @@ TEST_F(QuilletWindow, TypedPasswordsReachTheHistoryMaskedWhereverTheyStand)
         SCOPED_TRACE(secret.name);
         QFile::remove(Module1::quilletHistoryPath());
         focusEditor();
-        test::fromEventLoop([this] {
-            QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(editor(), Qt::Key_Delete);
-        });
-        test::typeLines(secret.typed);
+        test::typeOverTheEditor(secret.typed);
         ASSERT_EQ(editor()->text(), secret.typed.join(u'\n'));
         test::fromEventLoop([this] { click(1); });
         waitIdle();

@@ -435,11 +435,7 @@ TEST_F(SqlWindow, TypedPasswordsReachTheHistoryMaskedWhereverTheyStand)
             SCOPED_TRACE(testing::Message() << secret.name << " run by button " << button);
             QFile::remove(Module1::sqlHistoryFile());
             focusEditor();
-            test::fromEventLoop([this] {
-                QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClick(editor(), Qt::Key_Delete);
-            });
-            test::typeLines(secret.typed);
+            test::typeOverTheEditor(secret.typed);
             ASSERT_EQ(editor()->text(), secret.typed.join(u'\n'));
             test::fromEventLoop([this, button] { click(button); });
             waitIdle();

@@ -7,11 +7,9 @@
 // history file must show for each (written by hand).
 
 #include "support/EventLoop.h"
+#include "support/Input.h"
 
-#include <QApplication>
 #include <QStringList>
-#include <QTest>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -61,13 +59,19 @@ inline std::vector<TypedSecret> typedSecrets()
 // Types the lines where the keyboard is, key by key from the event loop, Return between them.
 inline void typeLines(const QStringList& lines)
 {
-    ASSERT_NE(QApplication::focusWidget(), nullptr);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); });
+            fromEventLoop([] { pressWhereTheKeyboardIs({Qt::Key_Return}); });
         for (const QChar c : lines[i])
-            fromEventLoop([c] { QTest::keyClicks(QApplication::focusWidget(), QString(c)); });
+            fromEventLoop([c] { typeWhereTheKeyboardIs(QString(c)); });
     }
+}
+
+// Types the lines over all the focused editor holds, as a person does: Ctrl+A, Delete, the lines.
+inline void typeOverTheEditor(const QStringList& lines)
+{
+    fromEventLoop([] { pressWhereTheKeyboardIs({Qt::ControlModifier | Qt::Key_A, QKeyCombination(Qt::Key_Delete)}); });
+    typeLines(lines);
 }
 
 } // namespace test
