@@ -36,6 +36,91 @@ bool isConnect(QStringView word)
     return word.size() >= 4 && QLatin1String("CONNECT").startsWith(word, Qt::CaseInsensitive);
 }
 
+// A blank within a line: what separates a command line's arguments.
+bool isBlankOnLine(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == u'\'';
+}
+
+// Words that begin a statement or a SQL*Plus command: behind a ';' they end a password.
+bool beginsCommand(QStringView word)
+{
+    static const char* const words[] = {
+        "ADMINISTER", "ALTER",   "ANALYZE", "AUDIT",    "BEGIN",    "CALL",    "COMMENT",  "COMMIT", "COPY",
+        "CREATE",     "DECLARE", "DEFINE",  "DELETE",   "DESC",     "DESCRIBE", "DISC",    "DISCONNECT", "DROP",
+        "EXEC",       "EXECUTE", "EXIT",    "EXPLAIN",  "FLASHBACK", "GRANT",   "HOST",    "INSERT", "LOCK",
+        "MERGE",      "PASSWORD", "PRINT",  "PROMPT",   "PURGE",    "QUIT",     "RENAME",  "REVOKE", "ROLLBACK",
+        "RUN",        "SAVEPOINT", "SELECT", "SET",     "SHOW",     "SPOOL",    "SQLPLUS", "START",  "TRUNCATE",
+        "UPDATE",     "VARIABLE", "WHENEVER", "WITH"};
+    return isConnect(word)
+        || std::any_of(std::begin(words), std::end(words), [word](const char* command) { return is(word, command); });
+}
+
+// The programs that take a login on their command line, and how each takes it.
+enum class Program {
+    SqlPlus,   // [options] login [@script ...]
+    Broker,    // dgmgrl [options] login [command]
+    DataPump,  // expdp, impdp, exp, imp: login or USERID=login, then KEYWORD=value
+    Loader,    // sqlldr: the same
+    Rman       // TARGET / CATALOG / AUXILIARY login
+};
+
+std::optional<Program> programNamed(QStringView name)
+{
+    if (name.startsWith(u'$'))
+        name = name.sliced(1);
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    if (is(name, "SQLPLUS"))
+        return Program::SqlPlus;
+    if (is(name, "DGMGRL"))
+        return Program::Broker;
+    if (is(name, "EXPDP") || is(name, "IMPDP") || is(name, "EXP") || is(name, "IMP"))
+        return Program::DataPump;
+    if (is(name, "SQLLDR"))
+        return Program::Loader;
+    if (is(name, "RMAN"))
+        return Program::Rman;
+    return std::nullopt;
+}
+
+// A program named by its path, as a shell or a job gives it: "/u01/app/bin/expdp".
+std::optional<Program> programAt(QStringView argument)
+{
+    const qsizetype slash = std::max(argument.lastIndexOf(u'/'), argument.lastIndexOf(u'\\'));
+    return programNamed(argument.sliced(slash + 1));
+}
+
+// The options whose value follows them as an argument of its own.
+bool takesValue(Program program, QStringView option)
+{
+    if (program == Program::Broker)
+        return is(option, "-LOGFILE");
+    if (program != Program::SqlPlus)
+        return false;
+    for (const char* name : {"-C", "-COMPATIBILITY", "-M", "-MARKUP", "-R", "-RESTRICT"}) {
+        if (is(option, name))
+            return true;
+    }
+    return false;
+}
+
+bool isRmanLogin(QStringView word)
+{
+    return is(word, "TARGET") || is(word, "CATALOG") || is(word, "AUXILIARY");
+}
+
+// The call names whose third argument, given by position, is a password.
+bool isCredentialCall(QStringView word)
+{
+    return is(word, "CREATE_CREDENTIAL") || is(word, "SET_AUTHENTICATION");
+}
+
 using Range = std::pair<qsizetype, qsizetype>;
 
 // A text the scan reads: the statement itself, or what a literal or comment in it holds, read
@@ -82,6 +167,7 @@ Range inside(QStringView text, const db::SqlSpan& span)
         // q'X...X' or nq'X...X'
         return {span.start + (text[span.start] == u'n' || text[span.start] == u'N' ? 4 : 3), span.end() - closing(2)};
     case db::SqlSpan::Kind::QuotedName:
+        return {span.start + 1, span.end() - closing(1)};
     case db::SqlSpan::Kind::Code:
         break;
     }
@@ -152,8 +238,15 @@ private:
     qsizetype m_blockCommentToEnd = m_text.size() + 1;
 };
 
-// Reads one layer token by token, following the words that lead to a secret; what a literal
-// or comment holds is read as a layer of its own with the same rules.
+// How a literal's text ends for the literals joined on behind it.
+enum class Due {
+    Nothing,
+    Secret,       // the secret is still to come
+    QuotedSecret  // a quoted secret began and is still open
+};
+
+// Reads one layer token by token, following the words that lead to a secret; what a literal,
+// quoted name or comment holds is read as a layer of its own with the same rules.
 class LayerScan {
 public:
     LayerScan(const Layer& layer, int depth, std::vector<Range>& masks)
@@ -165,9 +258,9 @@ public:
     {
     }
 
-    // True when the text ends where its secret was to come: a literal that a concatenation
+    // Whether the text ends where its secret was to come: a literal that a concatenation
     // carries on with the password.
-    bool run()
+    Due run()
     {
         for (;;) {
             if (m_expect == Expect::Login && takeLogin())
@@ -177,11 +270,11 @@ public:
             case Token::Kind::End: {
                 const bool secretDue = m_expect == Expect::Password || m_expect == Expect::Secret;
                 finish();
-                return secretDue;
+                return secretDue ? Due::Secret : m_secretLeftOpen ? Due::QuotedSecret : Due::Nothing;
             }
             case Token::Kind::Comment:
                 if (!passComment(token))
-                    return false;
+                    return Due::Nothing;
                 break;
             default:
                 take(token);
@@ -202,8 +295,30 @@ private:
         SecretWord,    // after WITH, ADD, UPDATE
         Using,         // after MIGRATE
         Copy,          // after SQL*Plus's COPY: FROM and TO bring a login each
-        Joined,        // after a literal that ends where a secret comes: || and the literal holding it
-        Login          // after CONNECT, SQLPLUS, COPY's FROM and TO
+        Joined,        // after a literal that ends where a secret comes: || and the literals holding it
+        Login          // after CONNECT, COPY's FROM and TO
+    };
+
+    // A call that takes a password as its third argument.
+    struct Call {
+        enum class State { None, Named, Open };
+        State state = State::None;
+        int depth = 0;
+        int argument = 0;
+        bool argumentStarts = false;
+    };
+
+    // An argument that holds a password: its literals are masked.
+    struct SecretArgument {
+        bool open = false;
+        int depth = 0;
+        qsizetype from = -1;  // where it began, when given by position
+    };
+
+    // A command line's argument, up to its blank; quotes hold blanks.
+    struct Argument {
+        qsizetype end = 0;
+        qsizetype separator = -1;  // a ';', '|' or '&' that ends the command in it
     };
 
     QStringView text(const Token& token) const { return m_text.sliced(token.start, token.end - token.start); }
@@ -213,27 +328,48 @@ private:
         return token.kind == Token::Kind::Word && is(text(token), keyword);
     }
 
+    bool isOther(const Token& token, QChar c) const
+    {
+        return token.kind == Token::Kind::Other && m_text[token.start] == c;
+    }
+
     bool startsComment(qsizetype at) const
     {
         const QStringView rest = m_text.sliced(at);
         return rest.startsWith(u"--") || rest.startsWith(u"/*");
     }
 
+    // Where the line ends; the line last found is kept, so the words along one line find its
+    // end once.
     qsizetype lineEnd(qsizetype at) const
     {
-        while (at < m_text.size() && !isLineBreak(m_text[at]))
+        if (at >= m_line.first && at <= m_line.second)
+            return m_line.second;
+        qsizetype end = at;
+        while (end < m_text.size() && !isLineBreak(m_text[end]))
+            ++end;
+        m_line = {at, end};
+        return end;
+    }
+
+    qsizetype pastBlanksOnLine(qsizetype at, qsizetype limit) const
+    {
+        while (at < limit && isBlankOnLine(m_text[at]))
             ++at;
         return at;
     }
 
-    // The '"' that closes a quoted name on its line; -1 when the line ends first.
-    qsizetype closingQuoteOnLine(qsizetype at) const
+    qsizetype wordEnd(qsizetype at, qsizetype limit) const
     {
-        for (; at < m_text.size() && !isLineBreak(m_text[at]); ++at) {
-            if (m_text[at] == u'"')
-                return at;
-        }
-        return -1;
+        while (at < limit && isWordCharacter(m_text[at]))
+            ++at;
+        return at;
+    }
+
+    // The next `quote` before `limit`; -1 when there is none.
+    qsizetype closing(QChar quote, qsizetype from, qsizetype limit) const
+    {
+        return m_text.first(limit).indexOf(quote, from);
     }
 
     void mask(qsizetype from, qsizetype to)
@@ -274,8 +410,8 @@ private:
         return true;
     }
 
-    // What a literal or comment holds, read with the same rules. A comment that runs to the end
-    // of the layer is read on in this one: nothing follows it here.
+    // What a literal, quoted name or comment holds, read with the same rules. A comment that
+    // runs to the end of the layer is read on in this one: nothing follows it here.
     void readInside(const Token& token)
     {
         const auto [from, to] = inside(m_text, token.span);
@@ -291,8 +427,7 @@ private:
         const bool literal = token.span.kind == db::SqlSpan::Kind::Literal;
         const bool doubledQuotes = literal && m_text[token.start] == u'\'' && held.contains(u'\'');
         if (!doubledQuotes) {
-            if (LayerScan(m_layer.sliced(from, to), m_depth + 1, m_masks).run() && literal)
-                m_expect = Expect::Joined;
+            joinOn(LayerScan(m_layer.sliced(from, to), m_depth + 1, m_masks).run(), literal);
             return;
         }
         // Inside '...' a doubled quote is one.
@@ -307,24 +442,35 @@ private:
                 ++at;
         }
         places.push_back(m_layer.place(to));
-        if (LayerScan(Layer{unquoted, places.data(), 0}, m_depth + 1, m_masks).run() && literal)
-            m_expect = Expect::Joined;
+        joinOn(LayerScan(Layer{unquoted, places.data(), 0}, m_depth + 1, m_masks).run(), literal);
+    }
+
+    // A literal that ends where its secret comes: the literals joined on behind it hold it.
+    void joinOn(Due due, bool literal)
+    {
+        if (!literal || due == Due::Nothing)
+            return;
+        m_expect = Expect::Joined;
+        m_joinedInQuotes = due == Due::QuotedSecret;
     }
 
     void take(const Token& token)
     {
+        const Token previous = std::exchange(m_previous, token);
+        trackCall(token);
+        if (takeNamedArgument(token, previous) || (m_argument.open && maskArgument(token)))
+            return;
         if (carriesOn(token))
             return;
         m_expect = Expect::Nothing;
         begin(token);
     }
 
-    // A word outside a clause may begin one; a literal is read inside.
+    // A word outside a clause may begin one; a literal or quoted name is read inside.
     void begin(const Token& token)
     {
         if (token.kind == Token::Kind::Quoted) {
-            if (token.span.kind == db::SqlSpan::Kind::Literal)
-                readInside(token);
+            readInside(token);
             return;
         }
         if (token.kind != Token::Kind::Word)
@@ -337,43 +483,18 @@ private:
         else if (is(word, "MIGRATE"))
             m_expect = Expect::Using;
         else if (isConnect(word))
-            expectLogin(Expect::Nothing, false);
-        else if (is(word, "SQLPLUS"))
-            expectLogin(Expect::Nothing, true);
+            expectLogin(Expect::Nothing);
         else if (is(word, "COPY"))
             m_expect = Expect::Copy;
-        else
-            maskLoginAnywhere(token);
+        else if (const std::optional<Program> program = programNamed(word))
+            takeCommandLine(token, *program);
     }
 
-    // A login follows; `then` is what is expected behind it. Options ("-s") may come first.
-    void expectLogin(Expect then, bool options)
+    // A login follows; `then` is what is expected behind it.
+    void expectLogin(Expect then)
     {
         m_expect = Expect::Login;
         m_afterLogin = then;
-        m_loginOptions = options;
-    }
-
-    // user/password@database wherever it stands, as a tool's command line in a script or a job
-    // gives it: with an '@' in the run behind a word's '/', what lies between them is a password.
-    void maskLoginAnywhere(const Token& word)
-    {
-        const qsizetype from = word.end + 1;
-        if (from >= m_text.size() || m_text[word.end] != u'/' || startsComment(word.end) || from < m_runWithoutAt)
-            return;
-        const qsizetype end = passwordEnd(from);
-        bool database = end < m_text.size() && m_text[end] == u'@';
-        // Behind an unquoted password, more than one '@' leaves the whole run masked.
-        for (qsizetype at = from; !database && m_text[from] != u'"' && at < end; ++at)
-            database = m_text[at] == u'@';
-        if (!database) {
-            // The words further on in this run have no '@' behind them either.
-            if (m_text[from] != u'"')
-                m_runWithoutAt = end;
-            return;
-        }
-        mask(from, end);
-        m_reader.goTo(end);
     }
 
     // Whether the token carries the clause on: IDENTIFIED BY [VALUES] password [REPLACE | SET
@@ -414,20 +535,12 @@ private:
             return expect(isWord(token, "SECRET"), Expect::Secret);
         case Expect::Using:
             return expect(isWord(token, "USING"), Expect::Secret);
-        case Expect::Joined: {
-            if (token.kind == Token::Kind::Other && m_text[token.start] == u'|')
-                return true;
-            if (token.kind != Token::Kind::Quoted || token.span.kind != db::SqlSpan::Kind::Literal)
-                return false;
-            const auto [from, to] = inside(m_text, token.span);
-            mask(from, to);
-            m_expect = Expect::Nothing;
-            return true;
-        }
+        case Expect::Joined:
+            return carriesJoined(token);
         case Expect::Copy:
             if (!isWord(token, "FROM") && !isWord(token, "TO"))
                 return false;
-            expectLogin(Expect::Copy, false);
+            expectLogin(Expect::Copy);
             return true;
         }
         return false;
@@ -438,6 +551,59 @@ private:
         if (matches)
             m_expect = then;
         return matches;
+    }
+
+    // || and the literals that hold the secret a literal before them ends with: the first
+    // whole, or, where the password is quoted (a '"' or CHR(34) opens it), all up to its
+    // closing '"'.
+    bool carriesJoined(const Token& token)
+    {
+        if (isOther(token, u'|'))
+            return true;
+        if (const qsizetype end = doubleQuoteCall(token); end >= 0) {
+            m_reader.goTo(end);
+            if (std::exchange(m_joinedInQuotes, !m_joinedInQuotes))
+                m_expect = Expect::Nothing;
+            return true;
+        }
+        if (token.kind == Token::Kind::Word)
+            return m_joinedInQuotes;  // a variable within the quotes
+        if (token.kind != Token::Kind::Quoted || token.span.kind != db::SqlSpan::Kind::Literal)
+            return false;
+        auto [from, to] = inside(m_text, token.span);
+        if (!m_joinedInQuotes) {
+            if (from == to || m_text[from] != u'"') {
+                mask(from, to);
+                m_expect = Expect::Nothing;
+                return true;
+            }
+            m_joinedInQuotes = true;
+            ++from;
+        }
+        const qsizetype close = closing(u'"', from, to);
+        mask(from, close < 0 ? to : close);
+        if (close >= 0) {
+            m_joinedInQuotes = false;
+            m_expect = Expect::Nothing;
+        }
+        return true;
+    }
+
+    // CHR(34), a double quote; where it ends, or -1 when the token begins none.
+    qsizetype doubleQuoteCall(const Token& token) const
+    {
+        if (!isWord(token, "CHR"))
+            return -1;
+        qsizetype at = token.end;
+        const auto next = [this, &at](QStringView piece) {
+            while (at < m_text.size() && m_text[at].isSpace())
+                ++at;
+            if (!m_text.sliced(at).startsWith(piece))
+                return false;
+            at += piece.size();
+            return true;
+        };
+        return next(u"(") && next(u"34") && next(u")") ? at : -1;
     }
 
     // VALUES or EXTERNAL standing alone: what follows tells whether it is the password.
@@ -461,14 +627,16 @@ private:
         return at;
     }
 
-    // The secret that begins with the token: a literal or quoted name whole, else up to
-    // secretEnd. False at a ';', where the statement ends without one.
+    // The secret that begins with the token: a literal or quoted name whole, else a word up to
+    // secretEnd. False at punctuation (a ';', a LIKE pattern's '%'), where the clause holds none.
     bool maskSecret(const Token& token, Expect then)
     {
-        if (token.kind == Token::Kind::Other && m_text[token.start] == u';')
+        if (token.kind == Token::Kind::Other)
             return false;
         if (token.kind == Token::Kind::Quoted) {
             mask(token.start, token.end);
+            // A quoted password left open where a literal ends goes on in the one joined to it.
+            m_secretLeftOpen = !token.span.closed && token.span.kind == db::SqlSpan::Kind::QuotedName;
         } else {
             const qsizetype end = secretEnd(token.start);
             mask(token.start, end);
@@ -478,71 +646,290 @@ private:
         return true;
     }
 
-    // CONNECT user/password[@db] [AS role], read as SQL*Plus reads its command line: the user a
-    // word or a quoted name, the password anything up to a blank or the line's end, whatever it
-    // holds, or a quoted name. "/" alone and a user without "/" carry no password. Reading goes on
-    // behind the password. False when a comment comes first; the reader passes it.
-    bool takeLogin()
+    // Follows the calls that take a password as their third argument; where that argument is
+    // given by position, its literals are masked.
+    void trackCall(const Token& token)
     {
-        const qsizetype at = m_reader.skipBlanks();
-        if (at == m_text.size() || startsComment(at))
+        const QChar c = token.kind == Token::Kind::Other ? m_text[token.start] : QChar();
+        switch (m_call.state) {
+        case Call::State::None:
+            if (token.kind == Token::Kind::Word && isCredentialCall(text(token)))
+                m_call.state = Call::State::Named;
+            return;
+        case Call::State::Named:
+            m_call = c == u'(' ? Call{Call::State::Open, 1, 0, true} : Call{};
+            return;
+        case Call::State::Open:
+            break;
+        }
+        if (c == u';') {
+            m_call = {};
+            return;
+        }
+        if (m_call.argumentStarts && m_call.depth == 1 && c != u',' && c != u')') {
+            m_call.argumentStarts = false;
+            if (m_call.argument == 2)
+                m_argument = {true, 0, token.start};
+        }
+        if (c == u'(') {
+            ++m_call.depth;
+        } else if (c == u')') {
+            if (--m_call.depth == 0)
+                m_call = {};
+        } else if (c == u',' && m_call.depth == 1) {
+            ++m_call.argument;
+            m_call.argumentStarts = true;
+        }
+    }
+
+    // name => value: a PASSWORD argument's value is masked, and the argument taken as a
+    // password by position turns out to be named.
+    bool takeNamedArgument(const Token& token, const Token& previous)
+    {
+        if (!isOther(token, u'=') || token.end == m_text.size() || m_text[token.end] != u'>'
+            || previous.kind != Token::Kind::Word)
             return false;
-        if (m_loginOptions && m_text[at] == u'-') {
-            m_reader.goTo(secretEnd(at));
-            return true;
-        }
-        m_expect = std::exchange(m_afterLogin, Expect::Nothing);
-        m_loginOptions = false;
-        qsizetype userEnd = at;
-        if (m_text[at] == u'"') {
-            const qsizetype close = closingQuoteOnLine(at + 1);
-            if (close < 0) {
-                // No telling where the user ends and the password starts: the line goes.
-                const qsizetype end = lineEnd(at);
-                mask(at, end);
-                m_reader.goTo(end);
-                return true;
-            }
-            userEnd = close + 1;
-        } else if (isWordCharacter(m_text[at])) {
-            while (userEnd < m_text.size() && !m_text[userEnd].isSpace() && m_text[userEnd] != u'/'
-                   && m_text[userEnd] != u'@')
-                ++userEnd;
-            // A database link's CONNECT TO and a query's CONNECT BY are SQL, and TO and BY name no
-            // user: a comment may follow them.
-            const QStringView user = m_text.sliced(at, userEnd - at);
-            if ((is(user, "TO") || is(user, "BY")) && m_text.sliced(userEnd).startsWith(u"/*"))
-                return true;
-        } else {
-            return true;
-        }
-        if (userEnd == m_text.size() || m_text[userEnd] != u'/')
-            return true;
-        const qsizetype from = userEnd + 1;
-        const qsizetype end = passwordEnd(from);
-        mask(from, end);
-        m_reader.goTo(end);
+        if (is(text(previous), "PASSWORD"))
+            m_argument = {true, 0, -1};
+        else if (m_argument.open && m_argument.from == previous.start)
+            m_argument = {};
+        else
+            return false;
+        m_reader.goTo(token.end + 1);
         return true;
     }
 
-    qsizetype passwordEnd(qsizetype from) const
+    // A token of a password argument: a literal is masked; a ',' or ')' of the call ends it.
+    bool maskArgument(const Token& token)
     {
-        if (from < m_text.size() && m_text[from] == u'"') {
-            const qsizetype close = closingQuoteOnLine(from + 1);
-            return close < 0 ? lineEnd(from) : close + 1;
+        if (token.kind == Token::Kind::Quoted) {
+            if (token.span.kind == db::SqlSpan::Kind::Literal) {
+                const auto [from, to] = inside(m_text, token.span);
+                mask(from, to);
+            }
+            return true;
+        }
+        if (token.kind != Token::Kind::Other)
+            return true;
+        const QChar c = m_text[token.start];
+        if (c == u'(') {
+            ++m_argument.depth;
+            return true;
+        }
+        if ((c == u')' || c == u',') && m_argument.depth > 0) {
+            m_argument.depth -= c == u')';
+            return true;
+        }
+        if (c != u')' && c != u',' && c != u';')
+            return true;
+        m_argument = {};
+        return false;
+    }
+
+    // CONNECT [TARGET | CATALOG | AUXILIARY] login [AS role], read as SQL*Plus, RMAN and the
+    // broker read their command line, to the line's end. "/" alone and a user without a
+    // password carry none. Reading goes on behind the login. False when a comment comes first;
+    // the reader passes it.
+    bool takeLogin()
+    {
+        qsizetype at = m_reader.skipBlanks();
+        if (at == m_text.size() || startsComment(at))
+            return false;
+        m_expect = std::exchange(m_afterLogin, Expect::Nothing);
+        const qsizetype limit = lineEnd(at);
+        const qsizetype keywordEnd = wordEnd(at, limit);
+        if (keywordEnd < limit && isBlankOnLine(m_text[keywordEnd]) && isRmanLogin(m_text.sliced(at, keywordEnd - at)))
+            at = pastBlanksOnLine(keywordEnd, limit);
+        qsizetype end = at < limit ? connectLogin(at, limit) : -1;
+        // COPY reads on behind the database: FROM's login may have TO's behind it.
+        while (m_expect == Expect::Copy && end >= 0 && end < limit && !m_text[end].isSpace())
+            ++end;
+        if (end >= 0)
+            m_reader.goTo(end);
+        return true;
+    }
+
+    // A CONNECT's login: a command line's, or user / password with blanks around the '/'.
+    qsizetype connectLogin(qsizetype at, qsizetype limit)
+    {
+        if (isQuote(m_text[at]))
+            return maskLogin(at, limit);
+        if (!isWordCharacter(m_text[at]))
+            return -1;
+        qsizetype userEnd = at;
+        while (userEnd < limit && !m_text[userEnd].isSpace() && m_text[userEnd] != u'/')
+            ++userEnd;
+        // A database link's CONNECT TO and a query's CONNECT BY are SQL, and TO and BY name no
+        // user.
+        const QStringView user = m_text.sliced(at, userEnd - at);
+        const bool sql = is(user, "TO") || is(user, "BY");
+        if (userEnd < limit && m_text[userEnd] == u'/')
+            return sql && startsComment(userEnd) ? -1 : maskPlainLogin(at, limit);
+        const qsizetype slash = pastBlanksOnLine(userEnd, limit);
+        if (sql || slash == limit || m_text[slash] != u'/' || startsComment(slash))
+            return -1;
+        const qsizetype from = pastBlanksOnLine(slash + 1, limit);
+        const qsizetype fromEnd = wordEnd(from, limit);
+        if (from == limit || (is(m_text.sliced(from, fromEnd - from), "AS") && (fromEnd == limit || isBlankOnLine(m_text[fromEnd]))))
+            return -1;
+        const qsizetype end = passwordEnd(from, limit);
+        mask(from, end);
+        return end;
+    }
+
+    // The command line behind a program's name, to the line's end or a ';', '|' or '&' between
+    // commands: the login it takes by position, as USERID=, or behind RMAN's TARGET, CATALOG and
+    // AUXILIARY is masked. Reading goes on behind the last login.
+    void takeCommandLine(const Token& name, Program program)
+    {
+        qsizetype at = name.end;
+        if (m_text.sliced(at).startsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            at += 4;
+        // A name within a command line already read is an argument of it.
+        if (name.start < m_commandLineEnd || at == m_text.size() || !isBlankOnLine(m_text[at]))
+            return;
+        const qsizetype limit = lineEnd(at);
+        bool positional = program != Program::Rman;
+        bool valueNext = false;
+        bool loginNext = false;
+        qsizetype resume = -1;
+        while ((at = pastBlanksOnLine(at, limit)) < limit) {
+            const Argument argument = argumentAt(at, limit);
+            const QStringView word = m_text.sliced(at, argument.end - at);
+            if (programAt(word))
+                break;  // a command line of its own
+            const qsizetype equals = isQuote(word[0]) ? -1 : word.indexOf(u'=');
+            qsizetype login = -1;
+            if (std::exchange(valueNext, false))
+                ;
+            else if (std::exchange(loginNext, false))
+                login = at;
+            else if (word.startsWith(u'-'))
+                valueNext = takesValue(program, word);
+            else if (word.startsWith(u'@'))
+                positional = false;  // SQL*Plus's script: the arguments behind are its own
+            else if (equals > 0)
+                login = takesLoginAs(program, word.first(equals)) && equals + 1 < word.size() ? at + equals + 1 : -1;
+            else if (program == Program::Rman)
+                loginNext = isRmanLogin(word);
+            else if (std::exchange(positional, false))
+                login = at;
+            const qsizetype loginEnd = login >= 0 ? maskLogin(login, limit) : -1;
+            resume = std::max(resume, loginEnd);
+            // A ';' within a password ends no command.
+            if (argument.separator >= 0 && argument.separator >= loginEnd) {
+                at = argument.separator;
+                break;
+            }
+            at = argument.end;
+        }
+        m_commandLineEnd = at;
+        if (resume >= 0)
+            m_reader.goTo(resume);
+    }
+
+    static bool takesLoginAs(Program program, QStringView key)
+    {
+        if (program == Program::Rman)
+            return isRmanLogin(key);
+        return (program == Program::DataPump || program == Program::Loader) && is(key, "USERID");
+    }
+
+    // A quote opens where a value starts: the argument's, a KEYWORD='s, a password's. One within
+    // a word (O'Brien) is part of it.
+    Argument argumentAt(qsizetype at, qsizetype limit) const
+    {
+        Argument argument{at};
+        for (; argument.end < limit && !isBlankOnLine(m_text[argument.end]); ++argument.end) {
+            const QChar c = m_text[argument.end];
+            const bool opens = argument.end == at || m_text[argument.end - 1] == u'=' || m_text[argument.end - 1] == u'/'
+                || m_text[argument.end - 1] == u'\\';
+            if (isQuote(c) && opens) {
+                const qsizetype close = closing(c, argument.end + 1, limit);
+                if (close < 0)
+                    return {limit, argument.separator};
+                argument.end = close;
+            } else if ((c == u';' || c == u'|' || c == u'&') && argument.separator < 0) {
+                argument.separator = argument.end;
+            }
+        }
+        return argument;
+    }
+
+    // A login as a command line gives it, from `at`: user/password[@database],
+    // user@database/password, a quoted user, or the whole login quoted ("sys/pw@db as sysdba",
+    // '...', \"...\"). Where it ends, or -1 when it holds no password.
+    qsizetype maskLogin(qsizetype at, qsizetype limit)
+    {
+        const qsizetype open = m_text[at] == u'\\' && at + 1 < limit ? at + 1 : at;
+        if (!isQuote(m_text[open]))
+            return maskPlainLogin(at, limit);
+        const qsizetype close = closing(m_text[open], open + 1, limit);
+        if (close < 0) {
+            // No telling where the user ends and the password starts: the rest of the command goes.
+            mask(at, limit);
+            return limit;
+        }
+        if (close + 1 < limit && m_text[close + 1] == u'/') {
+            const qsizetype end = passwordEnd(close + 2, limit);
+            mask(close + 2, end);
+            return end;
+        }
+        return maskPlainLogin(open + 1, close) < 0 ? -1 : close + 1;
+    }
+
+    // user/password[@database] or user@database/password up to `bound`, past the quotes that
+    // hold it; where it ends, or -1 without a password. An easy connect's "@//host/service" or
+    // "@host:port/service" is the database's.
+    qsizetype maskPlainLogin(qsizetype at, qsizetype bound)
+    {
+        while (at < bound && (isQuote(m_text[at]) || m_text[at] == u'\\'))
+            ++at;
+        qsizetype slash = at;
+        while (slash < bound && !m_text[slash].isSpace() && m_text[slash] != u'/')
+            ++slash;
+        if (slash == at || slash == bound || m_text[slash] != u'/')
+            return -1;
+        const QStringView user = m_text.sliced(at, slash - at);
+        if (const qsizetype sign = user.indexOf(u'@'); sign >= 0) {
+            const QStringView database = user.sliced(sign + 1);
+            if (database.isEmpty() || database.contains(u':'))
+                return -1;
+        }
+        const qsizetype end = passwordEnd(slash + 1, bound);
+        mask(slash + 1, end);
+        return end;
+    }
+
+    // A login's password runs to its blank, whatever it holds, or is a quoted name; one open to
+    // `bound` runs there. With one '@' in the run, the database follows it; with more, where
+    // the password ends is not clear, and the whole run goes. A ';' ends it where a command
+    // follows.
+    qsizetype passwordEnd(qsizetype from, qsizetype bound) const
+    {
+        if (from < bound && m_text[from] == u'"') {
+            const qsizetype close = closing(u'"', from + 1, bound);
+            return close < 0 ? bound : close + 1;
         }
         qsizetype end = from;
         qsizetype firstAt = -1;
         bool oneAt = true;
-        for (; end < m_text.size() && !m_text[end].isSpace(); ++end) {
+        for (; end < bound && !m_text[end].isSpace(); ++end) {
             if (m_text[end] == u'@') {
                 oneAt = firstAt < 0;
                 firstAt = firstAt < 0 ? end : firstAt;
+            } else if (m_text[end] == u';' && commandFollows(end + 1, bound)) {
+                break;
             }
         }
-        // The database follows the '@'; with more than one, where the password ends is not
-        // clear, and the whole run goes.
         return firstAt >= 0 && oneAt ? firstAt : end;
+    }
+
+    bool commandFollows(qsizetype at, qsizetype bound) const
+    {
+        at = pastBlanksOnLine(at, bound);
+        const QStringView word = m_text.sliced(at, wordEnd(at, bound) - at);
+        return !word.isEmpty() && (beginsCommand(word) || programNamed(word));
     }
 
     Layer m_layer;
@@ -552,9 +939,14 @@ private:
     Reader m_reader;
     Expect m_expect = Expect::Nothing;
     Expect m_afterLogin = Expect::Nothing;
-    bool m_loginOptions = false;
-    qsizetype m_runWithoutAt = 0;  // a run of text up to here holds no '@'
+    bool m_joinedInQuotes = false;   // Joined: the password's '"' is open
+    bool m_secretLeftOpen = false;   // a quoted secret runs to the end of the layer
+    qsizetype m_commandLineEnd = 0;  // a command line was read up to here
+    Token m_previous;
+    Call m_call;
+    SecretArgument m_argument;
     Token m_held;  // VALUES or EXTERNAL, while what follows is not known
+    mutable Range m_line{-1, -1};
 };
 
 QString applyMasks(QStringView sql, std::vector<Range> masks)

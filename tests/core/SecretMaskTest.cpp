@@ -84,24 +84,174 @@ INSTANTIATE_TEST_SUITE_P(
                  "alter user a identified by ******** replace ********"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Other command lines that carry a login: SQL*Plus started from the script or a job, its COPY,
-// and user/password@database as the database tools all take it.
+// The command lines of the programs that take a login, as a script's HOST line, a job or a
+// comment gives them, with or without @database: SQL*Plus, its COPY, the broker, Data Pump and
+// the old export and import, SQL*Loader and RMAN.
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, SecretMaskTable,
     ::testing::Values(
         MaskCase{"HostSqlplus", "host sqlplus scott/tiger@orcl @report.sql", "host sqlplus scott/********@orcl @report.sql"},
         MaskCase{"SqlplusWithOptions", "!sqlplus -s -L scott/tiger", "!sqlplus -s -L scott/********"},
+        MaskCase{"SqlplusOptionWithAValue", "host sqlplus -R 3 -M \"HTML ON\" scott/tiger",
+                 "host sqlplus -R 3 -M \"HTML ON\" scott/********"},
         MaskCase{"SqlplusWithoutALogin", "host sqlplus -s /nolog @x.sql", "host sqlplus -s /nolog @x.sql"},
+        MaskCase{"SqlplusOperatingSystemLogin", "host sqlplus / as sysdba @x.sql a/b",
+                 "host sqlplus / as sysdba @x.sql a/b"},
+        MaskCase{"SqlplusExeWithAPath", "host C:\\oracle\\bin\\sqlplus.exe u/Pw1 @x.sql a/b",
+                 "host C:\\oracle\\bin\\sqlplus.exe u/******** @x.sql a/b"},
         MaskCase{"CopyFromAndTo", "copy from scott/tiger@db1 to hr/Pw'2@db2 create t using select * from emp",
                  "copy from scott/********@db1 to hr/********@db2 create t using select * from emp"},
         MaskCase{"Export", "host expdp system/Manager1@orclpdb directory=d dumpfile=x.dmp",
                  "host expdp system/********@orclpdb directory=d dumpfile=x.dmp"},
+        MaskCase{"ExportWithoutADatabase", "host expdp system/Manager1 directory=dump_dir dumpfile=x.dmp",
+                 "host expdp system/******** directory=dump_dir dumpfile=x.dmp"},
+        MaskCase{"ImportFromAPath", "host /u01/app/oracle/bin/impdp system/Manager1 directory=d schemas=hr",
+                 "host /u01/app/oracle/bin/impdp system/******** directory=d schemas=hr"},
+        MaskCase{"OldExport", "$exp scott/tiger file=/tmp/x.dmp owner=scott",
+                 "$exp scott/******** file=/tmp/x.dmp owner=scott"},
+        MaskCase{"OldImportWithUserid", "host imp file=x.dmp userid=scott/tiger full=y",
+                 "host imp file=x.dmp userid=scott/******** full=y"},
         MaskCase{"Loader", "host sqlldr userid=scott/\"t i\"@orcl control=x.ctl",
                  "host sqlldr userid=scott/********@orcl control=x.ctl"},
+        MaskCase{"LoaderWithoutADatabase", "host sqlldr userid=scott/tiger control=/data/x.ctl",
+                 "host sqlldr userid=scott/******** control=/data/x.ctl"},
+        MaskCase{"LoaderByPosition", "host sqlldr scott/tiger control=x.ctl", "host sqlldr scott/******** control=x.ctl"},
+        MaskCase{"Rman", "host rman target sys/Pw1 catalog rco/Pw2@catdb auxiliary sys/Pw3@aux log=/tmp/r.log",
+                 "host rman target sys/******** catalog rco/********@catdb auxiliary sys/********@aux log=/tmp/r.log"},
+        MaskCase{"RmanOperatingSystemTarget", "host rman target / catalog rco/Pw2@catdb",
+                 "host rman target / catalog rco/********@catdb"},
+        MaskCase{"Broker", "host dgmgrl sys/Pw1 \"show configuration\"", "host dgmgrl sys/******** \"show configuration\""},
+        MaskCase{"BrokerWithALogFile", "host dgmgrl -silent -logfile /tmp/b.log sys/Pw1@db",
+                 "host dgmgrl -silent -logfile /tmp/b.log sys/********@db"},
         MaskCase{"InAJob", "begin dbms_scheduler.create_job('j', 'EXECUTABLE', 'rman target sys/Pw1@db cmdfile=b.rcv'); end;",
                  "begin dbms_scheduler.create_job('j', 'EXECUTABLE', 'rman target sys/********@db cmdfile=b.rcv'); end;"},
-        // Division and a database link are no login.
+        MaskCase{"InAJobWithoutADatabase",
+                 "begin dbms_scheduler.create_job(job_name => 'j', job_type => 'EXECUTABLE', "
+                 "job_action => '/u01/bin/expdp system/Pw1 directory=d'); end;",
+                 "begin dbms_scheduler.create_job(job_name => 'j', job_type => 'EXECUTABLE', "
+                 "job_action => '/u01/bin/expdp system/******** directory=d'); end;"},
+        MaskCase{"InAComment", "-- nightly: rman target sys/Pw1 cmdfile=b.rcv\nselect 1 from dual",
+                 "-- nightly: rman target sys/******** cmdfile=b.rcv\nselect 1 from dual"},
+        MaskCase{"TwoCommandsOnALine", "host expdp system/Pw1;impdp system/Pw2 directory=d",
+                 "host expdp system/********;impdp system/******** directory=d"},
+        // The program's name alone, in SQL, takes no login.
+        MaskCase{"ColumnNamedLikeAProgram", "select exp from emp where exp/12 > imp",
+                 "select exp from emp where exp/12 > imp"},
         MaskCase{"Division", "select sal/12 from emp@remote where a/b > 1", "select sal/12 from emp@remote where a/b > 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A login quoted whole, as a shell needs it with AS SYSDBA: in a HOST line, in a job's text
+// (where the shell's quote may be a doubled one) and after CONNECT.
+INSTANTIATE_TEST_SUITE_P(
+    QuotedLogins, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"HostSqlplus", "host sqlplus \"sys/Pw1@db as sysdba\" @x.sql", "host sqlplus \"sys/********@db as sysdba\" @x.sql"},
+        MaskCase{"HostSqlplusWithoutADatabase", "host sqlplus 'sys/Pw1 as sysdba'", "host sqlplus 'sys/******** as sysdba'"},
+        MaskCase{"EscapedForTheShell", "host expdp \\\"sys/Pw1 as sysdba\\\" directory=d",
+                 "host expdp \\\"sys/******** as sysdba\\\" directory=d"},
+        MaskCase{"UseridQuotedTwice", "host expdp userid='\"sys/Pw1@db as sysdba\"' directory=d",
+                 "host expdp userid='\"sys/********@db as sysdba\"' directory=d"},
+        MaskCase{"InAJob", "begin dbms_scheduler.create_job('j', 'EXECUTABLE', 'sqlplus \"sys/Pw1@db as sysdba\" @x'); end;",
+                 "begin dbms_scheduler.create_job('j', 'EXECUTABLE', 'sqlplus \"sys/********@db as sysdba\" @x'); end;"},
+        MaskCase{"InAJobsShellLine",
+                 "begin dbms_scheduler.create_job('j', 'EXECUTABLE', '/bin/sh -c \"sqlplus ''sys/Pw1@db as sysdba'' @x\"'); end;",
+                 "begin dbms_scheduler.create_job('j', 'EXECUTABLE', '/bin/sh -c \"sqlplus ''sys/********@db as sysdba'' @x\"'); "
+                 "end;"},
+        MaskCase{"Connect", "connect \"sys/Pw1@db as sysdba\"\nselect 1 from dual",
+                 "connect \"sys/********@db as sysdba\"\nselect 1 from dual"},
+        MaskCase{"OperatingSystemLogin", "host sqlplus \"/ as sysdba\"", "host sqlplus \"/ as sysdba\""},
+        // Left open, its end cannot be told: the rest of the command goes, not the next line.
+        MaskCase{"LeftOpen", "host sqlplus \"sys/Pw1@db as sysdba\nalter user b identified by Secret2",
+                 "host sqlplus ********\nalter user b identified by ********"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// CONNECT in the other forms SQL*Plus, RMAN and the broker take.
+INSTANTIATE_TEST_SUITE_P(
+    ConnectForms, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"BlanksAroundTheSlash", "connect scott / tiger", "connect scott / ********"},
+        MaskCase{"DatabaseBeforeThePassword", "connect scott@orcl/x", "connect scott@orcl/********"},
+        MaskCase{"TwoOnALine", "CONNECT a/p1;CONNECT b/p2", "CONNECT a/********;CONNECT b/********"},
+        MaskCase{"AStatementBehind", "connect a/p1; select 1 from dual", "connect a/********; select 1 from dual"},
+        MaskCase{"RmanTarget", "connect target sys/Pw1@db\nconnect catalog rco/Pw2@cat",
+                 "connect target sys/********@db\nconnect catalog rco/********@cat"},
+        MaskCase{"RmanOperatingSystemTarget", "connect target /", "connect target /"},
+        MaskCase{"NoPasswordBeforeTheRole", "connect scott / as sysdba", "connect scott / as sysdba"},
+        MaskCase{"EasyConnectWithoutAPassword", "connect u@//db.example.com:1521/svc",
+                 "connect u@//db.example.com:1521/svc"},
+        MaskCase{"HostAndPortWithoutAPassword", "connect u@db.example.com:1521/svc", "connect u@db.example.com:1521/svc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A credential's password: by name anywhere, by position the third of the calls that take one.
+INSTANTIATE_TEST_SUITE_P(
+    CredentialCalls, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"CredentialByPosition", "begin dbms_credential.create_credential('c', 'u', 'Pw1'); end;",
+                 "begin dbms_credential.create_credential('c', 'u', '********'); end;"},
+        MaskCase{"CredentialByName",
+                 "begin dbms_credential.create_credential(credential_name => 'c', username => 'u', password => 'Pw1'); end;",
+                 "begin dbms_credential.create_credential(credential_name => 'c', username => 'u', password => '********'); "
+                 "end;"},
+        MaskCase{"CloudCredentialByPosition", "exec dbms_cloud.create_credential('c', 'u', q'[Pw'1]')",
+                 "exec dbms_cloud.create_credential('c', 'u', q'[********]')"},
+        MaskCase{"CloudCredentialNamesInAnotherOrder",
+                 "exec DBMS_CLOUD.CREATE_CREDENTIAL(username => 'u', PASSWORD /* p */ => 'Pw1', credential_name => 'c')",
+                 "exec DBMS_CLOUD.CREATE_CREDENTIAL(username => 'u', PASSWORD /* p */ => '********', credential_name => 'c')"},
+        MaskCase{"AuthenticationByPosition",
+                 "begin utl_http.set_authentication(req,\n  'u',\n  'Pw' || 'x1', 'Basic'); end;",
+                 "begin utl_http.set_authentication(req,\n  'u',\n  '********' || '********', 'Basic'); end;"},
+        MaskCase{"AuthenticationByName", "begin utl_http.set_authentication(r => req, username => 'u', password => 'Pw1'); end;",
+                 "begin utl_http.set_authentication(r => req, username => 'u', password => '********'); end;"},
+        MaskCase{"AnyPasswordArgument", "begin my_pkg.login(user_name => 'u', password => upper('Pw1'), 'x'); end;",
+                 "begin my_pkg.login(user_name => 'u', password => upper('********'), 'x'); end;"},
+        MaskCase{"InDynamicSql",
+                 "execute immediate 'begin dbms_credential.create_credential(''c'', ''u'', ''Pw1''); end;'",
+                 "execute immediate 'begin dbms_credential.create_credential(''c'', ''u'', ''********''); end;'"},
+        // The other arguments and a variable holding the password stay.
+        MaskCase{"PasswordInAVariable", "begin dbms_credential.create_credential('c', 'u', v_password); end;",
+                 "begin dbms_credential.create_credential('c', 'u', v_password); end;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Dynamic SQL that quotes the password it joins on, with '"' or CHR(34).
+INSTANTIATE_TEST_SUITE_P(
+    JoinedQuotedPasswords, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"DoubleQuoteInTheLiterals", "execute immediate 'alter user x identified by \"' || 'Pw' || '\"';",
+                 "execute immediate 'alter user x identified by ********' || '********' || '\"';"},
+        MaskCase{"PasswordBeginsInTheFirstLiteral",
+                 "execute immediate 'alter user x identified by \"Pw' || '1\" account unlock';",
+                 "execute immediate 'alter user x identified by ********' || '********\" account unlock';"},
+        MaskCase{"Chr34", "execute immediate 'alter user x identified by ' || chr(34) || 'Pw' || chr( 34 ) || ' account lock';",
+                 "execute immediate 'alter user x identified by ' || chr(34) || '********' || chr( 34 ) || ' account lock';"},
+        MaskCase{"QuotedLiteralJoinedOn", "execute immediate 'alter user x identified by ' || '\"Pw 1\"' || ' account lock';",
+                 "execute immediate 'alter user x identified by ' || '\"********\"' || ' account lock';"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Data that holds no secret stays as written: run again from the history, the statement does
+// what it did.
+INSTANTIATE_TEST_SUITE_P(
+    LeftAsWritten, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"FileName", "insert into assets values ('img/logo@2x.png')", "insert into assets values ('img/logo@2x.png')"},
+        MaskCase{"Url", "insert into links values ('https://example.com/users/bob@home')",
+                 "insert into links values ('https://example.com/users/bob@home')"},
+        MaskCase{"LikePathPattern", "select * from docs where path like 'docs/readme@v2%'",
+                 "select * from docs where path like 'docs/readme@v2%'"},
+        MaskCase{"LikeIdentifiedBy", "select * from audit_log where sql_text like '%identified by%'",
+                 "select * from audit_log where sql_text like '%identified by%'"},
+        MaskCase{"Paths", "select '/u01/app/oracle/x.dbf', 'C:\\data\\a/b@c.txt', 'a/b/c@d/e' from dual",
+                 "select '/u01/app/oracle/x.dbf', 'C:\\data\\a/b@c.txt', 'a/b/c@d/e' from dual"},
+        MaskCase{"EmailAddresses", "update emp set mail = 'first.last@example.com' /* was jo/ann@example.com */",
+                 "update emp set mail = 'first.last@example.com' /* was jo/ann@example.com */"},
+        MaskCase{"LikePatterns", "select 1 from t where a like 'x/%@%' or b like '%connect%' or c like '%/%@%'",
+                 "select 1 from t where a like 'x/%@%' or b like '%connect%' or c like '%/%@%'"},
+        MaskCase{"DivisionInALiteralAndAComment", "select 'a/b' from dual -- a/b@x\nwhere 1/2 = 0.5",
+                 "select 'a/b' from dual -- a/b@x\nwhere 1/2 = 0.5"},
+        MaskCase{"DatabaseLinkInALiteralAndAComment", "select 'emp@remote', 'hr/emp@remote' from dual /* emp@remote */",
+                 "select 'emp@remote', 'hr/emp@remote' from dual /* emp@remote */"},
+        MaskCase{"WordsThatLeadToNoSecret",
+                 "select 'connect to the server', 'connect by level', 'identified with care', 'password => ?' from dual",
+                 "select 'connect to the server', 'connect by level', 'identified with care', 'password => ?' from dual"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Dynamic SQL, q-quotes and commented-out lines carry secrets too: what a literal or comment
@@ -257,12 +407,30 @@ private:
             "administer key management set key identified by{g}{p}{g}migrate{g}using{g}{q}",
             "administer key management export keys with{g}secret{g}{s}{g}to '/tmp/k' identified by{g}{q}",
             "create user app identified by values{g}{s}",
+            "begin dbms_credential.create_credential('c',{g}'u',{g}{k}); end;",
+            "begin utl_http.set_authentication(r,{g}'u',{g}{k},{g}'Basic'); end;",
+            "exec dbms_cloud.create_credential(credential_name => 'c',{g}password{g}=>{g}{k},{g}username => 'u')",
+            "execute immediate 'alter user app identified by \"' || {k} || '\"'",
+            "execute immediate 'create user app identified by ' ||{g}chr(34) || {k} || chr(34)",
         };
+        // A script's CONNECT line, and the command line of a program that takes a login.
         static const char* const logins[] = {
             "{c}{b}app/{l}",
             "{c}{b}app/{l}@orcl",
             "{c}{b}\"App\"/{l}{b}as sysdba",
             "{c}{b}app/{l}@//host:1521/svc{b}as sysoper",
+            "{c}{b}app{b}/{b}{w}",
+            "{c}{b}app@orcl/{l}",
+            "{c}{b}\"sys/{w}@db as sysdba\"",
+            "{c}{b}a/{w};{c}{b}b/{w}",
+            "{c}{b}target{b}sys/{l}@db",
+            "host{b}expdp{b}system/{l}{b}directory=d",
+            "!{b}rman target{b}sys/{l}{b}catalog{b}rco/{l}@cat",
+            "host sqlldr control=x.ctl{b}userid=scott/{l}",
+            "host dgmgrl{b}-silent{b}sys/{l}@db",
+            "host{b}sqlplus.exe{b}-s{b}u/{l}",
+            "host sqlplus{b}\"sys/{w}@db as sysdba\"",
+            "host /bin/sh -c \"imp{b}'sys/{w} as sysdba'{b}file=x.dmp\"",
         };
         const auto statement = [&] { return filled(statements[pick(std::size(statements))], limits); };
         if (pick(3) != 0)
@@ -285,6 +453,9 @@ private:
         replaceEach(text, QStringLiteral("{q}"), [this] { return oneOf({"Zx9old", "\"Zx9 o'ld\""}); });
         replaceEach(text, QStringLiteral("{s}"),
                     [this] { return oneOf({"'Zx9''s'", "\"Zx9 s\"", "q'<Zx9 ' >'", "Zx9s", "nq'{Zx9}'"}); });
+        replaceEach(text, QStringLiteral("{k}"),
+                    [this] { return oneOf({"'Zx9pw'", "q'[Zx9 p'w]'", "'Zx9''q'", "'Zx9' || 'Zx9'"}); });
+        replaceEach(text, QStringLiteral("{w}"), [this] { return oneOf({"Zx9pw", "Zx9;pw", "Zx9'pw", "Zx9-a/b"}); });
         replaceEach(text, QStringLiteral("{l}"), [&] {
             return oneOf({"Zx9pw", "\"Zx9 p w\"", "Zx9;pw", "O'Zx9", "Zx9'", "ab\"Zx9", "a/*Zx9", "Zx9--b", "Zx9*/"},
                          limits);
@@ -379,6 +550,100 @@ TEST(SecretMask, NoSecretSurvivesWhateverSurroundsIt)
     }
 }
 
+// Statements built at random, but the same at every run, whose literals and comments hold data
+// with no login or secret in them: paths, URLs, e-mail addresses, LIKE patterns, division and
+// database links, '/', '@' and quotes on their own, and the words IDENTIFIED, CONNECT and
+// PASSWORD where no secret follows them; literals and comments may stand in one another.
+class DataGenerator {
+public:
+    QString statement()
+    {
+        static const char* const statements[] = {
+            "select {x}, a/b, c / d from emp@remote where e like {x} {m}",
+            "insert into assets (name, note) values ({x}, {x}) {m}",
+            "update t set c = {x} {m} where d like {x} and e = f/2",
+            "{m}\nselect sal/12 from hr.emp@remote {m}\nwhere name like {x}",
+            "begin execute immediate {x}; end; {m}",
+        };
+        QString text = QLatin1String(statements[pick(std::size(statements))]);
+        replaceEach(text, QStringLiteral("{x}"), [this] { return literal(2, Within()); });
+        replaceEach(text, QStringLiteral("{m}"), [this] { return comment(2, Within()); });
+        return text;
+    }
+
+private:
+    // Where a text stands: a line comment ends at a line break, a block comment at "*/".
+    struct Within {
+        bool oneLine = false;
+        bool blockComment = false;
+    };
+
+    // Words, each followed by a blank or a line break, and perhaps a literal or comment.
+    QString words(int depth, Within within)
+    {
+        static const char* const pieces[] = {
+            "img/logo@2x.png", "https://example.com/users/bob@home", "docs/readme@v2%", "%identified by%",
+            "first.last@example.com", "jo/ann@example.com", "a/b", "emp@remote", "hr/emp@remote", "/", "@", "\"",
+            "'", "identified with care", "identified by%", "connect to", "connect by", "password",
+            "C:\\data\\a/b@c.txt", "x/%@%", "1/2", "users/bob", "//host:1521/svc", "%/%@%", "hr", "connect by level",
+        };
+        QString text;
+        for (std::size_t i = 0, n = 1 + pick(8); i < n; ++i) {
+            const std::size_t choice = pick(std::size(pieces) + 2);
+            if (choice == std::size(pieces) && depth > 0)
+                text += literal(depth - 1, within);
+            else if (choice == std::size(pieces) + 1 && depth > 0 && !within.blockComment)
+                text += comment(depth - 1, within);
+            else
+                text += QLatin1String(pieces[choice % std::size(pieces)]);
+            text += within.oneLine || pick(4) != 0 ? QStringLiteral(" ") : QStringLiteral("\n");
+        }
+        return text;
+    }
+
+    QString literal(int depth, Within within)
+    {
+        const QString held = words(depth, within);
+        switch (pick(3)) {
+        case 0:
+            return QStringLiteral("'") + QString(held).replace(u'\'', QLatin1String("''")) + QStringLiteral("'");
+        case 1:
+            if (!held.contains(QLatin1String("]'")))
+                return QStringLiteral("q'[") + held + QStringLiteral("]'");
+            [[fallthrough]];
+        default:
+            return QStringLiteral("N'") + QString(held).replace(u'\'', QLatin1String("''")) + QStringLiteral("'");
+        }
+    }
+
+    QString comment(int depth, Within within)
+    {
+        if (within.oneLine || pick(2) == 0)
+            return QStringLiteral("/* ") + words(depth, {within.oneLine, true}) + QStringLiteral("*/");
+        return QStringLiteral("-- ") + words(depth, {true, within.blockComment}) + QStringLiteral("\n");
+    }
+
+    template <typename Make>
+    static void replaceEach(QString& text, const QString& placeholder, Make make)
+    {
+        for (qsizetype at = text.indexOf(placeholder); at >= 0; at = text.indexOf(placeholder, at))
+            text.replace(at, placeholder.size(), make());
+    }
+
+    std::size_t pick(std::size_t count) { return std::size_t(m_random() % count); }
+
+    std::mt19937 m_random{20261218};
+};
+
+TEST(SecretMask, DataWithoutASecretComesBackAsWritten)
+{
+    DataGenerator generator;
+    for (int round = 0; round < 6000; ++round) {
+        const QString statement = generator.statement();
+        ASSERT_EQ(Module1::maskSecrets(statement).toStdString(), statement.toStdString());
+    }
+}
+
 // However a long text nests its comments, literals and quotes, it is read in a few passes: a
 // reading that went back over the rest of the text for each of them would take minutes here.
 TEST(SecretMask, LongTextsAreReadInAFewPasses)
@@ -399,7 +664,17 @@ TEST(SecretMask, LongTextsAreReadInAFewPasses)
         {"ManyLiterals", "select " + times("'a', ", 50000) + "'x' from dual",
          "select " + times("'a', ", 50000) + "'x' from dual"},
         {"SlashesWithoutAnAt", "select " + times("a/", 100000) + "b from dual", "select " + times("a/", 100000) + "b from dual"},
-        {"SlashesBeforeOneAt", times("a/", 100000) + "b@db", "a/********@db"},
+        {"SlashesBeforeOneAt", times("a/", 100000) + "b@db", times("a/", 100000) + "b@db"},
+        {"ProgramNamesInArguments", "host expdp " + times("x=exp ", 50000) + "system/Pw1",
+         "host expdp " + times("x=exp ", 50000) + "system/********"},
+        {"ProgramNames", times("exp a ", 50000) + "\n", times("exp a ", 50000) + "\n"},
+        {"ProgramCommandLines", times("host sqlplus ", 100000), times("host sqlplus ", 100000)},
+        {"ConnectWords", times("connect ", 100000), times("connect ", 100000)},
+        {"ConnectPasswordsWithSemicolons", "connect a/" + times("p;", 100000) + "\n",
+         "connect a/********\n"},
+        {"CredentialCalls", times("create_credential('c', 'u', 'p'); ", 20000),
+         times("create_credential('c', 'u', '********'); ", 20000)},
+        {"PasswordArguments", times("password => 'p' || ", 30000), times("password => '********' || ", 30000)},
         {"SqlplusOptions", "sqlplus " + times("-s ", 50000) + "a/b", "sqlplus " + times("-s ", 50000) + "a/********"},
         {"ManyClauses", times("alter user a identified by Pw1 replace Old1;\n", 10000),
          times("alter user a identified by ******** replace ********;\n", 10000)},
