@@ -3,8 +3,9 @@
 
 // Statements that carry a password where a DBA's script puts one (dynamic SQL, a q-quote, a
 // commented-out CONNECT, a password holding a quote or a comment mark, a database link with
-// comments between its words), as a person types them into an SQL editor, with the lines the
-// history file must show for each (written by hand).
+// comments between its words, a program's command line, a login quoted whole, a credential
+// call), and statements whose data holds none, as a person types them into an SQL editor, with
+// the lines the history file must show for each (written by hand).
 
 #include "support/EventLoop.h"
 #include "support/Input.h"
@@ -53,6 +54,26 @@ inline std::vector<TypedSecret> typedSecrets()
         {"databaseLinkWithComments",
          {"create database link l connect to/*x*/u2/*x*/identified by Pw1 using 'db'"},
          {"create database link l connect to/*x*/u2/*x*/identified by ******** using 'db'"}},
+        {"programLoginsWithoutADatabase",
+         {"host expdp system/Manager1 directory=dump_dir", "host rman target sys/Pw1 catalog rco/Pw2@cat"},
+         {"host expdp system/******** directory=dump_dir", "host rman target sys/******** catalog rco/********@cat"}},
+        {"loginQuotedWhole",
+         {"host sqlplus \"sys/Pw1@db as sysdba\" @x.sql"},
+         {"host sqlplus \"sys/********@db as sysdba\" @x.sql"}},
+        {"credentialCall",
+         {"begin dbms_credential.create_credential('c', 'u', 'Pw1'); end;"},
+         {"begin dbms_credential.create_credential('c', 'u', '********'); end;"}},
+        {"twoConnectsOnALine", {"CONNECT a/p1;CONNECT b/p2"}, {"CONNECT a/********;CONNECT b/********"}},
+        {"joinedQuotedPassword",
+         {"execute immediate 'alter user x identified by \"' || 'Pw1' || '\"'"},
+         {"execute immediate 'alter user x identified by ********' || '********' || '\"'"}},
+        // Data with no secret in it is kept as written.
+        {"pathsAndUrlsLeftAsWritten",
+         {"insert into assets values ('img/logo@2x.png', 'https://example.com/users/bob@home')"},
+         {"insert into assets values ('img/logo@2x.png', 'https://example.com/users/bob@home')"}},
+        {"likePatternsLeftAsWritten",
+         {"select * from docs where path like 'docs/readme@v2%' or note like '%identified by%'"},
+         {"select * from docs where path like 'docs/readme@v2%' or note like '%identified by%'"}},
     };
 }
 
