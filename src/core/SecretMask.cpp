@@ -51,12 +51,11 @@ bool isQuote(QChar c)
 bool beginsCommand(QStringView word)
 {
     static const char* const words[] = {
-        "ADMINISTER", "ALTER",   "ANALYZE", "AUDIT",    "BEGIN",    "CALL",    "COMMENT",  "COMMIT", "COPY",
-        "CREATE",     "DECLARE", "DEFINE",  "DELETE",   "DESC",     "DESCRIBE", "DISC",    "DISCONNECT", "DROP",
-        "EXEC",       "EXECUTE", "EXIT",    "EXPLAIN",  "FLASHBACK", "GRANT",   "HOST",    "INSERT", "LOCK",
-        "MERGE",      "PASSWORD", "PRINT",  "PROMPT",   "PURGE",    "QUIT",     "RENAME",  "REVOKE", "ROLLBACK",
-        "RUN",        "SAVEPOINT", "SELECT", "SET",     "SHOW",     "SPOOL",    "SQLPLUS", "START",  "TRUNCATE",
-        "UPDATE",     "VARIABLE", "WHENEVER", "WITH"};
+        "ADMINISTER", "ALTER", "ANALYZE", "AUDIT", "BEGIN", "CALL", "COMMENT", "COMMIT", "COPY", "CREATE",
+        "DECLARE", "DEFINE", "DELETE", "DESC", "DESCRIBE", "DISC", "DISCONNECT", "DROP", "EXEC", "EXECUTE",
+        "EXIT", "EXPLAIN", "FLASHBACK", "GRANT", "HOST", "INSERT", "LOCK", "MERGE", "PASSWORD", "PRINT",
+        "PROMPT", "PURGE", "QUIT", "RENAME", "REVOKE", "ROLLBACK", "RUN", "SAVEPOINT", "SELECT", "SET",
+        "SHOW", "SPOOL", "SQLPLUS", "START", "TRUNCATE", "UPDATE", "VARIABLE", "WHENEVER", "WITH"};
     return isConnect(word)
         || std::any_of(std::begin(words), std::end(words), [word](const char* command) { return is(word, command); });
 }
@@ -769,12 +768,18 @@ private:
         if (sql || slash == limit || m_text[slash] != u'/' || startsComment(slash))
             return -1;
         const qsizetype from = pastBlanksOnLine(slash + 1, limit);
-        const qsizetype fromEnd = wordEnd(from, limit);
-        if (from == limit || (is(m_text.sliced(from, fromEnd - from), "AS") && (fromEnd == limit || isBlankOnLine(m_text[fromEnd]))))
+        if (from == limit || startsRole(from, limit))
             return -1;
         const qsizetype end = passwordEnd(from, limit);
-        mask(from, end);
+        maskPassword(from, end);
         return end;
+    }
+
+    // AS SYSDBA and the like: no password stands there.
+    bool startsRole(qsizetype at, qsizetype limit) const
+    {
+        const qsizetype end = wordEnd(at, limit);
+        return is(m_text.sliced(at, end - at), "AS") && (end == limit || isBlankOnLine(m_text[end]));
     }
 
     // The command line behind a program's name, to the line's end or a ';', '|' or '&' between
@@ -842,8 +847,7 @@ private:
         Argument argument{at};
         for (; argument.end < limit && !isBlankOnLine(m_text[argument.end]); ++argument.end) {
             const QChar c = m_text[argument.end];
-            const bool opens = argument.end == at || m_text[argument.end - 1] == u'=' || m_text[argument.end - 1] == u'/'
-                || m_text[argument.end - 1] == u'\\';
+            const bool opens = argument.end == at || QStringView(u"=/\\").contains(m_text[argument.end - 1]);
             if (isQuote(c) && opens) {
                 const qsizetype close = closing(c, argument.end + 1, limit);
                 if (close < 0)
@@ -872,7 +876,7 @@ private:
         }
         if (close + 1 < limit && m_text[close + 1] == u'/') {
             const qsizetype end = passwordEnd(close + 2, limit);
-            mask(close + 2, end);
+            maskPassword(close + 2, end);
             return end;
         }
         return maskPlainLogin(open + 1, close) < 0 ? -1 : close + 1;
@@ -897,8 +901,16 @@ private:
                 return -1;
         }
         const qsizetype end = passwordEnd(slash + 1, bound);
-        mask(slash + 1, end);
+        maskPassword(slash + 1, end);
         return end;
+    }
+
+    // A LIKE pattern's '%' in a password's place stands for any: it is none.
+    void maskPassword(qsizetype from, qsizetype to)
+    {
+        const QStringView password = m_text.sliced(from, to - from);
+        if (!std::all_of(password.begin(), password.end(), [](QChar c) { return c == u'%'; }))
+            mask(from, to);
     }
 
     // A login's password runs to its blank, whatever it holds, or is a quoted name; one open to

@@ -245,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "update emp set mail = 'first.last@example.com' /* was jo/ann@example.com */"},
         MaskCase{"LikePatterns", "select 1 from t where a like 'x/%@%' or b like '%connect%' or c like '%/%@%'",
                  "select 1 from t where a like 'x/%@%' or b like '%connect%' or c like '%/%@%'"},
+        MaskCase{"LikePatternOfALogin", "select * from v$sql where sql_text like '%connect scott/%'",
+                 "select * from v$sql where sql_text like '%connect scott/%'"},
         MaskCase{"DivisionInALiteralAndAComment", "select 'a/b' from dual -- a/b@x\nwhere 1/2 = 0.5",
                  "select 'a/b' from dual -- a/b@x\nwhere 1/2 = 0.5"},
         MaskCase{"DatabaseLinkInALiteralAndAComment", "select 'emp@remote', 'hr/emp@remote' from dual /* emp@remote */",
@@ -585,7 +587,7 @@ private:
             "img/logo@2x.png", "https://example.com/users/bob@home", "docs/readme@v2%", "%identified by%",
             "first.last@example.com", "jo/ann@example.com", "a/b", "emp@remote", "hr/emp@remote", "/", "@", "\"",
             "'", "identified with care", "identified by%", "connect to", "connect by", "password",
-            "C:\\data\\a/b@c.txt", "x/%@%", "1/2", "users/bob", "//host:1521/svc", "%/%@%", "hr", "connect by level",
+            "C:\\data\\a/b@c.txt", "x/%@%", "1/2", "users/bob", "//host:1521/svc", "%/%@%", "hr", "connect by level", "%connect scott/%",
         };
         QString text;
         for (std::size_t i = 0, n = 1 + pick(8); i < n; ++i) {
