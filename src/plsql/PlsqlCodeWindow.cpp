@@ -7,6 +7,7 @@
 #include "core/MainWindowServices.h"
 #include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
+#include "core/StatementCaption.h"
 #include "core/WindowBar.h"
 #include "core/ToolDialog.h"
 #include "platform/CodeEditor.h"
@@ -508,8 +509,8 @@ void PlsqlCodeWindow::takeWrittenOwner(const UnitId& unit)
 QString PlsqlCodeWindow::editorCaption(const QString& user, qsizetype from, qsizetype length) const
 {
     const QString text = currentEditor()->text().trimmed();
-    return user.toUpper() + u'@' + alias().toUpper() + QStringLiteral(" - PL/SQL Editor: ") + text.mid(from, length)
-        + QStringLiteral("...");
+    return user.toUpper() + u'@' + alias().toUpper() + QStringLiteral(" - PL/SQL Editor: ")
+        + Module1::statementExcerpt(text, from, length);
 }
 
 void PlsqlCodeWindow::setPanel(int panel, const QString& text)

@@ -138,7 +138,8 @@ protected:
     void fillUnitList(const QString& name, const QString& owner, const QString& sourceType);
     void setPanel(int panel, const QString& text);
     QString panelText(int panel) const;
-    // "USER@ALIAS - PL/SQL Editor: " and `length` characters of the trimmed text from `from`.
+    // "USER@ALIAS - PL/SQL Editor: " and `length` characters of the trimmed text from `from`,
+    // its secrets masked.
     QString editorCaption(const QString& user, qsizetype from, qsizetype length) const;
 
     void changeEvent(QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
+#include "core/StatementCaption.h"
 #include "core/ToolDialog.h"
 #include "plsql/LineNumberGutter.h"
 #include "plsql/RichTextOps.h"
@@ -202,7 +203,7 @@ void frmProcedure::loadWindow()
 void frmProcedure::setCaptionExcerpt(qsizetype from, qsizetype length)
 {
     setWindowTitle(captionFor(QStringLiteral(" - PL/SQL Editor: ")
-                              + txtSql->toPlainText().trimmed().mid(from, length) + QStringLiteral("...")));
+                              + Module1::statementExcerpt(txtSql->toPlainText().trimmed(), from, length)));
 }
 
 bool frmProcedure::event(QEvent* event)

@@ -418,7 +418,7 @@ void frmQuillet::openPicker(const QString& name)
         return;
     std::unique_ptr<QDialog> dialog = Module1::dialogRegistry().create(name, this);
     if (auto* history = qobject_cast<frmSQLHistory*>(dialog.get())) {
-        history->setHistoryFile(Module1::quilletHistoryPath(), [](db::Recordset& historyRs) {
+        history->showReadOnlyHistory([](db::Recordset& historyRs) {
             Module1::readHistoryFile(Module1::quilletHistoryFileName, historyRs);
         });
         history->setTxt(txtSQL, this);

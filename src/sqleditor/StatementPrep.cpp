@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sqleditor/StatementPrep.h"
 
+#include "core/StatementCaption.h"
 #include "db/SqlLexer.h"
 
 #include <QSet>
@@ -268,12 +269,12 @@ QString captionExcerpt(const QString& text)
         ++from;
     while (to > from && text.at(to - 1) == QLatin1Char(' '))
         --to;
-    QString excerpt = text.mid(from, std::min<qsizetype>(to - from, 30));
+    QString excerpt = Module1::statementExcerpt(QStringView(text).sliced(from, to - from), 0, 30);
     // A caption is one line.
     for (QChar& c : excerpt)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\t'))
             c = QLatin1Char(' ');
-    return excerpt + QStringLiteral("...");
+    return excerpt;
 }
 
 } // namespace sqleditor

@@ -68,8 +68,8 @@ std::optional<CreatedUnit> createdCompiledUnit(const QString& sql);
 // date types the marker inside to_date with the type's format ("to_date(:d,'YYYY-MM-DD')").
 QString bindExpression(const QString& name, const QString& datatype);
 
-// The first 30 characters of the text with surrounding spaces removed, then "..."; line
-// breaks and tabs show as blanks.
+// The first 30 characters of the text with surrounding spaces removed and its secrets masked,
+// then "..."; line breaks and tabs show as blanks.
 QString captionExcerpt(const QString& text);
 
 } // namespace sqleditor

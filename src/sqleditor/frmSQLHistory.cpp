@@ -47,24 +47,25 @@ frmSQLHistory::frmSQLHistory(QWidget* parent)
 
     connect(deleteAll, &QAction::triggered, this, &frmSQLHistory::on_Toolbar1_deleteAll);
     connect(msfgSQL, &QAbstractItemView::doubleClicked, this, &frmSQLHistory::on_msfgSQL_doubleClicked);
-    setHistoryFile(Module1::sqlHistoryFile(), [](db::Recordset& historyRs) {
+    m_path = Module1::sqlHistoryFile();
+    showHistory([](db::Recordset& historyRs) {
         Module1::readSqlHistory(QFileInfo(Module1::sqlHistoryFile()).fileName(), {}, historyRs);
     });
 }
 
-void frmSQLHistory::setHistoryFile(const QString& path, HistoryReader read)
+void frmSQLHistory::showReadOnlyHistory(const HistoryReader& read)
 {
-    m_path = path;
-    m_read = std::move(read);
-    msfgSQL->clear();
-    loadHistory();
+    delete Toolbar1;
+    Toolbar1 = nullptr;
+    showHistory(read);
 }
 
-void frmSQLHistory::loadHistory()
+void frmSQLHistory::showHistory(const HistoryReader& read)
 {
+    msfgSQL->clear();
     db::Recordset historyRs;
     try {
-        m_read(historyRs);
+        read(historyRs);
     } catch (const std::exception& error) {
         platform::ui::msgBox(this, QString::fromUtf8(error.what()));
         return;

@@ -9,6 +9,7 @@
 #include "core/StoppedAction.h"
 #include "core/StartupSettings.h"
 #include "core/UserFiles.h"
+#include "core/WindowBar.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 #include "sqleditor/ResultText.h"
@@ -33,6 +34,7 @@
 void frmSql::runStatement(int buttonIndex)
 {
     refreshCaption();
+    Module1::setWindowButtonTooltip(this, windowTitle());
     Statement statement;
     if (buttonIndex == 1) {
         statement.source = txtSql->hasSelectedText() ? txtSql->selectedText() : txtSql->text();

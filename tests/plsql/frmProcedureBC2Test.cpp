@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlsqlEditorFixture.h"
 
+#include "plsql/frmProcedureBC.h"
 #include "plsql/frmProcedureBC2.h"
 #include "core/WindowBar.h"
 #include "support/ServerWaitProbe.h"
+#include "support/TypedSecrets.h"
 #include "widgets/ListView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -294,6 +298,63 @@ TEST_F(TabbedEditorTest, SelectionCommandsActOnTheCurrentTabsEditor)
         editor->selectAll();
         window->tbrProcW_ButtonClick(c.button);
         EXPECT_EQ(editor->text(), QLatin1String(c.result));
+    }
+}
+
+// A unit typed key by key shows in the caption with its passwords masked: from its tenth
+// character on activation (30 characters) and on compile (70, also on the window-bar button),
+// from its start when its tab is chosen.
+class PlsqlCaptionTest : public plsqltest::PlsqlWindowTest {};
+
+TEST_F(PlsqlCaptionTest, CaptionsShowTheUnitsStartWithoutItsPasswords)
+{
+    const QString shownFromTheTenth = QStringLiteral("SCOTT@ORCL - PL/SQL Editor: r x identified by ******** acc...");
+    const QString compiled = QStringLiteral("SCOTT@ORCL - PL/SQL Editor: r x identified by ******** account unlock...");
+    const QString shownFromTheStart = QStringLiteral("SCOTT@ORCL - PL/SQL Editor: alter user x identified by ***...");
+    const struct {
+        const char* how;
+        std::function<plsql::PlsqlCodeWindow*()> make;
+        bool hasBarButton;
+    } windows[] = {
+        {"tabbed", [] { return new frmProcedureBC2; }, true},
+        {"single unit", [] { return new frmProcedureBC; }, false},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.how);
+        const std::unique_ptr<plsql::PlsqlCodeWindow> window(bind(w.make(), conn));
+        window->show();
+        QStringList tooltips;
+        QObject::connect(&Module1::windowBar(), &Module1::WindowBarEvents::buttonTooltipChanged, window.get(),
+                         [&tooltips](int, const QString& tooltip) { tooltips << tooltip; });
+        QApplication::setActiveWindow(window.get());
+        window->codeEditor()->setFocus();
+        test::drainEvents();
+        ASSERT_EQ(QApplication::focusWidget(), window->codeEditor());
+        test::typeLines({QStringLiteral("alter user x identified by T9 account unlock")});
+
+        QWidget elsewhere;
+        elsewhere.show();
+        QApplication::setActiveWindow(&elsewhere);
+        test::drainEvents();
+        QApplication::setActiveWindow(window.get());
+        test::drainEvents();
+        EXPECT_EQ(window->windowTitle(), shownFromTheTenth);
+
+        auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProcW"));
+        test::fromEventLoop([toolbar] { test::clickToolButton(*toolbar, 1); });
+        ASSERT_TRUE(test::waitFor([&window] { return !window->isCompiling(); }, 10000));
+        test::drainEvents();
+        EXPECT_EQ(window->windowTitle(), compiled);
+        EXPECT_EQ(tooltips, w.hasBarButton ? QStringList{compiled} : QStringList{});
+
+        if (auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tbProc"))) {
+            test::clickToolButton(*toolbar, 2);   // a second tab, empty: the caption stays
+            ASSERT_EQ(tabs->currentIndex(), 1);
+            EXPECT_EQ(window->windowTitle(), compiled);
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+            ASSERT_EQ(tabs->currentIndex(), 0);
+            EXPECT_EQ(window->windowTitle(), shownFromTheStart);
+        }
     }
 }
 

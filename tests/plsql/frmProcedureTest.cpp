@@ -14,6 +14,7 @@
 #include "widgets/ListView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -396,6 +397,33 @@ TEST_F(RichTextCompileTest, ClosedWhileTheCompileSessionLogsInTheWindowGoesAtOnc
         for (const test::FakeEvent& event : server.events())
             EXPECT_FALSE(event.kind == test::FakeEvent::Kind::Statement && event.session > 1) << event.sql.toStdString();
     }
+}
+
+// A unit typed key by key shows in the caption with its passwords masked: 30 characters from
+// its tenth on activation, 70 on compile.
+TEST_F(RichTextCompileTest, CaptionsShowTheUnitsStartWithoutItsPasswords)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    box().setFocus();
+    test::drainEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &box());
+    type(QStringLiteral("alter user x identified by T9 account unlock"));
+
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    test::drainEvents();
+    QApplication::setActiveWindow(window.get());
+    test::drainEvents();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("SCOTT@ORCL - PL/SQL Editor: r x identified by ******** acc..."));
+
+    auto* toolbar = child<QToolBar>(*window, "tbrProcW");
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([this] { return !window->isCompiling(); }));
+    test::drainEvents();
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("SCOTT@ORCL - PL/SQL Editor: r x identified by ******** account unlock..."));
 }
 
 TEST_F(RichTextCompileTest, FailedCompileSaysSoAndTheArrowsStepThroughTheErrors)

@@ -14,10 +14,12 @@
 #include "quillet/frmQuillet.h"
 #include "sqleditor/RegisterSqlEditor.h"
 #include "support/ServerWaitProbe.h"
+#include "support/TypedCaptions.h"
 #include "support/TypedSecrets.h"
 #include "widgets/FlexGrid.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -169,6 +171,20 @@ TEST_F(QuilletWindow, TypedPasswordsReachTheHistoryMaskedWhereverTheyStand)
         const QStringList history = core::textfile::readLines(Module1::quilletHistoryPath());
         EXPECT_EQ(history.mid(0, secret.written.size() + 1).join(u'\n').toStdString(),
                   (secret.written + QStringList{QStringLiteral("SQLTIME")}).join(u'\n').toStdString());
+    }
+}
+
+// Typed and run, a statement shows its first characters in the caption with its passwords masked.
+TEST_F(QuilletWindow, TheCaptionAfterARunShowsTheStatementsStartWithoutItsPasswords)
+{
+    for (const test::TypedCaption& typed : test::typedCaptions()) {
+        SCOPED_TRACE(typed.name);
+        focusEditor();
+        test::typeOverTheEditor(typed.typed);
+        ASSERT_EQ(editor()->text(), typed.typed.join(u'\n'));
+        test::fromEventLoop([this] { click(1); });
+        waitIdle();
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("SCOTT@ORCL - SQL Editor: ") + typed.excerpt);
     }
 }
 
@@ -714,23 +730,33 @@ TEST_F(QuilletWindow, ToolbarClicksKeepTheKeyboardInTheEditorSoEveryPickerOpens)
     }
 }
 
-TEST_F(QuilletWindow, TheHistoryButtonShowsQuilletsOwnHistory)
+// Quillet's history is one file for every user of the installation: its window lists it and
+// offers no command that clears it.
+TEST_F(QuilletWindow, TheHistoryButtonShowsQuilletsOwnHistoryWithNoWayToClearIt)
 {
     run(QStringLiteral("select * from emp;"));
+    const QStringList before = core::textfile::readLines(Module1::quilletHistoryPath());
+    ASSERT_FALSE(before.isEmpty());
     WindowRegistry windows;
     registerSqlEditor(windows, Module1::dialogRegistry());
-    QApplication::setActiveWindow(window);
-    editor()->setFocus();
-    test::drainEvents();
+    focusEditor();
     QString shownStatement;
+    qsizetype toolbars = -1;
+    QStringList commands;
     ui.answerNextModal([&](QDialog& dialog) {
         auto* grid = dialog.findChild<widgets::FlexGrid*>(QStringLiteral("msfgSQL"));
         if (grid && grid->rows() > 1)
             shownStatement = grid->textMatrix(1, 1);
+        toolbars = dialog.findChildren<QToolBar*>().size();
+        for (const QAction* action : dialog.findChildren<QAction*>())
+            commands << action->toolTip();
         return int(QDialog::Rejected);
     });
-    window->tbrSqlW_ButtonClick(18);
+    click(18);
     EXPECT_TRUE(shownStatement.startsWith(QStringLiteral("select * from emp;"))) << shownStatement.toStdString();
+    EXPECT_EQ(toolbars, 0);
+    EXPECT_FALSE(commands.contains(QStringLiteral("Delete all history records")));
+    EXPECT_EQ(core::textfile::readLines(Module1::quilletHistoryPath()), before);
 }
 
 TEST_F(QuilletWindow, ExportWritesTheRowsOfTheGridAlsoForAUserSlowInTheSaveDialog)

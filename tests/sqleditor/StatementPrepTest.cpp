@@ -153,11 +153,27 @@ TEST(StatementPrep, BindExpressionsAndCaption)
     EXPECT_EQ(bindExpression("n", "Number"), ":n");
     EXPECT_EQ(bindExpression("s", "String"), ":s");
     EXPECT_EQ(doubleQuotes("O'Brien"), "O''Brien");
+}
 
-    EXPECT_EQ(captionExcerpt(""), "...");
-    EXPECT_EQ(captionExcerpt("   select 1 from dual  "), "select 1 from dual...");
-    EXPECT_EQ(captionExcerpt("select 1\n\tfrom dual"), "select 1  from dual...");
-    EXPECT_EQ(captionExcerpt("select empno, ename, job, mgr, hiredate from emp"), "select empno, ename, job, mgr,...");
+// The caption shows the first 30 characters of the text with its passwords masked, also where
+// the 30th character falls inside the password.
+TEST(StatementPrep, CaptionShowsTheStartOfTheTextWithoutItsPasswords)
+{
+    const struct {
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {"", "..."},
+        {"   select 1 from dual  ", "select 1 from dual..."},
+        {"select 1\n\tfrom dual", "select 1  from dual..."},
+        {"select empno, ename, job, mgr, hiredate from emp", "select empno, ename, job, mgr,..."},
+        {"alter user x identified by T9", "alter user x identified by ***..."},
+        {"create user b identified by Secret2", "create user b identified by **..."},
+        {"  conn system/manager  ", "conn system/********..."},
+        {"connect scott/tiger\nselect 1 from dual", "connect scott/******** select ..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(captionExcerpt(QString::fromLatin1(c.text)), QLatin1String(c.caption)) << c.text;
 }
 
 } // namespace

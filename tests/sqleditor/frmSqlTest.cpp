@@ -2,13 +2,17 @@
 #include "SqlEditorFixture.h"
 #include "support/ServerWaitProbe.h"
 
+#include "core/DialogRegistry.h"
 #include "core/SqlHistory.h"
 #include "core/TextFile.h"
+#include "core/WindowRegistry.h"
+#include "sqleditor/RegisterSqlEditor.h"
 #include "support/FakeServer.h"
 #include "support/GridValues.h"
 #include "support/ServerWaitProbe.h"
 #include "support/PendingCheck.h"
 #include "support/TypedSecrets.h"
+#include "widgets/FlexGrid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -444,6 +448,29 @@ TEST_F(SqlWindow, TypedPasswordsReachTheHistoryMaskedWhereverTheyStand)
                   (secret.written + QStringList{QStringLiteral("SQLTIME")}).join(u'\n').toStdString());
         }
     }
+}
+
+// The user's own history: its window lists it and offers to clear it.
+TEST_F(SqlWindow, TheHistoryButtonShowsTheUsersHistoryWithItsClearCommand)
+{
+    run(QStringLiteral("select * from emp"));
+    WindowRegistry windows;
+    registerSqlEditor(windows, Module1::dialogRegistry());
+    focusEditor();
+    QString shownStatement;
+    QStringList commands;
+    ui.answerNextModal([&](QDialog& dialog) {
+        auto* grid = dialog.findChild<widgets::FlexGrid*>(QStringLiteral("msfgSQL"));
+        if (grid && grid->rows() > 1)
+            shownStatement = grid->textMatrix(1, 1);
+        if (auto* toolbar = dialog.findChild<QToolBar*>(QStringLiteral("Toolbar1")))
+            for (const QAction* action : toolbar->actions())
+                commands << action->toolTip();
+        return int(QDialog::Rejected);
+    });
+    click(19);
+    EXPECT_TRUE(shownStatement.startsWith(QStringLiteral("select * from emp"))) << shownStatement.toStdString();
+    EXPECT_EQ(commands, QStringList{QStringLiteral("Delete all history records")});
 }
 
 TEST_F(SqlWindow, TheSecondButtonRunsTheParagraphAtTheCaret)

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Statements as a person types them into an SQL editor, with what the window's caption shows of
+// them after a run (written by hand): the first 30 characters of the text with its passwords
+// masked, line breaks as blanks, then "...".
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <vector>
+
+namespace test {
+
+struct TypedCaption {
+    const char* name;
+    QStringList typed;   // one line each, Return between them
+    QString excerpt;     // what follows "USER@DB - SQL Editor: "
+};
+
+inline void PrintTo(const TypedCaption& typed, std::ostream* out)
+{
+    *out << typed.name;
+}
+
+inline std::vector<TypedCaption> typedCaptions()
+{
+    return {
+        {"alterUser", {"alter user x identified by T9"}, "alter user x identified by ***..."},
+        {"passwordCutAtThirty", {"create user b identified by Secret2"}, "create user b identified by **..."},
+        {"connectLine", {"connect scott/tiger@orcl"}, "connect scott/********@orcl..."},
+        {"connectThenQuery", {"connect scott/tiger", "select 1 from dual"}, "connect scott/******** select ..."},
+        {"longStatement", {"select empno, ename from emp where deptno = 10"}, "select empno, ename from emp w..."},
+        {"shortStatement", {"select * from dual"}, "select * from dual..."},
+    };
+}
+
+} // namespace test
