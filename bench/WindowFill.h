@@ -36,10 +36,12 @@ inline void showLastRow(QTableView& view)
     view.viewport()->repaint();
 }
 
-// Execute (the first rows painted), then Retrieve All until the last row is shown; the heap the
-// window holds for its rows is taken while it still has them. The caller sets the rows read.
-template <typename Window, typename Execute, typename RetrieveAll>
-FillRun executeThenRetrieveAll(Window& window, QTableView& grid, Execute execute, RetrieveAll retrieveAll)
+// Execute (the first rows painted in `view`), then Retrieve All until `showLast` has shown the
+// last row; the heap the window holds for its rows is taken while it still has them. The caller
+// sets the rows read.
+template <typename Window, typename Execute, typename RetrieveAll, typename ShowLast>
+FillRun executeThenRetrieveAll(Window& window, QAbstractScrollArea& view, Execute execute, RetrieveAll retrieveAll,
+                               ShowLast showLast)
 {
     FillRun run;
     QCoreApplication::processEvents();
@@ -49,20 +51,27 @@ FillRun executeThenRetrieveAll(Window& window, QTableView& grid, Execute execute
     clock.start();
     execute();
     waitWhileBusy(window);
-    grid.viewport()->repaint();
+    view.viewport()->repaint();
     run.firstRowsMs = double(clock.nsecsElapsed()) / 1e6;
 
     std::optional<benchsupport::LoopWatch> watch(std::in_place);
     clock.restart();
     retrieveAll();
     waitWhileBusy(window);
-    showLastRow(grid);
+    showLast();
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
     run.longestStepMs = watch->longestStepMs();
     run.longestGapMs = watch->longestGapMs();
     watch.reset();
     run.heapBytes = double(benchsupport::heapBytesInUse() - heapBefore);
     return run;
+}
+
+// The same into a grid.
+template <typename Window, typename Execute, typename RetrieveAll>
+FillRun executeThenRetrieveAll(Window& window, QTableView& grid, Execute execute, RetrieveAll retrieveAll)
+{
+    return executeThenRetrieveAll(window, grid, execute, retrieveAll, [&grid] { showLastRow(grid); });
 }
 
 } // namespace fillbench

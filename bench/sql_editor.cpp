@@ -2,7 +2,8 @@
 // The SQL window over the SQLite ODBC driver, reads streaming (NoTXN=1):
 //  - a 1,000,000-row result, executed (the first rows painted) and then Retrieve All to the last
 //    row shown, beside the driver's streaming and keep-all reads of the same rows (FillBench.h):
-//    time, first rows, the window thread's longest step and event-loop gap, heap per row;
+//    time, first rows, the window thread's longest step and event-loop gap, heap per row; the
+//    same rows into the Text Output tab beside it;
 //  - splitting a script (linear in its length) and running 100,000 statements of 10 MB.
 //   build/bench/sql_editor [--rows=1000000] [--rounds=5] [--fill-only]
 #include "FillBench.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -65,6 +67,31 @@ fillbench::FillRun retrieveAll(const db::ConnectionPtr& conn, const QString& sql
     fillbench::FillRun run = fillbench::executeThenRetrieveAll(
         *window, *grid, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->tbrData_ButtonClick(3); });
     run.rows = grid->model()->rowCount();
+    delete window;
+    return run;
+}
+
+// Scrolls the text to its last line and paints it, as the end of a fill the user watches.
+void showLastLine(platform::CodeEditor& text)
+{
+    text.SendScintilla(QsciScintillaBase::SCI_SCROLLTOEND);
+    text.viewport()->repaint();
+}
+
+// The same rows into the Text Output tab: the first page with the run, then "Retrieve All
+// Records" until the last line is shown. The rows read are the text's row lines.
+fillbench::FillRun retrieveAllAsText(const db::ConnectionPtr& conn, const QString& sql)
+{
+    frmSql* window = openWindow(conn);
+    auto* text = window->findChild<platform::CodeEditor*>(QStringLiteral("txtTextOutput"));
+    window->findChild<QTabWidget*>(QStringLiteral("tbSql"))->setCurrentIndex(frmSql::TextTab);
+    window->codeEditor()->setText(sql);
+    fillbench::FillRun run = fillbench::executeThenRetrieveAll(
+        *window, *text, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->tbrTextOut_ButtonClick(2); },
+        [text] { showLastLine(*text); });
+    // Each of the two blocks (the run's page, then the rest) opens with an empty line, its
+    // caption, the header and its underline; the text ends with an empty line.
+    run.rows = text->lines() - 9;
     delete window;
     return run;
 }
@@ -119,6 +146,7 @@ int main(int argc, char** argv)
             const QString sql = fillbench::UserRows::select(count);
             fillbench::FillComparison comparison(QStringLiteral("SQL window"), rows.readerConnectString(), sql, count);
             comparison.addFill(QStringLiteral("SQL window Retrieve All"), [&] { return retrieveAll(conn, sql); });
+            comparison.addFill(QStringLiteral("SQL window Text Output"), [&] { return retrieveAllAsText(conn, sql); });
             comparison.run(options.rounds, summary);
         }
         summary.print();

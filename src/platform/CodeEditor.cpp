@@ -5,6 +5,7 @@
 
 #include <Qsci/qscilexersql.h>
 
+#include <QAccessible>
 #include <QColor>
 #include <QFile>
 #include <QFontDatabase>
@@ -295,7 +296,19 @@ void CodeEditor::selectInLine(int line, int first, int last)
 
 void CodeEditor::appendText(const QString& text)
 {
+    // The control announces every insert to the accessibility layer by counting the characters
+    // in front of it, so each append would cost as much as all the text before it. The insert is
+    // announced here from the line index instead, and only while an assistive tool listens.
+    const long end = SendScintilla(SCI_GETLENGTH);
+    const long events = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0UL);
     append(text);
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(events));
+    if (QAccessible::isActive()) {
+        QAccessibleTextInsertEvent inserted(this, static_cast<int>(utf16Index(end)), text);
+        QAccessible::updateAccessibility(&inserted);
+    }
+    emit textChanged();
 }
 
 // --- end SQL editor operations

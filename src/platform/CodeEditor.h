@@ -73,7 +73,9 @@ public:
     QString currentWord() const;
     // Selects columns first to last (0-based, last included) of one line.
     void selectInLine(int line, int first, int last);
-    // Appends text at the end without moving the caret or scrolling the whole text anew.
+    // Appends text at the end without moving the caret or scrolling the whole text anew. It costs
+    // what the text added costs, not what the text already there does (but for the times the
+    // control grows its buffer); listeners hear of it through textChanged().
     void appendText(const QString& text);
     // --- end SQL editor operations
 

@@ -8,7 +8,67 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace {
+
+// The window thread's turns of its event loop while a fill runs, step by step: the CPU time it
+// spent in one go between two turns, and the fresh pages of memory it touched meanwhile. A code
+// editor keeps its text in one buffer that it grows by a part of itself: the step that grows it
+// touches pages by the thousand, which a virtual machine charges up to some 20 microseconds each,
+// so those few steps are counted, and every other step is bounded.
+class WindowSteps {
+public:
+    // More fresh pages than this (4 MB) in one step: the text's buffer grew.
+    static constexpr long growthPages = 1000;
+
+    WindowSteps()
+    {
+        QObject::connect(&m_heartbeat, &QTimer::timeout, [this] { turn(); });
+        m_last = now();
+        m_heartbeat.start(0);
+    }
+
+    double longestMs() const { return m_longestMs; }
+    int growths() const { return m_growths; }
+
+private:
+    struct Usage {
+        double cpuMs = 0;
+        long pages = 0;
+    };
+
+    static Usage now()
+    {
+        timespec cpu{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return {double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, usage.ru_minflt};
+    }
+
+    void turn()
+    {
+        const Usage usage = now();
+        if (usage.pages - m_last.pages > growthPages)
+            ++m_growths;
+        else
+            m_longestMs = std::max(m_longestMs, usage.cpuMs - m_last.cpuMs);
+        m_last = usage;
+    }
+
+    QTimer m_heartbeat;
+    Usage m_last;
+    double m_longestMs = 0;
+    int m_growths = 0;
+};
+
+// A value of the text output, as a person counts it: 20 characters, cut or filled with blanks.
+QString column(const QString& value)
+{
+    return value.leftJustified(20, QLatin1Char(' '), true);
+}
 
 class SqliteSqlWindow : public sqltest::SqlWindowTest {
 protected:
@@ -147,6 +207,95 @@ TEST_F(SqliteSqlWindow, StopEndsRetrievalOfAllRowsAndKeepsTheRowsSoFar)
     const bool endedTheRows = panel(2) == QStringLiteral("Stopped: run the query again for the rest of the rows.");
     EXPECT_TRUE(endedTheRows || panel(2) == QStringLiteral("Stopped.")) << panel(2).toStdString();
     EXPECT_EQ(toolButton("tbrData", 3)->isEnabled(), !endedTheRows);
+}
+
+// Every character of the Text Output tab for a result written as a person writes it: the run's
+// page, "Next 25 records" and "Retrieve All Records" over several of the fetch's blocks, with
+// NULLs, cut texts, a 25-character name, letters beyond ASCII and a value holding a line break.
+TEST_F(SqliteSqlWindow, TheTextOutputShowsEveryCharacterOfEveryRow)
+{
+    conn->execute(QStringLiteral("create table shown (n integer, a_label_column_of_25_chrs varchar(40))"));
+    conn->execute(QStringLiteral(
+        "insert into shown with recursive c(x) as (select 1 union all select x + 1 from c where x < 4500) "
+        "select x, case x % 6 when 0 then null when 1 then 'M' || char(252) || 'ller ' || x "
+        "when 2 then 'abcdefghijklmnopqrstuvw' when 3 then 'exactly twenty chars' "
+        "when 4 then 'two' || char(10) || 'lines ' || x else 'smile ' || char(128512) || ' ' || x end from c"));
+    conn->commitTrans();
+    conn->beginTrans();
+    const auto label = [](int n) -> QString {
+        switch (n % 6) {
+        case 0:
+            return {};
+        case 1:
+            return QStringLiteral("M\u00fcller %1").arg(n);
+        case 2:
+            return QStringLiteral("abcdefghijklmnopqrstuvw");
+        case 3:
+            return QStringLiteral("exactly twenty chars");
+        case 4:
+            return QStringLiteral("two\nlines %1").arg(n);
+        default:
+            return QStringLiteral("smile \U0001F600 %1").arg(n);
+        }
+    };
+    const auto rows = [&label](int first, int last) {
+        QString lines;
+        for (int n = first; n <= last; ++n)
+            lines += column(QString::number(n)) + column(label(n)) + u'\n';
+        return lines;
+    };
+    const QString header = column(QStringLiteral("n")) + QStringLiteral("a_label_column_of_25") + u'\n'
+        + QString(40, u'_') + u'\n';
+    const QString sql = QStringLiteral("select n, a_label_column_of_25_chrs from shown");
+    auto* text = child<platform::CodeEditor>("txtTextOutput");
+
+    run(sql, frmSql::TextTab);
+    test::clickToolButton(*child<QToolBar>("tbrTextOut"), 1);
+    waitIdle();
+    test::clickToolButton(*child<QToolBar>("tbrTextOut"), 2);
+    waitIdle();
+
+    const QString expected = u'\n' + QStringLiteral("SQL> ") + sql + u'\n' + header + rows(1, 3) + QStringLiteral("\n\n")
+        + header + rows(4, 6) + QStringLiteral("\n\n") + header + rows(7, 4500);
+    EXPECT_EQ(text->text(), expected);
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 4500"));
+    EXPECT_FALSE(toolButton("tbrTextOut", 1)->isEnabled());
+    EXPECT_FALSE(toolButton("tbrTextOut", 2)->isEnabled());
+}
+
+// "Retrieve All Records" of a large result into the Text Output tab: each block of rows costs
+// the window what its rows cost, however much text is already there, so the window answers
+// throughout and every row is written.
+TEST_F(SqliteSqlWindow, TheTextOutputTakesALargeResultInShortSteps)
+{
+    constexpr int rows = 150'000;
+    conn->execute(QStringLiteral("create table wide (n integer, a varchar(20), b varchar(20), c varchar(20), "
+                                 "d varchar(20))"));
+    conn->execute(QStringLiteral("insert into wide with recursive r(x) as (select 1 union all select x + 1 from r "
+                                 "where x < %1) select x, 'first ' || x, 'second ' || x, 'third ' || x, "
+                                 "'fourth ' || x from r")
+                      .arg(rows));
+    conn->commitTrans();
+    conn->beginTrans();
+    run(QStringLiteral("select n, a, b, c, d from wide"), frmSql::TextTab);
+    auto* text = child<platform::CodeEditor>("txtTextOutput");
+
+    WindowSteps steps;
+    test::clickToolButton(*child<QToolBar>("tbrTextOut"), 2);
+    ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 60'000));
+    test::drainEvents();
+
+    // Two blocks of an empty line, a caption, a header and its underline; an empty last line.
+    EXPECT_EQ(text->lines() - 9, rows);
+    EXPECT_TRUE(text->text().endsWith(column(QString::number(rows)) + column(QStringLiteral("first %1").arg(rows))
+                                      + column(QStringLiteral("second %1").arg(rows))
+                                      + column(QStringLiteral("third %1").arg(rows))
+                                      + column(QStringLiteral("fourth %1").arg(rows)) + u'\n'));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(rows));
+    // Were the text counted through for each block, the last blocks would take over 50 ms each.
+    EXPECT_LT(steps.longestMs(), 50.0);
+    // The 15 MB of text grow their buffer a few times, not block by block.
+    EXPECT_LE(steps.growths(), 20);
 }
 
 } // namespace
