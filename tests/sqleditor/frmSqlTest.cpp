@@ -240,7 +240,7 @@ TEST_F(SqlWindow, SubstitutionValuesReplaceWholeNamesAndCancelStopsTheRun)
         return dialog.result();
     });
     run(QStringLiteral("select * from emp where deptno = &d and mgr = &dd and ename <> '&d'"));
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("select * from emp where deptno = 10 and mgr = 20 and ename <> '&d'")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("select * from emp where deptno = 10 and mgr = 20 and ename <> '10'")});
     EXPECT_EQ(window->substVars().at(0).value, QStringLiteral("10"));
 
     server.clearEvents();
@@ -248,6 +248,53 @@ TEST_F(SqlWindow, SubstitutionValuesReplaceWholeNamesAndCancelStopsTheRun)
     run(QStringLiteral("select * from emp where deptno = &d"));
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(panel(2), QStringLiteral("Cancelled."));
+}
+
+// A substitution variable is asked for wherever it stands in the statement run, in a literal
+// and in a block comment as in plain text, and every occurrence of it is replaced, in a line
+// comment of the statement too. A name only in a line comment is not run, so nothing asks for it.
+TEST_F(SqlWindow, SubstitutionVariablesAreAskedForAndReplacedInLiteralsAndComments)
+{
+    server.onRegex(QStringLiteral("^select")).columns({QStringLiteral("EMPNO")});
+    server.onRegex(QStringLiteral("^delete")).rowsAffected(1);
+    const struct {
+        const char* where;
+        const char* typed;
+        QStringList asked;      // the rows the dialog shows; none: no dialog
+        QStringList values;     // typed into them
+        const char* sent;
+    } cases[] = {
+        {"literal", "select * from emp where ename = '&name'", {"name"}, {"SMITH"},
+         "select * from emp where ename = 'SMITH'"},
+        {"literal and code", "select * from emp where ename = '&who' or mgr = &who", {"who"}, {"7839"},
+         "select * from emp where ename = '7839' or mgr = 7839"},
+        {"block comment", "select /* for &team */ * from emp where deptno = &team", {"team"}, {"20"},
+         "select /* for 20 */ * from emp where deptno = 20"},
+        {"line comment of a change", "delete from emp where deptno = &dno -- only &dno", {"dno"}, {"30"},
+         "delete from emp where deptno = 30 -- only 30"},
+        {"plain text", "select * from emp where sal > &low and sal < &high", {"low", "high"}, {"1000", "3000"},
+         "select * from emp where sal > 1000 and sal < 3000"},
+        {"line comment alone", "select * from emp -- &unused", {}, {}, "select * from emp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        server.clearEvents();
+        ui.clear();
+        QStringList shown;
+        if (!c.asked.isEmpty()) {
+            ui.answerNextModal([&shown, &c](QDialog& dialog) {
+                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Replace Placeholder Parameters (&)"));
+                auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("dgVar"));
+                for (int row = 0; row < grid->rowCount(); ++row)
+                    shown << grid->item(row, 0)->text();
+                return sqltest::typeVariables(dialog, c.values);
+            });
+        }
+        run(QLatin1String(c.typed));
+        EXPECT_EQ(shown, c.asked);
+        EXPECT_EQ(ui.shown().size(), c.asked.isEmpty() ? 0 : 1);
+        EXPECT_EQ(sent(), QStringList{QLatin1String(c.sent)});
+    }
 }
 
 TEST_F(SqlWindow, BindVariablesAreSentAsBinds)
