@@ -798,17 +798,34 @@ TEST_F(SqlWindow, CommitAndRollbackEndTheTransactionAndAFailureIsShown)
     EXPECT_FALSE(ui.messages().isEmpty());
 }
 
-// Commit and Rollback end every window's work: a check that is stopped or fails ends neither.
-TEST_F(SqlWindow, CommitAndRollbackEndNothingWhenThePendingCheckIsStoppedOrFails)
+// Commit and Rollback do what was pressed: with work pending on the session, from this window
+// and from another on the same login, the server gets the COMMIT or ROLLBACK at once, nothing
+// is asked, and the session is inside a new transaction.
+TEST_F(SqlWindow, CommitAndRollbackEndEveryWindowsPendingWorkWithoutAQuestion)
 {
-    conn->beginTrans();
-    for (const int button : {6, 7}) {
-        SCOPED_TRACE(button);
-        for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed})
-            test::expectNothingDoneWhenTheCheck(end, server, ui, [this, button] { click(button); });
+    server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")});
+    const struct {
+        int button;
+        test::FakeEvent::Kind ends;
+        const char* status;
+    } cases[] = {
+        {6, test::FakeEvent::Kind::Commit, "Committed."},
+        {7, test::FakeEvent::Kind::Rollback, "Rolled back."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        run(QStringLiteral("delete from emp where deptno = 10"));
+        conn->execute(QStringLiteral("insert into t values ('O''Brien')"));   // another window's work
+        ASSERT_EQ(panel(4), QStringLiteral("Records deleted: 3"));
+        server.clearEvents();
+        ui.clear();
+        click(c.button);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
+        EXPECT_EQ(server.count(c.ends), 1);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit) + server.count(test::FakeEvent::Kind::Rollback), 1);
         EXPECT_TRUE(conn->inTransaction());
-        EXPECT_NE(panel(2), QStringLiteral("Committed."));
-        EXPECT_NE(panel(2), QStringLiteral("Rolled back."));
+        EXPECT_EQ(panel(2), QLatin1String(c.status));
     }
 }
 
