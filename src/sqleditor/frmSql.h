@@ -133,7 +133,7 @@ private:
     void runChange(const Statement& statement, int tab, bool dml);
     void runExplain(const QString& sql);
     void runServerOutput(const QString& sql, int buttonIndex);
-    void openBackgroundWindow(const QString& sql);
+    void openBackgroundWindow(const Statement& statement);
     // Whether the user lets a statement that ends the shared transaction go ahead.
     bool confirmImplicitCommit(const QString& sql);
     std::unique_ptr<db::Command> makeCommand(const QString& sql, const std::vector<db::Parameter>& binds) const;

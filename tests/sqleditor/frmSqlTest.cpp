@@ -844,4 +844,65 @@ TEST_F(SqlWindow, DmlGoesToABackgroundWindowWhenAsked)
     delete background;
 }
 
+// A DML statement with bind variables goes to the background window with the values the user
+// gave: its own session runs it bound as the SQL window would have, one case per data type.
+TEST_F(SqlWindow, BackgroundDmlRunsWithTheBindValuesGiven)
+{
+    Module1::settings.bkgDML = 1;
+    server.onRegex(QStringLiteral("^update emp")).rowsAffected(1);
+    const struct {
+        const char* type;
+        const char* column;
+        const char* value;
+        const char* received;   // by the background session
+        QVariantList binds;
+    } cases[] = {
+        {"Date: DD-MON-YY", "hiredate", "31-JAN-20",
+         "update emp set hiredate = to_date(?,'DD-MON-YY') where empno = 7369", {QStringLiteral("31-JAN-20")}},
+        {"Date: DD-MON-YYYY", "hiredate", "31-JAN-2020",
+         "update emp set hiredate = to_date(?,'DD-MON-YYYY') where empno = 7369", {QStringLiteral("31-JAN-2020")}},
+        {"Date: DD-MON-YYYY hh24:mi:ss", "hiredate", "31-JAN-2020 13:45:07",
+         "update emp set hiredate = to_date(?,'DD-MON-YYYY hh24:mi:ss') where empno = 7369",
+         {QStringLiteral("31-JAN-2020 13:45:07")}},
+        {"Date: MM/DD/YYYY", "hiredate", "01/31/2020",
+         "update emp set hiredate = to_date(?,'MM/DD/YYYY') where empno = 7369", {QStringLiteral("01/31/2020")}},
+        {"Date: YYYY-MM-DD", "hiredate", "2020-01-31",
+         "update emp set hiredate = to_date(?,'YYYY-MM-DD') where empno = 7369", {QStringLiteral("2020-01-31")}},
+        {"Number", "sal", "5000", "update emp set sal = ? where empno = 7369", {QStringLiteral("5000")}},
+        {"Number", "comm", "NULL", "update emp set comm = ? where empno = 7369", {QVariant()}},
+        {"String", "ename", "O'Brien", "update emp set ename = ? where empno = 7369", {QStringLiteral("O'Brien")}},
+        {"Ignore-Not Bind Variable", "ename", "x", "update emp set ename = :v where empno = 7369", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNextModal([&c](QDialog& dialog) {
+            return sqltest::typeVariables(dialog, {QLatin1String(c.value)}, {QLatin1String(c.type)});
+        });
+        run(QStringLiteral("update emp set %1 = :v where empno = 7369").arg(QLatin1String(c.column)));
+        EXPECT_TRUE(sent().isEmpty());
+        QPointer<QWidget> background;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmBkgSQL") && top->isVisible())
+                background = top;
+        ASSERT_NE(background, nullptr);
+        auto* bar = background->findChild<QToolBar*>(QStringLiteral("tbrBkgSQL"));
+        test::clickToolButton(*bar, 1);
+        auto* outcome = background->findChild<QLabel*>(QStringLiteral("Panel2"));
+        ASSERT_TRUE(test::waitFor([outcome] { return !outcome->text().isEmpty(); }, 10000));
+        EXPECT_EQ(outcome->text(), QStringLiteral("Records affected: 1"));
+        const test::FakeEvent* update = server.lastMatching(QStringLiteral("^update emp"));
+        ASSERT_NE(update, nullptr);
+        EXPECT_NE(update->session, 1);   // the window's own session, not the SQL window's
+        EXPECT_EQ(update->sql, QLatin1String(c.received));
+        EXPECT_EQ(update->binds, c.binds);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        ui.answerNext(Answer::No);   // its work is rolled back as it closes
+        background->close();
+        test::settle();
+        EXPECT_TRUE(background.isNull());
+    }
+}
+
 } // namespace
