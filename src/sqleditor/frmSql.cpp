@@ -135,7 +135,10 @@ frmSql::frmSql(QWidget* parent)
     });
 }
 
-frmSql::~frmSql() = default;
+frmSql::~frmSql()
+{
+    releaseCellText();
+}
 
 QSize frmSql::sizeHint() const
 {

@@ -117,8 +117,14 @@ private:
     void buildResultTabs();
     void buildStatusBar();
     QAction* button(int index) const { return m_buttons.at(std::size_t(index)); }
-    // frmSRV or frmSaveText on the result's current row, shown modally.
+    // Makes the grid's current row the result's current record.
+    void moveToCurrentRow();
+    // frmSRV on the result's current row, shown modally.
     void showRecordDialog(QDialog& dialog);
+    // The shared cell viewer on the grid's current cell, shown not modal.
+    void showCellText();
+    // The shared cell viewer lets go of the result, which is about to go.
+    void releaseCellText();
 
     // --- the statement run
     void runStatement(int buttonIndex);
