@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 namespace db {
 class Recordset;
 }
@@ -20,4 +22,18 @@ public:
     virtual void setRs(db::Recordset& rs, int fieldIndex) = 0;
     // The SQL editor's form: it only shows the text, without "Save and Commit".
     virtual void hideSaveButton() = 0;
+    // The opener is about to drop `rs`: a dialog holding it lets go of it (the text shown
+    // stays); one holding another opener's recordset keeps that.
+    virtual void releaseRecordset(const db::Recordset& rs) = 0;
 };
+
+namespace Module1 {
+
+// The one frmSaveText the grids share, shown not modal. The provider gives it, made when
+// `create` is true and it does not exist yet; the data tools install it.
+using FieldTextProvider = std::function<FieldTextDialog*(bool create)>;
+void setSharedFieldText(FieldTextProvider provider);
+// The shared dialog; nullptr when none is installed, or (create false) none exists.
+FieldTextDialog* sharedFieldText(bool create = true);
+
+} // namespace Module1

@@ -14,6 +14,7 @@
 #include "frmStatistics.h"
 
 #include "core/DialogRegistry.h"
+#include "core/RecordDialogs.h"
 #include "core/WindowRegistry.h"
 
 #include <QDialog>
@@ -34,6 +35,9 @@ void registerDialog(DialogRegistry& dialogs, const char* name)
 void registerDataTools(DialogRegistry& dialogs)
 {
     datatools::registerBrowserDataViewer();
+    Module1::setSharedFieldText([](bool create) -> FieldTextDialog* {
+        return create ? &frmSaveText::shared() : frmSaveText::sharedIfOpen();
+    });
     registerDialog<frmSRV>(dialogs, "frmSRV");
     registerDialog<frmSaveText>(dialogs, "frmSaveText");
     registerDialog<frmSingleRecordView>(dialogs, "frmSingleRecordView");

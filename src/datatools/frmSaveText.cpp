@@ -40,16 +40,33 @@ frmSaveText::frmSaveText(QWidget* parent)
     layout->addWidget(rtbSaveText, 1);
 }
 
-frmSaveText& frmSaveText::shared()
+namespace {
+
+QPointer<frmSaveText>& sharedDialog()
 {
     static QPointer<frmSaveText> dialog;
+    return dialog;
+}
+
+} // namespace
+
+frmSaveText& frmSaveText::shared()
+{
+    QPointer<frmSaveText>& dialog = sharedDialog();
     if (!dialog)
         dialog = new frmSaveText;
     return *dialog;
 }
 
+frmSaveText* frmSaveText::sharedIfOpen()
+{
+    return sharedDialog();
+}
+
 void frmSaveText::setRs(db::Recordset& rs, int fieldIndex)
 {
+    setWindowTitle(QStringLiteral("Save Text"));
+    tbrSaveText->actions().at(0)->setVisible(true);
     m_rs = &rs;
     m_field = fieldIndex;
     m_loaded.reset();
@@ -67,6 +84,12 @@ void frmSaveText::setRs(db::Recordset& rs, int fieldIndex)
 void frmSaveText::hideSaveButton()
 {
     tbrSaveText->actions().at(0)->setVisible(false);
+}
+
+void frmSaveText::releaseRecordset(const db::Recordset& rs)
+{
+    if (m_rs == &rs)
+        dropRecordset();
 }
 
 void frmSaveText::dropRecordset()

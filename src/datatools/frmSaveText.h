@@ -26,11 +26,16 @@ class frmSaveText final : public QDialog, public FieldTextDialog {
 public:
     explicit frmSaveText(QWidget* parent = nullptr);
 
-    // The one dialog the browser's toolbar shares.
+    // The one dialog the data grids share.
     static frmSaveText& shared();
+    // The shared dialog when it exists, else nullptr.
+    static frmSaveText* sharedIfOpen();
 
+    // Loads the field in the browser's form ("Save Text", with "Save and Commit"), whichever
+    // form the shared dialog had.
     void setRs(db::Recordset& rs, int fieldIndex) override;
     void hideSaveButton() override;
+    void releaseRecordset(const db::Recordset& rs) override;
     void tbrSaveText_ButtonClick(int index);
     // Writes the text into the loaded record's field and commits; false after telling why not.
     bool saveText();

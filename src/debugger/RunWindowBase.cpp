@@ -3,7 +3,6 @@
 
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
-#include "core/PendingWork.h"
 #include "platform/Ui.h"
 #include "debugger/DebugBlocks.h"
 #include "widgets/ListView.h"
@@ -177,8 +176,6 @@ void RunWindowBase::deleteRun(const QStringList& statements, const QString& kind
 
 void RunWindowBase::commitWork()
 {
-    if (!Module1::confirmPendingWork(connection(), QStringLiteral("Accept and Commit Changes"), this))
-        return;
     connection()->commitTrans();
     connection()->beginTrans();
 }

@@ -35,32 +35,27 @@ struct Marker {
     qsizetype nameEnd = 0;
 };
 
-// Every substitution marker with a name, in text order, outside literals, quoted names and comments.
+// Every substitution marker with a name, in text order, wherever it stands: in code, in
+// literals, in quoted names and in comments alike.
 QList<Marker> findSubstitutionMarkers(const QString& sql, QChar marker)
 {
     QList<Marker> found;
-    db::SqlLexer lexer(sql);
-    db::SqlSpan span;
-    while (lexer.next(span)) {
-        if (span.kind != db::SqlSpan::Kind::Code)
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        if (sql.at(i) != marker) {
+            ++i;
             continue;
-        qsizetype i = span.start;
-        while (i < span.end()) {
-            if (sql.at(i) != marker) {
-                ++i;
-                continue;
-            }
-            Marker m{i, i + 1, i + 1};
-            // "&&name" is one marker.
-            while (m.nameStart < span.end() && sql.at(m.nameStart) == marker)
-                ++m.nameStart;
-            m.nameEnd = m.nameStart;
-            while (m.nameEnd < span.end() && isNameChar(sql.at(m.nameEnd)))
-                ++m.nameEnd;
-            if (m.nameEnd > m.nameStart)
-                found.append(m);
-            i = std::max(m.nameEnd, i + 1);
         }
+        Marker m{i, i + 1, i + 1};
+        // "&&name" is one marker.
+        while (m.nameStart < sql.size() && sql.at(m.nameStart) == marker)
+            ++m.nameStart;
+        m.nameEnd = m.nameStart;
+        while (m.nameEnd < sql.size() && isNameChar(sql.at(m.nameEnd)))
+            ++m.nameEnd;
+        if (m.nameEnd > m.nameStart)
+            found.append(m);
+        i = std::max(m.nameEnd, i + 1);
     }
     return found;
 }

@@ -25,10 +25,11 @@ using VarTable = QList<VarRow>;
 const QStringList& bindDataTypes();
 extern const QString ignoreBindType;   // "Ignore-Not Bind Variable"
 
-// The names that follow `marker` ('&' or ':') in code, in order with repeats. A substitution
-// name is a run of letters, digits, '_', '$' and '#'; "&&name" counts once, as "name". Bind
-// names follow db::bindMarkers, the rule the statement's run rewrites them by. Markers inside
-// literals, quoted names and comments and a marker with no name after it do not count.
+// The names that follow `marker` ('&' or ':') in order with repeats. A substitution name is a
+// run of letters, digits, '_', '$' and '#'; "&&name" counts once, as "name"; it counts wherever
+// it stands, inside literals and comments too. Bind names follow db::bindMarkers, the rule the
+// statement's run rewrites them by: a bind marker inside a literal, a quoted name or a comment
+// does not count. A marker with no name after it never counts.
 QStringList scanVariables(const QString& sql, QChar marker);
 // Keeps one row per distinct name, names that differ only in case being one: rows still named
 // keep their place, value and type, new names follow in order of first use, rows no longer
@@ -36,8 +37,7 @@ QStringList scanVariables(const QString& sql, QChar marker);
 void reconcileVariables(VarTable& table, const QStringList& names);
 // The row of a name, in any case; nullptr when there is none.
 const VarRow* findVariable(const VarTable& table, QStringView name);
-// Replaces each `marker` + name in code (never inside literals or comments) with what
-// `valueOf(name)` gives, in one pass over the text as written: an inserted value is never read
+// Replaces each `marker` + name that scanVariables counts with what `valueOf(name)` gives, in one pass over the text as written: an inserted value is never read
 // again, so it never forms or feeds another name. No value leaves the marker as written.
 // "&&name" is replaced as a whole.
 QString substituteVariables(const QString& sql, QChar marker,

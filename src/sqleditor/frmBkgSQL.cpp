@@ -23,6 +23,18 @@ namespace {
 
 constexpr int pollMilliseconds = 200;
 
+// Runs `sql` on `session` with its bind values; markers no value is given for stay as written.
+qint64 executeBound(const db::ConnectionPtr& session, const QString& sql, const std::vector<db::Parameter>& binds)
+{
+    db::Command command(session);
+    command.setCommandText(sql);
+    command.setKeepUnboundMarkers(true);
+    for (const db::Parameter& bind : binds)
+        command.addParameter(bind.name, bind.type, bind.direction, bind.size, bind.value);
+    command.execute();
+    return command.rowsAffected();
+}
+
 } // namespace
 
 frmBkgSQL::frmBkgSQL(QWidget* parent)
@@ -77,6 +89,11 @@ frmBkgSQL::~frmBkgSQL()
 void frmBkgSQL::setStr(const QString& sql)
 {
     rtbSQL->setPlainText(sql);
+}
+
+void frmBkgSQL::setBinds(std::vector<db::Parameter> binds)
+{
+    m_binds = std::move(binds);
 }
 
 void frmBkgSQL::setDbc(const db::ConnectionPtr& dbc)
@@ -134,12 +151,12 @@ void frmBkgSQL::runBkgSQL(const QString& sql)
     m_session = db::Connection::create();
     m_clock.start();
     m_work.start(
-        [session = m_session, sql, target = m_dbc->connectionString()] {
+        [session = m_session, sql, binds = m_binds, target = m_dbc->connectionString()] {
             Outcome outcome;
             try {
                 session->open(target);
                 session->beginTrans();
-                outcome.rowsAffected = session->execute(sql);
+                outcome.rowsAffected = binds.empty() ? session->execute(sql) : executeBound(session, sql, binds);
             } catch (...) {
                 outcome.error = std::current_exception();
             }

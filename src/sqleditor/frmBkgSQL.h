@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/DetachedWork.h"
+#include "db/Command.h"
 #include "db/Connection.h"
 #include "widgets/DeferredClose.h"
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -29,6 +31,9 @@ public:
     ~frmBkgSQL() override;
 
     void setStr(const QString& sql);
+    // The values of the statement's bind variables; each binds every marker of its name that
+    // the statement holds when it runs. A marker without one stays as written.
+    void setBinds(std::vector<db::Parameter> binds);
     // The SQL window's connection: its connection string opens this window's own session.
     void setDbc(const db::ConnectionPtr& dbc);
     // Toolbar buttons by 1-based index: 1 Execute DML, 2 Cancel, 3 Rollback, 4 Commit, 5 Exit.
@@ -63,6 +68,7 @@ private:
 
     db::ConnectionPtr m_dbc;
     db::ConnectionPtr m_session;
+    std::vector<db::Parameter> m_binds;
     QElapsedTimer m_clock;
     bool m_started = false;
     bool m_running = false;

@@ -4,7 +4,6 @@
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/MainWindowServices.h"
-#include "core/PendingWork.h"
 #include "core/StartupSettings.h"
 #include "core/ToolDialog.h"
 #include "core/ValueText.h"
@@ -136,7 +135,10 @@ frmSql::frmSql(QWidget* parent)
     });
 }
 
-frmSql::~frmSql() = default;
+frmSql::~frmSql()
+{
+    releaseCellText();
+}
 
 QSize frmSql::sizeHint() const
 {
@@ -615,11 +617,9 @@ void frmSql::stepHistory(int step)
 
 void frmSql::commitOrRollback(bool commit)
 {
+    // The user's own Commit and Rollback end the session's transaction, whichever window did
+    // its work, without a question.
     const db::ConnectionPtr& conn = connection();
-    if (commit && !Module1::confirmPendingWork(conn, QStringLiteral("Commit"), this))
-        return;
-    if (!commit && !Module1::confirmPendingRollback(conn, this))
-        return;
     try {
         commit ? conn->commitTrans() : conn->rollbackTrans();
     } catch (...) {

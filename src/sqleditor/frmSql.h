@@ -117,8 +117,14 @@ private:
     void buildResultTabs();
     void buildStatusBar();
     QAction* button(int index) const { return m_buttons.at(std::size_t(index)); }
-    // frmSRV or frmSaveText on the result's current row, shown modally.
+    // Makes the grid's current row the result's current record.
+    void moveToCurrentRow();
+    // frmSRV on the result's current row, shown modally.
     void showRecordDialog(QDialog& dialog);
+    // The shared cell viewer on the grid's current cell, shown not modal.
+    void showCellText();
+    // The shared cell viewer lets go of the result, which is about to go.
+    void releaseCellText();
 
     // --- the statement run
     void runStatement(int buttonIndex);
@@ -133,7 +139,7 @@ private:
     void runChange(const Statement& statement, int tab, bool dml);
     void runExplain(const QString& sql);
     void runServerOutput(const QString& sql, int buttonIndex);
-    void openBackgroundWindow(const QString& sql);
+    void openBackgroundWindow(const Statement& statement);
     // Whether the user lets a statement that ends the shared transaction go ahead.
     bool confirmImplicitCommit(const QString& sql);
     std::unique_ptr<db::Command> makeCommand(const QString& sql, const std::vector<db::Parameter>& binds) const;

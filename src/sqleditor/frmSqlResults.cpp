@@ -48,6 +48,7 @@ qsizetype frmSql::blockSize()
 
 void frmSql::clearResult()
 {
+    releaseCellText();
     stopFetching();
     m_fillPace.restart();
     m_gridModel->setRecordset(nullptr);
@@ -323,12 +324,14 @@ void frmSql::tbrData_ButtonClick(int index)
     try {
         switch (index) {
         case 1:
-        case 5:
             if (m_serverRs) {
-                const QString name = index == 1 ? QStringLiteral("frmSRV") : QStringLiteral("frmSaveText");
-                if (auto dialog = Module1::dialogRegistry().create(name, this))
+                if (auto dialog = Module1::dialogRegistry().create(QStringLiteral("frmSRV"), this))
                     showRecordDialog(*dialog);
             }
+            break;
+        case 5:
+            if (m_serverRs)
+                showCellText();
             break;
         case 2:
             if (!m_fetchingAll)
@@ -349,19 +352,20 @@ void frmSql::tbrData_ButtonClick(int index)
     }
 }
 
-void frmSql::showRecordDialog(QDialog& dialog)
+void frmSql::moveToCurrentRow()
 {
-    // The record views start on the grid's current row and share the result with the grid.
     const QModelIndex current = SqlDataGrid->currentIndex();
     if (current.isValid() && current.row() < m_serverRs->rowCount())
         m_serverRs->move(current.row());
+}
+
+void frmSql::showRecordDialog(QDialog& dialog)
+{
+    // The record view starts on the grid's current row and shares the result with the grid.
+    const QModelIndex current = SqlDataGrid->currentIndex();
+    moveToCurrentRow();
     if (auto* viewer = dynamic_cast<RecordsetViewer*>(&dialog))
         viewer->setRs(*m_serverRs);
-    if (auto* text = dynamic_cast<FieldTextDialog*>(&dialog)) {
-        text->setRs(*m_serverRs, std::max(current.column(), 0));
-        text->hideSaveButton();
-        dialog.setWindowTitle(QStringLiteral("Display Data in Selected Cell"));
-    }
     const db::Recordset* shown = m_serverRs;
     platform::ui::showModal(dialog);
     // Another result may have come meanwhile.
@@ -369,6 +373,29 @@ void frmSql::showRecordDialog(QDialog& dialog)
         return;
     if (m_serverRs->position() >= 0 && m_serverRs->position() < m_serverRs->rowCount())
         SqlDataGrid->setCurrentIndex(m_gridModel->index(int(m_serverRs->position()), std::max(current.column(), 0)));
+}
+
+void frmSql::showCellText()
+{
+    FieldTextDialog* viewer = Module1::sharedFieldText();
+    auto* dialog = dynamic_cast<QDialog*>(viewer);
+    if (!dialog)
+        return;
+    // The cell of the grid's current row and column; the editor and the grid stay usable.
+    moveToCurrentRow();
+    viewer->setRs(*m_serverRs, std::max(SqlDataGrid->currentIndex().column(), 0));
+    viewer->hideSaveButton();
+    dialog->setWindowTitle(QStringLiteral("Display Data in Selected Cell"));
+    dialog->show();
+    dialog->raise();
+}
+
+void frmSql::releaseCellText()
+{
+    if (!m_serverRs)
+        return;
+    if (FieldTextDialog* viewer = Module1::sharedFieldText(false))
+        viewer->releaseRecordset(*m_serverRs);
 }
 
 void frmSql::tbrTextOut_ButtonClick(int index)

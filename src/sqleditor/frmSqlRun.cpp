@@ -136,7 +136,7 @@ void frmSql::runOnResultTab(Statement statement, int tab, int buttonIndex)
     statement.source = Module1::stripTrailingSemicolon(statement.source.trimmed());
     const bool dml = !sqleditor::dmlVerb(statement.run).isEmpty();
     if (dml && Module1::settings.bkgDML == 1) {
-        openBackgroundWindow(statement.source);
+        openBackgroundWindow(statement);
         return;
     }
     if (!confirmImplicitCommit(statement.run))
@@ -328,10 +328,12 @@ void frmSql::runChange(const Statement& statement, int tab, bool dml)
     });
 }
 
-void frmSql::openBackgroundWindow(const QString& sql)
+void frmSql::openBackgroundWindow(const Statement& statement)
 {
     auto* window = new frmBkgSQL;
-    window->setStr(sql);
+    window->setStr(statement.source);
+    // The values given for its bind variables go with it, bound as this window binds them.
+    window->setBinds(statement.binds);
     window->setDbc(connection());
     window->show();
 }

@@ -302,6 +302,60 @@ TEST_F(ProfilerTest, DeleteAsksFirstAndBindsTheRunId)
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
 }
 
+// "Accept and Commit Changes" commits what is pending on the window's connection (a run's
+// delete, or any other window's work on that session) without a question, and the session is
+// inside a new transaction at once.
+TEST(AcceptAndCommitChanges, CommitsPendingWorkWithoutAQuestionAndBeginsTheNextTransaction)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<debugger::RunWindowBase>()> make;
+        int deleteButton;
+        int commitButton;
+        QString runsQuery;
+    };
+    const Case cases[] = {
+        {"profiler", [] { return std::make_unique<frmProfiler>(); }, 3, 4, runsPattern},
+        {"trace", [] { return std::make_unique<frmPLSQLTrace>(); }, 2, 3, QStringLiteral("FROM   plsql_trace_runs")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FakeServer server;
+        test::UiHarness ui;
+        // The session says it holds work, as it does after the delete.
+        server.onRegex(QStringLiteral("dbms_transaction")).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")});
+        server.onRegex(c.runsQuery)
+            .columns({QStringLiteral("RUNID"), QStringLiteral("RUN_COMMENT")})
+            .row({QStringLiteral("7"), QStringLiteral("x")});
+        auto conn = db::Connection::create();
+        conn->open(QStringLiteral("Provider=msdaora;Data Source=orcl;User ID=hr;Password=secret"));
+        std::unique_ptr<debugger::RunWindowBase> window = c.make();
+        window->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
+        window->setDbc(conn);
+        window->setTag(QStringLiteral("1"));
+        window->show();
+        auto* runs = window->findChild<widgets::ListView*>(QStringLiteral("lstRuns"));
+        ASSERT_NE(runs, nullptr);
+        runs->setCurrentItem(runs->item(0));
+        auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
+        ui.answerNext(Answer::Yes);   // the delete's own question stays
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(c.deleteButton - 1)), Qt::LeftButton);
+        ASSERT_FALSE(server.statements().filter(QStringLiteral("DELETE")).isEmpty());
+        ASSERT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+        ui.clear();
+        server.clearEvents();
+
+        QAction* commit = toolbar->actions().at(c.commitButton - 1);
+        EXPECT_EQ(commit->toolTip(), QStringLiteral("Accept and Commit Changes"));
+        QTest::mouseClick(toolbar->widgetForAction(commit), Qt::LeftButton);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
+        EXPECT_TRUE(conn->inTransaction());
+        window.reset();
+    }
+}
+
 // The window's owner lets it go while Delete's question waits for a slow user: the Yes that
 // comes after deletes nothing for a window no longer there.
 TEST_F(ProfilerTest, ADeleteAnsweredAfterTheWindowWasLetGoDeletesNothing)

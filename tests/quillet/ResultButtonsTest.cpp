@@ -203,17 +203,42 @@ TEST_F(ResultButtons, TheRowsStopEndsTheRunAndTheRetrieveThatWaitsForIt)
 // The SQL window's single record view and its view of one cell, clicked once rows show, open at
 // once on the row the grid is on; clicked before the first row, they open on it once the run
 // has brought it.
+// Calls `shown` when `widget` is about to show.
+class ShowWatch : public QObject {
+public:
+    ShowWatch(QWidget& widget, std::function<void()> shown)
+        : m_shown(std::move(shown))
+    {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_shown;
+};
+
+// The single-record view opens modally; the cell viewer is the one shared frmSaveText, shown
+// without blocking the window.
 TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
 {
     struct View {
         const char* name;
         int button;
         std::function<QString(QDialog&)> shows;
+        bool modal;
     };
     const View views[] = {
-        {"Single record view", 1, [](QDialog& dialog) { return static_cast<frmSRV&>(dialog).msfgSRV->textMatrix(1, 1); }},
+        {"Single record view", 1, [](QDialog& dialog) { return static_cast<frmSRV&>(dialog).msfgSRV->textMatrix(1, 1); },
+         true},
         {"Display data in textpad", 5,
-         [](QDialog& dialog) { return static_cast<frmSaveText&>(dialog).rtbSaveText->toPlainText(); }},
+         [](QDialog& dialog) { return static_cast<frmSaveText&>(dialog).rtbSaveText->toPlainText(); }, false},
     };
     for (const Backend backend : backends) {
         for (const Moment& moment : moments) {
@@ -232,20 +257,30 @@ TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
                 }
                 QString shown;
                 bool whileRowsCame = false;
-                ui.answerNextModal([&](QDialog& dialog) {
-                    dialog.show();
+                const auto seen = [&](QDialog& dialog) {
                     shown = view.shows(dialog);
                     whileRowsCame = !fill.isIdle();
-                    return int(QDialog::Accepted);
-                });
+                };
+                frmSaveText& text = frmSaveText::shared();
+                text.close();
+                ShowWatch watch(text, [&] { seen(text); });
+                if (view.modal) {
+                    ui.answerNextModal([&](QDialog& dialog) {
+                        dialog.show();
+                        seen(dialog);
+                        return int(QDialog::Accepted);
+                    });
+                }
                 test::clickToolButton(fill.toolBar("tbrData"), view.button);
-                EXPECT_TRUE(test::waitFor([&] { return fill.isIdle() && !ui.shown().isEmpty(); }, 10000));
+                EXPECT_TRUE(test::waitFor(
+                    [&] { return fill.isIdle() && (view.modal ? !ui.shown().isEmpty() : text.isVisible()); }, 10000));
                 test::drainEvents();
-                ASSERT_EQ(ui.shown().size(), 1);
+                ASSERT_EQ(ui.shown().size(), view.modal ? 1 : 0);
                 EXPECT_EQ(shown, QString::number(row + 1));
                 EXPECT_EQ(whileRowsCame, moment.rowsShownAtClick > 0);
                 EXPECT_TRUE(ui.unscripted().isEmpty());
                 ui.clear();
+                text.close();
             }
         }
     }

@@ -13,6 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -24,6 +29,44 @@
 #include <gtest/gtest.h>
 
 namespace sqltest {
+
+// Answers a variable dialog (frmSetVar, frmSetBind) as a person does: types each non-empty
+// value into its row's Value cell (moving on to another cell, or to OK, keeps what was typed),
+// picks each row's data type from its list with the keyboard, and clicks OK. Returns the
+// dialog's result.
+inline int typeVariables(QDialog& dialog, const QStringList& values, const QStringList& types = {})
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("dgVar"));
+    EXPECT_NE(grid, nullptr);
+    if (!grid)
+        return QDialog::Rejected;
+    for (int row = 0; row < values.size(); ++row) {
+        if (values[row].isEmpty())
+            continue;
+        grid->setFocus();
+        grid->setCurrentCell(row, 1);
+        test::drainEvents();
+        test::typeWhereTheKeyboardIs(values[row]);
+    }
+    for (int row = 0; row < types.size(); ++row) {
+        auto* list = qobject_cast<QComboBox*>(grid->cellWidget(row, 2));
+        EXPECT_NE(list, nullptr);
+        if (!list)
+            continue;
+        list->setFocus();
+        test::drainEvents();
+        // Home goes to the first type, each Down one further.
+        QList<QKeyCombination> keys{Qt::Key_Home};
+        for (int step = 0; step < list->findText(types[row]); ++step)
+            keys.append(Qt::Key_Down);
+        test::pressWhereTheKeyboardIs(keys);
+        EXPECT_EQ(list->currentText(), types[row]);
+    }
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    return dialog.result();
+}
 
 // One SQL window on `conn`, small row blocks, and a per-user directory of its own.
 class SqlWindowTest : public ::testing::Test {

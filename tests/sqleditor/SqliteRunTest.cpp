@@ -111,23 +111,19 @@ TEST_F(SqliteSqlWindow, QueriesDmlCommitAndRollbackRunEndToEnd)
     EXPECT_EQ(grid()->model()->index(1, 1).data().toString(), QStringLiteral("ALLEN"));
     render(QStringLiteral("grid"));
 
-    // SQLite cannot say whether work is pending: Rollback and Commit ask as if it were.
+    // Rollback and Commit do what was pressed, with nothing asked (SQLite cannot say whether
+    // work is pending, and need not).
     run(QStringLiteral("insert into emp values (7521, 'WARD')"));
     EXPECT_EQ(panel(4), QStringLiteral("Records inserted: 1"));
-    ui.answerNext(platform::ui::Answer::Yes);
     window->tbrSqlW_ButtonClick(7);
     EXPECT_EQ(countOnOtherSession(QStringLiteral("emp")), 2);
 
     run(QStringLiteral("update emp set ename = lower(ename)"));
     EXPECT_EQ(panel(4), QStringLiteral("Records updated: 2"));
-    ui.answerNext(platform::ui::Answer::Yes);
     window->tbrSqlW_ButtonClick(6);
     run(QStringLiteral("select ename from emp where ename = 'smith'"));
     EXPECT_EQ(gridRows(), 1);
-    EXPECT_EQ(ui.messages(),
-              (QStringList{QStringLiteral("Roll back every change not yet committed on this connection, from every window?"),
-                           QStringLiteral("Changes not yet committed on this connection will be committed by Commit. "
-                                          "Continue?")}));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
     EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join('\n').toStdString();
 }
 

@@ -13,13 +13,14 @@ struct ScanCase {
     QStringList names;
 };
 
-TEST(StatementPrep, ScanFindsVariablesInCodeOnly)
+TEST(StatementPrep, ScanFindsSubstitutionsEverywhereAndBindsInCodeOnly)
 {
     const ScanCase cases[] = {
-        {"select * from emp where deptno = &dno and job = '&job'", '&', {"dno"}},
+        {"select * from emp where deptno = &dno and job = '&job'", '&', {"dno", "job"}},
         {"select &a, &ab, &a from dual", '&', {"a", "ab", "a"}},
         {"select &&x from dual", '&', {"x"}},
-        {"select '&x' || q'[&y]' from dual -- &z\n/* &w */ where \"&v\" = &u", '&', {"u"}},
+        {"select '&x' || q'[&y]' from dual -- &z\n/* &w */ where \"&v\" = &u", '&', {"x", "y", "z", "w", "v", "u"}},
+        {"select '&', 'a & b', '&&1' from dual", '&', {"1"}},
         {"x := :a", ':', {"a"}},
         {"select to_date('10:30','hh24:mi') from t where a = :a1 and b = :B_2", ':', {"a1", "B_2"}},
         {"begin :x := 1; end;", ':', {"x"}},
@@ -30,7 +31,7 @@ TEST(StatementPrep, ScanFindsVariablesInCodeOnly)
         {"create or replace trigger emp_bi before update on emp for each row\n"
          "begin :new.sal := :old.sal; if :parent.id is null then null; end if; end;",
          ':', {}},
-        {"create trigger emp_bi before insert on t for each row begin :new.a := '&v'; :new.b := &w; end;", '&', {"w"}},
+        {"create trigger emp_bi before insert on t for each row begin :new.a := '&v'; :new.b := &w; end;", '&', {"v", "w"}},
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE(c.sql);
@@ -85,7 +86,8 @@ TEST(StatementPrep, SubstitutesEachMarkerOnceIntoTheTextAsWritten)
     const Case cases[] = {
         {"select &a&b from dual", "select &b2 from dual"},
         {"select &ab, &a from dual", "select 3, &b from dual"},
-        {"where x = '&d' and y = &D -- &d", "where x = '&d' and y = 10 -- &d"},
+        {"where x = '&d' and y = &D -- &d", "where x = '10' and y = 10 -- 10"},
+        {"/* &a */ select q'[&ab]' from dual", "/* &b */ select q'[3]' from dual"},
         {"select &&d from dual", "select 10 from dual"},
         {"where deptno = &e and job = &f", "where deptno = &e and job = &f"},
     };

@@ -244,7 +244,7 @@ TEST_F(SqlWindow, SubstitutionValuesReplaceWholeNamesAndCancelStopsTheRun)
         return dialog.result();
     });
     run(QStringLiteral("select * from emp where deptno = &d and mgr = &dd and ename <> '&d'"));
-    EXPECT_EQ(sent(), QStringList{QStringLiteral("select * from emp where deptno = 10 and mgr = 20 and ename <> '&d'")});
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("select * from emp where deptno = 10 and mgr = 20 and ename <> '10'")});
     EXPECT_EQ(window->substVars().at(0).value, QStringLiteral("10"));
 
     server.clearEvents();
@@ -252,6 +252,53 @@ TEST_F(SqlWindow, SubstitutionValuesReplaceWholeNamesAndCancelStopsTheRun)
     run(QStringLiteral("select * from emp where deptno = &d"));
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(panel(2), QStringLiteral("Cancelled."));
+}
+
+// A substitution variable is asked for wherever it stands in the statement run, in a literal
+// and in a block comment as in plain text, and every occurrence of it is replaced, in a line
+// comment of the statement too. A name only in a line comment is not run, so nothing asks for it.
+TEST_F(SqlWindow, SubstitutionVariablesAreAskedForAndReplacedInLiteralsAndComments)
+{
+    server.onRegex(QStringLiteral("^select")).columns({QStringLiteral("EMPNO")});
+    server.onRegex(QStringLiteral("^delete")).rowsAffected(1);
+    const struct {
+        const char* where;
+        const char* typed;
+        QStringList asked;      // the rows the dialog shows; none: no dialog
+        QStringList values;     // typed into them
+        const char* sent;
+    } cases[] = {
+        {"literal", "select * from emp where ename = '&name'", {"name"}, {"SMITH"},
+         "select * from emp where ename = 'SMITH'"},
+        {"literal and code", "select * from emp where ename = '&who' or mgr = &who", {"who"}, {"7839"},
+         "select * from emp where ename = '7839' or mgr = 7839"},
+        {"block comment", "select /* for &team */ * from emp where deptno = &team", {"team"}, {"20"},
+         "select /* for 20 */ * from emp where deptno = 20"},
+        {"line comment of a change", "delete from emp where deptno = &dno -- only &dno", {"dno"}, {"30"},
+         "delete from emp where deptno = 30 -- only 30"},
+        {"plain text", "select * from emp where sal > &low and sal < &high", {"low", "high"}, {"1000", "3000"},
+         "select * from emp where sal > 1000 and sal < 3000"},
+        {"line comment alone", "select * from emp -- &unused", {}, {}, "select * from emp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        server.clearEvents();
+        ui.clear();
+        QStringList shown;
+        if (!c.asked.isEmpty()) {
+            ui.answerNextModal([&shown, &c](QDialog& dialog) {
+                EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Replace Placeholder Parameters (&)"));
+                auto* grid = dialog.findChild<QTableWidget*>(QStringLiteral("dgVar"));
+                for (int row = 0; row < grid->rowCount(); ++row)
+                    shown << grid->item(row, 0)->text();
+                return sqltest::typeVariables(dialog, c.values);
+            });
+        }
+        run(QLatin1String(c.typed));
+        EXPECT_EQ(shown, c.asked);
+        EXPECT_EQ(ui.shown().size(), c.asked.isEmpty() ? 0 : 1);
+        EXPECT_EQ(sent(), QStringList{QLatin1String(c.sent)});
+    }
 }
 
 TEST_F(SqlWindow, BindVariablesAreSentAsBinds)
@@ -778,17 +825,34 @@ TEST_F(SqlWindow, CommitAndRollbackEndTheTransactionAndAFailureIsShown)
     EXPECT_FALSE(ui.messages().isEmpty());
 }
 
-// Commit and Rollback end every window's work: a check that is stopped or fails ends neither.
-TEST_F(SqlWindow, CommitAndRollbackEndNothingWhenThePendingCheckIsStoppedOrFails)
+// Commit and Rollback do what was pressed: with work pending on the session, from this window
+// and from another on the same login, the server gets the COMMIT or ROLLBACK at once, nothing
+// is asked, and the session is inside a new transaction.
+TEST_F(SqlWindow, CommitAndRollbackEndEveryWindowsPendingWorkWithoutAQuestion)
 {
-    conn->beginTrans();
-    for (const int button : {6, 7}) {
-        SCOPED_TRACE(button);
-        for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed})
-            test::expectNothingDoneWhenTheCheck(end, server, ui, [this, button] { click(button); });
+    server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")});
+    const struct {
+        int button;
+        test::FakeEvent::Kind ends;
+        const char* status;
+    } cases[] = {
+        {6, test::FakeEvent::Kind::Commit, "Committed."},
+        {7, test::FakeEvent::Kind::Rollback, "Rolled back."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        run(QStringLiteral("delete from emp where deptno = 10"));
+        conn->execute(QStringLiteral("insert into t values ('O''Brien')"));   // another window's work
+        ASSERT_EQ(panel(4), QStringLiteral("Records deleted: 3"));
+        server.clearEvents();
+        ui.clear();
+        click(c.button);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
+        EXPECT_EQ(server.count(c.ends), 1);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit) + server.count(test::FakeEvent::Kind::Rollback), 1);
         EXPECT_TRUE(conn->inTransaction());
-        EXPECT_NE(panel(2), QStringLiteral("Committed."));
-        EXPECT_NE(panel(2), QStringLiteral("Rolled back."));
+        EXPECT_EQ(panel(2), QLatin1String(c.status));
     }
 }
 
@@ -805,6 +869,67 @@ TEST_F(SqlWindow, DmlGoesToABackgroundWindowWhenAsked)
     EXPECT_EQ(background->findChild<QTextEdit*>(QStringLiteral("rtbSQL"))->toPlainText(),
               QStringLiteral("delete from emp where deptno = 10"));
     delete background;
+}
+
+// A DML statement with bind variables goes to the background window with the values the user
+// gave: its own session runs it bound as the SQL window would have, one case per data type.
+TEST_F(SqlWindow, BackgroundDmlRunsWithTheBindValuesGiven)
+{
+    Module1::settings.bkgDML = 1;
+    server.onRegex(QStringLiteral("^update emp")).rowsAffected(1);
+    const struct {
+        const char* type;
+        const char* column;
+        const char* value;
+        const char* received;   // by the background session
+        QVariantList binds;
+    } cases[] = {
+        {"Date: DD-MON-YY", "hiredate", "31-JAN-20",
+         "update emp set hiredate = to_date(?,'DD-MON-YY') where empno = 7369", {QStringLiteral("31-JAN-20")}},
+        {"Date: DD-MON-YYYY", "hiredate", "31-JAN-2020",
+         "update emp set hiredate = to_date(?,'DD-MON-YYYY') where empno = 7369", {QStringLiteral("31-JAN-2020")}},
+        {"Date: DD-MON-YYYY hh24:mi:ss", "hiredate", "31-JAN-2020 13:45:07",
+         "update emp set hiredate = to_date(?,'DD-MON-YYYY hh24:mi:ss') where empno = 7369",
+         {QStringLiteral("31-JAN-2020 13:45:07")}},
+        {"Date: MM/DD/YYYY", "hiredate", "01/31/2020",
+         "update emp set hiredate = to_date(?,'MM/DD/YYYY') where empno = 7369", {QStringLiteral("01/31/2020")}},
+        {"Date: YYYY-MM-DD", "hiredate", "2020-01-31",
+         "update emp set hiredate = to_date(?,'YYYY-MM-DD') where empno = 7369", {QStringLiteral("2020-01-31")}},
+        {"Number", "sal", "5000", "update emp set sal = ? where empno = 7369", {QStringLiteral("5000")}},
+        {"Number", "comm", "NULL", "update emp set comm = ? where empno = 7369", {QVariant()}},
+        {"String", "ename", "O'Brien", "update emp set ename = ? where empno = 7369", {QStringLiteral("O'Brien")}},
+        {"Ignore-Not Bind Variable", "ename", "x", "update emp set ename = :v where empno = 7369", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        server.clearEvents();
+        ui.clear();
+        ui.answerNextModal([&c](QDialog& dialog) {
+            return sqltest::typeVariables(dialog, {QLatin1String(c.value)}, {QLatin1String(c.type)});
+        });
+        run(QStringLiteral("update emp set %1 = :v where empno = 7369").arg(QLatin1String(c.column)));
+        EXPECT_TRUE(sent().isEmpty());
+        QPointer<QWidget> background;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("frmBkgSQL") && top->isVisible())
+                background = top;
+        ASSERT_NE(background, nullptr);
+        auto* bar = background->findChild<QToolBar*>(QStringLiteral("tbrBkgSQL"));
+        test::clickToolButton(*bar, 1);
+        auto* outcome = background->findChild<QLabel*>(QStringLiteral("Panel2"));
+        ASSERT_TRUE(test::waitFor([outcome] { return !outcome->text().isEmpty(); }, 10000));
+        EXPECT_EQ(outcome->text(), QStringLiteral("Records affected: 1"));
+        const test::FakeEvent* update = server.lastMatching(QStringLiteral("^update emp"));
+        ASSERT_NE(update, nullptr);
+        EXPECT_NE(update->session, 1);   // the window's own session, not the SQL window's
+        EXPECT_EQ(update->sql, QLatin1String(c.received));
+        EXPECT_EQ(update->binds, c.binds);
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        ui.answerNext(Answer::No);   // its work is rolled back as it closes
+        background->close();
+        test::settle();
+        EXPECT_TRUE(background.isNull());
+    }
 }
 
 } // namespace
