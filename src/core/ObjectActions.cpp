@@ -255,15 +255,18 @@ bool ObjectActions::openTableDialog(int button, const QString& table)
 {
     const QString owner = schema().trimmed();
     const QString ownerDotTable = owner + QLatin1Char('.') + table.trimmed();
+    // The create dialogs read a typed name as Oracle reads it unquoted: a stored one goes in quoted.
+    const QString quotedTable =
+        Module1::quoteIdentifier(owner) + QLatin1Char('.') + Module1::quoteIdentifier(table.trimmed());
     const auto open = [this](const QString& dialog, const std::function<void(QDialog&)>& preset) {
         Module1::openToolDialog(dialog, conn(), m_host.actionWidget(), preset);
     };
     switch (button) {
     case 3: open(QStringLiteral("frmAnalyze"), Module1::presetBoxes({{QStringLiteral("analzFrmtxt"), ownerDotTable}})); break;
     case 4:
-        open(QStringLiteral("frmConstrName"), Module1::presetBoxes({{QStringLiteral("txtTabName"), ownerDotTable}}, true));
+        open(QStringLiteral("frmConstrName"), Module1::presetBoxes({{QStringLiteral("txtTabName"), quotedTable}}, true));
         break;
-    case 5: open(QStringLiteral("frmGrant"), Module1::presetBoxes({{QStringLiteral("txtTableName"), ownerDotTable}})); break;
+    case 5: open(QStringLiteral("frmGrant"), Module1::presetBoxes({{QStringLiteral("txtTableName"), quotedTable}})); break;
     case 6:
         open(QStringLiteral("frmTabIndex"), Module1::presetBoxes({{QStringLiteral("txtSchema"), owner},
                                                                   {QStringLiteral("txtTable"), table.trimmed()}}));

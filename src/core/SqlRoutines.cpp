@@ -43,7 +43,8 @@ bool isAsciiUpper(QChar c)
     return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
 }
 
-// The words Oracle reserves: never a name without quotes.
+} // namespace
+
 bool isReservedWord(const QString& name)
 {
     static const QSet<QString> words = [] {
@@ -66,6 +67,8 @@ bool isReservedWord(const QString& name)
     }();
     return words.contains(name);
 }
+
+namespace {
 
 // An identifier the server reads without quotes, in any case.
 bool isUnquotedIdentifier(const QString& name)

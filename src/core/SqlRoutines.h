@@ -21,6 +21,9 @@ QString getSelectList(const QString& owner, const QString& tableName, const db::
 // type with: a TIMESTAMP WITH TIME ZONE keeps its zone region, so its text reads back whole.
 QString timestampTextFormat(const QString& dataType);
 
+// Whether `name` (in upper case) is a word Oracle reserves: never a name without double quotes.
+bool isReservedWord(const QString& name);
+
 // The name as it must stand in SQL: unchanged when it is a plain upper-case identifier
 // (A-Z, then A-Z, 0-9, _, $, #) and not a word Oracle reserves, otherwise in double quotes with
 // embedded quotes doubled.

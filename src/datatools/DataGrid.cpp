@@ -8,6 +8,7 @@
 #include "core/SqlRoutines.h"
 #include "core/StoppedAction.h"
 #include "db/AsyncQuery.h"
+#include "db/DateText.h"
 #include "db/Recordset.h"
 #include "db/Timestamp.h"
 #include "db/WindowWait.h"
@@ -58,6 +59,12 @@ public:
         if (m_model.isDateField(index.column())) {
             auto* dates = new widgets::DateEdit(parent);
             dates->setFrame(false);
+            // Said once the box has let go of the key or the focus that ended its editing.
+            connect(dates, &widgets::DateEdit::refused, this,
+                    [this, field = fieldName(index.column())](const QString& text) {
+                        platform::ui::msgBox(qobject_cast<QWidget*>(this->parent()), db::notADateMessage(text, field));
+                    },
+                    Qt::QueuedConnection);
             return dates;
         }
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -94,6 +101,12 @@ private:
     static QVariant editorValue(const QWidget& editor)
     {
         return editor.metaObject()->userProperty().read(&editor);
+    }
+
+    QString fieldName(int column) const
+    {
+        const db::Recordset* rs = m_model.editableRecordset();
+        return rs ? rs->field(column).name : m_model.headerData(column, Qt::Horizontal).toString();
     }
 
     const GridModel& m_model;

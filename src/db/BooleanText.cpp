@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BooleanText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace db {
@@ -32,6 +33,9 @@ QString refusedMessage(const QString& what, const QString& text)
 std::optional<bool> parseBoolean(QStringView text)
 {
     const QStringView word = text.trimmed();
+    // Letters are matched as ASCII letters: Unicode's case rules would take "yeſ" (long s) for YES.
+    if (!std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 128; }))
+        return std::nullopt;
     for (const Word& known : words) {
         if (word.compare(known.text, Qt::CaseInsensitive) == 0)
             return known.truth;

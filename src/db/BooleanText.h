@@ -9,7 +9,7 @@
 
 namespace db {
 
-// The truth a typed text says, in any case and with blanks around it: TRUE, YES, Y, ON and 1 are
+// The truth a typed text says, in any case of its ASCII letters and with blanks around it: TRUE, YES, Y, ON and 1 are
 // true, FALSE, NO, N, OFF and 0 false; nothing for any other text.
 std::optional<bool> parseBoolean(QStringView text);
 

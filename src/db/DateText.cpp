@@ -2,6 +2,7 @@
 #include "DateText.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 
 namespace db {
@@ -17,14 +18,17 @@ constexpr int firstYear = -4712;
 
 // The groups of the numeric form, in the order the parts stand in the text; the date's two
 // separators are alike.
-enum IsoPart { IsoYear = 1, IsoSeparator, IsoMonth, IsoDay, IsoHour, IsoMinute, IsoSecond, IsoFraction };
+enum IsoPart { IsoYear = 1, IsoSeparator, IsoMonth, IsoDay, IsoHour, IsoMinute, IsoSecond, IsoFraction, IsoOffset };
+
+// The year a ReadingYear gives; 0 while none is in force.
+std::atomic<int> givenYear{0};
 
 const QRegularExpression& isoPattern()
 {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(-?\d{4})([-/.])(\d{1,2})\2(\d{1,2}))"                              // the day
         R"((?:(?:[Tt]|\s+)(\d{1,2})(?::(\d{1,2})(?::(\d{1,2})(?:[.,](\d{1,9}))?)?)?)"  // its time
-        R"((?:\s*(?:Z|[+-]\d{2}(?::?\d{2})?))?)?\s*$)"));                             // an offset
+        R"((?:\s*(Z|[+-]\d{2}(?::?\d{2})?))?)?\s*$)"));                               // an offset
     return pattern;
 }
 
@@ -76,14 +80,30 @@ std::optional<Timestamp> stampOf(int year, int month, int day, int hour, int min
     return stamp;
 }
 
-QString refusedMessage(const QString& what, const QString& text)
+} // namespace
+
+QString notADateMessage(const QString& text, const QString& what)
 {
     if (what.isEmpty())
         return QStringLiteral("The text \"%1\" is not a date.").arg(text);
     return QStringLiteral("The text \"%1\" given for %2 is not a date.").arg(text, what);
 }
 
-} // namespace
+int readingYear()
+{
+    const int given = givenYear.load();
+    return given != 0 ? given : QDate::currentDate().year();
+}
+
+ReadingYear::ReadingYear(int year)
+    : m_previous(givenYear.exchange(year))
+{
+}
+
+ReadingYear::~ReadingYear()
+{
+    givenYear.store(m_previous);
+}
 
 const QRegularExpression& dayMonthYearPattern()
 {
@@ -120,6 +140,11 @@ std::optional<Timestamp> parseTimestamp(QStringView text, int currentYear)
                    number(iso, IsoMinute), number(iso, IsoSecond), nanosecondsOf(iso.capturedView(IsoFraction)));
 }
 
+bool hasZoneOffset(QStringView text)
+{
+    return isoPattern().match(text).hasCaptured(IsoOffset);
+}
+
 QVariant typedDateValue(DataType type, const QVariant& value, const QString& what)
 {
     const bool stamp = type == DataType::Date || type == DataType::DBTimeStamp;
@@ -133,7 +158,7 @@ QVariant typedDateValue(DataType type, const QVariant& value, const QString& wha
         return toVariant(*typed);
     // A day has no time of day to keep.
     if (!typed || typed->dateTime.time() != QTime(0, 0) || typed->nanoseconds != 0)
-        throw Error(refusedMessage(what, text));
+        throw Error(notADateMessage(text, what));
     return typed->julianLeapDay ? toVariant(*typed) : QVariant(typed->dateTime.date());
 }
 

@@ -15,6 +15,22 @@ namespace db {
 // BC; its groups are the day, the month's name, the year, the hour, the minute and the second.
 const QRegularExpression& dayMonthYearPattern();
 
+// The year typed dates are read in: the current year, unless a ReadingYear in force gives another.
+int readingYear();
+
+// While it lives, typed dates are read as in `year`, on every thread: what a reader of two-digit
+// years is given as the current year where it is not given one.
+class ReadingYear {
+public:
+    explicit ReadingYear(int year);
+    ~ReadingYear();
+    ReadingYear(const ReadingYear&) = delete;
+    ReadingYear& operator=(const ReadingYear&) = delete;
+
+private:
+    int m_previous;
+};
+
 // "DD-MON-YYYY HH:MI:SS" in the stamp's own fields ("29-FEB-2024 13:14:15", "01-JAN--4712
 // 00:00:00", "29-FEB-1500 10:00:00"); empty for an invalid stamp.
 QString dayMonthYearText(const Timestamp& stamp);
@@ -31,7 +47,14 @@ QString dayMonthYearText(const Timestamp& stamp);
 //   changes no field, as before.
 // The day lies between 01-JAN--4712 and 31-DEC-9999 (29 February of a Julian leap year before
 // 1582 among them); nothing for a text that is no such date.
-std::optional<Timestamp> parseTimestamp(QStringView text, int currentYear = QDate::currentDate().year());
+std::optional<Timestamp> parseTimestamp(QStringView text, int currentYear = readingYear());
+
+// Whether a text parseTimestamp takes ends its time with an offset ("Z", "+05:30", "-0500").
+bool hasZoneOffset(QStringView text);
+
+// What a person reads of a typed text that is no date: the text, and the field or argument it was
+// given for (`what`) where there is one.
+QString notADateMessage(const QString& text, const QString& what);
 
 // The value a text given for a DATE or TIMESTAMP field or parameter stands for: a date-time
 // (DataType Date, DBTimeStamp) as its stamp, a day (DBDate) as its QDate, or as its stamp at

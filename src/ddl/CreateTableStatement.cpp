@@ -113,11 +113,6 @@ std::pair<QString, QString> columnText(const TableColumn& c)
     return {head + defaultClause, QStringLiteral(",")};
 }
 
-QString qualifiedTable(const TableDefinition& d)
-{
-    return sqlName(d.schema, tr("table schema"), d.schemaCase) + u'.' + sqlName(d.table, tr("table name"));
-}
-
 // BUFFER_POOL takes one of three keywords, never a name.
 QString bufferPool(const QString& text)
 {
@@ -192,6 +187,11 @@ QString statementOf(const TableDefinition& d)
 }
 
 } // namespace
+
+QString qualifiedTable(const TableDefinition& d)
+{
+    return sqlName(d.schema, tr("table schema"), d.schemaCase) + u'.' + sqlName(d.table, tr("table name"));
+}
 
 std::variant<QString, BuildRefusal> createTableStatement(const TableDefinition& d)
 {

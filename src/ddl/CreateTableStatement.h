@@ -50,6 +50,9 @@ struct BuildRefusal {
     QString message;
 };
 
+// "schema.table" as the statements name it. Throws Refusal for a name that cannot be one.
+QString qualifiedTable(const TableDefinition& definition);
+
 // The CREATE TABLE statement of a definition, or why it cannot be built. Names go through
 // sqlName, numbers must be whole numbers; defaults are SQL as the user writes it.
 std::variant<QString, BuildRefusal> createTableStatement(const TableDefinition& definition);

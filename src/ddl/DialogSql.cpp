@@ -30,6 +30,22 @@ bool isQuoted(const QString& text)
     return text.size() >= 2 && text.front() == u'"' && text.back() == u'"';
 }
 
+// A name typed without double quotes, as Oracle reads it: in upper case. Any other text would
+// name something the user did not mean, or change the statement, so it is refused.
+QString typedName(const QString& trimmed, const QString& what)
+{
+    if (!isOrdinaryIdentifier(trimmed))
+        throw Refusal(tr("\"%1\" cannot be the %2: a name typed without double quotes is a letter followed by "
+                         "letters, digits, _, $ or #. To take the name as it stands, type it in double quotes.")
+                          .arg(trimmed, what));
+    const QString name = trimmed.toUpper();
+    if (Module1::isReservedWord(name))
+        throw Refusal(tr("\"%1\" cannot be the %2: it is a word Oracle reserves. To take it as a name, type it in "
+                         "double quotes (\"%3\").")
+                          .arg(trimmed, what, name));
+    return name;
+}
+
 } // namespace
 
 Refusal::Refusal(const QString& message)
@@ -56,8 +72,8 @@ QString sqlName(const QString& text, const QString& what, NameCase reading)
     QString name = trimmed;
     if (isQuoted(trimmed))
         name = trimmed.mid(1, trimmed.size() - 2);
-    else if (reading == NameCase::Typed && isOrdinaryIdentifier(trimmed))
-        name = trimmed.toUpper();
+    else if (reading == NameCase::Typed && !trimmed.isEmpty())
+        name = typedName(trimmed, what);
     if (name.trimmed().isEmpty())
         throw Refusal(tr("Please enter the %1.").arg(what));
     if (name.contains(u'"') || name.contains(u'\n') || name.contains(u'\r') || name.contains(QChar(0))

@@ -29,9 +29,11 @@ enum class NameCase {
     Stored,  // as the dictionary stores it: exactly
 };
 
-// A name as it must stand in a statement, through quoteIdentifier. A name typed in double
-// quotes is taken as it stands between them. Throws Refusal (naming `what`) when the text
-// cannot be a name: empty, holding a double quote or a line break, or over 128 characters.
+// A name as it must stand in a statement, through quoteIdentifier. A name in double quotes is
+// taken as it stands between them, a stored one as it stands, and a typed one as Oracle reads it
+// unquoted: in upper case. Throws Refusal (naming `what` and the text) when the text cannot be a
+// name: empty, holding a double quote or a line break, or over 128 characters, or, typed without
+// double quotes, no ordinary identifier or a word Oracle reserves.
 QString sqlName(const QString& text, const QString& what, NameCase reading = NameCase::Typed);
 
 // The dot-separated parts of a name, dots inside double quotes left alone; quotes stay.

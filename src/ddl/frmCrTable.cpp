@@ -3,6 +3,7 @@
 
 #include "frmAddTabFK.h"
 #include "frmTableSql.h"
+#include "core/ErrorText.h"
 #include "platform/Ui.h"
 #include "widgets/Twips.h"
 
@@ -358,6 +359,7 @@ bool frmCrTable::crTableStatement()
     }
     m_tableSql = std::get<QString>(std::move(built));
     try {
+        m_tableName = qualifiedTable(definition());
         m_commentSql = commentStatements(definition());
     } catch (const Refusal& refusal) {
         showMessage(refusal.message());
@@ -369,9 +371,17 @@ bool frmCrTable::crTableStatement()
 void frmCrTable::execute(db::Connection& connection, const QString& statement)
 {
     connection.execute(statement);
-    // The table stands once created; a failing comment is reported and the dialog stays open.
-    for (const QString& comment : std::as_const(m_commentSql))
-        connection.execute(comment);
+    // The table stands once created, and the dialog has done what it is for: a failing comment is
+    // reported as such, and the dialog closes rather than offer a CREATE that could only fail.
+    for (const QString& comment : std::as_const(m_commentSql)) {
+        try {
+            connection.execute(comment);
+        } catch (const std::exception& error) {
+            showMessage(tr("The table %1 was created, but this comment on it failed:\n\n%2\n\n%3")
+                            .arg(m_tableName, comment, Module1::errorText(error)));
+            return;
+        }
+    }
 }
 
 std::optional<QString> frmCrTable::buildStatement()

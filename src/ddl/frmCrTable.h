@@ -31,7 +31,8 @@ protected:
     std::optional<QString> buildStatement() override;
     bool showsStatement() const override { return true; }
     void load() override;
-    // The CREATE TABLE, then the comments typed for the table and its columns.
+    // The CREATE TABLE, then the comments typed for the table and its columns; a failing comment
+    // is reported with the table made.
     void execute(db::Connection& connection, const QString& statement) override;
 
 private:
@@ -63,6 +64,7 @@ private:
 
     QString m_fkClause;
     QString m_tableSql;
+    QString m_tableName;  // as the statements name it
     QStringList m_commentSql;
 };
 

@@ -7,7 +7,10 @@
 #include "core/StartupSettings.h"
 #include "core/ValueText.h"
 #include "db/AsyncQuery.h"
+#include "db/BooleanText.h"
 #include "db/Command.h"
+#include "db/DateText.h"
+#include "db/NumberText.h"
 #include "plsql/execClass.h"
 #include "platform/Ui.h"
 #include "widgets/Named.h"
@@ -95,6 +98,31 @@ void requirePassable(const QString& name, const QString& dataType)
         (what + QStringLiteral(" (%1) cannot be passed by this window: only plain values and REF CURSOR results can."))
             .arg(dataType)
             .toStdString());
+}
+
+// What an argument's "Value In" box sends: NULL while it is empty, whatever the type; a number
+// as the digits the driver sends ("42" for " 42 "), a date as its fields, a BOOLEAN as its truth;
+// nothing for an argument that takes no value in. A text that is none of these, or a DATE given a
+// zone it cannot hold, is refused with the argument and the text named, before anything is sent.
+QVariant valueIn(const QString& name, const QString& dataType, db::DataType type, db::Direction direction,
+                 const QStandardItem& box)
+{
+    const QString text = box.text();
+    const bool sent = direction == db::Direction::Input || direction == db::Direction::InputOutput
+        || direction == db::Direction::Unknown;
+    if (!sent || !box.data(Qt::EditRole).isValid() || text.isEmpty())
+        return {};
+    if (type == db::DataType::Numeric || type == db::DataType::Double) {
+        const QString digits = db::decimalText(text);
+        if (digits.isEmpty())
+            throw db::Error(QStringLiteral("The text \"%1\" given for %2 is not a number.").arg(text, name));
+        return digits;
+    }
+    if (dataType == QLatin1String("DATE") && db::hasZoneOffset(text))
+        throw db::Error(QStringLiteral("The text \"%1\" given for %2 has a time zone offset, and a DATE holds no "
+                                       "zone: type the date and time alone.")
+                            .arg(text, name));
+    return db::typedBooleanValue(type, db::typedDateValue(type, text, name), name);
 }
 
 NodeKind kindOf(const QTreeWidgetItem* node)
@@ -424,8 +452,7 @@ void frmSPHelper::runStoredProcedure()
             const bool isResult = m_paramRs->item(row, ColPosition)->text() == QLatin1String("0");
             const auto direction = isResult ? db::Direction::ReturnValue
                                             : db::Direction(adoDirectionOf(m_paramRs->item(row, ColInOut)->text()));
-            const QStandardItem* valueIn = m_paramRs->item(row, ColValueIn);
-            const QVariant value = valueIn->data(Qt::EditRole).isValid() ? QVariant(valueIn->text()) : QVariant();
+            const QVariant value = valueIn(name, dataType, type, direction, *m_paramRs->item(row, ColValueIn));
             command->addParameter(name, type, direction, type == db::DataType::BSTR ? 4000 : 0, value);
             rowOfParameter.push_back(row);
         }

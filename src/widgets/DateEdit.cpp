@@ -10,6 +10,7 @@
 #include <QStyleOptionSpinBox>
 
 #include <algorithm>
+#include <utility>
 
 namespace widgets {
 
@@ -118,12 +119,18 @@ db::Timestamp clamped(const db::Timestamp& value)
 DateEdit::DateEdit(QWidget* parent)
     : QAbstractSpinBox(parent)
 {
-    // A date typed becomes the value; a text left half typed goes back to the last date it was.
+    // A date typed becomes the value; a text left half typed goes back to the last date it was,
+    // and says so.
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) { m_typed = text; });
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] {
+        // The box may have gone back already (on losing the focus): what was typed tells.
+        const std::optional<QString> typed = std::exchange(m_typed, std::nullopt);
         m_value = value();
         const QString shown = db::dayMonthYearText(m_value);
         if (lineEdit()->text() != shown)
             lineEdit()->setText(shown);
+        if (typed && !parse(*typed))
+            emit refused(*typed);
     });
 }
 

@@ -39,12 +39,17 @@ public:
     void fixup(QString& input) const override;
     QSize sizeHint() const override;
 
+signals:
+    // Editing ended on `text`, which is no date: the box went back to the last date it held.
+    void refused(const QString& text);
+
 protected:
     StepEnabled stepEnabled() const override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
     db::Timestamp m_value; // the last value the text stood for
+    std::optional<QString> m_typed; // the text last typed, until its editing ends
 };
 
 } // namespace widgets

@@ -53,7 +53,7 @@ protected:
     {
         QTest::mouseClick(&box, Qt::LeftButton);
         QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(&box, text);
+        test::typeKeys(&box, text);
     }
 
     // Types `text` over the field in the record editor and presses "Update record".
@@ -135,6 +135,7 @@ protected:
     }
 
     test::AtPlace place{std::get<0>(GetParam())};
+    const db::ReadingYear year{test::typingYear};
     const QVariant stored = QDateTime(QDate(1981, 2, 20), QTime(9, 0), Qt::UTC);
 };
 
@@ -192,11 +193,12 @@ INSTANTIATE_TEST_SUITE_P(RecordDialogs, TypedBooleanIntoARecord, ::testing::Valu
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A person types a date over HIRED in the table grid's date box, in a desktop time zone, and
-// leaves the row.
+// leaves the row; a text that is no date is named with its field, as the record editor names it.
 class TypedIntoTheGrid : public test::GridOnServer,
                          public ::testing::TestWithParam<std::tuple<test::Place, test::TypedDate>> {
 protected:
     test::AtPlace place{std::get<0>(GetParam())};
+    const db::ReadingYear year{test::typingYear};
 };
 
 TEST_P(TypedIntoTheGrid, TheDateBoxWritesItsFields)
@@ -214,7 +216,9 @@ TEST_P(TypedIntoTheGrid, TheDateBoxWritesItsFields)
 
     const QStringList updates = server.statements().filter(QRegularExpression(QStringLiteral("^UPDATE")));
     if (!typed.bound) {
-        // The box goes back to the date it held: nothing is written.
+        // The box goes back to the date it held and says why, as the record editor does: nothing
+        // is written.
+        EXPECT_EQ(ui.messages(), QStringList{test::notADateMessage(typed.typed, QStringLiteral("HIRED"))});
         EXPECT_EQ(updates, QStringList());
         EXPECT_EQ(grid.recordset()->value(0, 3), stored);
         return;

@@ -53,9 +53,10 @@ TEST(TypedBooleans, TextsAreBoundAsTheTruthTheySay)
 // Any other text is refused with the argument and the text named, and the driver is given nothing.
 TEST(TypedBooleans, OtherTextsAreRefusedNamingTheArgument)
 {
-    for (const char* typed : {"maybe", "2", "-1", "T", "F", "01", "yes please", "nein", "  "}) {
+    // The words are ASCII letters: the long s of "yeſ" folds to an s in Unicode, and is still no S.
+    for (const char* typed : {"maybe", "2", "-1", "T", "F", "01", "yes please", "nein", "  ", "yeſ", "ＹＥＳ", "ｏｎ"}) {
         SCOPED_TRACE(typed);
-        const QString text = QString::fromLatin1(typed);
+        const QString text = QString::fromUtf8(typed);
         try {
             db::typedBooleanValue(DataType::Boolean, text, QStringLiteral("P_FLAG"));
             ADD_FAILURE() << "taken";

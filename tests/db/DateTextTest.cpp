@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -114,6 +115,41 @@ TEST(TypedDates, AShortYearIsReadByTheRoundedYearRule)
         if (stamp) {
             EXPECT_EQ(fieldsOf(*stamp), *c.fields);
         }
+    }
+}
+
+// Where no year is handed to the reader, a ReadingYear gives it, also to a value typed for a field
+// and on another thread; without one it is the current year.
+TEST(TypedDates, AReadingYearGivesTheYearShortYearsAreReadIn)
+{
+    const QString typed = QStringLiteral("01-JAN-50");
+    {
+        const db::ReadingYear year(2075);
+        EXPECT_EQ(fieldsOf(*db::parseTimestamp(typed)), (Fields{2050, 1, 1, 0, 0, 0, 0}));
+        EXPECT_TRUE(test::identical(db::typedDateValue(DataType::DBTimeStamp, typed, "HIRED"),
+                                    QDateTime(QDate(2050, 1, 1), QTime(0, 0), Qt::UTC)));
+        int onAnotherThread = 0;
+        std::thread([&] { onAnotherThread = db::readingYear(); }).join();
+        EXPECT_EQ(onAnotherThread, 2075);
+        {
+            const db::ReadingYear earlier(2026);
+            EXPECT_EQ(fieldsOf(*db::parseTimestamp(typed)), (Fields{1950, 1, 1, 0, 0, 0, 0}));
+        }
+        EXPECT_EQ(db::readingYear(), 2075);
+    }
+    EXPECT_EQ(db::readingYear(), QDate::currentDate().year());
+}
+
+// An offset after the time is told apart, for a DATE that cannot hold it.
+TEST(TypedDates, AnOffsetAfterTheTimeIsSeen)
+{
+    for (const char* typed : {"2024-03-31 10:00 +05:00", "2024-03-31T10:00:00Z", "2024.03.31 02:30:00,25 -0500",
+                              "2024-03-31 10:00+05"}) {
+        EXPECT_TRUE(db::hasZoneOffset(QString::fromLatin1(typed))) << typed;
+    }
+    for (const char* typed : {"2024-03-31 10:00", "2024-03-31", "31-MAR-2024 10:00", "-0044-03-15T12:30:45", "",
+                              "2024-03-31 10:00 Europe/Berlin"}) {
+        EXPECT_FALSE(db::hasZoneOffset(QString::fromLatin1(typed))) << typed;
     }
 }
 

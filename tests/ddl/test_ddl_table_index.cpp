@@ -229,7 +229,7 @@ TEST(CreateTableStatement, BuildsTheStatementOfTheDialogsInputsAsTyped)
          [](TableDefinition& d) {
              d.schema = "Sales";
              d.schemaCase = ddl::NameCase::Stored;
-             d.table = "order lines";
+             d.table = "\"order lines\"";
              d.keyName = "ol_pk";
              d.keyColumns = {"line_no"};
              d.bufferPool.clear();
@@ -240,6 +240,12 @@ TEST(CreateTableStatement, BuildsTheStatementOfTheDialogsInputsAsTyped)
          },
          "CREATE TABLE \"Sales\".\"order lines\"( LINE_NO  NUMBER( 4, 0 ) DEFAULT 0, \"Note\"  VARCHAR2( 20 char) "
          "DEFAULT 'n/a',AT  DATE DEFAULT SYSDATE, CONSTRAINT OL_PK PRIMARY KEY (LINE_NO))"},
+        {"a typed table name with a blank inside", [](TableDefinition& d) { d.table = "order lines"; },
+         "refused: \"order lines\" cannot be the table name: a name typed without double quotes is a letter followed "
+         "by letters, digits, _, $ or #. To take the name as it stands, type it in double quotes."},
+        {"a column named by a reserved word", [](TableDefinition& d) { d.columns[1].name = "size"; },
+         "refused: \"size\" cannot be the column name: it is a word Oracle reserves. To take it as a name, type it "
+         "in double quotes (\"SIZE\")."},
         {"a lower-case default is no number", [](TableDefinition& d) { d.storage[std::size_t(Storage::PctUsed)] = "default"; },
          "refused: PCTUSED must be a whole number."},
         {"a size that is no length", [](TableDefinition& d) { d.columns[1].size = "40), X NUMBER(1"; },

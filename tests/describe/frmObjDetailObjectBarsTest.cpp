@@ -514,6 +514,23 @@ TEST_F(ObjectBars, TableDialogsGetTheOwnerAndTableAndRenameRefills)
     EXPECT_TRUE(statementsSince(from).contains(scott.tableListSql));
 }
 
+// The create dialogs read a typed name as Oracle reads it unquoted, so a table whose stored name
+// is no plain upper-case name reaches them quoted, and still names that table, not DEPT.
+TEST_F(ObjectBars, CreateDialogsGetALowerCaseTableQuoted)
+{
+    describe::frmObjDetail& window = showing(1, 0, "lstTab", {"dept"});
+    const std::pair<int, const char*> boxes[] = {{4, "txtTabName"}, {5, "txtTableName"}};
+    for (const auto& [button, box] : boxes) {
+        SCOPED_TRACE(box);
+        QString text;
+        closeNextDialog([&text, box = box](QDialog& dialog) {
+            text = dynamic_cast<ToolDialog&>(dialog).boxText(QLatin1String(box));
+        });
+        window.tbarTable_ButtonClick(button);
+        EXPECT_EQ(text, "SCOTT.\"dept\"");
+    }
+}
+
 TEST_F(ObjectBars, TablespaceObjectsAreReadWithTheTablespaceBound)
 {
     server.onRegex("ALL_TAB_PARTITIONS").columns({"SCHEMA", "Object name", "Object type"}).rows({{"SCOTT", "EMP", "TABLE"}, {"SCOTT", "PK_EMP", "INDEX"}});

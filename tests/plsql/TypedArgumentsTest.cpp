@@ -37,9 +37,10 @@ protected:
         ASSERT_TRUE(test::waitFor([this] { return QApplication::activeWindow() == window.get(); }));
     }
 
-    // Picks the procedure, types `text` into its argument's "Value In" key by key, and presses
-    // Execute; returns once the run has ended.
-    void typeAndRun(const QString& text)
+    // Picks the procedure, types each of `texts` in turn over its argument's "Value In" key by
+    // key (an empty one clears the box with Delete), and presses Execute; returns once the run
+    // has ended.
+    void typeAndRun(const QStringList& texts)
     {
         auto& tree = *child<QTreeWidget>(*window, "tvProc");
         QTreeWidgetItem* procedure =
@@ -51,12 +52,16 @@ protected:
         ASSERT_TRUE(test::waitFor([&] { return params.model()->rowCount() == 1; }));
 
         const QModelIndex valueIn = params.model()->index(0, frmSPHelper::ColValueIn);
-        QTest::mouseClick(params.viewport(), Qt::LeftButton, {}, params.visualRect(valueIn).center());
-        QTest::keyClick(params.viewport(), Qt::Key_F2);
-        QWidget* editor = QApplication::focusWidget();
-        ASSERT_TRUE(editor && params.viewport()->isAncestorOf(editor));
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        for (const QString& text : texts) {
+            QTest::mouseClick(params.viewport(), Qt::LeftButton, {}, params.visualRect(valueIn).center());
+            QTest::keyClick(params.viewport(), Qt::Key_F2);
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && params.viewport()->isAncestorOf(editor));
+            if (text.isEmpty())
+                QTest::keyClick(editor, Qt::Key_Delete);   // the box opens with its text selected
+            test::typeKeys(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
         server.clearEvents();
 
         test::fromEventLoop([&] { test::clickToolButton(*child<QToolBar>(*window, "Toolbar1"), 1); });
@@ -86,13 +91,14 @@ class TypedArgument : public RunnerWithOneArgument,
                       public ::testing::WithParamInterface<std::tuple<test::Place, test::TypedDate>> {
 protected:
     test::AtPlace place{std::get<0>(GetParam())};
+    const db::ReadingYear year{test::typingYear};
 };
 
 TEST_P(TypedArgument, IsBoundAsItsFieldsOrRefusedBeforeTheCall)
 {
     const test::TypedDate& typed = std::get<1>(GetParam());
     ASSERT_NO_FATAL_FAILURE(open("P_HIRED", "DATE"));
-    ASSERT_NO_FATAL_FAILURE(typeAndRun(typed.typed));
+    ASSERT_NO_FATAL_FAILURE(typeAndRun({typed.typed}));
 
     if (!typed.bound) {
         expectRefused(test::notADateMessage(typed.typed, QStringLiteral("P_HIRED")));
@@ -117,7 +123,7 @@ TEST_P(TypedBooleanArgument, IsBoundAsTheTruthItSaysOrRefusedBeforeTheCall)
 {
     const test::TypedBoolean& typed = GetParam();
     ASSERT_NO_FATAL_FAILURE(open("P_ACTIVE", "PL/SQL BOOLEAN"));
-    ASSERT_NO_FATAL_FAILURE(typeAndRun(typed.typed));
+    ASSERT_NO_FATAL_FAILURE(typeAndRun({typed.typed}));
 
     if (!typed.bound) {
         expectRefused(test::notABooleanMessage(typed.typed, QStringLiteral("P_ACTIVE")));
@@ -132,5 +138,80 @@ TEST_P(TypedBooleanArgument, IsBoundAsTheTruthItSaysOrRefusedBeforeTheCall)
 
 INSTANTIATE_TEST_SUITE_P(SPHelper, TypedBooleanArgument, ::testing::ValuesIn(test::typedBooleans()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A person types into a procedure's NUMBER argument and runs it: the call gets the number the text
+// says, and "Value Out" shows what was sent; an emptied box is NULL.
+struct SentValue {
+    const char* name;
+    const char* type;
+    QStringList typed;   // in turn over the box; an empty one clears it
+    QVariant sent;       // null: NULL
+    QString shown;
+};
+
+class SentArgument : public RunnerWithOneArgument, public ::testing::WithParamInterface<SentValue> {};
+
+TEST_P(SentArgument, IsSentAsTheValueItSaysAndShownAsSent)
+{
+    const SentValue& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open("P_ARG", c.type));
+    ASSERT_NO_FATAL_FAILURE(typeAndRun(c.typed));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    const test::FakeEvent* call = server.lastMatching(QStringLiteral("call"));
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->sql, "{call SCOTT.SET_IT(?)}");
+    EXPECT_EQ(call->binds, QVariantList{c.sent});
+    EXPECT_EQ(valueOut(), c.shown) << "an IN argument shows the value sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SPHelper, SentArgument,
+    ::testing::Values(SentValue{"numberWithBlanksAround", "NUMBER", {" 42 "}, "42", "42"},
+                      SentValue{"numberWithAnExponent", "NUMBER", {"1e5"}, "100000", "100000"},
+                      SentValue{"numberWithEveryDigit", "NUMBER", {"-12345678901234567890.123456789"},
+                                "-12345678901234567890.123456789", "-12345678901234567890.123456789"},
+                      // An emptied box is NULL for every type.
+                      SentValue{"numberCleared", "NUMBER", {"5", ""}, QVariant(), "NULL"},
+                      SentValue{"floatCleared", "FLOAT", {"5", ""}, QVariant(), "NULL"},
+                      SentValue{"dateCleared", "DATE", {"2024-03-31", ""}, QVariant(), "NULL"},
+                      SentValue{"booleanCleared", "PL/SQL BOOLEAN", {"yes", ""}, QVariant(), "NULL"},
+                      SentValue{"textCleared", "VARCHAR2", {"x", ""}, QVariant(), "NULL"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A text that is no value of its argument's type, or a zone given to a DATE, which holds none, is
+// refused naming the argument and the text, and nothing is sent.
+struct RefusedValue {
+    const char* name;
+    const char* argument;
+    const char* type;
+    QString typed;
+    QString message;
+};
+
+class RefusedArgument : public RunnerWithOneArgument, public ::testing::WithParamInterface<RefusedValue> {};
+
+TEST_P(RefusedArgument, IsRefusedNamingTheArgumentAndTheText)
+{
+    const RefusedValue& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open(c.argument, c.type));
+    ASSERT_NO_FATAL_FAILURE(typeAndRun({c.typed}));
+    expectRefused(c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SPHelper, RefusedArgument,
+    ::testing::Values(
+        RefusedValue{"numberWord", "P_SAL", "NUMBER", "abc", "The text \"abc\" given for P_SAL is not a number."},
+        RefusedValue{"numberWithAComma", "P_SAL", "NUMBER", "12,5",
+                     "The text \"12,5\" given for P_SAL is not a number."},
+        RefusedValue{"floatWithTwoPoints", "P_RATE", "FLOAT", "1.5.2",
+                     "The text \"1.5.2\" given for P_RATE is not a number."},
+        RefusedValue{"dateWithAnOffset", "P_HIRED", "DATE", "2024-03-31 10:00 +05:00",
+                     "The text \"2024-03-31 10:00 +05:00\" given for P_HIRED has a time zone offset, and a DATE holds "
+                     "no zone: type the date and time alone."},
+        RefusedValue{"dateInUtc", "P_HIRED", "DATE", "2024-03-31T10:00:00Z",
+                     "The text \"2024-03-31T10:00:00Z\" given for P_HIRED has a time zone offset, and a DATE holds "
+                     "no zone: type the date and time alone."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

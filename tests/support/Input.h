@@ -73,6 +73,18 @@ inline void pressWhereTheKeyboardIs(const QList<QKeyCombination>& keys)
     }
 }
 
+// Types `text` into `widget` key by key; a character no ASCII key gives (the long s of "yeſ") comes
+// as a key that types it, as a keyboard layout holding it sends it.
+inline void typeKeys(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClicks(widget, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 inline void typeWhereTheKeyboardIs(const QString& text)
 {
     for (const QChar c : text) {

@@ -5,6 +5,7 @@
 // what Oracle must receive for each (written by hand), and a driver that binds every statement's
 // values through the ODBC layer's own binder before the fake server answers it.
 
+#include "db/DateText.h"
 #include "db/Driver.h"
 #include "db/OdbcSupport.h"
 #include "support/GridValues.h"
@@ -47,6 +48,10 @@ inline void PrintTo(const TypedDate& date, std::ostream* out)
     *out << date.name;
 }
 
+// The year the rows are typed in: their two-digit years are read against it, so the rows hold
+// whatever year the tests run in. A test that types them holds a db::ReadingYear of it.
+inline constexpr int typingYear = 2026;
+
 inline std::vector<TypedDate> typedDates()
 {
     return {
@@ -63,8 +68,8 @@ inline std::vector<TypedDate> typedDates()
         {"oneFractionDigit", "2024-02-29 10:30:00.5", StampFields{2024, 2, 29, 10, 30, 0, 500000000},
          "2024-02-29 10:30:00.500"},
         {"julianLeapDay", "1500-02-29 10:00:00", StampFields{1500, 2, 29, 10, 0, 0, 0}, "1500-02-29 10:00:00"},
-        // DD-MON-RR, as Oracle reads it in the years 2000 to 2049: 00-49 in this century, 50-99 in
-        // the last; a year of three or four digits is the year written.
+        // DD-MON-RR, as Oracle reads it in the typing year: 00-49 in its century, 50-99 in the
+        // last; a year of three or four digits is the year written.
         {"shortYearThisCentury", "31-mar-24", StampFields{2024, 3, 31, 0, 0, 0, 0}, "2024-03-31"},
         {"shortYearLastCentury", "01-JAN-50 10:00", StampFields{1950, 1, 1, 10, 0, 0, 0}, "1950-01-01 10:00:00"},
         {"threeDigitYear", "01-jan-024", StampFields{24, 1, 1, 0, 0, 0, 0}, "0024-01-01"},
@@ -114,6 +119,7 @@ inline std::vector<TypedBoolean> typedBooleans()
         {"zero", "0", false},
         {"word", "maybe", std::nullopt},
         {"two", "2", std::nullopt},
+        {"longS", "yeſ", std::nullopt},   // Unicode folds the long s to an s; it is no ASCII S
     };
 }
 

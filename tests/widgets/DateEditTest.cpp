@@ -2,6 +2,7 @@
 #include "widgets/DateEdit.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,44 @@ TEST(DateEdit, KeepsAndStepsFromAJulianLeapDay)
     editor.setValue(stamp);
     QTest::keyClick(&editor, Qt::Key_Return);
     EXPECT_EQ(editor.value(), stamp);
+}
+
+// A text that is no date goes back to the date the box held, and the box says which text it was,
+// whether Return ends the editing or the focus going elsewhere; a date, or the box emptied, does not.
+TEST(DateEdit, SaysWhichTypedTextWasNoDate)
+{
+    QWidget window;
+    auto* editor = new widgets::DateEdit(&window);
+    auto* elsewhere = new QLineEdit(&window);
+    elsewhere->move(0, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy refused(editor, &widgets::DateEdit::refused);
+    const db::Timestamp held = utc(1981, 2, 20, 9);
+    const auto typeOver = [&](const QString& text) {
+        editor->setValue(held);
+        editor->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+    };
+
+    typeOver(QStringLiteral("next tuesday"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    typeOver(QStringLiteral("2024-02-30"));
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_EQ(refused.at(0).at(0).toString(), QStringLiteral("next tuesday"));
+    EXPECT_EQ(refused.at(1).at(0).toString(), QStringLiteral("2024-02-30"));
+    EXPECT_EQ(editor->value(), held);
+    EXPECT_EQ(editor->text(), QStringLiteral("20-FEB-1981 09:00:00"));
+
+    typeOver(QStringLiteral("31-mar-2024"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    typeOver(QString());
+    QTest::keyClick(editor, Qt::Key_Delete);
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(refused.size(), 2);
+    EXPECT_FALSE(editor->value().isValid());
 }
 
 } // namespace
