@@ -592,7 +592,7 @@ void frmSql::exportResult()
     if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
         // Rows still on the server come from running the query again, streamed into the file.
         if (m_serverRs && !m_serverRs->isComplete() && !m_resultSql.isEmpty())
-            exporter->setQuery(connection(), m_resultSql);
+            exporter->setQuery(connection(), m_resultSql, m_resultBinds);
         else if (m_serverRs)
             exporter->setRs(*m_serverRs);
     }

@@ -121,8 +121,37 @@ protected:
         ASSERT_FALSE(fill.isIdle());
     }
 
+    // The rows the server or the driver has handed over for sql since this call.
+    std::function<qint64()> rowsHandedFrom(Backend backend, const QString& sql)
+    {
+        if (backend == Backend::Scripted)
+            return [this, sql] { return server.rowsSent(sql); };
+        return [this, before = m_sqlite.rowsHanded()] { return m_sqlite.rowsHanded() - before; };
+    }
+
     test::PacedSqlite m_sqlite;
     int m_views = 0;
+};
+
+// The row limit and the block size as a fresh installation has them, for one test.
+class DefaultLimits {
+public:
+    DefaultLimits()
+    {
+        Module1::rowLimit = Module1::defaultStartupSettings().maxnorecords;
+        Module1::settings.sqlrecords = Module1::defaultStartupSettings().sqlrecords;
+    }
+    ~DefaultLimits()
+    {
+        Module1::rowLimit = m_rowLimit;
+        Module1::settings.sqlrecords = m_blockRows;
+    }
+    DefaultLimits(const DefaultLimits&) = delete;
+    DefaultLimits& operator=(const DefaultLimits&) = delete;
+
+private:
+    qint32 m_rowLimit = Module1::rowLimit;
+    qint32 m_blockRows = Module1::settings.sqlrecords;
 };
 
 TEST_F(ResultButtons, ARetrieveClickedWhileTheFirstRowsComeBringsEveryRowItAsksFor)
@@ -158,6 +187,49 @@ TEST_F(ResultButtons, ARetrieveClickedWhileTheFirstRowsComeBringsEveryRowItAsksF
                 }
             }
         }
+    }
+}
+
+// At the row limit a fresh installation has, the SQL window and quillet bring every row they are
+// asked for: a next set past the limit, then with Retrieve all every row to the result's end,
+// counted. The data grid still stops at the limit.
+TEST_F(ResultButtons, TheRowLimitBoundsTheDataGridNotTheResultWindows)
+{
+    const qsizetype rows = 250;
+    for (const Backend backend : backends) {
+        for (const WindowCase& window : windowCases) {
+            SCOPED_TRACE(std::string(backendName(backend)) + ", " + window.name);
+            const std::unique_ptr<ShownFill> fill = window.make();
+            const DefaultLimits limits;
+            ASSERT_EQ(Module1::rowLimit, 100);
+            const QString sql = pacedQuery(backend, {}, rows);
+            const auto handed = rowsHandedFrom(backend, sql);
+            fill->execute(Module1::editorConn, sql);
+            ASSERT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 10000));
+            fill->retrieveNextSet();
+            ASSERT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 10000));
+            test::drainEvents();
+            EXPECT_EQ(fill->rowsShown(), fill->openRows() + fill->setRows());
+            fill->retrieveAll();
+            EXPECT_TRUE(test::waitFor([&] { return fill->isIdle() && fill->rowsShown() >= rows; }, 10000))
+                << fill->rowsShown() << " of " << rows << " rows shown";
+            test::drainEvents();
+            EXPECT_EQ(fill->rowsShown(), rows);
+            EXPECT_TRUE(numberedFromOne(fill->view()));
+            EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), rows);
+            EXPECT_EQ(panelText(window.window(*fill), 2), window.doneStatus);
+            EXPECT_EQ(handed(), rows);
+            EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        }
+        SCOPED_TRACE(std::string(backendName(backend)) + ", data grid");
+        DataGridFill grid;
+        const DefaultLimits limits;
+        const QString sql = pacedQuery(backend, {}, rows);
+        grid.execute(Module1::editorConn, sql);
+        EXPECT_TRUE(test::waitFor([&] { return grid.isIdle() && grid.rowsShown() > 0; }, 10000));
+        test::drainEvents();
+        EXPECT_EQ(grid.rowsShown(), Module1::rowLimit);
+        EXPECT_TRUE(numberedFromOne(grid.view()));
     }
 }
 
