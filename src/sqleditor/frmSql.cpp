@@ -342,7 +342,9 @@ bool frmSql::isBusy() const
 
 void frmSql::keyPressEvent(QKeyEvent* event)
 {
-    if (const int index = dataButtonForKey(*event))
+    // Only a key pressed while the window itself has the focus: one that a child left to it
+    // (the grid's Enter among them) has done what it does there already.
+    if (const int index = dataButtonForKey(*event); index && hasFocus())
         tbrData_ButtonClick(index);
     ToolWindow::keyPressEvent(event);
 }
@@ -355,7 +357,7 @@ bool frmSql::eventFilter(QObject* watched, QEvent* event)
         if (editorKeyPress(key))
             return true;
     }
-    // The grid's keys fetch as well; the grid still handles them its own way.
+    // The grid's keys press their buttons once; the grid still handles them its own way.
     if (watched == SqlDataGrid && event->type() == QEvent::KeyPress)
         if (const int index = dataButtonForKey(*static_cast<QKeyEvent*>(event)))
             tbrData_ButtonClick(index);
