@@ -58,7 +58,7 @@ fillbench::FillRun exportCsv(const db::ConnectionPtr& conn, const QString& sql, 
     const auto cpuBefore = benchsupport::threadCpuSeconds();
     QElapsedTimer clock;
     clock.start();
-    sqleditor::ExportJob job(conn, sql);
+    sqleditor::ExportJob job(conn, sql, {});
     QObject::connect(&job, &sqleditor::ExportJob::ready, &job, [&](bool) {
         job.write(sqleditor::makeExportWriter(sqleditor::TextExportOptions{}), target);
     });

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTextEdit;
 
@@ -171,8 +172,10 @@ struct InsertColumn {
 class ExportDialog {
 public:
     virtual ~ExportDialog() = default;
-    // The rows of a query, run again as written on the connection when the user presses OK.
-    virtual void setQuery(const std::shared_ptr<db::Connection>& conn, const QString& sql) = 0;
+    // The rows of a query, run again as written on the connection when the user presses OK,
+    // with these values for its '?' markers.
+    virtual void setQuery(const std::shared_ptr<db::Connection>& conn, const QString& sql,
+                          const std::vector<db::BoundValue>& binds) = 0;
     // The rows of a recordset the opener keeps alive while the dialog shows.
     virtual void setRs(db::Recordset& rs) = 0;
     // The table the INSERT statements name; without one the dialog asks the user.

@@ -172,6 +172,13 @@ std::unique_ptr<Recordset> Command::execute(const OpenOptions& options)
     return std::make_unique<Recordset>(m_connection, nullptr, options.maxRecords);
 }
 
+std::pair<QString, std::vector<BoundValue>> Command::statementToSend()
+{
+    typeTextInputs();
+    Prepared prepared = prepare();
+    return {std::move(prepared.text), std::move(prepared.binds)};
+}
+
 StreamedValue Command::streamFirstValue(QIODevice& target)
 {
     if (!m_connection)

@@ -75,6 +75,10 @@ public:
     std::vector<std::unique_ptr<Recordset>> takeResultsRead() { return std::exchange(m_resultsRead, {}); }
     // The last execute()'s statement ran on the server, whatever became of its result sets.
     bool statementRan() const { return m_statementRan; }
+    // What execute would send: the text with its ':name' markers rewritten and the values of
+    // its markers in order, for a query whose rows are read as they come (AsyncQuery::open).
+    // Text inputs are typed as execute types them; throws where execute would before sending.
+    std::pair<QString, std::vector<BoundValue>> statementToSend();
     // Runs a query and writes the first column of its first row to target in pieces
     // (a long value never held whole in memory); the rest of the result is dropped.
     StreamedValue streamFirstValue(QIODevice& target);

@@ -4,7 +4,6 @@
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
 #include "core/SqlRoutines.h"
-#include "core/StartupSettings.h"
 #include "core/ValueText.h"
 #include "db/AsyncQuery.h"
 #include "db/BooleanText.h"
@@ -468,7 +467,8 @@ void frmSPHelper::runStoredProcedure()
         m_runCommand = command;
         m_rowOfParameter = std::move(rowOfParameter);
         m_runStarted = QDateTime::currentDateTime();
-        m_query->run(std::move(command), {Module1::rowLimit, 1});
+        // Each grid gets its cursor's whole result: the row limit is the data grids'.
+        m_query->run(std::move(command), {0, 1});
         m_stopAction->setEnabled(true);
         m_runWait = std::make_unique<widgets::WaitCursor>();
     } catch (const std::exception& error) {

@@ -15,10 +15,11 @@
 
 namespace sqleditor {
 
-ExportJob::ExportJob(db::ConnectionPtr connection, QString sql, QObject* parent)
+ExportJob::ExportJob(db::ConnectionPtr connection, QString sql, std::vector<db::BoundValue> binds, QObject* parent)
     : QObject(parent)
     , m_connection(std::move(connection))
     , m_sql(std::move(sql))
+    , m_binds(std::move(binds))
 {
 }
 
@@ -60,7 +61,7 @@ void ExportJob::start()
     connect(m_query, &db::AsyncQuery::failed, this,
             [this](const db::Error& error) { onQueryFailed(error.description(), error.isCancelled()); });
     try {
-        m_query->open(m_sql, db::OpenOptions{0, blockRows});
+        m_query->open(m_sql, db::OpenOptions{0, blockRows}, m_binds);
     } catch (const db::Error& error) {
         QTimer::singleShot(0, this, [this, message = error.description()] { fail(message); });
     }

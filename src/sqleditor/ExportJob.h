@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace db {
 class AsyncQuery;
@@ -26,8 +27,8 @@ namespace sqleditor {
 class ExportJob : public QObject {
     Q_OBJECT
 public:
-    // The rows of a query, run again as written.
-    ExportJob(db::ConnectionPtr connection, QString sql, QObject* parent = nullptr);
+    // The rows of a query, run again as written with these values for its '?' markers.
+    ExportJob(db::ConnectionPtr connection, QString sql, std::vector<db::BoundValue> binds, QObject* parent = nullptr);
     // The rows of a recordset from its first, in its view order; the caller keeps it alive.
     explicit ExportJob(db::Recordset& rs, QObject* parent = nullptr);
     ~ExportJob() override;
@@ -67,6 +68,7 @@ private:
 
     db::ConnectionPtr m_connection;
     QString m_sql;
+    std::vector<db::BoundValue> m_binds;
     QList<int> m_fields;
     db::Recordset* m_source = nullptr;   // the caller's recordset, when there is no query
     QPointer<db::AsyncQuery> m_query;

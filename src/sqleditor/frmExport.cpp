@@ -120,10 +120,11 @@ void frmExport::reject()
     ToolDialog::reject();
 }
 
-void frmExport::setQuery(const db::ConnectionPtr& conn, const QString& sql)
+void frmExport::setQuery(const db::ConnectionPtr& conn, const QString& sql, const std::vector<db::BoundValue>& binds)
 {
     m_exportConn = conn;
     m_exportSql = sql;
+    m_exportBinds = binds;
     m_exportRs = nullptr;
     m_fields.clear();
     m_tableColumns.reset();
@@ -134,6 +135,7 @@ void frmExport::setRs(db::Recordset& rs)
     m_exportRs = &rs;
     m_exportConn.reset();
     m_exportSql.clear();
+    m_exportBinds.clear();
     m_fields.clear();
     m_tableColumns.reset();
 }
@@ -201,7 +203,7 @@ void frmExport::startExport(ExportFormat format)
             fields.append(column.field);
     }
     m_job = m_exportRs ? new sqleditor::ExportJob(*m_exportRs, this)
-                       : new sqleditor::ExportJob(m_exportConn, m_exportSql, this);
+                       : new sqleditor::ExportJob(m_exportConn, m_exportSql, m_exportBinds, this);
     m_job->setFields(fields);
     connect(m_job, &sqleditor::ExportJob::ready, this, &frmExport::onRowsReady);
     connect(m_job, &sqleditor::ExportJob::finished, this, &frmExport::onFinished);

@@ -29,7 +29,7 @@ public:
     explicit frmExport(QWidget* parent = nullptr);
     ~frmExport() override;
 
-    void setQuery(const db::ConnectionPtr& conn, const QString& sql) override;
+    void setQuery(const db::ConnectionPtr& conn, const QString& sql, const std::vector<db::BoundValue>& binds) override;
     void setRs(db::Recordset& rs) override;
     void setTable(const QString& tableName) override;
     void setFields(const QList<int>& fields, const QList<InsertColumn>& tableColumns) override;
@@ -71,6 +71,7 @@ private:
 
     db::ConnectionPtr m_exportConn;
     QString m_exportSql;
+    std::vector<db::BoundValue> m_exportBinds;
     db::Recordset* m_exportRs = nullptr;
     QList<int> m_fields;
     std::optional<QList<InsertColumn>> m_tableColumns; // none: every field under its own name

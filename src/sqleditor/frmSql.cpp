@@ -344,7 +344,9 @@ bool frmSql::isBusy() const
 
 void frmSql::keyPressEvent(QKeyEvent* event)
 {
-    if (const int index = dataButtonForKey(*event))
+    // Only a key pressed while the window itself has the focus: one that a child left to it
+    // (the grid's Enter among them) has done what it does there already.
+    if (const int index = dataButtonForKey(*event); index && hasFocus())
         tbrData_ButtonClick(index);
     ToolWindow::keyPressEvent(event);
 }
@@ -357,7 +359,7 @@ bool frmSql::eventFilter(QObject* watched, QEvent* event)
         if (editorKeyPress(key))
             return true;
     }
-    // The grid's keys fetch as well; the grid still handles them its own way.
+    // The grid's keys press their buttons once; the grid still handles them its own way.
     if (watched == SqlDataGrid && event->type() == QEvent::KeyPress)
         if (const int index = dataButtonForKey(*static_cast<QKeyEvent*>(event)))
             tbrData_ButtonClick(index);
@@ -594,7 +596,7 @@ void frmSql::exportResult()
     if (auto* exporter = dynamic_cast<ExportDialog*>(dialog.get())) {
         // Rows still on the server come from running the query again, streamed into the file.
         if (m_serverRs && !m_serverRs->isComplete() && !m_resultSql.isEmpty())
-            exporter->setQuery(connection(), m_resultSql);
+            exporter->setQuery(connection(), m_resultSql, m_resultBinds);
         else if (m_serverRs)
             exporter->setRs(*m_serverRs);
     }

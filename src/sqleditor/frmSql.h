@@ -172,8 +172,6 @@ private:
     void keepRunRows();
     // The query whose rows the grid shows, whether the run still has it or the window does.
     db::AsyncQuery* rowsQuery() const;
-    // "Query Complete.", saying so when the row limit ended the rows.
-    QString queryCompleteText() const;
     void showRowCount();
     // Shows the grid's rows that arrived since they were last shown, and their count.
     void showArrivedRows();
@@ -234,7 +232,9 @@ private:
     // The last query, which owns its rows and fetches more of them.
     std::unique_ptr<db::AsyncQuery> m_resultQuery;
     db::Recordset* m_serverRs = nullptr;
-    QString m_resultSql;   // the query behind m_serverRs; empty when it ran with binds
+    // The query behind m_serverRs as it was sent, and the values of its markers.
+    QString m_resultSql;
+    std::vector<db::BoundValue> m_resultBinds;
     std::unique_ptr<db::AsyncQuery> m_planQuery;   // owns the rows of the plan shown
     db::Recordset* m_planRs = nullptr;
     qsizetype m_textRowsWritten = 0;   // rows of m_serverRs already in the text output

@@ -33,12 +33,6 @@ qsizetype fetchAllRows(bool intoText)
     return intoText ? 2000 : 10000;
 }
 
-// Rows the row limit ended may be fewer than the result's: the text says where the limit is set.
-QString limitEndedText(qsizetype rows)
-{
-    return QStringLiteral("Query Complete: the first %1 rows (row limit; Set Records).").arg(rows);
-}
-
 } // namespace
 
 qsizetype frmSql::blockSize()
@@ -54,6 +48,7 @@ void frmSql::clearResult()
     m_gridModel->setRecordset(nullptr);
     m_serverRs = nullptr;
     m_resultSql.clear();
+    m_resultBinds.clear();
     m_rowsFromRun = false;
     m_resultQuery.reset();
     m_textRowsWritten = 0;
@@ -80,8 +75,6 @@ void frmSql::keepRunRows()
     if (!query)
         return;
     db::Recordset* rs = query->recordset();
-    if (!rs && !query->results().empty())
-        rs = query->results().front().get();
     showResult(std::move(query), rs);
 }
 
@@ -90,12 +83,6 @@ db::AsyncQuery* frmSql::rowsQuery() const
     if (m_resultQuery)
         return m_resultQuery.get();
     return m_rowsFromRun ? m_run->query() : nullptr;
-}
-
-QString frmSql::queryCompleteText() const
-{
-    return m_serverRs && m_serverRs->limitReached() ? limitEndedText(m_serverRs->rowCount())
-                                                    : QStringLiteral("Query Complete.");
 }
 
 void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs)
@@ -244,7 +231,7 @@ void frmSql::showFetchEnd()
     if (!m_serverRs)
         return;
     if (m_serverRs->isComplete())
-        setPanel(2, queryCompleteText());
+        setPanel(2, QStringLiteral("Query Complete."));
     else if (const auto& error = m_serverRs->fetchError())
         setPanel(2, error->isCancelled() ? Module1::rowsCutText() : QStringLiteral("Error..."));
 }

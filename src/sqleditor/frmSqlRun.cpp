@@ -259,17 +259,16 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
         tbrTextOut->actions().at(0)->setEnabled(true);
         tbrTextOut->actions().at(1)->setEnabled(true);
     }
-    const db::OpenOptions options{Module1::rowLimit, blockSize()};
+    // The row limit is the data grids': this window's rows come a block at a time, as many as
+    // the person asks for. A query with binds goes as a command sends it, its rows as any query's.
+    const db::OpenOptions options{0, blockSize()};
+    using Sent = std::pair<QString, std::vector<db::BoundValue>>;
+    const Sent sent = statement.binds.empty() ? Sent{statement.run, {}}
+                                              : makeCommand(statement.run, statement.binds)->statementToSend();
     Step open;
     open.bringsRows = true;
-    if (statement.binds.empty()) {
-        open.start = [sql = statement.run, options](db::AsyncQuery& query) { query.open(sql, options); };
-        open.begun = [this](db::AsyncQuery& query) { showOpeningRows(query); };
-    } else {
-        // A query with binds runs as a command, which brings its rows up to the row limit.
-        auto command = std::shared_ptr<db::Command>(makeCommand(statement.run, statement.binds));
-        open.start = [command, options](db::AsyncQuery& query) { query.run(command, options); };
-    }
+    open.start = [sent, options](db::AsyncQuery& query) { query.open(sent.first, options, sent.second); };
+    open.begun = [this](db::AsyncQuery& query) { showOpeningRows(query); };
     if (tab == TextTab) {
         // The first page's rows go into the text output as they come, after its caption.
         m_textCaption = QStringLiteral("SQL> ") + statement.source;
@@ -277,16 +276,17 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
     }
     startClock();
     // Stopped or not, the rows read are shown and counted; a Stop that cut them says so.
-    const auto showRows = [this, sqlNoBinds = statement.binds.empty() ? statement.run : QString()] {
+    const auto showRows = [this, sent] {
         setPanel(3, stopClock());
         keepRunRows();
-        m_resultSql = sqlNoBinds;
+        m_resultSql = sent.first;
+        m_resultBinds = sent.second;
         showRowCount();
     };
     startRun({std::move(open)}, [this, showRows] {
         showRows();
         continueTextPage();
-        setPanel(2, queryCompleteText());
+        setPanel(2, QStringLiteral("Query Complete."));
     }, [this, showRows] {
         // The text output keeps the rows read, and nothing more is fetched for them.
         showRows();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlsqlFixture.h"
 
+#include "core/StartupSettings.h"
 #include "db/Command.h"
 #include "db/OdbcDriver.h"
 #include "plsql/frmSPHelper.h"
@@ -185,6 +186,48 @@ TEST_F(SPHelperTest, ExecuteBindsInAndOutValuesAndShowsEachCursorInItsGrid)
     const QString path = QDir::temp().filePath(QStringLiteral("frmSPHelper-out-and-cursor.png"));
     ASSERT_TRUE(window->grab().save(path));
     std::cout << "rendered " << path.toStdString() << std::endl;
+}
+
+// The row limit is the data grids': at the limit a fresh installation has, each cursor's grid
+// gets its whole result, and the OUT value read after the cursors comes back.
+TEST_F(SPHelperTest, EachCursorsGridGetsItsWholeResultWhateverTheRowLimit)
+{
+    const qint32 savedLimit = Module1::rowLimit;
+    Module1::rowLimit = Module1::defaultStartupSettings().maxnorecords;
+    ASSERT_EQ(Module1::rowLimit, 100);
+    child<QComboBox>(*window, "cmbSchema")->setEditText(QStringLiteral("SCOTT"));
+    server.onRegex(QStringLiteral("AND package_name IS NULL ORDER BY position"))
+        .columns(argumentColumns)
+        .rows({{1, "P_EMPS", "OUT", "REF CURSOR"}, {2, "P_COUNT", "OUT", "NUMBER"}, {3, "P_DEPTS", "OUT", "REF CURSOR"}});
+    QList<QVariantList> emps;
+    for (int n = 1; n <= 500; ++n)
+        emps.append(QVariantList{n});
+    QList<QVariantList> depts;
+    for (int n = 1; n <= 150; ++n)
+        depts.append(QVariantList{QStringLiteral("D%1").arg(n)});
+    server.on(QStringLiteral("{call SCOTT.RECALC(?)}"))
+        .columns({"EMPNO"})
+        .rows(emps)
+        .nextResult()
+        .columns({"DNAME"})
+        .rows(depts)
+        .outValues({500});
+    choose({"Procedure", "RECALC"});
+    window->show();
+    auto* toolbar = child<QToolBar>(*window, "Toolbar1");
+    QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+    ASSERT_TRUE(test::waitFor([this] { return !window->isRunning(); }));
+    test::drainEvents();
+
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    ASSERT_EQ(cursor(1)->rowCount(), 500);
+    for (int row = 0; row < 500; ++row)
+        ASSERT_EQ(cursor(1)->index(row, 0).data().toString(), QString::number(row + 1)) << row;
+    ASSERT_EQ(cursor(2)->rowCount(), 150);
+    EXPECT_EQ(cursor(2)->index(149, 0).data().toString(), QStringLiteral("D150"));
+    EXPECT_EQ(param(1, frmSPHelper::ColValueOut), QStringLiteral("500"));
+    EXPECT_EQ(server.rowsSent(QStringLiteral("{call SCOTT.RECALC(?)}")), 650);
+    Module1::rowLimit = savedLimit;
 }
 
 TEST_F(SPHelperTest, ACursorsGridShowsEveryValueAsTheServerSentIt)

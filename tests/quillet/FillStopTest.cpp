@@ -25,7 +25,7 @@ public:
     void start(const db::ConnectionPtr& conn, const QString& sql) override
     {
         m_target = m_dir.filePath(QStringLiteral("t.csv"));
-        m_job = std::make_unique<sqleditor::ExportJob>(conn, sql);
+        m_job = std::make_unique<sqleditor::ExportJob>(conn, sql, std::vector<db::BoundValue>{});
         QObject::connect(m_job.get(), &sqleditor::ExportJob::ready, m_job.get(), [this](bool hasRows) {
             if (hasRows)
                 m_job->write(sqleditor::makeExportWriter(sqleditor::TextExportOptions{}), m_target);

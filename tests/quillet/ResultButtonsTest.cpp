@@ -121,8 +121,37 @@ protected:
         ASSERT_FALSE(fill.isIdle());
     }
 
+    // The rows the server or the driver has handed over for sql since this call.
+    std::function<qint64()> rowsHandedFrom(Backend backend, const QString& sql)
+    {
+        if (backend == Backend::Scripted)
+            return [this, sql] { return server.rowsSent(sql); };
+        return [this, before = m_sqlite.rowsHanded()] { return m_sqlite.rowsHanded() - before; };
+    }
+
     test::PacedSqlite m_sqlite;
     int m_views = 0;
+};
+
+// The row limit and the block size as a fresh installation has them, for one test.
+class DefaultLimits {
+public:
+    DefaultLimits()
+    {
+        Module1::rowLimit = Module1::defaultStartupSettings().maxnorecords;
+        Module1::settings.sqlrecords = Module1::defaultStartupSettings().sqlrecords;
+    }
+    ~DefaultLimits()
+    {
+        Module1::rowLimit = m_rowLimit;
+        Module1::settings.sqlrecords = m_blockRows;
+    }
+    DefaultLimits(const DefaultLimits&) = delete;
+    DefaultLimits& operator=(const DefaultLimits&) = delete;
+
+private:
+    qint32 m_rowLimit = Module1::rowLimit;
+    qint32 m_blockRows = Module1::settings.sqlrecords;
 };
 
 TEST_F(ResultButtons, ARetrieveClickedWhileTheFirstRowsComeBringsEveryRowItAsksFor)
@@ -157,6 +186,139 @@ TEST_F(ResultButtons, ARetrieveClickedWhileTheFirstRowsComeBringsEveryRowItAsksF
                     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
                 }
             }
+        }
+    }
+}
+
+// At the row limit a fresh installation has, the SQL window and quillet bring every row they are
+// asked for: a next set past the limit, then with Retrieve all every row to the result's end,
+// counted. The data grid still stops at the limit.
+TEST_F(ResultButtons, TheRowLimitBoundsTheDataGridNotTheResultWindows)
+{
+    const qsizetype rows = 250;
+    for (const Backend backend : backends) {
+        for (const WindowCase& window : windowCases) {
+            SCOPED_TRACE(std::string(backendName(backend)) + ", " + window.name);
+            const std::unique_ptr<ShownFill> fill = window.make();
+            const DefaultLimits limits;
+            ASSERT_EQ(Module1::rowLimit, 100);
+            const QString sql = pacedQuery(backend, {}, rows);
+            const auto handed = rowsHandedFrom(backend, sql);
+            fill->execute(Module1::editorConn, sql);
+            ASSERT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 10000));
+            fill->retrieveNextSet();
+            ASSERT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 10000));
+            test::drainEvents();
+            EXPECT_EQ(fill->rowsShown(), fill->openRows() + fill->setRows());
+            fill->retrieveAll();
+            EXPECT_TRUE(test::waitFor([&] { return fill->isIdle() && fill->rowsShown() >= rows; }, 10000))
+                << fill->rowsShown() << " of " << rows << " rows shown";
+            test::drainEvents();
+            EXPECT_EQ(fill->rowsShown(), rows);
+            EXPECT_TRUE(numberedFromOne(fill->view()));
+            EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), rows);
+            EXPECT_EQ(panelText(window.window(*fill), 2), window.doneStatus);
+            EXPECT_EQ(handed(), rows);
+            EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        }
+        SCOPED_TRACE(std::string(backendName(backend)) + ", data grid");
+        DataGridFill grid;
+        const DefaultLimits limits;
+        const QString sql = pacedQuery(backend, {}, rows);
+        grid.execute(Module1::editorConn, sql);
+        EXPECT_TRUE(test::waitFor([&] { return grid.isIdle() && grid.rowsShown() > 0; }, 10000));
+        test::drainEvents();
+        EXPECT_EQ(grid.rowsShown(), Module1::rowLimit);
+        EXPECT_TRUE(numberedFromOne(grid.view()));
+    }
+}
+
+// A key in the SQL window's grid acts as its button once, whether the rows are all in or the
+// first block still comes: Enter brings one next set, Ctrl+K every row, Ctrl+L stops the rows
+// coming. Pressed while the window itself has the focus, they act once as well. Quillet's grid
+// has no keys of its own: they fetch nothing there.
+TEST_F(ResultButtons, AKeyInTheGridActsAsItsButtonOnce)
+{
+    enum class Acts { NextSet, All, Stop };
+    struct Key {
+        const char* name;
+        QKeyCombination key;
+        Acts acts;
+    };
+    const Key keys[] = {{"Enter", Qt::Key_Return, Acts::NextSet},
+                        {"Ctrl+K", Qt::ControlModifier | Qt::Key_K, Acts::All},
+                        {"Ctrl+L", Qt::ControlModifier | Qt::Key_L, Acts::Stop}};
+    // No moment: the rows of the first block are all in when the key is pressed.
+    const Moment* const when[] = {nullptr, &moments[1]};
+    const qsizetype rows = 45;
+    for (const Backend backend : backends) {
+        for (const Moment* moment : when) {
+            for (const bool inTheGrid : {true, false}) {
+                for (const Key& key : keys) {
+                    SCOPED_TRACE(std::string(backendName(backend)) + ", " + (moment ? moment->name : "idle") + ", "
+                                 + (inTheGrid ? "in the grid" : "in the window") + ", " + key.name);
+                    SqlWindowFill fill;
+                    Module1::settings.sqlrecords = 10;
+                    const QString sql = pacedQuery(backend, moment ? moment->phases(10) : std::vector<test::PacePhase>{}, rows);
+                    const auto handed = rowsHandedFrom(backend, sql);
+                    if (moment) {
+                        executeUntil(fill, sql, *moment);
+                    } else {
+                        fill.execute(Module1::editorConn, sql);
+                        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 10000));
+                    }
+                    QApplication::setActiveWindow(&fill.window());
+                    if (inTheGrid) {
+                        QTableView& grid = fill.view();
+                        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                                          grid.visualRect(grid.model()->index(0, 0)).center());
+                    } else {
+                        fill.window().setFocus();
+                    }
+                    ASSERT_EQ(QApplication::focusWidget(), inTheGrid ? static_cast<QWidget*>(&fill.view()) : &fill.window());
+                    QTest::keyClick(QApplication::focusWidget(), key.key.key(), key.key.keyboardModifiers());
+                    const qsizetype wanted = key.acts == Acts::NextSet ? 20 : key.acts == Acts::All ? rows : 0;
+                    EXPECT_TRUE(test::waitFor([&] { return fill.isIdle() && fill.rowsShown() >= wanted; }, 10000))
+                        << fill.rowsShown() << " of " << wanted << " rows shown";
+                    // A second action would follow at once.
+                    QTest::qWait(300);
+                    EXPECT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 10000));
+                    test::drainEvents();
+                    const qsizetype shown = fill.rowsShown();
+                    switch (key.acts) {
+                    case Acts::NextSet: EXPECT_EQ(shown, 20); break;
+                    case Acts::All: EXPECT_EQ(shown, rows); break;
+                    case Acts::Stop:
+                        if (moment) {
+                            fill.expectStopped(shown);
+                            EXPECT_EQ(handed(), shown);
+                        } else {
+                            EXPECT_EQ(shown, 10);
+                            EXPECT_EQ(panelText(fill.window(), 2), QStringLiteral("Query Complete."));
+                        }
+                        break;
+                    }
+                    EXPECT_EQ(countIn(panelText(fill.window(), 4)), shown);
+                    EXPECT_TRUE(numberedFromOne(fill.view()));
+                    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+                }
+            }
+        }
+        for (const Key& key : keys) {
+            SCOPED_TRACE(std::string(backendName(backend)) + ", quillet, " + key.name);
+            QuilletFill fill;
+            const QString sql = pacedQuery(backend, {}, rows);
+            fill.execute(Module1::editorConn, sql);
+            ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 10000));
+            QApplication::setActiveWindow(&fill.window());
+            QTableView& grid = fill.view();
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+            ASSERT_EQ(QApplication::focusWidget(), &grid);
+            QTest::keyClick(&grid, key.key.key(), key.key.keyboardModifiers());
+            QTest::qWait(200);
+            EXPECT_TRUE(fill.isIdle());
+            EXPECT_EQ(fill.rowsShown(), frmQuillet::blockRows);
+            EXPECT_EQ(countIn(panelText(fill.window(), 4)), frmQuillet::blockRows);
         }
     }
 }

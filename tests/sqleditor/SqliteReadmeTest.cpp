@@ -105,18 +105,25 @@ TEST_F(SqliteReadmeDataSource, TheFirstRowsOfASlowViewShowWithinASecondAndStopEn
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(gridRows()));
 }
 
-// At the default row limit a longer result ends after its first rows: the status says so, and
-// the statement lets go of what it read, so another connection's INSERT into the same table
-// goes through at once instead of waiting for the reader's lock.
-TEST_F(SqliteReadmeDataSource, AResultTheRowLimitEndedLetsAnotherConnectionWrite)
+// At the row limit a fresh installation has, Retrieve all brings every row of a longer result,
+// counted; the statement then lets go of what it read, so another connection's INSERT into the
+// same table goes through at once instead of waiting for the reader's lock.
+TEST_F(SqliteReadmeDataSource, AtTheDefaultRowLimitRetrieveAllBringsEveryRowAndLetsAnotherConnectionWrite)
 {
-    Module1::rowLimit = 100;
+    Module1::rowLimit = Module1::defaultStartupSettings().maxnorecords;
+    ASSERT_EQ(Module1::rowLimit, 100);
     focusEditor();
     QTest::keyClicks(editor(), QStringLiteral("select v from step"));
     click(1);
     waitIdle();
     EXPECT_EQ(gridRows(), 100);
-    EXPECT_EQ(panel(2), QStringLiteral("Query Complete: the first 100 rows (row limit; Set Records)."));
+    EXPECT_EQ(panel(2), QStringLiteral("Query Complete."));
+    test::clickToolButton(*child<QToolBar>("tbrData"), 3);
+    waitIdle();
+    EXPECT_EQ(gridRows(), 500);
+    EXPECT_EQ(grid()->model()->index(499, 0).data().toString(), QStringLiteral("500"));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 500"));
+    EXPECT_EQ(panel(2), QStringLiteral("Query Complete."));
 
     // The other connection gives up on a lock it does not get within a second.
     auto writer = db::Connection::create(std::make_shared<db::OdbcDriver>());

@@ -23,6 +23,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -230,7 +231,7 @@ TEST_F(ExportDialogTest, StopInTheProgressDialogEndsAQueryStillRunning)
         .waitForCancel();
     auto conn = db::Connection::create();
     conn->open(QStringLiteral("DSN=orcl;Uid=scott;Pwd=tiger"));
-    dialog->setQuery(conn, QStringLiteral("select id from big"));
+    dialog->setQuery(conn, QStringLiteral("select id from big"), {});
     choose(ExportFormat::Csv);
     dialog->findChild<QPushButton*>(QStringLiteral("cmdExpOK"))->click();
     ASSERT_NE(dialog->progressDialog(), nullptr);
@@ -363,7 +364,7 @@ TEST_F(ExportJobTest, AHundredThousandRowsStreamFromTheQueryIntoTheFile)
     conn->execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
                                  "insert into t select i, case when i % 7 = 0 then null else 'a,\"' || i end from n"));
     const QString target = dir.filePath(QStringLiteral("t.csv"));
-    sqleditor::ExportJob job(conn, QStringLiteral("select id, name from t order by id"));
+    sqleditor::ExportJob job(conn, QStringLiteral("select id, name from t order by id"), {});
     const Outcome outcome = run(job, target);
 
     ASSERT_TRUE(outcome.finished) << outcome.error.toStdString();
@@ -389,7 +390,7 @@ TEST_F(ExportJobTest, ACancelledExportLeavesNoFileAndTheOlderFileWhole)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("older export\r\n");
     }
-    sqleditor::ExportJob job(conn, QStringLiteral("select id from t"));
+    sqleditor::ExportJob job(conn, QStringLiteral("select id from t"), {});
     const Outcome outcome = run(job, target, true);
     EXPECT_TRUE(outcome.cancelled);
     EXPECT_FALSE(outcome.finished);
@@ -411,7 +412,7 @@ TEST_F(ExportJobTest, AFetchThatFailsPartWayIsReportedAndLeavesNoFile)
     auto conn = db::Connection::create();
     conn->open(QStringLiteral("DSN=orcl;Uid=scott;Pwd=tiger"));
     const QString target = dir.filePath(QStringLiteral("big.csv"));
-    sqleditor::ExportJob job(conn, QStringLiteral("select id from big"));
+    sqleditor::ExportJob job(conn, QStringLiteral("select id from big"), {});
     const Outcome outcome = run(job, target);
     EXPECT_TRUE(outcome.error.contains(QStringLiteral("ORA-01555"))) << outcome.error.toStdString();
     EXPECT_TRUE(filesInDir().isEmpty());
@@ -451,18 +452,42 @@ protected:
     db::ConnectionPtr conn;
 };
 
+// A query with binds runs again with the same values.
 TEST_F(SqlWindowExport, EveryRowOfTheQueryIsWrittenNotOnlyTheFetchedBlock)
 {
-    run(QStringLiteral("select empno, ename from emp order by empno"));
-    ASSERT_EQ(gridRows(), 3);
-    const QString target = m_dbDir.filePath(QStringLiteral("emp.txt"));
-    exportTo(target);
-    QByteArray expected;
-    for (int i = 1; i <= 7; ++i)
-        expected += QStringLiteral("%1\tE%1\r\n").arg(i).toUtf8();
-    EXPECT_EQ(fileBytes(target), expected);
-    ASSERT_FALSE(ui.messages().isEmpty());
-    EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("7 records written to disk.")));
+    struct Case {
+        const char* name;
+        QString sql;
+        QString low;   // the bind's value; none for a query without binds
+        int first;     // the first empno of the result
+    };
+    const Case cases[] = {
+        {"no binds", QStringLiteral("select empno, ename from emp order by empno"), {}, 1},
+        {"a bind", QStringLiteral("select empno, ename from emp where empno > :low order by empno"), QStringLiteral("2"), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.low.isEmpty()) {
+            ui.answerNextModal([&c](QDialog& dialog) {
+                dialog.findChild<QTableWidget*>(QStringLiteral("dgVar"))->item(0, 1)->setText(c.low);
+                dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                return dialog.result();
+            });
+        }
+        run(c.sql);
+        ASSERT_EQ(gridRows(), 3);
+        ASSERT_TRUE(toolButton("tbrData", 3)->isEnabled()) << "the first block holds every row";
+        const QString target = m_dbDir.filePath(QStringLiteral("emp-from-%1.txt").arg(c.first));
+        exportTo(target);
+        QByteArray expected;
+        for (int i = c.first; i <= 7; ++i)
+            expected += QStringLiteral("%1\tE%1\r\n").arg(i).toUtf8();
+        EXPECT_EQ(fileBytes(target), expected);
+        ASSERT_FALSE(ui.messages().isEmpty());
+        EXPECT_TRUE(ui.messages().last().contains(QStringLiteral("%1 records written to disk.").arg(8 - c.first)))
+            << ui.messages().last().toStdString();
+        ui.clear();
+    }
 }
 
 // The SQLite driver hands over a TIMESTAMP's microseconds: the grid shows all six digits and the

@@ -6,6 +6,10 @@
 #include "support/FakeServer.h"
 #include "support/WholeText.h"
 
+#include <QDialog>
+#include <QPushButton>
+#include <QTableWidget>
+
 #include <chrono>
 
 namespace {
@@ -77,37 +81,42 @@ TEST_F(SqlWindowStatus, ThePanelsTellOfTheRunOnScreen)
     }
 }
 
-// A result the row limit ended says so, and where the limit is set, whole at the window's own
-// size; one that ended by itself is complete.
-TEST_F(SqlWindowStatus, ARowLimitThatEndedTheRowsIsToldWhole)
+// The row limit is the data grids': whatever it is, the window brings a block per run and every
+// row with Retrieve all, a query with binds too, and says it is complete, whole at its own size.
+TEST_F(SqlWindowStatus, TheRowLimitEndsNoneOfTheWindowsRowsAndTheEndIsToldWhole)
 {
+    server.on(QStringLiteral("select * from big where n > ?"))
+        .columns({QStringLiteral("N")})
+        .rows({{1}, {2}, {3}, {4}, {5}, {6}, {7}});
     window->resize(window->sizeHint());
-    struct Case {
-        qint32 limit;
-        bool retrieveAll;
-        qsizetype rows;
-        QString status;
-    };
-    const Case cases[] = {
-        {3, false, 3, QStringLiteral("Query Complete: the first 3 rows (row limit; Set Records).")},
-        {5, true, 5, QStringLiteral("Query Complete: the first 5 rows (row limit; Set Records).")},
-        {0, true, 7, QStringLiteral("Query Complete.")},
-        {100, true, 7, QStringLiteral("Query Complete.")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.limit);
-        Module1::rowLimit = c.limit;
-        run(QStringLiteral("select * from big"));
-        if (c.retrieveAll) {
+    for (const qint32 limit : {3, 5, 0, 100}) {
+        for (const bool binds : {false, true}) {
+            SCOPED_TRACE(std::to_string(limit) + (binds ? ", with a bind" : ""));
+            Module1::rowLimit = limit;
+            if (binds) {
+                ui.answerNextModal([](QDialog& dialog) {
+                    dialog.findChild<QTableWidget*>(QStringLiteral("dgVar"))->item(0, 1)->setText(QStringLiteral("0"));
+                    dialog.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                    return dialog.result();
+                });
+            }
+            run(binds ? QStringLiteral("select * from big where n > :low") : QStringLiteral("select * from big"));
+            EXPECT_EQ(gridRows(), 3);
+            EXPECT_EQ(panel(2), QStringLiteral("Query Complete."));
             test::clickToolButton(*child<QToolBar>("tbrData"), 3);
             waitIdle();
+            EXPECT_EQ(gridRows(), 7);
+            EXPECT_EQ(panel(2), QStringLiteral("Query Complete."));
+            EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 7"));
+            EXPECT_TRUE(test::showsWholeText(*child<QLabel>("Panel2")));
+            EXPECT_TRUE(test::showsWholeText(*child<QLabel>("Panel4")));
+            EXPECT_FALSE(toolButton("tbrData", 3)->isEnabled());
         }
-        EXPECT_EQ(gridRows(), c.rows);
-        EXPECT_EQ(panel(2), c.status);
-        EXPECT_TRUE(test::showsWholeText(*child<QLabel>("Panel2")));
-        EXPECT_TRUE(test::showsWholeText(*child<QLabel>("Panel4")));
-        EXPECT_FALSE(toolButton("tbrData", 3)->isEnabled());
     }
+    const test::FakeEvent* bound = server.lastMatching(QStringLiteral("^select \\* from big where"));
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->binds, QVariantList{QStringLiteral("0")});
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
     Module1::rowLimit = 0;
 }
 
