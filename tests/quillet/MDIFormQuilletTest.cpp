@@ -430,7 +430,8 @@ TEST_F(QuilletFrame, ExitDuringAScriptClosesOnceTheScriptHasReturned)
         ui.answerInNestedLoop();
         ui.answerNext(Answer::Yes);
         QPointer<QMdiSubWindow> editorFrame = qobject_cast<QMdiSubWindow*>(frame->editorWindow()->parentWidget());
-        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; }, exit);
+        const test::Poll poll =
+            test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; }, exit);
         test::ServerWaitProbe probe;
         clickRunScript();
         EXPECT_TRUE(test::waitFor([&] {
