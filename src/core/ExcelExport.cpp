@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QStringList>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -46,31 +45,6 @@ void check(lxw_error code)
 {
     if (code != LXW_NO_ERROR)
         throw WriteError(code);
-}
-
-// The workbooks written so far; the spreadsheet program reads them while we run, and they go
-// when the program ends.
-class WrittenWorkbooks {
-public:
-    ~WrittenWorkbooks() { removeAll(); }
-
-    void add(const QString& path) { m_paths.append(path); }
-
-    void removeAll()
-    {
-        for (const QString& path : std::as_const(m_paths))
-            QFile::remove(path);
-        m_paths.clear();
-    }
-
-private:
-    QStringList m_paths;
-};
-
-WrittenWorkbooks& writtenWorkbooks()
-{
-    static WrittenWorkbooks workbooks;
-    return workbooks;
 }
 
 bool isHexDigit(QChar c)
@@ -158,7 +132,6 @@ QString newWorkbookPath()
     file.setAutoRemove(false);
     if (!file.open())
         throw std::runtime_error("The spreadsheet could not be written: " + file.errorString().toStdString());
-    writtenWorkbooks().add(file.fileName());
     return file.fileName();
 }
 
@@ -202,11 +175,6 @@ void writeWorkbook(const QString& path, const db::Recordset& rs)
 }
 
 } // namespace
-
-void removeExportedWorkbooks()
-{
-    writtenWorkbooks().removeAll();
-}
 
 DocumentOpener setSpreadsheetOpener(DocumentOpener replacement)
 {

@@ -33,21 +33,18 @@ void writeSheetText(lxw_worksheet* sheet, quint32 row, quint16 col, QStringView 
 
 // Runs a query and opens its rows as a new spreadsheet: a header row of the field names, then
 // every value as a text cell (NULL as an empty one). The workbook is written to a file in the
-// temporary directory and left there for the program that shows it until this program ends.
-// No row: nothing happens.
+// temporary directory and stays there: it is the user's only copy, whether or not a program
+// showed it. No row: nothing happens.
 // Any failure (query, writing, opening) is shown.
 void exportSqlToExcel(const QString& sql, const db::ConnectionPtr& conn, const BindValues& binds = {},
                       QWidget* parent = nullptr);
 
 // The same for rows already fetched (all of them, in the result's order).
 void exportResultToExcel(const db::Recordset& rs, QWidget* parent = nullptr);
-// A unique, still empty .xlsx path in the temporary directory, removed when the program ends.
+// A unique, still empty .xlsx path in the temporary directory ("tavik-export-XXXXXX.xlsx").
 QString newWorkbookPath();
 // Opens a written workbook with the program that shows spreadsheets; false when that failed.
 bool openSpreadsheet(const QString& path);
-
-// Removes every workbook written so far; runs by itself when the program ends.
-void removeExportedWorkbooks();
 
 // How a written workbook is opened; by default the desktop's program for the file type.
 using DocumentOpener = std::function<bool(const QUrl&)>;

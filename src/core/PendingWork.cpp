@@ -14,6 +14,20 @@ namespace {
 bool confirmUnlessNothingPending(const db::ConnectionPtr& conn, const QString& question, QWidget* parent,
                                  const QString& stoppedText = {})
 {
+    return askUnlessNothingPending(
+        conn, parent,
+        [&] {
+            return platform::ui::msgBox(parent, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
+                   == platform::ui::Answer::Yes;
+        },
+        stoppedText);
+}
+
+} // namespace
+
+bool askUnlessNothingPending(const db::ConnectionPtr& conn, QWidget* parent, const std::function<bool()>& ask,
+                             const QString& stoppedText)
+{
     switch (checkPendingWork(conn)) {
     case PendingWork::Nothing:
         // A window that went while the check waited for the server goes no further.
@@ -26,13 +40,11 @@ bool confirmUnlessNothingPending(const db::ConnectionPtr& conn, const QString& q
         return false;
     case PendingWork::Pending:
     case PendingWork::Unknown:
+        // A server that cannot tell may hold work all the same.
         break;
     }
-    return platform::ui::msgBox(parent, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-           == platform::ui::Answer::Yes;
+    return ask();
 }
-
-} // namespace
 
 PendingWork checkPendingWork(const db::ConnectionPtr& conn)
 {

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace Module1 {
@@ -21,6 +23,14 @@ enum class PendingWork {
 // dbms_transaction.local_transaction_id is not NULL). A closed connection has nothing pending.
 // Only Nothing lets a committing action go on without asking.
 PendingWork checkPendingWork(const db::ConnectionPtr& conn);
+
+// Before an action that ends or commits the session's transaction: runs `ask` (the user's
+// question and what follows from the answer) when work is pending or the server cannot tell, and
+// returns its result. Returns true at once when nothing is pending, false when the window went
+// while the check waited. A stopped check is reported (as `stoppedText` when the action has sent
+// something already, else as reportStopped does) and returns false.
+bool askUnlessNothingPending(const db::ConnectionPtr& conn, QWidget* parent, const std::function<bool()>& ask,
+                             const QString& stoppedText = {});
 
 // Tells the user once that Stop ended the action before it changed anything.
 void reportStopped(QWidget* parent);

@@ -173,9 +173,10 @@ void DataToolbar::exportRows(DataObject object)
         const DataGrid& grid = m_host.dataGrid(object);
         exporter->setRs(*rs);
         exporter->setFields(grid.shownFields(), grid.insertColumns());
-        // A view's rows have no table of their own: the dialog asks for one.
+        // A view's rows have no table of their own: the dialog asks for one. A table's go
+        // without its owner, so the statements load into whichever schema runs them.
         if (object == DataObject::Table)
-            exporter->setTable(qualified(query(object)));
+            exporter->setTable(Module1::quoteIdentifier(query(object).object));
     }
     platform::ui::showModal(*dialog);
     if (!platform::ui::windowGoing(&m_window))

@@ -2,6 +2,7 @@
 #include "quillet/QuilletGlobals.h"
 
 #include "core/ErrorText.h"
+#include "core/PendingWork.h"
 #include "platform/Ui.h"
 #include "sqleditor/StatementPrep.h"
 
@@ -21,28 +22,32 @@ bool endEditorTransaction(QWidget* parent)
 {
     if (!editorConn || !editorConn->isOpen())
         return true;
-    const platform::ui::Answer answer =
-        platform::ui::msgBox(parent, QStringLiteral("Do you want to commit transactions on this connection?"),
-                             platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question,
-                             QStringLiteral("Close Connection"));
-    // Cancel (and Escape) keeps the session and its work as they are.
-    if (answer != platform::ui::Answer::Yes && answer != platform::ui::Answer::No)
-        return false;
-    const bool commit = answer == platform::ui::Answer::Yes;
-    try {
-        if (commit)
-            editorConn->commitTrans();
-        else
-            editorConn->rollbackTrans();
-        return true;
-    } catch (const std::exception& error) {
-        platform::ui::msgBox(parent,
-                             (commit ? QStringLiteral("Commit: ") : QStringLiteral("Rollback: ")) + errorText(error)
-                                 + QStringLiteral("\n\nThe connection stays open."),
-                             platform::ui::Buttons::Ok, platform::ui::Icon::Critical,
-                             QStringLiteral("Close Connection"));
-        return false;
-    }
+    // Held here: the check and the box turn event loops.
+    const db::ConnectionPtr connection = editorConn;
+    return askUnlessNothingPending(connection, parent, [&] {
+        const platform::ui::Answer answer =
+            platform::ui::msgBox(parent, QStringLiteral("Do you want to commit transactions on this connection?"),
+                                 platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question,
+                                 QStringLiteral("Close Connection"));
+        // Cancel (and Escape) keeps the session and its work as they are.
+        if (answer != platform::ui::Answer::Yes && answer != platform::ui::Answer::No)
+            return false;
+        const bool commit = answer == platform::ui::Answer::Yes;
+        try {
+            if (commit)
+                connection->commitTrans();
+            else
+                connection->rollbackTrans();
+            return true;
+        } catch (const std::exception& error) {
+            platform::ui::msgBox(parent,
+                                 (commit ? QStringLiteral("Commit: ") : QStringLiteral("Rollback: ")) + errorText(error)
+                                     + QStringLiteral("\n\nThe connection stays open."),
+                                 platform::ui::Buttons::Ok, platform::ui::Icon::Critical,
+                                 QStringLiteral("Close Connection"));
+            return false;
+        }
+    });
 }
 
 void closeEditorConnection()

@@ -23,8 +23,9 @@ QString editorLoadCaption();
 QString editorCaption(const QString& editorText);
 
 // Before the session goes (Exit, the close box, a new login), asks the question of Tavik's
-// Close Connection: Yes commits, No rolls back, Cancel (or Escape) ends nothing. False after
-// Cancel or when the transaction could not be ended (the failure was shown): the session must
+// Close Connection when the session holds work not yet committed or the server cannot tell:
+// Yes commits, No rolls back, Cancel (or Escape) ends nothing. False after Cancel, a stopped
+// check or when the transaction could not be ended (the failure was shown): the session must
 // then stay.
 bool endEditorTransaction(QWidget* parent);
 // Closes editorConn, ignoring a failure, and drops it.

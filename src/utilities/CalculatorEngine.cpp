@@ -186,9 +186,10 @@ void CalculatorEngine::press(CalcKey key)
         m_count = 0;
         return;
     case CalcKey::ClearAll:
-        // CE clears the entry; the memory keeps its value.
+        // CE clears the entry and the memory; the pending operation and the entry count stay.
         m_display = QStringLiteral("0");
         m_value = 0;
+        m_memory = 0;
         return;
     case CalcKey::SecondFunction: m_second = !m_second; return;
     case CalcKey::Shift: m_inverse = !m_inverse; return;
@@ -353,6 +354,11 @@ void CalculatorEngine::function(CalcKey key)
         // The entry goes on: further digits extend the negated number.
         showResult({value * -1});
         return;
+    case CalcKey::Percent:
+        // The percentage shows behind a "0" ("0 .05" for 5), which the value rule reads past.
+        if (showResult({value / 100}))
+            m_display.prepend(u'0');
+        break;
     default:
         showResult(unary(key, value));
         break;
@@ -387,7 +393,6 @@ CalculatorEngine::Outcome CalculatorEngine::unary(CalcKey key, double value)
             product *= i;
         return {product};
     }
-    case CalcKey::Percent: return {value / 100};
     case CalcKey::Pi: return {pi};
     case CalcKey::Round: return {roundEven(value)};
     case CalcKey::Len: return {double(m_display.size() - 1)};

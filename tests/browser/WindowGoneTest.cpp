@@ -126,11 +126,11 @@ TEST_F(WindowGone, AWindowDeletedWhileItsActionWaitsForTheServerGoesOnceThePress
             ui.clear();
             if (c.asks)
                 ui.answerNext(Answer::Yes);
-            test::actWhen([this, held] { return server.lastMatching(held) != nullptr; },
-                          [going, remove = remove] {
-                              if (going)
-                                  remove(*going);
-                          });
+            const test::Poll poll = test::actWhen([this, held] { return server.lastMatching(held) != nullptr; },
+                                                  [going, remove = remove] {
+                                                      if (going)
+                                                          remove(*going);
+                                                  });
 
             test::fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
 

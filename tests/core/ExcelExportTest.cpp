@@ -3,8 +3,15 @@
 
 #include "core/ExcelExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 using namespace Module1;
 
@@ -58,11 +65,43 @@ TEST_F(ExcelExportTest, WritesAWorkbookAndOpensIt)
     EXPECT_TRUE(bytes.contains("xl/worksheets/sheet1.xml"));
     EXPECT_TRUE(ui.shown().isEmpty());
     EXPECT_EQ(server.statements(), QStringList{sessionsSql});
-    file.close();
+}
 
-    // The file stays while the spreadsheet program may read it, and goes when the program ends.
-    removeExportedWorkbooks();
-    EXPECT_FALSE(QFile::exists(path));
+// A workbook that nothing could open is the user's only copy: the box names it, and it is still
+// there, whole, once the program has ended.
+TEST_F(ExcelExportTest, AWorkbookNothingOpenedOutlivesTheProgram)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::optional<QByteArray> previousTemp =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restoreTemp = qScopeGuard([&previousTemp] {
+        if (previousTemp)
+            qputenv("TMPDIR", *previousTemp);
+        else
+            qunsetenv("TMPDIR");
+    });
+    server.on(sessionsSql).columns({"SID", "USERNAME"}).rows({{12, "SCOTT"}, {13, QVariant()}});
+    const auto rs = conn->openRecordset(sessionsSql);
+    openSucceeds = false;
+
+    // The export and the program's end run in a process of their own, which tells its box.
+    EXPECT_EXIT(
+        {
+            exportResultToExcel(*rs);
+            std::fputs(qPrintable(ui.messages().join(u'|')), stderr);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "The spreadsheet could not be opened: [^|]*/tavik-export-[^/|]*\\.xlsx");
+
+    const QStringList kept = QDir(temp.path()).entryList({QStringLiteral("tavik-export-*.xlsx")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile file(temp.filePath(kept[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("PK\x03\x04"));
+    EXPECT_TRUE(bytes.contains("xl/worksheets/sheet1.xml"));
 }
 
 TEST_F(ExcelExportTest, AQueryWithoutRowsOpensNothing)

@@ -531,11 +531,11 @@ TEST_F(LoginClosedMeanwhile, WhileTheServerIsSlowTheLoginIsGivenUp)
     const QPointer<frmLogin> guard(dialog);
     type(dialog, QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("orcl"));
     server.holdConnects(true);
-    test::actWhen([this] { return server.connectsWaiting() > 0; },
-                  [this, guard] {
-                      guard->close();
-                      server.holdConnects(false);
-                  });
+    const test::Poll poll = test::actWhen([this] { return server.connectsWaiting() > 0; },
+                                          [this, guard] {
+                                              guard->close();
+                                              server.holdConnects(false);
+                                          });
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
 
     EXPECT_TRUE(test::waitFor([&guard] {

@@ -571,9 +571,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"tab", 2, "1\t7369\tSMITH\t1980-12-17 00:00:00\r\n2\t7499\tALLEN\t1981-02-20 00:00:00\r\n"},
         ExportCase{"insert", 3,
                    "SET DEFINE OFF\r\n"
-                   "Insert into SCOTT.EMP (EMPNO,ENAME,HIRED) VALUES "
+                   "Insert into EMP (EMPNO,ENAME,HIRED) VALUES "
                    "(7369 ,'SMITH' ,to_date('1980-12-17 00:00:00','YYYY-MM-DD HH24:MI:SS') );\r\n"
-                   "Insert into SCOTT.EMP (EMPNO,ENAME,HIRED) VALUES "
+                   "Insert into EMP (EMPNO,ENAME,HIRED) VALUES "
                    "(7499 ,'ALLEN' ,to_date('1981-02-20 00:00:00','YYYY-MM-DD HH24:MI:SS') );\r\n"
                    "SET DEFINE ON\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -603,9 +603,34 @@ TEST_F(BrowserData, InsertExportWritesTimestampColumnsWithTheirValues)
     ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 2 && !grid().isFetching(); }));
     EXPECT_EQ(exportTo(path, 3),
               "SET DEFINE OFF\r\n"
-              "Insert into SCOTT.EMP (EMPNO,HIRED) VALUES "
+              "Insert into EMP (EMPNO,HIRED) VALUES "
               "(7369 ,to_timestamp('17-DEC-1980 09:30:00.250000','DD-MON-YYYY hh24:mi:ssxff') );\r\n"
-              "Insert into SCOTT.EMP (EMPNO,HIRED) VALUES (7499 ,NULL );\r\n"
+              "Insert into EMP (EMPNO,HIRED) VALUES (7499 ,NULL );\r\n"
+              "SET DEFINE ON\r\n");
+}
+
+// The statements name the table as listed, without its owner, so they load into whichever
+// schema runs them; a name that is not a plain upper-case identifier keeps its quotes.
+TEST_F(BrowserData, InsertExportQuotesATableNameThatNeedsIt)
+{
+    Module1::dialogRegistry().registerDialog(QStringLiteral("frmExport"),
+                                             [](QWidget* parent) { return std::make_unique<frmExport>(parent); });
+    QTemporaryDir dir;
+    Module1::userDirectory = dir.path();
+    const QString path = dir.filePath(QStringLiteral("orders.sql"));
+    Form1& window = openData();
+    select(ObjectType::Table, QStringLiteral("orders"));
+    serveEmp(QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,HIRED,ROWID FROM SCOTT.\"orders\""), 1);
+    window.resize(1200, 700);
+    window.show();
+    window.detailPanes()->showStripFor(ObjectType::Table);
+    window.detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
+    window.loadDetail(ObjectType::Table);
+    ASSERT_TRUE(test::waitFor([this] { return tableView().model()->rowCount() == 1 && !grid().isFetching(); }));
+    EXPECT_EQ(exportTo(path, 3),
+              "SET DEFINE OFF\r\n"
+              "Insert into \"orders\" (EMPNO,ENAME,HIRED) VALUES "
+              "(7369 ,'SMITH' ,to_date('1980-12-17 00:00:00','YYYY-MM-DD HH24:MI:SS') );\r\n"
               "SET DEFINE ON\r\n");
 }
 

@@ -615,7 +615,7 @@ TEST_F(AsyncQueryTest, AStopOfACallQueuedBehindAFillReachesItInTheGapBeforeItsRe
         qint64 sentAtCall = 0;
         {
             test::ServerWaitProbe probe(100);
-            test::actWhen([&] { return probe.stopPressed(); }, [&] { stopGiven = true; });
+            const test::Poll poll = test::actWhen([&] { return probe.stopPressed(); }, [&] { stopGiven = true; });
             EXPECT_NO_THROW(connection->execute("update t set a = 1"));
             sentAtCall = fake.rowsSent(sql);
             EXPECT_TRUE(probe.stopPressed());

@@ -257,11 +257,12 @@ TEST_F(WindowWaitTest, AWindowThatGoesDuringItsWaitIsDeletedOnceTheWaitReturnsTh
         QTimer repaint;
         QObject::connect(&repaint, &QTimer::timeout, window, [&window] { window->update(); });
         repaint.start(0);
-        test::actWhen([&] { return waitBox() != nullptr; }, [&window, &waitBox, remove = remove] {
-            if (window)
-                remove(*window);
-            QTest::mouseClick(waitBox()->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
-        });
+        const test::Poll poll =
+            test::actWhen([&] { return waitBox() != nullptr; }, [&window, &waitBox, remove = remove] {
+                if (window)
+                    remove(*window);
+                QTest::mouseClick(waitBox()->findChild<QPushButton*>(QStringLiteral("cmdStop")), Qt::LeftButton);
+            });
         runAsHandler([&] {
             EXPECT_THROW(connection->execute("begin slow_job; end;"), db::Error);
             ASSERT_FALSE(window.isNull()) << "deleted under the handler that waited";

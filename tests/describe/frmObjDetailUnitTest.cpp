@@ -719,11 +719,11 @@ TEST_F(DescribeUnits, AWindowDeletedWhileItsDropWaitsForTheServerGoesOnceThePres
             const auto [going, button] = closableWindow(c.tab, c.list, c.unit, c.toolbar, 2);
             ASSERT_NE(button, nullptr);
             ui.answerNext(Answer::Yes);
-            actWhen([&] { return server.lastMatching(QLatin1String(c.drop)) != nullptr; },
-                    [going, remove = remove] {
-                        if (going)
-                            remove(*going);
-                    });
+            const test::Poll poll = actWhen([&] { return server.lastMatching(QLatin1String(c.drop)) != nullptr; },
+                                            [going, remove = remove] {
+                                                if (going)
+                                                    remove(*going);
+                                            });
 
             test::fromEventLoop([button] { QTest::mouseClick(button, Qt::LeftButton); });
 

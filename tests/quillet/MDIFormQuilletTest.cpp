@@ -7,6 +7,8 @@
 #include "quillet/frmQuillet.h"
 #include "quillet/frmQuilletLogin.h"
 #include "shell/OutsidePrograms.h"
+#include "support/Input.h"
+#include "support/PendingCheck.h"
 #include "support/ServerWaitProbe.h"
 
 #include <QAbstractItemModel>
@@ -25,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComplex>
 #include <QTabWidget>
@@ -98,6 +101,11 @@ protected:
         server.onRegex(QStringLiteral("^update emp")).waitForCancel();
         editor()->setText(QStringLiteral("update emp set sal = sal * 2;"));
         test::drainEvents();
+    }
+    // The server says from now on that the session holds work not yet committed.
+    void holdWorkPending()
+    {
+        server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("4.21.1187")});
     }
     // The toolbar's script button, as a person clicks it.
     void clickRunScript() const
@@ -209,7 +217,6 @@ TEST_F(QuilletFrame, AGoodLoginIsRememberedUnderTavikKeys)
         SCOPED_TRACE(savePwd);
         Module1::settings.savePwd = savePwd;
         frame->mnuChangeConnection_Click();
-        ui.answerNext(Answer::Yes);
         logIn(QStringLiteral("scott"), QStringLiteral("tiger%1").arg(savePwd), QStringLiteral("orcl"));
         test::drainEvents();
         EXPECT_EQ(remembered("Login"), QStringLiteral("scott"));
@@ -232,6 +239,7 @@ TEST_F(QuilletFrame, AGoodLoginIsRememberedUnderTavikKeys)
 
 TEST_F(QuilletFrame, ChangeConnectionAsksWhatBecomesOfTheOpenWork)
 {
+    holdWorkPending();
     for (const Answer answer : {Answer::Yes, Answer::No}) {
         resetGlobals();
         connect();
@@ -254,6 +262,7 @@ TEST_F(QuilletFrame, ChangeConnectionAsksWhatBecomesOfTheOpenWork)
 
 TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
 {
+    holdWorkPending();
     struct Case {
         const char* name;
         bool byButton;
@@ -297,6 +306,7 @@ TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
 
 TEST_F(QuilletFrame, CtrlWInTheEditorExits)
 {
+    holdWorkPending();
     connect();
     frame->MDIForm_Load(Module1::editorConnStr);
     QApplication::setActiveWindow(frame);
@@ -352,6 +362,7 @@ QPoint cornerCloseButton(const QWidget& corner)
 // editor and its uncommitted row, Yes commits the row once and the program ends.
 TEST_F(QuilletFrame, TheEditorsCloseButtonInTheMenuBarAsksAsExitDoes)
 {
+    holdWorkPending();
     const struct {
         Answer answer;
         int commits;
@@ -405,11 +416,134 @@ TEST_F(QuilletFrame, TheEditorsCloseButtonInTheMenuBarAsksAsExitDoes)
     }
 }
 
+// Every way out of the session asks about committing only when the session holds work not yet
+// committed: after queries alone the program ends (or the login changes) with no question and
+// neither a commit nor a rollback; after an UPDATE the question comes, answered late, and Yes
+// commits once.
+TEST_F(QuilletFrame, EveryWayOutAsksAboutCommittingOnlyWhenWorkIsPending)
+{
+    const auto toolbar = [this] { return frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("tbrSqlW")); };
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+        bool changesConnection;
+    } ways[] = {
+        {"File > Exit", [&] { test::clickMenuItem(*frame->menuBar(), "mnuFile", "mnuExit"); }, false},
+        {"Ctrl+W", [&] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); }, false},
+        {"button 20", [&] { test::clickToolButton(*toolbar(), 20); }, false},
+        {"the editor's close button",
+         [&] {
+             QWidget* corner = frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+             ASSERT_NE(corner, nullptr);
+             QTest::mouseClick(corner, Qt::LeftButton, {}, cornerCloseButton(*corner));
+         },
+         false},
+        {"Connection > Change Connection",
+         [&] {
+             test::clickMenuItem(*frame->menuBar(), "mnuConnection", "mnuChangeConnection");
+             ASSERT_TRUE(test::waitFor([&] { return login() && login()->isVisible(); }));
+             // Typed over what the dialog remembers of the last login.
+             for (const auto& [box, text] : {std::pair{"txtUserName", "hr"}, {"txtPassword", "hr"}, {"txtDb", "prod"}}) {
+                 auto* line = loginChild<QLineEdit>(QLatin1String(box));
+                 QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClicks(line, QLatin1String(text));
+             }
+             QTest::mouseClick(loginChild<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+         },
+         true},
+    };
+    const struct {
+        const char* name;
+        const char* statement;
+        QVariant transaction;   // what the server says of the session's transaction afterwards
+    } sessions[] = {
+        {"queries only", "select ename from emp", QVariant()},
+        {"DML pending", "update emp set sal = sal * 2", QStringLiteral("4.21.1187")},
+    };
+    server.on(QStringLiteral("select ename from emp")).columns({QStringLiteral("ENAME")}).row({QStringLiteral("SMITH")});
+    for (const auto& way : ways) {
+        for (const auto& session : sessions) {
+            SCOPED_TRACE(std::string(way.name) + ", " + session.name);
+            const bool pending = !session.transaction.isNull();
+            resetGlobals();
+            delete frame.data();
+            frame = new MDIFormQuillet;
+            frame->resize(1000, 760);
+            frame->show();
+            connect();
+            frame->MDIForm_Load(Module1::editorConnStr);
+            QApplication::setActiveWindow(frame);
+            editor()->setFocus();
+            QTest::keyClicks(editor(), QLatin1String(session.statement));
+            test::clickToolButton(*toolbar(), 1);
+            ASSERT_TRUE(test::waitFor([&] {
+                return server.lastMatching(QRegularExpression::escape(QLatin1String(session.statement)))
+                    && !frame->editorWindow()->isBusy();
+            }));
+            const db::ConnectionPtr old = Module1::editorConn;
+            server.on(test::pendingWorkQuery).times(1).columns({QStringLiteral("ID")}).row({session.transaction});
+            server.clearEvents();
+            ui.clear();
+            ui.answerInNestedLoop();
+            ui.answerLate(100);
+            if (pending)
+                ui.answerNext(Answer::Yes);
+
+            test::fromEventLoop(way.leave);
+            EXPECT_TRUE(test::waitFor([&] {
+                test::flushDeletes();
+                return way.changesConnection ? Module1::editorConn != old : !frame->isVisible();
+            }));
+            test::settle();
+
+            EXPECT_EQ(ui.messages(), pending ? QStringList{commitQuestion} : QStringList{});
+            EXPECT_TRUE(ui.unscripted().isEmpty()) << ui.unscripted().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(server.statements().filter(test::pendingWorkQuery).size(), 1);
+            EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), pending ? 1 : 0);
+            EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), 0);
+            EXPECT_FALSE(old->isOpen());
+            if (way.changesConnection) {
+                ASSERT_NE(frame->editorWindow(), nullptr);
+                EXPECT_TRUE(frame->editorWindow()->windowTitle().startsWith(QStringLiteral("HR@PROD - SQL Editor: ")))
+                    << frame->editorWindow()->windowTitle().toStdString();
+            } else {
+                EXPECT_EQ(Module1::editorConn, nullptr);
+            }
+            ui.answerLate(0);
+            ui.answerInNestedLoop(false);
+        }
+    }
+}
+
+// A check that cannot tell asks as if work were pending, and Cancel keeps the session; a stopped
+// check ends the exit and says so once. Either way the program and its session stay.
+TEST_F(QuilletFrame, AnExitWhoseCheckFailsOrIsStoppedEndsNothing)
+{
+    for (const test::CheckEnd end : {test::CheckEnd::Stopped, test::CheckEnd::Failed}) {
+        resetGlobals();
+        delete frame.data();
+        frame = new MDIFormQuillet;
+        frame->show();
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+        QApplication::setActiveWindow(frame);
+        editor()->setFocus();
+        test::expectNothingDoneWhenTheCheck(
+            end, server, ui, [&] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); },
+            {.refusal = Answer::Cancel});
+        test::settle();
+        EXPECT_TRUE(frame->isVisible());
+        ASSERT_NE(Module1::editorConn, nullptr);
+        EXPECT_TRUE(Module1::editorConn->isOpen());
+    }
+}
+
 // Leaving the program while a script waits for the server: the commit waits behind the
 // script's statement until Stop, the editor closes once its script loop has returned, and the
 // program follows without asking again and without the script's report.
 TEST_F(QuilletFrame, ExitDuringAScriptClosesOnceTheScriptHasReturned)
 {
+    holdWorkPending();
     const std::pair<const char*, std::function<void()>> exits[] = {
         {"Ctrl+W", [&] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); }},
         {"button 20",
@@ -430,7 +564,8 @@ TEST_F(QuilletFrame, ExitDuringAScriptClosesOnceTheScriptHasReturned)
         ui.answerInNestedLoop();
         ui.answerNext(Answer::Yes);
         QPointer<QMdiSubWindow> editorFrame = qobject_cast<QMdiSubWindow*>(frame->editorWindow()->parentWidget());
-        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; }, exit);
+        const test::Poll poll =
+            test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; }, exit);
         test::ServerWaitProbe probe;
         clickRunScript();
         EXPECT_TRUE(test::waitFor([&] {

@@ -494,8 +494,9 @@ TEST_F(QuilletWindow, OneStopEndsAScriptAndSaysWhereOnce)
         editor()->setText(QStringLiteral("insert into t values (1);\nupdate emp set sal = sal * 2;\n"
                                          "delete from emp where deptno = 10;\n"));
         test::ServerWaitProbe probe;
-        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
-                      [&] { click(c.button); });
+        const test::Poll poll = test::actWhen(
+            [&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
+            [&] { click(c.button); });
         click(2);
         waitIdle();
 

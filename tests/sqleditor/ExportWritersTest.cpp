@@ -744,7 +744,7 @@ TEST_F(ExportFiles, AListOpenedAsASpreadsheetKeepsEveryCharacterOfItsTexts)
         SCOPED_TRACE(i);
         EXPECT_EQ(cells.value(QStringLiteral("A%1").arg(i + 2)).shown(), texts.at(i));
     }
-    Module1::removeExportedWorkbooks();
+    QFile::remove(opened);
 }
 
 TEST_F(ExportFiles, AnUnwritableFileIsAnError)

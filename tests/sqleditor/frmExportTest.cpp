@@ -268,7 +268,7 @@ TEST_F(ExportDialogTest, WorkbookIsWrittenAndOpened)
     EXPECT_EQ(cells.value("A1").value, QStringLiteral("EMPNO"));
     EXPECT_EQ(cells.value("A2").kind, sqltest::SheetCell::Kind::Number);
     EXPECT_EQ(cells.value("B2").value, QStringLiteral("SMITH"));
-    Module1::removeExportedWorkbooks();
+    QFile::remove(opened);
 }
 
 // A text no spreadsheet cell holds stops the export with one box that says where it stands;

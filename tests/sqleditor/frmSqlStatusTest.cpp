@@ -62,8 +62,8 @@ TEST_F(SqlWindowStatus, ThePanelsTellOfTheRunOnScreen)
         editor()->setText(c.text);
         // What the panels show while the server works on the run.
         QStringList during;
-        test::actWhen([&] { return server.lastMatching(QStringLiteral("^insert")) != nullptr; },
-                      [&] { during = {panel(2), panel(3), panel(4)}; });
+        const test::Poll poll = test::actWhen([&] { return server.lastMatching(QStringLiteral("^insert")) != nullptr; },
+                                              [&] { during = {panel(2), panel(3), panel(4)}; });
         if (c.script) {
             // A script's run keeps its handler on the stack until it ends.
             QString errors;

@@ -603,12 +603,13 @@ TEST_F(SqlWindow, ClosedDuringAScriptTheWindowGoesOnceTheScriptHasReturned)
         server.clearEvents();
         ui.clear();
         ui.answerInNestedLoop();
-        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
-                      [&] {
-                          if (c.commitFirst)
-                              conn->commitTrans();
-                          window->close();
-                      });
+        const test::Poll poll = test::actWhen(
+            [&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
+            [&] {
+                if (c.commitFirst)
+                    conn->commitTrans();
+                window->close();
+            });
         test::ServerWaitProbe probe;
         click(3);
         ASSERT_TRUE(test::waitFor(
@@ -775,8 +776,9 @@ TEST_F(SqlWindow, OneStopEndsAScriptAndSaysWhereOnce)
         editor()->setText(QStringLiteral("insert into t values ('O''Brien');\nupdate emp set sal = sal * 2;\n"
                                          "delete from emp where deptno = 10;\n"));
         test::ServerWaitProbe probe;
-        test::actWhen([&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
-                      [&] { c.stop(); });
+        const test::Poll poll = test::actWhen(
+            [&] { return server.lastMatching(QStringLiteral("^update emp")) != nullptr; },
+            [&] { c.stop(); });
         click(3);
         waitIdle();
 

@@ -47,16 +47,26 @@ inline void settle()
     }
 }
 
+// The polling of actWhen: it ends when this goes, so nothing looks at `ready` or does `act`
+// once what they read has gone.
+using Poll = std::unique_ptr<QTimer>;
+
 // Does `act` from the event loop as soon as `ready` holds (looked at every 10 ms): a person
-// acting while the program turns a loop of its own, a script's wait or a box.
-inline void actWhen(const std::function<bool()>& ready, const std::function<void()>& act)
+// acting while the program turns a loop of its own, a script's wait or a box. Keep the Poll in
+// the scope of what the two read, declared after it.
+[[nodiscard]] inline Poll actWhen(std::function<bool()> ready, std::function<void()> act)
 {
-    QTimer::singleShot(10, [ready, act] {
-        if (ready())
-            act();
-        else
-            actWhen(ready, act);
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(10);
+    QTimer* const poll = timer.get();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready = std::move(ready), act = std::move(act)] {
+        if (!ready())
+            return;
+        poll->stop();
+        act();
     });
+    timer->start();
+    return timer;
 }
 
 // Does `act` from inside a running event loop, as the program delivers a click or a key: what

@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Memory, KeySequence, ::testing::Values(
     KeyCase{"5 M C MR", " 5"},
     KeyCase{"5 M 3 M+ MR", " 8"},
     KeyCase{"5 M MC MR", " 0"},
-    KeyCase{"5 M CE MR", " 5"},
+    KeyCase{"5 M CE MR", " 0"},
+    KeyCase{"5 M CE 3 M+ MR", " 3"},
     KeyCase{"5 M 6", " 6"},
     KeyCase{"2 + 3 CE 4 =", " 6"}));
 
@@ -108,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Functions, KeySequence, ::testing::Values(
     KeyCase{"0 n!", " 1"},
     KeyCase{"2 x^2 2ndf log", " 10000"},
     KeyCase{"2 x^3", " 8"},
-    KeyCase{"5 %", " .05"},
-    KeyCase{"5 +/- %", "-.05"},
+    KeyCase{"5 %", "0 .05"},
+    KeyCase{"5 +/- %", "0-.05"},
+    KeyCase{"5 % + 1 =", " 1.05"},
     KeyCase{"5 +/- Sign", "-1"},
     KeyCase{"0 Sign", "0"},
     KeyCase{"5 Sign", "1"},

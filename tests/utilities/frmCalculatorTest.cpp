@@ -56,6 +56,10 @@ TEST_F(CalculatorWindow, KeysDriveTheDisplay)
     EXPECT_EQ(display(), QStringLiteral(" 7"));
     click("Button_Zero Poin Button_Zero ButtonNum(4)");
     EXPECT_EQ(display(), QStringLiteral("0.05"));
+    click("ClearAll Recall");
+    EXPECT_EQ(display(), QStringLiteral(" 0"));
+    click("Clear ButtonNum(4) Percent");
+    EXPECT_EQ(display(), QStringLiteral("0 .05"));
 }
 
 TEST_F(CalculatorWindow, TypedTextIsAnOperand)
