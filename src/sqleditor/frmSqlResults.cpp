@@ -154,6 +154,8 @@ void frmSql::showArrivedRows()
     if (m_serverRs && m_textTarget > m_textRowsWritten)
         writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
     showRowCount();
+    // A view clicked before the first row opens on it as soon as it shows.
+    m_heldClicks.release();
 }
 
 void frmSql::fetchRows(qsizetype rows)
@@ -317,7 +319,11 @@ void frmSql::tbrData_ButtonClick(int index)
     const widgets::DeferredClose::Busy busy = m_closing.busy();
     // The rows the click acts on are still coming: it is carried out once they are in.
     if (waitsForRows(index)) {
-        m_heldClicks.hold([this, index] { tbrData_ButtonClick(index); });
+        // A view needs only the row it opens on; the fetches wait for the rows before theirs.
+        const bool view = index == 1 || index == 5;
+        m_heldClicks.hold([this, index] { tbrData_ButtonClick(index); },
+                          view ? std::function<bool()>([this, index] { return !waitsForRows(index); })
+                               : std::function<bool()>());
         return;
     }
     try {
