@@ -2,6 +2,7 @@
 #include "quillet/QuilletGlobals.h"
 
 #include "core/ErrorText.h"
+#include "core/PendingWork.h"
 #include "platform/Ui.h"
 #include "sqleditor/StatementPrep.h"
 
@@ -21,6 +22,8 @@ bool endEditorTransaction(QWidget* parent)
 {
     if (!editorConn || !editorConn->isOpen())
         return true;
+    // Nothing is fetched while the user answers, nor after.
+    letGoOfFetches(editorConn);
     const platform::ui::Answer answer =
         platform::ui::msgBox(parent, QStringLiteral("Do you want to commit transactions on this connection?"),
                              platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question,

@@ -232,6 +232,12 @@ void frmSql::stopFetching()
     setPanel(2, endsTheRows ? Module1::rowsCutText() : QStringLiteral("Stopped."));
 }
 
+void frmSql::letGoOfFetches()
+{
+    // Every click held waits for rows still coming: nothing it asked for has been sent.
+    m_heldClicks.drop();
+}
+
 void frmSql::endFetchAll()
 {
     m_fetchingAll = false;
