@@ -12,8 +12,9 @@ namespace widgets {
 // The clicks on a result window's fetch buttons that came while the window could not act on
 // them yet (the query's first rows still coming, or the rows of another request): each is
 // carried out, in the order given, from the event loop once the window is ready for it, as a
-// click would be. The window drops them all on a Stop, a close or a run that failed: what the
-// person asked for after that needs a new click.
+// click would be. The window drops them all on a Stop, a close, a run that failed or before its
+// session's work is asked about as the session ends: what the person asked for after that needs
+// a new click.
 class HeldClicks {
 public:
     // `ready`: the window can carry a click out now. `owner`: the window; the clicks go with it.
