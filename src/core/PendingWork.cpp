@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PendingWork.h"
 
+#include "core/WindowInterfaces.h"
 #include "db/Recordset.h"
 #include "platform/Ui.h"
+
+#include <QApplication>
+#include <QWidget>
 
 #include <exception>
 
@@ -75,6 +79,18 @@ bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText
         conn,
         QStringLiteral("Changes not yet committed on this connection will be committed by %1. Continue?").arg(actionText),
         parent, stoppedText);
+}
+
+void letGoOfFetches(const db::ConnectionPtr& session)
+{
+    if (!session)
+        return;
+    // Letting go drops what is held and sends nothing: no window goes meanwhile.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* window = dynamic_cast<RowFetchWindow*>(widget);
+        if (window && window->fetchConnection() == session)
+            window->letGoOfFetches();
+    }
 }
 
 bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent)

@@ -117,6 +117,25 @@ public:
     virtual void letGoOfTypedRow() = 0;
 };
 
+// A window that fetches rows on a session at the user's asking (the SQL window, quillet's
+// editor). Before the session's work is committed or rolled back and the session ends or is
+// replaced (a close, a reconnect, a change of login), each such window on it lets go of what it
+// holds for it, so nothing is fetched while the user is asked nor after.
+class RowFetchWindow {
+public:
+    virtual ~RowFetchWindow() = default;
+
+    // The session the rows are fetched on, and whose rows they are as its session calls name
+    // them (db::Recordset::reader; nullptr without rows): a call that waits behind them is told
+    // it waits behind this window's rows.
+    virtual db::ConnectionPtr fetchConnection() const = 0;
+    virtual const void* rowsReader() const = 0;
+    // What the user asked for and the window has not yet asked the server for goes: the
+    // clicks held until the rows they act on are in, and the sets asked for behind the one on
+    // its way. What runs now goes on: the commit waits behind it, with its Stop.
+    virtual void letGoOfFetches() = 0;
+};
+
 // The tabbed PL/SQL editor frmProcedureBC2 as the schema browser's openers fill it: ten editor
 // tabs, of which tab 0 shows until more are made visible, and the unit list lvProc.
 class PlsqlEditorWindow {

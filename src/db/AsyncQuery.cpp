@@ -306,11 +306,11 @@ bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
         rows = std::min(rows, left);
         readAhead = std::min(readAhead, left - rows);
     }
-    if (const GuardedSession* now = m_connection->currentSession(); now && now->id() != m_readOn) {
-        // Reconnect replaced the session the rows were read on: the rows read are all there are.
+    if (const GuardedSession* now = m_connection->currentSession(); !now || now->id() != m_readOn) {
+        // Reconnect replaced the session the rows were read on, or a close ended it: the rows
+        // read are all there are.
         cancelReadAhead();
-        giveUp(Error(QStringLiteral("Reconnect replaced the session of these rows: "
-                                    "run the query again for the rest of them.")));
+        giveUp(now ? sessionReplacedError() : sessionClosedError());
         return true;
     }
     const std::shared_ptr<Job> job = start();

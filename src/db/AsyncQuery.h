@@ -53,8 +53,8 @@ public:
     // its statement; a read-ahead stopped that way ends the rows (fetchError() is the cancelled
     // error) after those it had read. Each fetch hands over at most `rows` rows, whatever was
     // read ahead. While the rows come, arrived() tells that some were read. When Reconnect
-    // replaced the session the rows were read on, the rows read so far come in and end with
-    // an error that says so (failed()).
+    // replaced the session the rows were read on, or a close ended it, the rows read so far
+    // come in and end with an error that says so (failed()); so do rows whose fetch that cut.
     bool fetchMore(qsizetype rows, qsizetype readAhead = 0);
     // Moves into the recordset the rows the running fetch (or open) has read so far, of those
     // it asked for (after a cancel, every row read), without a signal; returns how many. Rows

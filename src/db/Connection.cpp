@@ -146,7 +146,7 @@ std::unique_ptr<GuardedSession> Connection::openSession(const ConnectionString& 
     return session;
 }
 
-void Connection::replaceSession(std::unique_ptr<GuardedSession> session)
+void Connection::replaceSession(std::unique_ptr<GuardedSession> session, const std::optional<Error>& why)
 {
     std::unique_ptr<GuardedSession> old;
     {
@@ -155,7 +155,10 @@ void Connection::replaceSession(std::unique_ptr<GuardedSession> session)
     }
     if (!old)
         return;
-    old->cancel();
+    if (why)
+        old->retire(*why);
+    else
+        old->cancel();
     // Jobs already queued or running may still hold the old session: it goes after them, and
     // until then a cancel reaches it too. The job holds the connection, so the worker outlives it.
     std::shared_ptr<GuardedSession> retiring(std::move(old));
@@ -290,7 +293,7 @@ void Connection::close()
     if (!currentSession())
         failClosed();
     // Work not committed is the session's to end; the callers ask the user first.
-    replaceSession(nullptr);
+    replaceSession(nullptr, sessionClosedError());
     m_inTransaction = false;
 }
 
@@ -305,7 +308,7 @@ void Connection::reopen()
     if (m_connectionString.isEmpty())
         failClosed();
     // The new session is made before the old one goes, so a failed reconnect loses nothing.
-    replaceSession(openSession(m_target));
+    replaceSession(openSession(m_target), sessionReplacedError());
     m_inTransaction = false;
 }
 

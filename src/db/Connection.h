@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -130,8 +131,9 @@ private:
     // Queues work on the worker, keeping this connection alive until it has run.
     std::function<void(std::function<void()>)> poster();
     // Puts `session` in place of the current one, which is cancelled and let go on the worker
-    // after what runs there now: the caller never waits for a statement to end.
-    void replaceSession(std::unique_ptr<GuardedSession> session);
+    // after what runs there now: the caller never waits for a statement to end. With `why`
+    // (a close, a reconnect), what ran on the old session fails with it, not as stopped.
+    void replaceSession(std::unique_ptr<GuardedSession> session, const std::optional<Error>& why = std::nullopt);
     GuardedSession* currentSession() const;
     void sessionBroke();
     // The thread that runs this connection's asynchronous jobs, one at a time.

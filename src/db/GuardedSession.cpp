@@ -17,6 +17,9 @@ struct GuardedSession::State {
     std::weak_ptr<Connection> connection;
     // Cancels sent to the session so far: a call that fails after one reached it was cancelled.
     std::atomic<unsigned> cancels = 0;
+    // Set before `retired`: why the session was let go (see retire).
+    std::optional<Error> retiredFor;
+    std::atomic<bool> retired = false;
 
     // Runs a driver call under the use lock and notes a lost session on its way out; from the
     // window thread on the connection's worker.
@@ -39,12 +42,17 @@ struct GuardedSession::State {
     auto locked(Call& call)
     {
         const std::lock_guard lock(*use);
+        if (retired)
+            throw *retiredFor;
         if (broken)
             throw connectionLostError();
         const unsigned cancelsBefore = cancels;
         try {
             return call();
         } catch (const Error& error) {
+            // The statement was cut because its session went, not by anyone's Stop.
+            if (retired)
+                throw *retiredFor;
             noteFailure(error);
             // Each driver answers a cancel in its own words (ORA-01013, SQLite's "interrupted"):
             // the caller is told it was cancelled, not that the statement failed.
@@ -198,6 +206,14 @@ void GuardedSession::cancel()
 {
     ++m_state->cancels;
     m_session->cancel();
+}
+
+void GuardedSession::retire(const Error& why)
+{
+    // Once, as the session is let go: the reason is in place before a call can see the mark.
+    m_state->retiredFor = why;
+    m_state->retired = true;
+    cancel();
 }
 
 bool GuardedSession::isDead() const

@@ -45,6 +45,9 @@ public:
     QString dbmsVersion() const override;
     QString dbmsName() const override;
     void cancel() override;
+    // The session is let go (a close, a reconnect): what runs on it is cancelled, and it and
+    // every later call on it or its cursors fail with `why`, not as stopped by the user.
+    void retire(const Error& why);
     bool isDead() const override;
 
     // Shared with the cursors, which may outlive the session object.

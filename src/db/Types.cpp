@@ -135,4 +135,14 @@ Error connectionLostError()
         ErrorRecord{QStringLiteral("08003"), 0, QStringLiteral("the connection to the database was lost")}});
 }
 
+Error sessionReplacedError()
+{
+    return Error(QStringLiteral("Reconnect replaced the session of these rows: run the query again for the rest of them."));
+}
+
+Error sessionClosedError()
+{
+    return Error(QStringLiteral("The connection of these rows was closed: run the query again for the rest of them."));
+}
+
 } // namespace db

@@ -100,5 +100,9 @@ QString errorDescription(const std::exception& error);
 Error cancelledError(const QList<ErrorRecord>& driverRecords = {});
 // What every call on a connection whose session was lost throws.
 Error connectionLostError();
+// What the rows of a session that Reconnect replaced, or a close ended, end with: the rows read
+// stay, and only a new run gives the rest.
+Error sessionReplacedError();
+Error sessionClosedError();
 
 } // namespace db

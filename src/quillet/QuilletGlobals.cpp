@@ -22,6 +22,8 @@ bool endEditorTransaction(QWidget* parent)
 {
     if (!editorConn || !editorConn->isOpen())
         return true;
+    // Nothing is fetched while the check waits or the user answers, nor after.
+    letGoOfFetches(editorConn);
     // Held here: the check and the box turn event loops.
     const db::ConnectionPtr connection = editorConn;
     return askUnlessNothingPending(connection, parent, [&] {

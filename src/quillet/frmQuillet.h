@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/WindowInterfaces.h"
 #include "db/AsyncQuery.h"
 #include "db/Recordset.h"
 #include "sqleditor/RunTask.h"
@@ -40,7 +41,7 @@ class StatusPanels;
 // Quillet's one SQL editor window, on the process's connection (Module1::editorConn). A run
 // goes to the result tab in front: rows into the data grid 25 at a time, an explain plan into
 // the tree, or the server output. Statements run off the window thread; the window stays live.
-class frmQuillet : public QWidget {
+class frmQuillet : public QWidget, public RowFetchWindow {
     Q_OBJECT
 public:
     enum Tab { DataTab = 0, PlanTab = 1, OutputTab = 2 };
@@ -72,6 +73,11 @@ public:
     // True when the statement, with every space and line break removed, starts with CREATE,
     // INSERT, UPDATE or DELETE in any case.
     static bool isChangeStatement(const QString& statement);
+
+    // --- RowFetchWindow: the rows come on the process's connection.
+    db::ConnectionPtr fetchConnection() const override;
+    const void* rowsReader() const override { return rsCursor ? rsCursor->reader() : nullptr; }
+    void letGoOfFetches() override;
 
     // True while a statement runs or rows are being retrieved.
     bool isBusy() const;

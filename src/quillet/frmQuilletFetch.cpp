@@ -5,6 +5,7 @@
 
 #include "core/StoppedAction.h"
 #include "platform/Ui.h"
+#include "quillet/QuilletGlobals.h"
 #include "widgets/RecordsetModel.h"
 
 #include <QLabel>
@@ -174,6 +175,22 @@ void frmQuillet::dropCursor()
     m_rowsFromRun = false;
     rsCursor = nullptr;
     m_cursorQuery.reset();   // cancels a fetch still on its way
+}
+
+db::ConnectionPtr frmQuillet::fetchConnection() const
+{
+    return Module1::editorConn;
+}
+
+void frmQuillet::letGoOfFetches()
+{
+    m_heldClicks.drop();
+    // A set asked for behind the one on its way is not asked for; every row of a retrieve of
+    // all is, and goes on.
+    if (retrievingAll || m_run->isRunning() || !rsCursor)
+        return;
+    const qint64 onItsWay = m_cursorQuery && m_cursorQuery->isBusy() ? blockRows : 0;
+    m_rowsWanted = std::min(m_rowsWanted, qint64(m_rowsRetrieved) + rsCursor->rowCount() + onItsWay);
 }
 
 void frmQuillet::Toolbar1_ButtonClick(int index)

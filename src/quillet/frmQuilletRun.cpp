@@ -70,10 +70,15 @@ void frmQuillet::runStatement()
     refreshCaption();
     const QString raw = txtSQL->hasSelectedText() ? txtSQL->selectedText() : txtSQL->text();
     Module1::appendSqlHistory(Module1::quilletHistoryPath(), raw, m_now());
+    const QString statement = Module1::stripTrailingSemicolon(trimSpaces(Module1::stripLineComments(raw)));
+    // A statement that would commit the session's work goes only as the user says; one that
+    // does not go leaves the panels with the last run's time and count.
+    if (tbSql->currentIndex() == DataTab && sqleditor::isDdlStatement(statement)
+        && !Module1::confirmPendingWork(Module1::editorConn, QStringLiteral("this statement"), this))
+        return;
     // The time and the count are this run's from now on.
     setPanel(3, QString());
     setPanel(4, QString());
-    const QString statement = Module1::stripTrailingSemicolon(trimSpaces(Module1::stripLineComments(raw)));
     switch (tbSql->currentIndex()) {
     case DataTab:
         runData(raw, statement);
@@ -130,9 +135,8 @@ void frmQuillet::runData(const QString& raw, const QString& statement)
 
 void frmQuillet::runChange(const QString& raw, const QString& statement)
 {
-    if (sqleditor::isDdlStatement(statement)
-        && !Module1::confirmPendingWork(Module1::editorConn, QStringLiteral("this statement"), this))
-        return;
+    // Every run offers its rows' buttons, whatever ended the one before.
+    setFetchButtonsEnabled(true);
     // The statement runs as written, comments included; only its final ";" goes.
     const QString sql = Module1::stripTrailingSemicolon(trimSpaces(raw));
     std::deque<Step> steps{sqleditor::executeStep(sql)};
@@ -158,11 +162,11 @@ void frmQuillet::fetchIntoLocalRs(const QString& statement)
         finishDataRun();
         return;
     }
-    if (sqleditor::isDdlStatement(statement)
-        && !Module1::confirmPendingWork(Module1::editorConn, QStringLiteral("this statement"), this))
-        return;
     dropCursor();
     m_rowsRetrieved = 0;
+    // Every run offers its rows' buttons, whatever ended the one before: a click while its
+    // first rows come is carried out once they are in.
+    setFetchButtonsEnabled(true);
     Step open{[sql = statement](db::AsyncQuery& query) { query.open(sql, db::OpenOptions{0, blockRows}); }, {}, {},
               [this](db::AsyncQuery& query) { showOpeningRows(query); }};
     open.bringsRows = true;

@@ -163,6 +163,8 @@ bool startMDIForm::reconnectSlot(int slot)
             throw std::runtime_error("The connection slot holds no connection");
         wasOpen = connection->isOpen();
         if (wasOpen) {
+            // Nothing is fetched on the old session while the user is asked, nor after.
+            Module1::letGoOfFetches(connection);
             // The user decides what becomes of the old session's work; a failed commit keeps it.
             if (!resolvePendingWork(entry))
                 return false;

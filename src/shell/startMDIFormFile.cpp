@@ -3,10 +3,12 @@
 
 #include "core/ConnTable.h"
 #include "core/ErrorText.h"
+#include "core/PendingWork.h"
 #include "core/StoppedAction.h"
 #include "core/ToolDialog.h"
 #include "core/ToolWindow.h"
 #include "core/WindowInterfaces.h"
+#include "db/WindowWait.h"
 #include "platform/CodeEditor.h"
 #include "platform/Ui.h"
 
@@ -196,6 +198,11 @@ void startMDIForm::printEditor()
 
 void startMDIForm::exitApplication(const QString& title)
 {
+    // Nothing is fetched while the user is asked, whatever the answers.
+    QList<int> targets;
+    for (int slot = 1; slot <= Module1::connCount; ++slot)
+        targets << slot;
+    letGoOfFetches(targets);
     if (platform::ui::msgBox(this, QStringLiteral("Are you sure you want to close the Application?"),
                              platform::ui::Buttons::YesNo, platform::ui::Icon::Question, title)
         == platform::ui::Answer::Yes)
@@ -238,6 +245,7 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
     QStringList failures;
     QList<int> unresolved;
     if (!open.isEmpty()) {
+        letGoOfFetches(open);
         // A row typed into a window goes with its session: it is asked about first, and a window
         // that keeps it ends nothing.
         if (!settleTypedRows(open, purpose))
@@ -248,6 +256,9 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
         if (answer == platform::ui::Answer::Closed)
             return false;
         const bool commit = answer == platform::ui::Answer::Yes;
+        // A wait behind the rows the active window still fetches says they are its own.
+        const auto* fetching = dynamic_cast<const RowFetchWindow*>(activeToolWindow());
+        const db::detail::ForRowsOf forRows(fetching ? fetching->rowsReader() : nullptr);
         QList<int> ended;
         for (qsizetype at = 0; at < open.size(); ++at) {
             const int slot = open[at];
@@ -294,6 +305,15 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
                              platform::ui::Icon::Critical, QStringLiteral("Close Connection"));
     }
     return true;
+}
+
+void startMDIForm::letGoOfFetches(const QList<int>& targets)
+{
+    for (int slot : targets) {
+        const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
+        if (connection && connection->isOpen())
+            Module1::letGoOfFetches(connection);
+    }
 }
 
 QList<QPointer<QWidget>> startMDIForm::typedRowWindows() const

@@ -44,7 +44,7 @@ class StatusPanels;
 // result tab: a data grid, an explain-plan tree, the server output or fixed-width text. Every
 // statement runs off the window thread and can be stopped (toolbar or Esc); while a run or a
 // fetch goes on the window refuses to start another and defers its close until it ends.
-class frmSql : public ToolWindow, public EditorWindow {
+class frmSql : public ToolWindow, public EditorWindow, public RowFetchWindow {
     Q_OBJECT
 public:
     // Result tabs, by index.
@@ -69,6 +69,11 @@ public:
     void setMaxRec(qint16 value);
     // True while a statement runs or rows are being fetched.
     bool isBusy() const;
+
+    // --- RowFetchWindow
+    db::ConnectionPtr fetchConnection() const override { return connection(); }
+    const void* rowsReader() const override { return m_serverRs ? m_serverRs->reader() : nullptr; }
+    void letGoOfFetches() override;
 
     // --- EditorWindow
     platform::CodeEditor* codeEditor() const override { return txtSql; }

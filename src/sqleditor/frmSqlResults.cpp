@@ -142,6 +142,8 @@ void frmSql::showArrivedRows()
     if (m_serverRs && m_textTarget > m_textRowsWritten)
         writeTextRows(std::min(m_textTarget, m_serverRs->rowCount()));
     showRowCount();
+    // A view clicked before the first row opens on it as soon as it shows.
+    m_heldClicks.release();
 }
 
 void frmSql::fetchRows(qsizetype rows)
@@ -216,6 +218,12 @@ void frmSql::stopFetching()
         tbrData->actions().at(2)->setEnabled(false);
     }
     setPanel(2, endsTheRows ? Module1::rowsCutText() : QStringLiteral("Stopped."));
+}
+
+void frmSql::letGoOfFetches()
+{
+    // Every click held waits for rows still coming: nothing it asked for has been sent.
+    m_heldClicks.drop();
 }
 
 void frmSql::endFetchAll()
@@ -305,7 +313,11 @@ void frmSql::tbrData_ButtonClick(int index)
     const widgets::DeferredClose::Busy busy = m_closing.busy();
     // The rows the click acts on are still coming: it is carried out once they are in.
     if (waitsForRows(index)) {
-        m_heldClicks.hold([this, index] { tbrData_ButtonClick(index); });
+        // A view needs only the row it opens on; the fetches wait for the rows before theirs.
+        const bool view = index == 1 || index == 5;
+        m_heldClicks.hold([this, index] { tbrData_ButtonClick(index); },
+                          view ? std::function<bool()>([this, index] { return !waitsForRows(index); })
+                               : std::function<bool()>());
         return;
     }
     try {

@@ -11,9 +11,9 @@ HeldClicks::HeldClicks(QObject* owner, std::function<bool()> ready)
 {
 }
 
-void HeldClicks::hold(std::function<void()> click)
+void HeldClicks::hold(std::function<void()> click, std::function<bool()> ready)
 {
-    m_clicks.push_back(std::move(click));
+    m_clicks.push_back({std::move(click), std::move(ready)});
 }
 
 void HeldClicks::drop()
@@ -33,8 +33,8 @@ void HeldClicks::carryOut()
 {
     // A click may turn a loop of its own (a dialog): the clicks after it wait until it has
     // returned, and go on then while the window is ready for them.
-    while (!m_clicks.empty() && m_ready()) {
-        const std::function<void()> click = std::move(m_clicks.front());
+    while (!m_clicks.empty() && isReady(m_clicks.front())) {
+        const std::function<void()> click = std::move(m_clicks.front().carryOut);
         m_clicks.pop_front();
         click();
     }

@@ -12,14 +12,17 @@ namespace widgets {
 // The clicks on a result window's fetch buttons that came while the window could not act on
 // them yet (the query's first rows still coming, or the rows of another request): each is
 // carried out, in the order given, from the event loop once the window is ready for it, as a
-// click would be. The window drops them all on a Stop, a close or a run that failed: what the
-// person asked for after that needs a new click.
+// click would be. The window drops them all on a Stop, a close, a run that failed or before its
+// session's work is asked about as the session ends: what the person asked for after that needs
+// a new click.
 class HeldClicks {
 public:
     // `ready`: the window can carry a click out now. `owner`: the window; the clicks go with it.
     HeldClicks(QObject* owner, std::function<bool()> ready);
 
-    void hold(std::function<void()> click);
+    // `ready`: this click can be carried out now (a view needs only the first row); without
+    // one, when the window is ready.
+    void hold(std::function<void()> click, std::function<bool()> ready = {});
     void drop();
     bool isEmpty() const { return m_clicks.empty(); }
     // The window may be ready: from the event loop, the clicks held are carried out oldest
@@ -27,11 +30,17 @@ public:
     void release();
 
 private:
+    struct Click {
+        std::function<void()> carryOut;
+        std::function<bool()> ready;
+    };
+
     void carryOut();
+    bool isReady(const Click& click) const { return click.ready ? click.ready() : m_ready(); }
 
     QPointer<QObject> m_owner;
     std::function<bool()> m_ready;
-    std::deque<std::function<void()>> m_clicks;
+    std::deque<Click> m_clicks;
     bool m_releasing = false;
 };
 

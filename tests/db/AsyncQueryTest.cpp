@@ -714,6 +714,7 @@ TEST_F(AsyncQueryTest, DestroyingTheQueryWhileItRunsStopsItSafely)
     EXPECT_TRUE(test::waitFor([&] { return done; }));
 }
 
+// The close cuts the statement on the server; nobody stopped it, and its end says what cut it.
 TEST_F(AsyncQueryTest, ClosingTheConnectionStopsItsRunningJobFirst)
 {
     fake.on("select slow from dual").waitForCancel();
@@ -723,7 +724,47 @@ TEST_F(AsyncQueryTest, ClosingTheConnectionStopsItsRunningJobFirst)
     EXPECT_FALSE(connection->isOpen());
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->description(), "ORA-01013: user requested cancel of current operation");
+    EXPECT_FALSE(failure->isCancelled());
+    EXPECT_EQ(failure->description(),
+              "The connection of these rows was closed: run the query again for the rest of them.");
+}
+
+// Rows whose fetch a close cut, or that are asked for once a close ended their session, end
+// with what happened: no Stop was pressed, and nothing more is sent.
+TEST_F(AsyncQueryTest, RowsCutByACloseOrAskedForAfterItSayWhatEndedThem)
+{
+    const QString closed = QStringLiteral("The connection of these rows was closed: run the query again for the rest of them.");
+    test::FakeRule& rule = fake.on("select n from t").columns({"N"}).holdFetchAt(5);
+    for (int n = 1; n <= 40; ++n)
+        rule.row({n});
+    for (const bool underWay : {true, false}) {
+        SCOPED_TRACE(underWay ? "the fetch under way" : "the fetch asked for after the close");
+        if (!connection->isOpen())
+            connection->open(connection->connectionString());
+        query = std::make_unique<db::AsyncQuery>(connection);
+        watch(*query);
+        failure.reset();
+        query->open("select n from t", db::OpenOptions{0, 2});
+        ASSERT_TRUE(waitIdle());
+        const qint64 sent = fake.rowsSent("select n from t");
+        if (underWay) {
+            // The server holds the fetch at its fifth row as the session ends.
+            ASSERT_TRUE(query->fetchMore(10));
+            ASSERT_TRUE(test::waitFor([&] { return fake.fetchesHeld() == 1; }));
+            connection->close();
+        } else {
+            connection->close();
+            EXPECT_TRUE(query->fetchMore(10));
+        }
+        ASSERT_TRUE(test::waitFor([&] { return failure.has_value() && !query->isBusy(); }, 2000));
+        EXPECT_FALSE(failure->isCancelled());
+        EXPECT_EQ(failure->description(), closed);
+        if (!underWay) {
+            EXPECT_EQ(query->recordset()->rowCount(), 2);
+            EXPECT_EQ(fake.rowsSent("select n from t"), sent);
+        }
+        EXPECT_FALSE(query->fetchMore(5));
+    }
 }
 
 TEST_F(AsyncQueryTest, StartingWhileBusyOrClosedThrows)

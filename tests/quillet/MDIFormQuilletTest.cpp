@@ -7,6 +7,7 @@
 #include "quillet/frmQuillet.h"
 #include "quillet/frmQuilletLogin.h"
 #include "shell/OutsidePrograms.h"
+#include "support/EventLoop.h"
 #include "support/Input.h"
 #include "support/PendingCheck.h"
 #include "support/ServerWaitProbe.h"
@@ -301,6 +302,97 @@ TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
         EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), c.rollbacks);
         EXPECT_EQ(frame->isVisible(), !c.quits);
         EXPECT_EQ(Module1::editorConn != nullptr, !c.quits);
+    }
+}
+
+// Leaving the program or changing the login while a query's first rows still come and a
+// Retrieve all clicked meanwhile waits for them: the click goes with the session before the
+// question is asked, so nothing more is fetched while the user answers (late, long after the
+// first block is in) nor after, and no box but the question shows.
+TEST_F(QuilletFrame, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheSessionEnds)
+{
+    enum class Way { Exit, CtrlW, FrameClose, ChangeConnection };
+    const struct {
+        const char* name;
+        Way way;
+        Answer answer;
+    } cases[] = {
+        {"Exit", Way::Exit, Answer::Yes},
+        {"Ctrl+W", Way::CtrlW, Answer::No},
+        {"the frame's close", Way::FrameClose, Answer::Yes},
+        {"Change Connection", Way::ChangeConnection, Answer::No},
+    };
+    const QString sql = QStringLiteral("select n from numbers");
+    QList<QVariantList> rows;
+    for (int n = 1; n <= 100; ++n)
+        rows.append(QVariantList{n});
+    // The first block's 25 rows come 50 ms apart, the rest at once.
+    server.on(sql).columns({QStringLiteral("N")}).pace({{25, 50}}).rows(rows);
+    holdWorkPending();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetGlobals();
+        delete frame.data();
+        frame = new MDIFormQuillet;
+        frame->resize(1000, 760);
+        frame->show();
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+        const db::ConnectionPtr session = Module1::editorConn;
+        if (c.way == Way::ChangeConnection)
+            frame->mnuChangeConnection_Click();
+        QApplication::setActiveWindow(frame);
+        const QPointer<frmQuillet> window = frame->editorWindow();
+        const qint64 sentBefore = server.rowsSent(sql);
+        editor()->setText(sql);
+        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 1);
+        const QAbstractItemModel& grid = *window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model();
+        ASSERT_TRUE(test::waitFor([&] { return grid.rowCount() >= 3; }));
+        ASSERT_TRUE(window->isBusy());
+        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("Toolbar1")), 2);
+        editor()->setFocus();
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        ui.answerLate(2000);
+        ui.answerNext(c.answer);
+        switch (c.way) {
+        case Way::Exit:
+            test::fromEventLoop([this] { frame->menuItem(QStringLiteral("mnuExit"))->trigger(); });
+            break;
+        case Way::CtrlW:
+            test::fromEventLoop([this] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); });
+            break;
+        case Way::FrameClose:
+            test::fromEventLoop([this] { frame->close(); });
+            break;
+        case Way::ChangeConnection:
+            test::fromEventLoop([this] { logIn(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("prod")); });
+            break;
+        }
+        EXPECT_TRUE(test::waitFor([&] { return !session->isOpen() && (!window || !window->isBusy()); }, 10000));
+        test::settle();
+        QTest::qWait(300);
+        EXPECT_EQ(ui.messages(), QStringList{commitQuestion}) << ui.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(server.rowsSent(sql) - sentBefore, 25) << "rows fetched for the Retrieve all";
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), c.answer == Answer::No ? 1 : 0);
+        if (c.way == Way::ChangeConnection) {
+            // The rows read stay under the new login; a set asked of the old login's rows says
+            // why no more come.
+            ASSERT_FALSE(window.isNull());
+            EXPECT_EQ(grid.rowCount(), 25);
+            EXPECT_EQ(Module1::editorUser, QStringLiteral("hr"));
+            ui.clear();
+            ui.answerLate(0);
+            test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("Toolbar1")), 1);
+            EXPECT_TRUE(test::waitFor([&] { return !ui.messages().isEmpty() && !window->isBusy(); }));
+            EXPECT_EQ(ui.messages(), QStringList{db::sessionClosedError().description()});
+            EXPECT_EQ(grid.rowCount(), 25);
+            EXPECT_EQ(server.rowsSent(sql) - sentBefore, 25);
+        }
+        ui.answerInNestedLoop(false);
+        ui.answerLate(0);
     }
 }
 

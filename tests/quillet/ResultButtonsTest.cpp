@@ -362,9 +362,61 @@ TEST_F(ResultButtons, TheRowsStopEndsTheRunAndTheRetrieveThatWaitsForIt)
     }
 }
 
+// Every run offers its rows' buttons while its first rows come, whatever ended the result
+// before it: after rows a Stop or Esc cut (which left no button that would fetch more), the next
+// run's Retrieve all is there to click during its first block, and brings every row.
+TEST_F(ResultButtons, AfterAStoppedResultTheNextRunsRetrieveButtonsWorkDuringItsFirstBlock)
+{
+    // The Data toolbar, and its Retrieve all (Retrieve next set is the button before it).
+    const std::map<std::string, std::pair<const char*, int>> dataBar = {{"SQL window", {"tbrData", 3}},
+                                                                        {"quillet", {"Toolbar1", 2}}};
+    for (const Backend backend : backends) {
+        for (const WindowCase& window : windowCases) {
+            for (const Way way : {Way::Stop, Way::Esc}) {
+                SCOPED_TRACE(std::string(backendName(backend)) + ", " + window.name + ", " + wayName(way));
+                const std::unique_ptr<ShownFill> fill = window.make();
+                Module1::settings.sqlrecords = 10;
+                const qsizetype rows = fill->openRows() + 2 * fill->setRows() + 7;
+                // Both queries on the connection the window runs them on.
+                const QString stopped = pacedQuery(backend, {{5, 20}, {rows - 5, 150}}, rows);
+                const QString next = pacedQuery(backend, moments[1].phases(fill->openRows()), rows);
+                fill->execute(Module1::editorConn, stopped);
+                ASSERT_TRUE(test::waitFor([&] { return fill->rowsShown() >= 5; }));
+                fill->stop(way);
+                ASSERT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 5000));
+                test::drainEvents();
+                const auto [barName, retrieveAll] = dataBar.at(window.name);
+                const QToolBar& bar = *window.window(*fill).findChild<QToolBar*>(QLatin1String(barName));
+                const QAction& nextSet = *bar.actions().at(retrieveAll - 2);
+                const QAction& all = *bar.actions().at(retrieveAll - 1);
+                ASSERT_EQ(panelText(window.window(*fill), 2), Module1::rowsCutText());
+                ASSERT_FALSE(nextSet.isEnabled() || all.isEnabled());
+
+                // The next run's first three rows show (the stopped result had more), and the
+                // fourth is long in coming.
+                fill->execute(Module1::editorConn, next);
+                ASSERT_TRUE(test::waitFor([&] { return fill->rowsShown() == 3; }));
+                ASSERT_FALSE(fill->isIdle());
+                // Retrieve next set and Retrieve all, as after a result that ended by itself.
+                EXPECT_TRUE(nextSet.isEnabled());
+                EXPECT_TRUE(all.isEnabled());
+                fill->retrieveAll();
+                EXPECT_TRUE(test::waitFor([&] { return fill->isIdle() && fill->rowsShown() >= rows; }, 10000))
+                    << fill->rowsShown() << " of " << rows << " rows shown";
+                test::drainEvents();
+                EXPECT_EQ(fill->rowsShown(), rows);
+                EXPECT_TRUE(numberedFromOne(fill->view()));
+                EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), rows);
+                EXPECT_EQ(panelText(window.window(*fill), 2), window.doneStatus);
+                EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+            }
+        }
+    }
+}
+
 // The SQL window's single record view and its view of one cell, clicked once rows show, open at
-// once on the row the grid is on; clicked before the first row, they open on it once the run
-// has brought it.
+// once on the row the grid is on; clicked before the first row, they open on it as soon as it
+// shows, while the rest of the first block still trickles in.
 // Calls `shown` when `widget` is about to show.
 class ShowWatch : public QObject {
 public:
@@ -390,6 +442,11 @@ private:
 // without blocking the window.
 TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
 {
+    // The first row is long in coming, and the rest of the block come a row every 150 ms.
+    const Moment trickling = {
+        "before the first row",
+        [](qsizetype open) { return std::vector<test::PacePhase>{{1, 500}, {open - 1, 150}}; }, 0};
+    const Moment clickMoments[] = {trickling, moments[1]};
     struct View {
         const char* name;
         int button;
@@ -403,7 +460,7 @@ TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
          [](QDialog& dialog) { return static_cast<frmSaveText&>(dialog).rtbSaveText->toPlainText(); }, false},
     };
     for (const Backend backend : backends) {
-        for (const Moment& moment : moments) {
+        for (const Moment& moment : clickMoments) {
             for (const View& view : views) {
                 SCOPED_TRACE(std::string(backendName(backend)) + ", " + moment.name + ", " + view.name);
                 SqlWindowFill fill;
@@ -419,9 +476,11 @@ TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
                 }
                 QString shown;
                 bool whileRowsCame = false;
+                qsizetype rowsAtOpen = -1;
                 const auto seen = [&](QDialog& dialog) {
                     shown = view.shows(dialog);
                     whileRowsCame = !fill.isIdle();
+                    rowsAtOpen = fill.rowsShown();
                 };
                 frmSaveText& text = frmSaveText::shared();
                 text.close();
@@ -439,7 +498,13 @@ TEST_F(ResultButtons, ARecordViewClickedWhileTheFirstRowsComeShowsTheRowItIsOn)
                 test::drainEvents();
                 ASSERT_EQ(ui.shown().size(), view.modal ? 1 : 0);
                 EXPECT_EQ(shown, QString::number(row + 1));
-                EXPECT_EQ(whileRowsCame, moment.rowsShownAtClick > 0);
+                EXPECT_TRUE(whileRowsCame);
+                // Clicked before the first row, the view came with it, not with the whole block
+                // (ten rows 150 ms apart: a busy machine still opens it well before the last).
+                if (moment.rowsShownAtClick == 0) {
+                    EXPECT_GE(rowsAtOpen, 1);
+                    EXPECT_LT(rowsAtOpen, fill.openRows() - 2);
+                }
                 EXPECT_TRUE(ui.unscripted().isEmpty());
                 ui.clear();
                 text.close();

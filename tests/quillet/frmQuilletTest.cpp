@@ -290,6 +290,52 @@ TEST_F(QuilletWindow, ElapsedTimeIsADuration)
     }
 }
 
+// A statement that would commit the session's pending work, refused at the question, is never
+// sent: the result and the panels stay as the last run left them (its time, count and start),
+// with nothing of a run that did not happen; the same statement let go then runs.
+TEST_F(QuilletWindow, AStatementRefusedAtTheCommitQuestionShowsNothingOfARun)
+{
+    auto tick = std::make_shared<qint64>(0);
+    auto now = std::make_shared<QDateTime>(QDate(2026, 12, 16), QTime(9, 30, 0));
+    window->setClocks([tick] { return std::exchange(*tick, *tick + 250); }, [now] { return *now; });
+    run(QStringLiteral("select * from emp"));
+    const QString before[] = {panel(2), panel(3), panel(4), panel(5)};
+    ASSERT_EQ(before[1], QStringLiteral("250 msec"));
+    ASSERT_EQ(before[2], QStringLiteral("Records Retrieved: 3"));
+    server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+        .columns({QStringLiteral("LOCAL_TRANSACTION_ID")})
+        .row({QStringLiteral("3.12.1044")});
+    // DROP goes the way of a query, CREATE the way of a change.
+    for (const char* statement : {"drop table t", "create table t (n number)"}) {
+        SCOPED_TRACE(statement);
+        *now = now->addSecs(60);
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        ui.answerNext(platform::ui::Answer::No);
+        editor()->setText(QString::fromLatin1(statement));
+        test::fromEventLoop([this] { click(1); });
+        waitIdle();
+        EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Changes not yet committed on this connection will be "
+                                                            "committed by this statement. Continue?")});
+        EXPECT_EQ(sent(), QStringList());
+        EXPECT_EQ(grid()->rowCount(), 3);
+        EXPECT_EQ(panel(2), before[0]);
+        EXPECT_EQ(panel(3), before[1]);
+        EXPECT_EQ(panel(4), before[2]);
+        EXPECT_EQ(panel(5), before[3]);
+    }
+    // Let go, it runs and its panels are its own.
+    ui.clear();
+    ui.answerNext(platform::ui::Answer::Yes);
+    server.clearEvents();
+    test::fromEventLoop([this] { click(1); });
+    waitIdle();
+    EXPECT_EQ(sent(), QStringList{QStringLiteral("create table t (n number)")});
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: 0"));
+    EXPECT_NE(panel(5), before[3]);
+}
+
 TEST_F(QuilletWindow, ANextSetAfterAQueryWithoutRowsCopiesNothingAndSaysNothingIsAmiss)
 {
     // Before any query there is nothing to copy from, and the button says so.
