@@ -170,6 +170,8 @@ private:
     // The windows fetching rows on the open slots of `targets` let go of the fetches they hold:
     // nothing is fetched on them while the user is asked how they end, nor after.
     static void letGoOfFetches(const QList<int>& targets);
+    // The rows the active window still fetches, for a wait behind them to say they are its own.
+    const void* activeRowsReader() const;
     // The windows whose table data may hold a typed row (see TypedRowWindow): the child windows,
     // and the windows of their own (a describe window) that share a session.
     QList<QPointer<QWidget>> typedRowWindows() const;

@@ -9,6 +9,7 @@
 #include "core/WindowBar.h"
 #include "core/WindowInterfaces.h"
 #include "core/WindowRegistry.h"
+#include "db/WindowWait.h"
 #include "platform/Ui.h"
 #include "shell/Launchers.h"
 
@@ -166,6 +167,8 @@ bool startMDIForm::reconnectSlot(int slot)
             // Nothing is fetched on the old session while the user is asked, nor after.
             Module1::letGoOfFetches(connection);
             // The user decides what becomes of the old session's work; a failed commit keeps it.
+            // A wait behind the rows the active window still fetches says they are its own.
+            const db::detail::ForRowsOf forRows(activeRowsReader());
             if (!resolvePendingWork(entry))
                 return false;
             // Closed while the question was up: the user ended it, so nothing comes back.

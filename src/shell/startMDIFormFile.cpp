@@ -257,8 +257,7 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
             return false;
         const bool commit = answer == platform::ui::Answer::Yes;
         // A wait behind the rows the active window still fetches says they are its own.
-        const auto* fetching = dynamic_cast<const RowFetchWindow*>(activeToolWindow());
-        const db::detail::ForRowsOf forRows(fetching ? fetching->rowsReader() : nullptr);
+        const db::detail::ForRowsOf forRows(activeRowsReader());
         QList<int> ended;
         for (qsizetype at = 0; at < open.size(); ++at) {
             const int slot = open[at];
@@ -314,6 +313,12 @@ void startMDIForm::letGoOfFetches(const QList<int>& targets)
         if (connection && connection->isOpen())
             Module1::letGoOfFetches(connection);
     }
+}
+
+const void* startMDIForm::activeRowsReader() const
+{
+    const auto* fetching = dynamic_cast<const RowFetchWindow*>(activeToolWindow());
+    return fetching ? fetching->rowsReader() : nullptr;
 }
 
 QList<QPointer<QWidget>> startMDIForm::typedRowWindows() const

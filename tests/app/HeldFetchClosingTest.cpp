@@ -161,35 +161,66 @@ TEST_F(HeldFetchClosing, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceT
     }
 }
 
-// Ctrl+W in a SQL window whose first rows still come: the question answered, the rollback waits
-// behind the window's own rows, and the wait box says so; its Stop ends those rows and the
-// connection closes. The Retrieve all clicked meanwhile fetches nothing.
+// Ctrl+W or Reconnect in a SQL window whose first rows still come: the rollback (Ctrl+W) or the
+// pending-work check (Reconnect) waits behind the window's own rows, and the wait box says so;
+// its Stop ends those rows and the connection closes or gets its new session. The Retrieve all
+// clicked meanwhile fetches nothing.
 TEST_F(HeldFetchClosing, TheWaitBehindTheActiveWindowsOwnRowsSaysTheyAreItsOwn)
 {
+    enum class Ending { CtrlW, Reconnect };
+    const struct {
+        const char* name;
+        Ending ending;
+    } cases[] = {{"Ctrl+W", Ending::CtrlW}, {"Reconnect", Ending::Reconnect}};
     // Three rows come, then the server holds the fourth until it is cancelled.
     QList<QVariantList> rows;
     for (int n = 1; n <= 100; ++n)
         rows.append(QVariantList{n});
     server.on(sql).columns({QStringLiteral("N")}).holdFetchAt(3).rows(rows);
-    const QPointer<frmSql> window = openSqlWindow();
-    ASSERT_FALSE(window.isNull());
-    runAndHoldRetrieveAll(*window);
-    const db::ConnectionPtr session = Module1::connTable[1].conn;
-    ui.answerInNestedLoop();
-    ui.answerNext(Answer::No);
-    test::ServerWaitProbe probe;
-    test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
-    EXPECT_TRUE(test::waitFor([&] {
-        test::flushDeletes();
-        return !session->isOpen() && window.isNull();
-    }, 10000));
-    test::settle();
-    ASSERT_TRUE(probe.stopPressed());
-    EXPECT_EQ(probe.boxText(), QStringLiteral("This window is still fetching the rows of its result.\n"
-                                              "Stop ends that fetch; this one then runs."));
-    EXPECT_EQ(ui.messages(), QStringList{onThisConnection}) << ui.messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 1);
-    EXPECT_LE(server.rowsSent(sql), 3);
+    server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
+        .columns({QStringLiteral("LOCAL_TRANSACTION_ID")})
+        .row({QStringLiteral("3.12.1044")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        endProgram();
+        startAndLogIn(QSize(1280, 860));
+        Module1::settings.sqlrecords = 10;
+        const qint64 sentBefore = server.rowsSent(sql);
+        const QPointer<frmSql> window = openSqlWindow();
+        ASSERT_FALSE(window.isNull());
+        runAndHoldRetrieveAll(*window);
+        const db::ConnectionPtr session = Module1::connTable[1].conn;
+        ui.answerInNestedLoop();
+        ui.answerNext(Answer::No);
+        test::ServerWaitProbe probe;
+        if (c.ending == Ending::CtrlW) {
+            test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
+        } else {
+            auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+            QTest::mousePress(toolbar->widgetForAction(form->connectionButton(1)), Qt::RightButton);
+            form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"))->hide();
+            QAction* reconnect = form->menuBar()->findChild<QAction*>(QStringLiteral("mnuReconnect"));
+            ASSERT_NE(reconnect, nullptr);
+            test::fromEventLoop([reconnect] { reconnect->trigger(); });
+        }
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            return c.ending == Ending::CtrlW ? !session->isOpen() && window.isNull()
+                                             : server.count(FakeEvent::Kind::Rollback) == 1 && session->isOpen();
+        }, 10000));
+        test::settle();
+        ASSERT_TRUE(probe.stopPressed());
+        EXPECT_EQ(probe.boxText(), QStringLiteral("This window is still fetching the rows of its result.\n"
+                                                  "Stop ends that fetch; this one then runs."));
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join(QLatin1Char('|')).toStdString();
+        if (c.ending == Ending::CtrlW)
+            EXPECT_EQ(ui.messages()[0], onThisConnection);
+        else
+            EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("The connection "))) << ui.messages()[0].toStdString();
+        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 1);
+        EXPECT_LE(server.rowsSent(sql) - sentBefore, 3);
+        ui.answerInNestedLoop(false);
+    }
 }
 
 // Reconnect from the connection button's menu while the first rows come and a Retrieve all
