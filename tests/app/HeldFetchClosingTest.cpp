@@ -38,9 +38,21 @@ protected:
         Program::SetUp();
         registerSqlEditor(windows, Module1::dialogRegistry());
         serveScott();
+        startWithBlocksOfTen();
+    }
+
+    // The program started and logged in, with blocks of ten rows.
+    void startWithBlocksOfTen()
+    {
         startAndLogIn(QSize(1280, 860));
-        // Blocks of ten rows: the first comes a row at a time, the rest at once.
         Module1::settings.sqlrecords = 10;
+    }
+
+    // A case of a table starts from a new program.
+    void restart()
+    {
+        endProgram();
+        startWithBlocksOfTen();
     }
 
     void TearDown() override
@@ -114,9 +126,7 @@ TEST_F(HeldFetchClosing, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceT
     serveNumbers({{10, 80}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        endProgram();
-        startAndLogIn(QSize(1280, 860));
-        Module1::settings.sqlrecords = 10;
+        restart();
         const qint64 sentBefore = server.rowsSent(sql);
         const QPointer<frmSql> window = openSqlWindow();
         ASSERT_FALSE(window.isNull());
@@ -182,9 +192,7 @@ TEST_F(HeldFetchClosing, TheWaitBehindTheActiveWindowsOwnRowsSaysTheyAreItsOwn)
         .row({QStringLiteral("3.12.1044")});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        endProgram();
-        startAndLogIn(QSize(1280, 860));
-        Module1::settings.sqlrecords = 10;
+        restart();
         const qint64 sentBefore = server.rowsSent(sql);
         const QPointer<frmSql> window = openSqlWindow();
         ASSERT_FALSE(window.isNull());

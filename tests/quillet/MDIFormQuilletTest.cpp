@@ -103,6 +103,18 @@ protected:
         editor()->setText(QStringLiteral("update emp set sal = sal * 2;"));
         test::drainEvents();
     }
+    // A new frame, logged in through the hand-over as the workbench starts it, for a case of a
+    // table: nothing of the last case's frame or globals is left.
+    void restartLoggedIn()
+    {
+        resetGlobals();
+        delete frame.data();
+        frame = new MDIFormQuillet;
+        frame->resize(1000, 760);
+        frame->show();
+        connect();
+        frame->MDIForm_Load(Module1::editorConnStr);
+    }
     // The server says from now on that the session holds work not yet committed.
     void holdWorkPending()
     {
@@ -280,12 +292,7 @@ TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        resetGlobals();
-        delete frame.data();
-        frame = new MDIFormQuillet;
-        frame->show();
-        connect();
-        frame->MDIForm_Load(Module1::editorConnStr);
+        restartLoggedIn();
         server.clearEvents();
         ui.clear();
         ui.answerNext(c.answer);
@@ -331,13 +338,7 @@ TEST_F(QuilletFrame, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheSe
     holdWorkPending();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetGlobals();
-        delete frame.data();
-        frame = new MDIFormQuillet;
-        frame->resize(1000, 760);
-        frame->show();
-        connect();
-        frame->MDIForm_Load(Module1::editorConnStr);
+        restartLoggedIn();
         const db::ConnectionPtr session = Module1::editorConn;
         if (c.way == Way::ChangeConnection)
             frame->mnuChangeConnection_Click();
@@ -462,13 +463,7 @@ TEST_F(QuilletFrame, TheEditorsCloseButtonInTheMenuBarAsksAsExitDoes)
     } cases[] = {{Answer::Cancel, 0, false}, {Answer::Yes, 1, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.answer));
-        resetGlobals();
-        delete frame.data();
-        frame = new MDIFormQuillet;
-        frame->resize(1000, 760);
-        frame->show();
-        connect();
-        frame->MDIForm_Load(Module1::editorConnStr);
+        restartLoggedIn();
         QApplication::setActiveWindow(frame);
         editor()->setFocus();
         QTest::keyClicks(editor(), QStringLiteral("insert into emp values (9,'LOST')"));
@@ -557,13 +552,7 @@ TEST_F(QuilletFrame, EveryWayOutAsksAboutCommittingOnlyWhenWorkIsPending)
         for (const auto& session : sessions) {
             SCOPED_TRACE(std::string(way.name) + ", " + session.name);
             const bool pending = !session.transaction.isNull();
-            resetGlobals();
-            delete frame.data();
-            frame = new MDIFormQuillet;
-            frame->resize(1000, 760);
-            frame->show();
-            connect();
-            frame->MDIForm_Load(Module1::editorConnStr);
+            restartLoggedIn();
             QApplication::setActiveWindow(frame);
             editor()->setFocus();
             QTest::keyClicks(editor(), QLatin1String(session.statement));
@@ -612,17 +601,12 @@ TEST_F(QuilletFrame, EveryWayOutAsksAboutCommittingOnlyWhenWorkIsPending)
 TEST_F(QuilletFrame, AnExitWhoseCheckFailsOrIsStoppedEndsNothing)
 {
     for (const test::CheckEnd end : {test::CheckEnd::Stopped, test::CheckEnd::Failed}) {
-        resetGlobals();
-        delete frame.data();
-        frame = new MDIFormQuillet;
-        frame->show();
-        connect();
-        frame->MDIForm_Load(Module1::editorConnStr);
+        restartLoggedIn();
         QApplication::setActiveWindow(frame);
         editor()->setFocus();
         test::expectNothingDoneWhenTheCheck(
             end, server, ui, [&] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); },
-            {.refusal = Answer::Cancel});
+            {.before = {}, .refusal = Answer::Cancel});
         test::settle();
         EXPECT_TRUE(frame->isVisible());
         ASSERT_NE(Module1::editorConn, nullptr);

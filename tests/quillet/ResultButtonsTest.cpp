@@ -77,6 +77,20 @@ const WindowCase windowCases[] = {
      [](const ShownFill& fill) -> const QWidget& { return static_cast<const QuilletFill&>(fill).window(); }, QString()},
 };
 
+// Retrieve all, clicked as a person does: every one of the `rows` shows, numbered from one,
+// counted in the status, and the status says the rows are in.
+void retrieveAllAndExpectEveryRow(ShownFill& fill, const WindowCase& window, qsizetype rows)
+{
+    fill.retrieveAll();
+    EXPECT_TRUE(test::waitFor([&] { return fill.isIdle() && fill.rowsShown() >= rows; }, 10000))
+        << fill.rowsShown() << " of " << rows << " rows shown";
+    test::drainEvents();
+    EXPECT_EQ(fill.rowsShown(), rows);
+    EXPECT_TRUE(numberedFromOne(fill.view()));
+    EXPECT_EQ(countIn(panelText(window.window(fill), 4)), rows);
+    EXPECT_EQ(panelText(window.window(fill), 2), window.doneStatus);
+}
+
 class ResultButtons : public quillettest::QuilletTest {
 protected:
     void SetUp() override
@@ -210,14 +224,7 @@ TEST_F(ResultButtons, TheRowLimitBoundsTheDataGridNotTheResultWindows)
             ASSERT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 10000));
             test::drainEvents();
             EXPECT_EQ(fill->rowsShown(), fill->openRows() + fill->setRows());
-            fill->retrieveAll();
-            EXPECT_TRUE(test::waitFor([&] { return fill->isIdle() && fill->rowsShown() >= rows; }, 10000))
-                << fill->rowsShown() << " of " << rows << " rows shown";
-            test::drainEvents();
-            EXPECT_EQ(fill->rowsShown(), rows);
-            EXPECT_TRUE(numberedFromOne(fill->view()));
-            EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), rows);
-            EXPECT_EQ(panelText(window.window(*fill), 2), window.doneStatus);
+            retrieveAllAndExpectEveryRow(*fill, window, rows);
             EXPECT_EQ(handed(), rows);
             EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
         }
@@ -400,14 +407,7 @@ TEST_F(ResultButtons, AfterAStoppedResultTheNextRunsRetrieveButtonsWorkDuringIts
                 // Retrieve next set and Retrieve all, as after a result that ended by itself.
                 EXPECT_TRUE(nextSet.isEnabled());
                 EXPECT_TRUE(all.isEnabled());
-                fill->retrieveAll();
-                EXPECT_TRUE(test::waitFor([&] { return fill->isIdle() && fill->rowsShown() >= rows; }, 10000))
-                    << fill->rowsShown() << " of " << rows << " rows shown";
-                test::drainEvents();
-                EXPECT_EQ(fill->rowsShown(), rows);
-                EXPECT_TRUE(numberedFromOne(fill->view()));
-                EXPECT_EQ(countIn(panelText(window.window(*fill), 4)), rows);
-                EXPECT_EQ(panelText(window.window(*fill), 2), window.doneStatus);
+                retrieveAllAndExpectEveryRow(*fill, window, rows);
                 EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
             }
         }
