@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CodeEditor.h"
 
+#include "platform/TextRoom.h"
 #include "platform/Ui.h"
 
 #include <Qsci/qscilexersql.h>
@@ -107,6 +108,17 @@ CodeEditor::CodeEditor(QWidget* parent)
     setMarginLineNumbers(0, true);
     setMarginsFont(fixed);
     setMarginWidth(0, QStringLiteral("00000"));
+}
+
+CodeEditor::~CodeEditor() = default;
+
+void CodeEditor::showPlainText()
+{
+    QsciLexer* colouring = lexer();
+    setLexer(nullptr);
+    delete colouring;
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_room = std::make_unique<TextRoom>(*this);
 }
 
 void CodeEditor::insertAtCaret(const QString& text)
@@ -298,16 +310,27 @@ void CodeEditor::appendText(const QString& text)
 {
     // The control announces every insert to the accessibility layer by counting the characters
     // in front of it, so each append would cost as much as all the text before it. The insert is
-    // announced here from the line index instead, and only while an assistive tool listens.
+    // announced here from the line index instead, and only while an assistive tool listens. As
+    // with the control's own append, the undo history is cleared: no copy of the text is kept.
     const long end = SendScintilla(SCI_GETLENGTH);
+    const QByteArray bytes = text.toUtf8();
+    const bool readOnly = isReadOnly();
     const long events = SendScintilla(SCI_GETMODEVENTMASK);
+    const long undo = SendScintilla(SCI_GETUNDOCOLLECTION);
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
-    append(text);
+    SendScintilla(SCI_SETREADONLY, 0UL);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(undo));
+    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(events));
     if (QAccessible::isActive()) {
         QAccessibleTextInsertEvent inserted(this, static_cast<int>(utf16Index(end)), text);
         QAccessible::updateAccessibility(&inserted);
     }
+    if (m_room)
+        m_room->appended(bytes);
     emit textChanged();
 }
 

@@ -5,10 +5,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace platform {
+
+class TextRoom;
 
 // The editor's own editing commands, by the numbers the menus send them with.
 enum class EditorCommand {
@@ -39,6 +42,11 @@ class CodeEditor : public QsciScintilla {
     Q_OBJECT
 public:
     explicit CodeEditor(QWidget* parent = nullptr);
+    ~CodeEditor() override;
+
+    // Shows the text as plain fixed-width text, uncoloured, for a pane the program writes into:
+    // appendText then takes a text of any size in short steps.
+    void showPlainText();
 
     // Replaces the selection, or inserts at the caret; the caret ends after the text.
     void insertAtCaret(const QString& text);
@@ -75,7 +83,8 @@ public:
     void selectInLine(int line, int first, int last);
     // Appends text at the end without moving the caret or scrolling the whole text anew. It costs
     // what the text added costs, not what the text already there does (but for the times the
-    // control grows its buffer); listeners hear of it through textChanged().
+    // control grows its buffer, which a plain-text pane does away from the window thread);
+    // listeners hear of it through textChanged().
     void appendText(const QString& text);
     // --- end SQL editor operations
 
@@ -104,6 +113,8 @@ private:
     long findInRange(const QByteArray& utf8, int flags, long from, long to) const;
     long utf16Index(long bytePosition) const;
     long bytePosition(long utf16Index) const;
+
+    std::unique_ptr<TextRoom> m_room; // a plain-text pane's room to grow
 };
 
 } // namespace platform

@@ -255,6 +255,7 @@ void frmSql::buildResultTabs()
                               {QStyle::SP_DialogResetButton, "Clear text output"}},
                              [this](int index) { tbrTextOut_ButtonClick(index); });
     txtTextOutput = named(new platform::CodeEditor(textPage), "txtTextOutput");
+    txtTextOutput->showPlainText();
     auto* textLayout = new QVBoxLayout(textPage);
     textLayout->setContentsMargins(0, 0, 0, 0);
     textLayout->addWidget(tbrTextOut);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CodeEditor.h"
+#include "support/EventLoop.h"
 #include "support/Input.h"
 
 #include <QDir>
@@ -11,7 +12,9 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <tuple>
 
 #include <sys/resource.h>
 
@@ -292,3 +295,93 @@ TEST_F(CodeEditorTest, ReadOnlyRefusesEditsButStillLoadsFiles)
 }
 
 } // namespace
+
+// Lines of about 100 characters, numbered, with letters beyond ASCII, for a plain-text pane.
+QString paneBlock(int number)
+{
+    QString text;
+    for (int line = 0; line < 2000; ++line)
+        text += QStringLiteral("%1 %2 M\u00fcller \U0001F600").arg(number).arg(line).leftJustified(99) + u'\n';
+    return text;
+}
+
+// A plain-text pane written at its end, as the SQL window's Text Output tab is: 24 MB appended
+// in blocks with the event loop turning between them, while a person selects and scrolls. The
+// pane moves into larger rooms made away from the window thread (the SQL window's test bounds
+// its steps at the pace rows come); every character stays, and the selection and the view stay
+// where the person left them.
+TEST(PlainTextPane, MovesIntoLargerRoomsKeepingEveryCharacterAndTheView)
+{
+    platform::CodeEditor pane;
+    pane.showPlainText();
+    pane.resize(600, 400);
+    pane.show();
+    test::drainEvents();
+    const auto firstDocument = pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER);
+    QString expected;
+    for (int number = 0; number < 120; ++number) {
+        const QString text = paneBlock(number);
+        pane.appendText(text);
+        QCoreApplication::processEvents();
+        expected += text;
+        if (number == 40) {
+            pane.setSelection(1000, 3, 1200, 5);
+            pane.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 990UL);
+        }
+    }
+    EXPECT_TRUE(pane.text() == expected);
+    EXPECT_NE(pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER), firstDocument);
+    int fromLine = 0, fromIndex = 0, toLine = 0, toIndex = 0;
+    pane.getSelection(&fromLine, &fromIndex, &toLine, &toIndex);
+    EXPECT_EQ(std::tuple(fromLine, fromIndex, toLine, toIndex), std::tuple(1000, 3, 1200, 5));
+    EXPECT_EQ(pane.firstVisibleLine(), 990);
+
+    pane.clear();
+    pane.appendText(QStringLiteral("after the clear\n"));
+    EXPECT_EQ(pane.text(), QStringLiteral("after the clear\n"));
+}
+
+// What a person types into a pane that keeps growing stays where it was typed, whenever it
+// comes: before a larger room is made, while one is made, and after it is shown.
+TEST(PlainTextPane, KeepsWhatAPersonTypesWhileItGrows)
+{
+    platform::CodeEditor pane;
+    pane.showPlainText();
+    pane.show();
+    const auto firstDocument = pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER);
+    QString expected;
+    for (int number = 0; number < 60; ++number) {
+        const QString text = paneBlock(number);
+        pane.appendText(text);
+        expected += text;
+        QCoreApplication::processEvents();
+        if (number % 7 == 3) {
+            pane.setCaretPosition(10 * number);
+            QTest::keyClicks(&pane, QStringLiteral("typed"));
+            expected.insert(10 * number, QStringLiteral("typed"));
+        }
+    }
+    EXPECT_NE(pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER), firstDocument);
+    EXPECT_TRUE(pane.text() == expected);
+}
+
+// A pane that goes while a larger room is being made for it: the room goes too, and nothing
+// waits for it.
+TEST(PlainTextPane, GoesWhileItsRoomIsMade)
+{
+    for (int turns = 0; turns < 4; ++turns) {
+        auto pane = std::make_unique<platform::CodeEditor>();
+        pane->showPlainText();
+        pane->appendText(QString(3 << 20, u'x'));
+        for (int turn = 0; turn < turns; ++turn)
+            QCoreApplication::processEvents();
+        pane.reset();
+    }
+    // The next pane gets its room all the same.
+    platform::CodeEditor next;
+    next.showPlainText();
+    const auto firstDocument = next.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER);
+    next.appendText(QString(3 << 20, u'y'));
+    EXPECT_TRUE(test::waitFor([&] { return next.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER) != firstDocument; }));
+    EXPECT_EQ(next.text(), QString(3 << 20, u'y'));
+}

@@ -4,64 +4,38 @@
 
 #include "db/OdbcDriver.h"
 #include "db/Recordset.h"
+#include "support/ThreadTime.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <time.h>
 
 namespace {
 
-// The window thread's turns of its event loop while a fill runs, step by step: the CPU time it
-// spent in one go between two turns, and the fresh pages of memory it touched meanwhile. A code
-// editor keeps its text in one buffer that it grows by a part of itself: the step that grows it
-// touches pages by the thousand, which a virtual machine charges up to some 20 microseconds each,
-// so those few steps are counted, and every other step is bounded.
+// The window thread's turns of its event loop while a fill runs: the longest time it spent on a
+// core in one go between two turns, whatever else the machine runs.
 class WindowSteps {
 public:
-    // More fresh pages than this (4 MB) in one step: the text's buffer grew.
-    static constexpr long growthPages = 1000;
-
     WindowSteps()
     {
         QObject::connect(&m_heartbeat, &QTimer::timeout, [this] { turn(); });
-        m_last = now();
+        m_last = test::threadCpuMs();
         m_heartbeat.start(0);
     }
 
-    double longestMs() const { return m_longestMs; }
-    int growths() const { return m_growths; }
+    qint64 longestMs() const { return m_longestMs; }
 
 private:
-    struct Usage {
-        double cpuMs = 0;
-        long pages = 0;
-    };
-
-    static Usage now()
-    {
-        timespec cpu{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return {double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6, usage.ru_minflt};
-    }
-
     void turn()
     {
-        const Usage usage = now();
-        if (usage.pages - m_last.pages > growthPages)
-            ++m_growths;
-        else
-            m_longestMs = std::max(m_longestMs, usage.cpuMs - m_last.cpuMs);
-        m_last = usage;
+        const qint64 now = test::threadCpuMs();
+        m_longestMs = std::max(m_longestMs, now - m_last);
+        m_last = now;
     }
 
     QTimer m_heartbeat;
-    Usage m_last;
-    double m_longestMs = 0;
-    int m_growths = 0;
+    qint64 m_last = 0;
+    qint64 m_longestMs = 0;
 };
 
 // A value of the text output, as a person counts it: 20 characters, cut or filled with blanks.
@@ -260,8 +234,8 @@ TEST_F(SqliteSqlWindow, TheTextOutputShowsEveryCharacterOfEveryRow)
 }
 
 // "Retrieve All Records" of a large result into the Text Output tab: each block of rows costs
-// the window what its rows cost, however much text is already there, so the window answers
-// throughout and every row is written.
+// the window what its rows cost, however much text is already there, and the 15 MB of text find
+// their room without a pause, so the window answers throughout and every row is written.
 TEST_F(SqliteSqlWindow, TheTextOutputTakesALargeResultInShortSteps)
 {
     constexpr int rows = 150'000;
@@ -273,7 +247,8 @@ TEST_F(SqliteSqlWindow, TheTextOutputTakesALargeResultInShortSteps)
                       .arg(rows));
     conn->commitTrans();
     conn->beginTrans();
-    run(QStringLiteral("select n, a, b, c, d from wide"), frmSql::TextTab);
+    const QString sql = QStringLiteral("select n, a, b, c, d from wide");
+    run(sql, frmSql::TextTab);
     auto* text = child<platform::CodeEditor>("txtTextOutput");
 
     WindowSteps steps;
@@ -281,17 +256,25 @@ TEST_F(SqliteSqlWindow, TheTextOutputTakesALargeResultInShortSteps)
     ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 60'000));
     test::drainEvents();
 
-    // Two blocks of an empty line, a caption, a header and its underline; an empty last line.
-    EXPECT_EQ(text->lines() - 9, rows);
-    EXPECT_TRUE(text->text().endsWith(column(QString::number(rows)) + column(QStringLiteral("first %1").arg(rows))
-                                      + column(QStringLiteral("second %1").arg(rows))
-                                      + column(QStringLiteral("third %1").arg(rows))
-                                      + column(QStringLiteral("fourth %1").arg(rows)) + u'\n'));
+    // The run's page of three rows, then the rest under an empty caption.
+    QString header;
+    for (const char* name : {"n", "a", "b", "c", "d"})
+        header += column(QString::fromLatin1(name));
+    header += u'\n' + QString(100, u'_') + u'\n';
+    QString expected = u'\n' + QStringLiteral("SQL> ") + sql + u'\n' + header;
+    expected.reserve(rows * 101 + 1000);
+    for (int n = 1; n <= rows; ++n) {
+        if (n == 4)
+            expected += QStringLiteral("\n\n") + header;
+        expected += column(QString::number(n)) + column(QStringLiteral("first %1").arg(n))
+            + column(QStringLiteral("second %1").arg(n)) + column(QStringLiteral("third %1").arg(n))
+            + column(QStringLiteral("fourth %1").arg(n)) + u'\n';
+    }
+    EXPECT_TRUE(text->text() == expected);
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(rows));
-    // Were the text counted through for each block, the last blocks would take over 50 ms each.
-    EXPECT_LT(steps.longestMs(), 50.0);
-    // The 15 MB of text grow their buffer a few times, not block by block.
-    EXPECT_LE(steps.growths(), 20);
+    // Were the text counted through for each block, or its buffer grown here, a step would take
+    // over 50 ms.
+    EXPECT_LT(steps.longestMs(), 50);
 }
 
 } // namespace
