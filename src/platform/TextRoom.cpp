@@ -11,23 +11,18 @@
 #include <thread>
 #include <utility>
 
-namespace platform {
-
-// Scintilla's interface for filling a document away from any editor (its ILoader.h, which the
-// editor's package does not install). A loader is made by SCI_CREATELOADER; AddData may be
-// called on any one thread; ConvertToDocument gives the document for SCI_SETDOCPOINTER. The
-// class is not local to this file: there the compiler would know it has no implementation and
-// would not call through it.
-class DocumentLoader {
+// Scintilla's interface for filling a document away from any editor, as its ILoader.h declares it
+// (the editor's package does not install that header): the same name and members, so that a
+// loader the library made is one of these. SCI_CREATELOADER makes one; AddData may be called on
+// any one thread; ConvertToDocument gives the document for SCI_SETDOCPOINTER.
+class ILoader {
 public:
     virtual int Release() = 0;
     virtual int AddData(const char* data, ptrdiff_t length) = 0;
     virtual void* ConvertToDocument() = 0;
-
-protected:
-    ~DocumentLoader() = default;
 };
 
+namespace platform {
 namespace {
 
 using DirectFunction = long (*)(long, unsigned int, unsigned long, long);
@@ -139,7 +134,7 @@ private:
     struct State {
         std::mutex mutex;
         std::condition_variable wake;
-        DocumentLoader* loader = nullptr;
+        ILoader* loader = nullptr;
         std::deque<QByteArray> slices;
         bool configured = false;
         bool busy = false; // adding a slice
@@ -150,7 +145,7 @@ private:
 
     static void fill(State& state, DocumentFactory factory, long capacity)
     {
-        auto* loader = reinterpret_cast<DocumentLoader*>(factory.direct(
+        auto* loader = reinterpret_cast<ILoader*>(factory.direct(
             factory.pointer, QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(capacity),
             QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
         std::unique_lock lock(state.mutex);
