@@ -71,16 +71,23 @@ fillbench::FillRun retrieveAll(const db::ConnectionPtr& conn, const QString& sql
     return run;
 }
 
-// Scrolls the text to its last line and paints it, as the end of a fill the user watches.
-void showLastLine(platform::CodeEditor& text)
+// Each of the two blocks (the run's page, then the rest) opens with an empty line, its caption,
+// the header and its underline; the text ends with an empty line.
+constexpr int textLinesBesideRows = 9;
+
+// Waits for the last line of `rows` (the pane may show rows a moment after they came), then
+// scrolls the text to it and paints it, as the end of a fill the user watches.
+void showLastLine(platform::CodeEditor& text, qsizetype rows)
 {
+    while (text.lines() - textLinesBesideRows < rows)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     text.SendScintilla(QsciScintillaBase::SCI_SCROLLTOEND);
     text.viewport()->repaint();
 }
 
 // The same rows into the Text Output tab: the first page with the run, then "Retrieve All
 // Records" until the last line is shown. The rows read are the text's row lines.
-fillbench::FillRun retrieveAllAsText(const db::ConnectionPtr& conn, const QString& sql)
+fillbench::FillRun retrieveAllAsText(const db::ConnectionPtr& conn, const QString& sql, qsizetype rows)
 {
     frmSql* window = openWindow(conn);
     auto* text = window->findChild<platform::CodeEditor*>(QStringLiteral("txtTextOutput"));
@@ -88,10 +95,8 @@ fillbench::FillRun retrieveAllAsText(const db::ConnectionPtr& conn, const QStrin
     window->codeEditor()->setText(sql);
     fillbench::FillRun run = fillbench::executeThenRetrieveAll(
         *window, *text, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->tbrTextOut_ButtonClick(2); },
-        [text] { showLastLine(*text); });
-    // Each of the two blocks (the run's page, then the rest) opens with an empty line, its
-    // caption, the header and its underline; the text ends with an empty line.
-    run.rows = text->lines() - 9;
+        [text, rows] { showLastLine(*text, rows); });
+    run.rows = text->lines() - textLinesBesideRows;
     delete window;
     return run;
 }
@@ -146,7 +151,7 @@ int main(int argc, char** argv)
             const QString sql = fillbench::UserRows::select(count);
             fillbench::FillComparison comparison(QStringLiteral("SQL window"), rows.readerConnectString(), sql, count);
             comparison.addFill(QStringLiteral("SQL window Retrieve All"), [&] { return retrieveAll(conn, sql); });
-            comparison.addFill(QStringLiteral("SQL window Text Output"), [&] { return retrieveAllAsText(conn, sql); });
+            comparison.addFill(QStringLiteral("SQL window Text Output"), [&] { return retrieveAllAsText(conn, sql, count); });
             comparison.run(options.rounds, summary);
         }
         summary.print();

@@ -118,7 +118,7 @@ void CodeEditor::showPlainText()
     setLexer(nullptr);
     delete colouring;
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_room = std::make_unique<TextRoom>(*this);
+    m_room = std::make_unique<TextRoom>(*this, [this](const QByteArray& text) { write(text); });
 }
 
 void CodeEditor::insertAtCaret(const QString& text)
@@ -308,12 +308,18 @@ void CodeEditor::selectInLine(int line, int first, int last)
 
 void CodeEditor::appendText(const QString& text)
 {
+    const QByteArray bytes = text.toUtf8();
+    if (!m_room || !m_room->holds(bytes))
+        write(bytes);
+}
+
+void CodeEditor::write(const QByteArray& bytes)
+{
     // The control announces every insert to the accessibility layer by counting the characters
     // in front of it, so each append would cost as much as all the text before it. The insert is
     // announced here from the line index instead, and only while an assistive tool listens. As
     // with the control's own append, the undo history is cleared: no copy of the text is kept.
     const long end = SendScintilla(SCI_GETLENGTH);
-    const QByteArray bytes = text.toUtf8();
     const bool readOnly = isReadOnly();
     const long events = SendScintilla(SCI_GETMODEVENTMASK);
     const long undo = SendScintilla(SCI_GETUNDOCOLLECTION);
@@ -326,7 +332,7 @@ void CodeEditor::appendText(const QString& text)
     SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(events));
     if (QAccessible::isActive()) {
-        QAccessibleTextInsertEvent inserted(this, static_cast<int>(utf16Index(end)), text);
+        QAccessibleTextInsertEvent inserted(this, static_cast<int>(utf16Index(end)), QString::fromUtf8(bytes));
         QAccessible::updateAccessibility(&inserted);
     }
     if (m_room)

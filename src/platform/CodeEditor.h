@@ -83,8 +83,8 @@ public:
     void selectInLine(int line, int first, int last);
     // Appends text at the end without moving the caret or scrolling the whole text anew. It costs
     // what the text added costs, not what the text already there does (but for the times the
-    // control grows its buffer, which a plain-text pane does away from the window thread);
-    // listeners hear of it through textChanged().
+    // control grows its buffer, which a plain-text pane does away from the window thread: there
+    // the text may show a moment later); listeners hear of it through textChanged().
     void appendText(const QString& text);
     // --- end SQL editor operations
 
@@ -113,6 +113,8 @@ private:
     long findInRange(const QByteArray& utf8, int flags, long from, long to) const;
     long utf16Index(long bytePosition) const;
     long bytePosition(long utf16Index) const;
+    // Appends UTF-8 text at the end (appendText's work once the text may be written).
+    void write(const QByteArray& bytes);
 
     std::unique_ptr<TextRoom> m_room; // a plain-text pane's room to grow
 };

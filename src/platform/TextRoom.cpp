@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,10 @@ namespace {
 
 using DirectFunction = long (*)(long, unsigned int, unsigned long, long);
 
+// Below this many bytes the editor's own growth steps are short.
+constexpr long largeText = 256L << 10;
+// The most of the text held for a copy that is written per turn once the copy is shown.
+constexpr long heldBytesPerTurn = 1L << 20;
 // The least of the text there before a copy that is handed to it per turn.
 constexpr long sliceBytes = 1L << 20;
 // The room a new document gets, for three times the text. A copy starts when half the room is
@@ -190,8 +195,9 @@ struct TextRoom::View {
     long selectionMode;
 };
 
-TextRoom::TextRoom(QsciScintillaBase& editor)
+TextRoom::TextRoom(QsciScintillaBase& editor, std::function<void(const QByteArray&)> write)
     : m_editor(editor)
+    , m_write(std::move(write))
 {
     // Kept while the configurer shows other documents.
     m_configurerHome = reinterpret_cast<void*>(m_configurer.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER));
@@ -216,11 +222,26 @@ TextRoom::~TextRoom()
     m_editor.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, m_first);
 }
 
+bool TextRoom::holds(const QByteArray& text)
+{
+    if (m_held.empty() && !outgrows(text))
+        return false;
+    m_held.push_back(text);
+    return true;
+}
+
+bool TextRoom::outgrows(const QByteArray& text) const
+{
+    // The editor grows its buffer when an insert would leave no room at all.
+    return m_copy && m_capacity > 0
+        && m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) + text.size() >= m_capacity;
+}
+
 void TextRoom::appended(const QByteArray& text)
 {
     if (m_copy) {
-        // Held until the copy takes the text before it, or, once the copy has it, until the
-        // copy is shown: the thread is then not kept busy by the appends.
+        // Kept for the copy: handed over after the text that was there, or, once the copy has
+        // that, written into it when it is shown, so its thread is not kept busy by appends.
         m_largestAppend = std::max(m_largestAppend, long(text.size()));
         m_appendedMeanwhile.push_back(text);
         return;
@@ -232,8 +253,7 @@ void TextRoom::appended(const QByteArray& text)
 
 void TextRoom::start(long length)
 {
-    m_copyCapacity = length * roomFactor;
-    m_copy = std::make_unique<Copy>(m_copyCapacity);
+    m_copy = std::make_unique<Copy>(length * roomFactor);
     m_prefix = length;
     m_copied = 0;
     m_largestAppend = 0;
@@ -247,7 +267,9 @@ void TextRoom::step()
     if (m_copy->failed()) {
         // Out of memory for the larger document: the editor grows its own.
         m_copy.reset();
+        m_appendedMeanwhile.clear();
         m_capacity = std::numeric_limits<long>::max();
+        writeHeld();
         return;
     }
     if (void* document = m_copy->madeDocument()) {
@@ -262,7 +284,8 @@ void TextRoom::step()
     if (void* document = m_copy->take()) {
         m_copy.reset();
         show(document);
-        m_capacity = m_copyCapacity;
+        m_capacity = m_prefix * roomFactor;
+        writeHeld();
         return;
     }
     m_next.start(1);
@@ -376,22 +399,43 @@ void TextRoom::emptyFirstDocument()
 {
     using Sci = QsciScintillaBase;
     m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, m_first);
-    if (m_configurer.SendScintilla(Sci::SCI_GETLENGTH) > 0) {
-        m_configurer.SendScintilla(Sci::SCI_SETREADONLY, 0UL);
-        m_configurer.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
-        m_configurer.SendScintilla(Sci::SCI_CLEARALL);
-        m_configurer.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
-    }
+    m_configurer.SendScintilla(Sci::SCI_SETREADONLY, 0UL);
+    m_configurer.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+    m_configurer.SendScintilla(Sci::SCI_CLEARALL);
+    m_configurer.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, m_configurerHome);
 }
 
 void TextRoom::changedElsewhere()
 {
-    // A copy no longer matches. The room stays, but for a text emptied: that lets go of it.
+    // A copy no longer matches. The room stays, but for a text emptied: that lets go of it, and
+    // of the text waiting to follow what was there.
     m_copy.reset();
     m_appendedMeanwhile.clear();
-    if (m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 0)
+    if (m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 0) {
         m_capacity = 0;
+        m_held.clear();
+    }
+    // Written once the edit is done: nothing may change the text while it is being told of one.
+    if (!m_held.empty())
+        QTimer::singleShot(0, &m_next, [this] { writeHeld(); });
+}
+
+void TextRoom::writeHeld()
+{
+    // A megabyte or so per turn. A write may start the next copy: what would then outgrow the
+    // room waits for that copy.
+    std::vector<QByteArray> held;
+    held.swap(m_held);
+    long written = 0;
+    auto text = held.begin();
+    for (; text != held.end() && written < heldBytesPerTurn && !outgrows(*text); ++text) {
+        m_write(*text);
+        written += text->size();
+    }
+    m_held.assign(std::make_move_iterator(text), std::make_move_iterator(held.end()));
+    if (!m_held.empty() && !outgrows(m_held.front()))
+        QTimer::singleShot(0, &m_next, [this] { writeHeld(); });
 }
 
 } // namespace platform

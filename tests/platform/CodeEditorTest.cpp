@@ -2,8 +2,10 @@
 #include "platform/CodeEditor.h"
 #include "support/EventLoop.h"
 #include "support/Input.h"
+#include "support/ThreadTime.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -305,12 +307,19 @@ QString paneBlock(int number)
     return text;
 }
 
+// Waits until the pane holds as much text as `expected`.
+bool writtenWhole(const platform::CodeEditor& pane, const QString& expected)
+{
+    const qsizetype bytes = expected.toUtf8().size();
+    return test::waitFor([&] { return pane.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == bytes; });
+}
+
 // A plain-text pane written at its end, as the SQL window's Text Output tab is: 24 MB appended
 // in blocks with the event loop turning between them, while a person selects and scrolls. The
-// pane moves into larger rooms made away from the window thread (the SQL window's test bounds
-// its steps at the pace rows come); every character stays, and the selection and the view stay
-// where the person left them.
-TEST(PlainTextPane, MovesIntoLargerRoomsKeepingEveryCharacterAndTheView)
+// pane moves into larger rooms made away from the window thread, so no turn of that thread
+// takes 50 ms; every character stays, and the selection and the view stay where the person
+// left them.
+TEST(PlainTextPane, MovesIntoLargerRoomsInShortStepsKeepingEveryCharacterAndTheView)
 {
     platform::CodeEditor pane;
     pane.showPlainText();
@@ -319,16 +328,29 @@ TEST(PlainTextPane, MovesIntoLargerRoomsKeepingEveryCharacterAndTheView)
     test::drainEvents();
     const auto firstDocument = pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER);
     QString expected;
+    qint64 longestMs = 0;
+    const auto turn = [&] {
+        const qint64 before = test::threadCpuMs();
+        QCoreApplication::processEvents();
+        longestMs = std::max(longestMs, test::threadCpuMs() - before);
+    };
     for (int number = 0; number < 120; ++number) {
         const QString text = paneBlock(number);
+        const qint64 before = test::threadCpuMs();
         pane.appendText(text);
-        QCoreApplication::processEvents();
+        longestMs = std::max(longestMs, test::threadCpuMs() - before);
+        turn();
         expected += text;
         if (number == 40) {
             pane.setSelection(1000, 3, 1200, 5);
-            pane.SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 990UL);
+            pane.verticalScrollBar()->setValue(990);
         }
     }
+    // Text that would have outgrown the room before the next one was ready shows a moment later.
+    const qsizetype bytes = expected.toUtf8().size();
+    while (pane.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) < bytes)
+        turn();
+    EXPECT_LT(longestMs, 50);
     EXPECT_TRUE(pane.text() == expected);
     EXPECT_NE(pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER), firstDocument);
     int fromLine = 0, fromIndex = 0, toLine = 0, toIndex = 0;
@@ -342,7 +364,8 @@ TEST(PlainTextPane, MovesIntoLargerRoomsKeepingEveryCharacterAndTheView)
 }
 
 // What a person types into a pane that keeps growing stays where it was typed, whenever it
-// comes: before a larger room is made, while one is made, and after it is shown.
+// comes: before a larger room is made, while one is made, and after it is shown; a clear
+// midway leaves what comes after it.
 TEST(PlainTextPane, KeepsWhatAPersonTypesWhileItGrows)
 {
     platform::CodeEditor pane;
@@ -360,7 +383,12 @@ TEST(PlainTextPane, KeepsWhatAPersonTypesWhileItGrows)
             QTest::keyClicks(&pane, QStringLiteral("typed"));
             expected.insert(10 * number, QStringLiteral("typed"));
         }
+        if (number == 45) {
+            pane.clear();
+            expected.clear();
+        }
     }
+    ASSERT_TRUE(writtenWhole(pane, expected));
     EXPECT_NE(pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER), firstDocument);
     EXPECT_TRUE(pane.text() == expected);
 }

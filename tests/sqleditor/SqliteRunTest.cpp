@@ -7,6 +7,7 @@
 #include "support/ThreadTime.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 
 
@@ -46,6 +47,21 @@ QString column(const QString& value)
 
 class SqliteSqlWindow : public sqltest::SqlWindowTest {
 protected:
+    static constexpr int wideRows = 150'000;
+
+    // `wide`: 150,000 rows of five columns, some 15 MB as the Text Output tab writes them.
+    void makeWideTable()
+    {
+        conn->execute(QStringLiteral("create table wide (n integer, a varchar(20), b varchar(20), c varchar(20), "
+                                     "d varchar(20))"));
+        conn->execute(QStringLiteral("insert into wide with recursive r(x) as (select 1 union all select x + 1 "
+                                     "from r where x < %1) select x, 'first ' || x, 'second ' || x, 'third ' || x, "
+                                     "'fourth ' || x from r")
+                          .arg(wideRows));
+        conn->commitTrans();
+        conn->beginTrans();
+    }
+
     void SetUp() override
     {
         conn = openDatabase();
@@ -233,48 +249,84 @@ TEST_F(SqliteSqlWindow, TheTextOutputShowsEveryCharacterOfEveryRow)
     EXPECT_FALSE(toolButton("tbrTextOut", 2)->isEnabled());
 }
 
+// The rows of the table `wide` as the Text Output tab writes them, without the line end.
+QString wideRow(int n)
+{
+    return column(QString::number(n)) + column(QStringLiteral("first %1").arg(n))
+        + column(QStringLiteral("second %1").arg(n)) + column(QStringLiteral("third %1").arg(n))
+        + column(QStringLiteral("fourth %1").arg(n));
+}
+
 // "Retrieve All Records" of a large result into the Text Output tab: each block of rows costs
 // the window what its rows cost, however much text is already there, and the 15 MB of text find
 // their room without a pause, so the window answers throughout and every row is written.
 TEST_F(SqliteSqlWindow, TheTextOutputTakesALargeResultInShortSteps)
 {
-    constexpr int rows = 150'000;
-    conn->execute(QStringLiteral("create table wide (n integer, a varchar(20), b varchar(20), c varchar(20), "
-                                 "d varchar(20))"));
-    conn->execute(QStringLiteral("insert into wide with recursive r(x) as (select 1 union all select x + 1 from r "
-                                 "where x < %1) select x, 'first ' || x, 'second ' || x, 'third ' || x, "
-                                 "'fourth ' || x from r")
-                      .arg(rows));
-    conn->commitTrans();
-    conn->beginTrans();
     const QString sql = QStringLiteral("select n, a, b, c, d from wide");
-    run(sql, frmSql::TextTab);
-    auto* text = child<platform::CodeEditor>("txtTextOutput");
-
-    WindowSteps steps;
-    test::clickToolButton(*child<QToolBar>("tbrTextOut"), 2);
-    ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 60'000));
-    test::drainEvents();
-
+    makeWideTable();
     // The run's page of three rows, then the rest under an empty caption.
     QString header;
     for (const char* name : {"n", "a", "b", "c", "d"})
         header += column(QString::fromLatin1(name));
     header += u'\n' + QString(100, u'_') + u'\n';
     QString expected = u'\n' + QStringLiteral("SQL> ") + sql + u'\n' + header;
-    expected.reserve(rows * 101 + 1000);
-    for (int n = 1; n <= rows; ++n) {
+    expected.reserve(wideRows * 101 + 1000);
+    for (int n = 1; n <= wideRows; ++n) {
         if (n == 4)
             expected += QStringLiteral("\n\n") + header;
-        expected += column(QString::number(n)) + column(QStringLiteral("first %1").arg(n))
-            + column(QStringLiteral("second %1").arg(n)) + column(QStringLiteral("third %1").arg(n))
-            + column(QStringLiteral("fourth %1").arg(n)) + u'\n';
+        expected += wideRow(n) + u'\n';
     }
+    const qsizetype bytes = expected.toUtf8().size();
+    run(sql, frmSql::TextTab);
+    auto* text = child<platform::CodeEditor>("txtTextOutput");
+
+    WindowSteps steps;
+    test::clickToolButton(*child<QToolBar>("tbrTextOut"), 2);
+    ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 60'000));
+    // Rows that would have outgrown the pane's room before its next one was ready show a moment
+    // after the last row came.
+    ASSERT_TRUE(test::waitFor([&] { return text->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == bytes; }));
+    const qint64 longestMs = steps.longestMs();
     EXPECT_TRUE(text->text() == expected);
-    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(rows));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(wideRows));
     // Were the text counted through for each block, or its buffer grown here, a step would take
     // over 50 ms.
-    EXPECT_LT(steps.longestMs(), 50);
+    EXPECT_LT(longestMs, 50);
+}
+
+// A person who clears the Text Output tab while a large result streams into it, then types at
+// its start while the rows go on coming: the pane keeps what was typed and every row written
+// after the clear, whole and in order, up to the last.
+TEST_F(SqliteSqlWindow, TheTextOutputKeepsWhatIsTypedAndClearedWhileRowsCome)
+{
+    makeWideTable();
+    run(QStringLiteral("select n, a, b, c, d from wide"), frmSql::TextTab);
+    auto* text = child<platform::CodeEditor>("txtTextOutput");
+    auto* toolbar = child<QToolBar>("tbrTextOut");
+
+    test::clickToolButton(*toolbar, 2);
+    const auto textPasses = [&](long bytes) {
+        return test::waitFor([&] { return text->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) > bytes || !window->isBusy(); }, 60'000);
+    };
+    ASSERT_TRUE(textPasses(3L << 20));
+    ASSERT_TRUE(window->isBusy()) << "the rows came too fast to clear the pane while they came";
+    test::clickToolButton(*toolbar, 4);
+    ASSERT_TRUE(textPasses(2L << 20));
+    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(text, QStringLiteral("typed"));
+    ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 60'000));
+    const QString last = wideRow(wideRows) + u'\n';
+    ASSERT_TRUE(test::waitFor([&] { return text->text().endsWith(last); }));
+
+    QStringList lines = text->text().split(u'\n');
+    ASSERT_TRUE(lines.first().startsWith(QStringLiteral("typed")));
+    lines.first().remove(0, 5);
+    EXPECT_EQ(lines.takeLast(), QString());
+    const int first = wideRows - int(lines.size()) + 1;
+    EXPECT_GT(first, 1);
+    for (int n = first; n <= wideRows; ++n)
+        ASSERT_EQ(lines.at(n - first), wideRow(n));
+    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(wideRows));
 }
 
 } // namespace
