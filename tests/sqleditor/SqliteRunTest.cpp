@@ -173,6 +173,9 @@ TEST_F(SqliteSqlWindow, ALargeResultShowsItsFirstRowsAtOnceAndFillsWhileTheWindo
     EXPECT_GT(ticks, 2);
 }
 
+// A Stop of "Retrieve all" ends the rows whenever it lands: every row that arrived before it,
+// or as its cancel landed, is in the grid and counted, no further set is offered, and the status
+// says that a new run gives the rest.
 TEST_F(SqliteSqlWindow, StopEndsRetrievalOfAllRowsAndKeepsTheRowsSoFar)
 {
     conn->execute(QStringLiteral("create table big (n integer)"));
@@ -181,18 +184,16 @@ TEST_F(SqliteSqlWindow, StopEndsRetrievalOfAllRowsAndKeepsTheRowsSoFar)
     conn->commitTrans();
     conn->beginTrans();
     run(QStringLiteral("select n from big"));
-    window->tbrData_ButtonClick(3);
-    QTimer::singleShot(0, window, [this] { window->tbrData_ButtonClick(4); });
-    waitIdle();
+    auto* data = child<QToolBar>("tbrData");
+    test::clickToolButton(*data, 3);
+    QTimer::singleShot(0, window, [data] { test::clickToolButton(*data, 4); });
+    ASSERT_TRUE(test::waitFor([&] { return !window->isBusy() && !toolButton("tbrData", 3)->isEnabled(); }, 10000));
+    test::drainEvents();
     EXPECT_LT(gridRows(), 200000);
     EXPECT_GE(gridRows(), 3);
-    // Every row that arrived before the Stop is in the grid and counted. A Stop that cancelled
-    // the fetch on the server offers no further set and says a new run gives the rest; one that
-    // came before the fetch began keeps the cursor.
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(gridRows()));
-    const bool endedTheRows = panel(2) == QStringLiteral("Stopped: run the query again for the rest of the rows.");
-    EXPECT_TRUE(endedTheRows || panel(2) == QStringLiteral("Stopped.")) << panel(2).toStdString();
-    EXPECT_EQ(toolButton("tbrData", 3)->isEnabled(), !endedTheRows);
+    EXPECT_EQ(panel(2), QStringLiteral("Stopped: run the query again for the rest of the rows."));
+    EXPECT_FALSE(toolButton("tbrData", 2)->isEnabled());
 }
 
 // Every character of the Text Output tab for a result written as a person writes it: the run's
