@@ -107,7 +107,8 @@ CodeEditor::CodeEditor(QWidget* parent)
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
     setMarginsFont(fixed);
-    setMarginWidth(0, QStringLiteral("00000"));
+    fitLineNumbers();
+    connect(this, &QsciScintilla::linesChanged, this, &CodeEditor::fitLineNumbers);
 }
 
 CodeEditor::~CodeEditor() = default;
@@ -118,6 +119,9 @@ void CodeEditor::showPlainText()
     setLexer(nullptr);
     delete colouring;
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The line numbers are measured in the font they now have.
+    m_lineNumberDigits = 0;
+    fitLineNumbers();
     m_room = std::make_unique<TextRoom>(*this, [this](const QByteArray& text) { write(text); });
 }
 
@@ -337,7 +341,18 @@ void CodeEditor::write(const QByteArray& bytes)
     }
     if (m_room)
         m_room->appended(bytes);
+    fitLineNumbers();
     emit textChanged();
+}
+
+void CodeEditor::fitLineNumbers()
+{
+    // Room for five digits at least, and for every digit of the last line's number.
+    const auto digits = std::max<qsizetype>(5, QString::number(lines()).size());
+    if (digits == m_lineNumberDigits)
+        return;
+    m_lineNumberDigits = digits;
+    setMarginWidth(0, QString(digits, u'0'));
 }
 
 // --- end SQL editor operations
