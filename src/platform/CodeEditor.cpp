@@ -29,6 +29,9 @@ public:
     const char* wordCharacters() const override { return kWordCharacters; }
 };
 
+// The line-number margin has room for this many digits at least.
+constexpr qsizetype leastLineNumberDigits = 5;
+
 int searchFlags(bool caseSensitive, bool wholeWord)
 {
     return (caseSensitive ? QsciScintillaBase::SCFIND_MATCHCASE : 0)
@@ -107,7 +110,7 @@ CodeEditor::CodeEditor(QWidget* parent)
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
     setMarginsFont(fixed);
-    fitLineNumbers();
+    showLineNumberDigits(leastLineNumberDigits);
     connect(this, &QsciScintilla::linesChanged, this, &CodeEditor::fitLineNumbers);
 }
 
@@ -120,8 +123,7 @@ void CodeEditor::showPlainText()
     delete colouring;
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     // The line numbers are measured in the font they now have.
-    m_lineNumberDigits = 0;
-    fitLineNumbers();
+    showLineNumberDigits(m_lineNumberDigits);
     m_room = std::make_unique<TextRoom>(*this, [this](const QByteArray& text) { write(text); });
 }
 
@@ -347,10 +349,14 @@ void CodeEditor::write(const QByteArray& bytes)
 
 void CodeEditor::fitLineNumbers()
 {
-    // Room for five digits at least, and for every digit of the last line's number.
-    const auto digits = std::max<qsizetype>(5, QString::number(lines()).size());
-    if (digits == m_lineNumberDigits)
-        return;
+    // A margin its owner hid stays hidden.
+    const qsizetype digits = std::max(leastLineNumberDigits, QString::number(lines()).size());
+    if (digits != m_lineNumberDigits && marginWidth(0) > 0)
+        showLineNumberDigits(digits);
+}
+
+void CodeEditor::showLineNumberDigits(qsizetype digits)
+{
     m_lineNumberDigits = digits;
     setMarginWidth(0, QString(digits, u'0'));
 }

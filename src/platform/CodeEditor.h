@@ -117,6 +117,7 @@ private:
     void write(const QByteArray& bytes);
     // The line-number margin widens and narrows with the digits of the last line's number.
     void fitLineNumbers();
+    void showLineNumberDigits(qsizetype digits);
 
     std::unique_ptr<TextRoom> m_room; // a plain-text pane's room to grow
     qsizetype m_lineNumberDigits = 0; // the line-number margin has room for

@@ -43,7 +43,7 @@ constexpr long paddingPerTurn = 128L << 10;
 // is copied some two and a half times in all.
 bool roomUsedUp(long length, long capacity)
 {
-    return 5 * length >= 4 * capacity;
+    return length >= capacity / 5 * 4;
 }
 
 long roomBeyond(long used)

@@ -473,5 +473,10 @@ TEST(LineNumbers, ShowEveryDigitOfTheLastLine)
         editor.clear();
         EXPECT_EQ(margin(), fiveDigits);
     }
+    // A margin its owner hid stays hidden.
+    platform::CodeEditor stack;
+    stack.setMarginWidth(0, 0);
+    stack.setText(lines);
+    EXPECT_EQ(stack.marginWidth(0), 0);
 }
 
