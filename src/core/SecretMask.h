@@ -28,10 +28,10 @@ inline constexpr QLatin1String secretMask("********");
 // Blanks, line breaks and comments may stand between the words. In code, a program's command
 // line stands only on a line that a HOST, '!' or '$', a program's name, REMARK or PROMPT begins
 // at the start of a statement, also where the program is named by a quoted path; elsewhere its
-// name is a function, a column or a table. What a
-// literal, q-quote, quoted name or comment holds is data, read with the same rules, a program's
-// name wherever it stands, as dynamic SQL, a job's command line and commented-out lines carry
-// secrets too. Where a comment left open swallows the rest of the text behind such a keyword, or
+// name is a function, a column or a table. What a literal, q-quote, quoted name or comment holds
+// is data, read with the same rules, a program's name wherever it stands, as dynamic SQL, a
+// job's command line and commented-out lines carry secrets too; a text without a letter holds
+// none. Where a comment left open swallows the rest of the text behind such a keyword, or
 // a login's end cannot be told, everything from there to the end of that text or command is
 // masked. A few passes over the text at most, however long it is.
 QString maskSecrets(QStringView sql);
