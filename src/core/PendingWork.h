@@ -48,8 +48,4 @@ bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText
 // called before asking what becomes of the session's work as it ends or is replaced.
 void letGoOfFetches(const db::ConnectionPtr& session);
 
-// The same for a rollback, which undoes every window's work: asks "Roll back every change not
-// yet committed on this connection, from every window?" unless nothing is pending.
-bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent = nullptr);
-
 } // namespace Module1
