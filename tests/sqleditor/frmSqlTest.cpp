@@ -279,6 +279,9 @@ TEST_F(SqlWindow, SubstitutionVariablesAreAskedForAndReplacedInLiteralsAndCommen
         {"plain text", "select * from emp where sal > &low and sal < &high", {"low", "high"}, {"1000", "3000"},
          "select * from emp where sal > 1000 and sal < 3000"},
         {"line comment alone", "select * from emp -- &unused", {}, {}, "select * from emp"},
+        // Names are told apart case by case: two rows, each replaced by its own value.
+        {"names differing in case", "select * from emp where deptno = &Dept or mgr = &dept or sal > &Dept",
+         {"Dept", "dept"}, {"10", "7839"}, "select * from emp where deptno = 10 or mgr = 7839 or sal > 10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
