@@ -304,6 +304,9 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
 void frmSql::runChange(const Statement& statement, int tab, bool dml)
 {
     clearResult();
+    // A change brings no rows to fetch.
+    tbrData->actions().at(1)->setEnabled(false);
+    tbrData->actions().at(2)->setEnabled(false);
     startPanels();
     setPanel(2, QStringLiteral("Executing..."));
     auto command = std::shared_ptr<db::Command>(makeCommand(statement.source, statement.binds));
