@@ -19,6 +19,11 @@ enum class PendingWork {
     Stopped,   // the user stopped the check
 };
 
+// How closing a connection asks what becomes of its transaction, saying nothing of whether
+// work is pending.
+inline const QString commitOnThisConnectionQuestion =
+    QStringLiteral("Do you want to commit transactions on this connection?");
+
 // Asks whether this session has an open transaction with changes in it (Oracle's
 // dbms_transaction.local_transaction_id is not NULL). A closed connection has nothing pending.
 // Only Nothing lets a committing action go on without asking.
