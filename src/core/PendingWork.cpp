@@ -12,23 +12,6 @@
 
 namespace Module1 {
 
-namespace {
-
-// Asks `question` unless the check found nothing pending; a stopped check asks nothing.
-bool confirmUnlessNothingPending(const db::ConnectionPtr& conn, const QString& question, QWidget* parent,
-                                 const QString& stoppedText = {})
-{
-    return askUnlessNothingPending(
-        conn, parent,
-        [&] {
-            return platform::ui::msgBox(parent, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-                   == platform::ui::Answer::Yes;
-        },
-        stoppedText);
-}
-
-} // namespace
-
 bool askUnlessNothingPending(const db::ConnectionPtr& conn, QWidget* parent, const std::function<bool()>& ask,
                              const QString& stoppedText)
 {
@@ -75,10 +58,15 @@ void reportStopped(QWidget* parent)
 bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent,
                         const QString& stoppedText)
 {
-    return confirmUnlessNothingPending(
-        conn,
-        QStringLiteral("Changes not yet committed on this connection will be committed by %1. Continue?").arg(actionText),
-        parent, stoppedText);
+    const QString question =
+        QStringLiteral("Changes not yet committed on this connection will be committed by %1. Continue?").arg(actionText);
+    return askUnlessNothingPending(
+        conn, parent,
+        [&] {
+            return platform::ui::msgBox(parent, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
+                   == platform::ui::Answer::Yes;
+        },
+        stoppedText);
 }
 
 void letGoOfFetches(const db::ConnectionPtr& session)
@@ -91,13 +79,6 @@ void letGoOfFetches(const db::ConnectionPtr& session)
         if (window && window->fetchConnection() == session)
             window->letGoOfFetches();
     }
-}
-
-bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent)
-{
-    return confirmUnlessNothingPending(
-        conn,
-        QStringLiteral("Roll back every change not yet committed on this connection, from every window?"), parent);
 }
 
 } // namespace Module1

@@ -19,6 +19,11 @@ enum class PendingWork {
     Stopped,   // the user stopped the check
 };
 
+// How closing a connection asks what becomes of its transaction, saying nothing of whether
+// work is pending.
+inline const QString commitOnThisConnectionQuestion =
+    QStringLiteral("Do you want to commit transactions on this connection?");
+
 // Asks whether this session has an open transaction with changes in it (Oracle's
 // dbms_transaction.local_transaction_id is not NULL). A closed connection has nothing pending.
 // Only Nothing lets a committing action go on without asking.
@@ -47,9 +52,5 @@ bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText
 // Every window fetching rows on `session` lets go of the fetches it holds (RowFetchWindow):
 // called before asking what becomes of the session's work as it ends or is replaced.
 void letGoOfFetches(const db::ConnectionPtr& session);
-
-// The same for a rollback, which undoes every window's work: asks "Roll back every change not
-// yet committed on this connection, from every window?" unless nothing is pending.
-bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent = nullptr);
 
 } // namespace Module1

@@ -352,7 +352,8 @@ bool DataGrid::noteFirstWrite()
 {
     if (m_wrote)
         return true;
-    // Work the server cannot rule out counts as someone else's: the commit then asks.
+    // Work the server cannot rule out counts as someone else's: leaving the grid then asks before
+    // its commit.
     const Module1::PendingWork before = Module1::checkPendingWork(m_conn);
     m_otherWork = before != Module1::PendingWork::Nothing;
     return before != Module1::PendingWork::Stopped;
@@ -554,23 +555,26 @@ void DataGrid::commitAfterWrites(QWidget* parent, const QString& actionText)
     // as the user answered then: there is nothing left to commit.
     if (!m_conn || !m_conn->isOpen() || !writePending() || !wroteSinceCommit())
         return;
+    // This commit comes with leaving the grid, not from the user's Commit: work that was
+    // pending before the grid's first write belongs to someone else and is asked about.
+    if (m_otherWork && !Module1::confirmPendingWork(m_conn, actionText, parent, notCommittedText()))
+        return;
     try {
-        commitTransaction(m_conn, parent, actionText);
+        commitTransaction(m_conn, parent);
     } catch (const std::exception& error) {
         Module1::showError(parent, error);
     }
 }
 
-bool DataGrid::commitTransaction(const db::ConnectionPtr& conn, QWidget* parent, const QString& actionText)
+QString DataGrid::notCommittedText() const
+{
+    return m_wrote ? QStringLiteral("Stopped: the changed rows were sent to the server but not committed.") : QString();
+}
+
+bool DataGrid::commitTransaction(const db::ConnectionPtr& conn, QWidget* parent)
 {
     // Said of a Stop after this grid's writes: they reached the server, the commit did not.
-    const QString notCommitted = m_wrote
-        ? QStringLiteral("Stopped: the changed rows were sent to the server but not committed.")
-        : QString();
-    // The grid's own rows are what the user commits; only work that was pending before its
-    // first write belongs to someone else.
-    if ((!m_wrote || m_otherWork) && !Module1::confirmPendingWork(conn, actionText, parent, notCommitted))
-        return false;
+    const QString notCommitted = notCommittedText();
     try {
         conn->commitTrans();
     } catch (const std::exception& error) {

@@ -103,10 +103,10 @@ public:
     // of the session was pending) and begins the next transaction. Nothing without writes, or
     // once the session has closed. Shows its errors.
     void commitAfterWrites(QWidget* parent, const QString& actionText);
-    // Commits the session's transaction for `actionText` and begins the next; asks first when
-    // work other than this grid's writes may be pending. A Stop is told once, saying whether
-    // the grid's rows were sent; other failures throw. False when nothing was committed.
-    bool commitTransaction(const db::ConnectionPtr& conn, QWidget* parent, const QString& actionText);
+    // The user's Commit: commits the session's transaction, whichever window did its work,
+    // without a question, and begins the next. A Stop is told once, saying whether the grid's
+    // rows were sent; other failures throw. False when nothing was committed.
+    bool commitTransaction(const db::ConnectionPtr& conn, QWidget* parent);
 
     // The row editing of the table toolbar.
     void addRow();
@@ -152,6 +152,8 @@ private:
     void reportWriteFailure(const QString& description, int row);
     // Notes before the first write whether other work was pending; false when the check was stopped.
     bool noteFirstWrite();
+    // What a Stop of the commit says once this grid has written rows; empty before.
+    QString notCommittedText() const;
 
     QPointer<QTableView> m_view;
     // The same view as a plain widget, for focus and key events: the view's destructor sends

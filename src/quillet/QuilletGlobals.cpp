@@ -28,9 +28,8 @@ bool endEditorTransaction(QWidget* parent)
     const db::ConnectionPtr connection = editorConn;
     return askUnlessNothingPending(connection, parent, [&] {
         const platform::ui::Answer answer =
-            platform::ui::msgBox(parent, QStringLiteral("Do you want to commit transactions on this connection?"),
-                                 platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question,
-                                 QStringLiteral("Close Connection"));
+            platform::ui::msgBox(parent, commitOnThisConnectionQuestion, platform::ui::Buttons::YesNoCancel,
+                                 platform::ui::Icon::Question, QStringLiteral("Close Connection"));
         // Cancel (and Escape) keeps the session and its work as they are.
         if (answer != platform::ui::Answer::Yes && answer != platform::ui::Answer::No)
             return false;

@@ -199,6 +199,7 @@ bool startMDIForm::reconnectSlot(int slot)
 
 bool startMDIForm::resolvePendingWork(const ConnEntry& entry)
 {
+    QString question;
     switch (Module1::checkPendingWork(entry.conn)) {
     case Module1::PendingWork::Nothing:
         return true;
@@ -206,16 +207,19 @@ bool startMDIForm::resolvePendingWork(const ConnEntry& entry)
         Module1::reportStopped(this);
         return false;
     case Module1::PendingWork::Pending:
+        question = QStringLiteral("The connection %1 has changes not yet committed. Commit them before reconnecting? "
+                                  "(No rolls them back.)")
+                       .arg(slotLogin(entry));
+        break;
     case Module1::PendingWork::Unknown:
-        // A server that cannot tell may hold work all the same.
+        // A server that cannot tell may hold work all the same: asked as closing asks, saying so.
+        question = QStringLiteral("The server cannot tell whether the connection %1 has changes not yet committed. "
+                                  "%2 (No rolls them back.)")
+                       .arg(slotLogin(entry), Module1::commitOnThisConnectionQuestion);
         break;
     }
-    const auto answer = platform::ui::msgBox(
-        this,
-        QStringLiteral("The connection %1 has changes not yet committed. Commit them before reconnecting? "
-                       "(No rolls them back.)")
-            .arg(slotLogin(entry)),
-        platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
+    const auto answer =
+        platform::ui::msgBox(this, question, platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
     if (answer == platform::ui::Answer::Yes)
         entry.conn->commitTrans();
     else if (answer == platform::ui::Answer::No)

@@ -216,8 +216,7 @@ void startMDIForm::closeConnection()
         return;
     const auto slot = active->slot();
     if (slot && *slot >= 1 && *slot <= Module1::connCount) {
-        closeSlots({*slot}, QStringLiteral("Do you want to commit transactions on this connection?"),
-                   ClosePurpose::Menu);
+        closeSlots({*slot}, Module1::commitOnThisConnectionQuestion, ClosePurpose::Menu);
         return;
     }
     // A window without a slot holds no connection of its own: only the slotless tool windows go.

@@ -333,6 +333,9 @@ void frmSql::tbrData_ButtonClick(int index)
                 showCellText();
             break;
         case 2:
+            // A statement without rows has nothing to fetch, and its count of rows changed stays.
+            if (!m_serverRs)
+                break;
             if (!m_fetchingAll)
                 fetchRows(blockSize());
             showRowCount();
