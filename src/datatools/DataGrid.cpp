@@ -73,6 +73,15 @@ public:
         return editor;
     }
 
+    // Escape leaves the date box as it opened, with nothing said of what was typed in it.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* dates = qobject_cast<widgets::DateEdit*>(object);
+        if (dates && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            dates->revert();
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* dates = qobject_cast<widgets::DateEdit*>(editor))
