@@ -73,6 +73,15 @@ public:
         return editor;
     }
 
+    // Escape leaves the date box as it opened, with nothing said of what was typed in it.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* dates = qobject_cast<widgets::DateEdit*>(object);
+        if (dates && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            dates->revert();
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* dates = qobject_cast<widgets::DateEdit*>(editor))
@@ -223,19 +232,23 @@ void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
 
 void DataGrid::stop()
 {
-    cancelFetch();
-    // Every row read is shown; those a cancelled statement still hands over follow as it ends.
-    if (recordset())
-        m_fillPace.showNow();
+    const bool filling = isFetching();
+    const bool cut = cancelFetch();
+    // Every row read is shown; those a cancelled statement still hands over follow as it ends,
+    // and the rows are told stopped then.
+    if (!recordset())
+        return;
+    m_fillPace.showNow();
+    if (filling && !cut && !m_query->isBusy())
+        emit fetchStopped(Module1::rowsCutText(recordset()->rowCount()));
 }
 
-void DataGrid::cancelFetch()
+bool DataGrid::cancelFetch()
 {
     m_stopped = true;
     m_fetchTimer.stop();
     // The block on its way and the one read ahead are cancelled: the session is free at once.
-    if (m_query)
-        m_query->cancel();
+    return m_query && m_query->cancel();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
@@ -297,7 +310,9 @@ void DataGrid::onFailed(const db::Error& error)
         // Rows read before a Stop or a failure in the open show as those of a later fetch do.
         bindRows();
         m_fillPace.showNow();
-        if (!error.isCancelled())
+        if (error.isCancelled())
+            emit fetchStopped(Module1::rowsCutText(m_query->recordset()->rowCount()));
+        else
             emit fetchFailed(error.description());
         return;
     }

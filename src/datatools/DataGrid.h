@@ -127,6 +127,8 @@ signals:
     // The open failed (its statement), or the background fetch ended early.
     void loadFailed(const QString& description);
     void fetchFailed(const QString& description);
+    // A Stop ended the rows before their end: `text` says so, and how many came.
+    void fetchStopped(const QString& text);
     // The focus went to another control of the same window.
     void left();
     // The rows are about to go (a new load, or the grid ends): drop every reference to them.
@@ -144,8 +146,9 @@ private:
     void showFetchedRows();
     void scheduleFetch();
     void fetchStep();
-    // Stops the rows' coming, without showing the ones read.
-    void cancelFetch();
+    // Stops the rows' coming, without showing the ones read; true when a statement of the rows
+    // had to be cancelled, which ends them once it has stopped.
+    bool cancelFetch();
     void layoutColumns();
     void currentRowChanged(int current, int previous);
     void focusChanged(QWidget* old, QWidget* now);

@@ -166,7 +166,7 @@ void frmQuillet::takeAvailableRows()
 
 void frmQuillet::showRowCount()
 {
-    setPanel(4, QStringLiteral("Records Retrieved: ") + QString::number(m_rowsRetrieved));
+    setPanel(4, Module1::recordsRetrievedText(m_rowsRetrieved));
 }
 
 void frmQuillet::dropCursor()

@@ -117,7 +117,7 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
 
 void frmSql::showRowCount()
 {
-    setPanel(4, QStringLiteral("Records Retrieved: %1").arg(m_serverRs ? m_serverRs->rowCount() : 0));
+    setPanel(4, Module1::recordsRetrievedText(m_serverRs ? m_serverRs->rowCount() : 0));
 }
 
 void frmSql::updateFetchButtons()

@@ -696,5 +696,40 @@ TEST_F(DescribeDataBars, WithoutASelectedObjectNoButtonDoesAnything)
     EXPECT_EQ(window->tableDataFilter, "DEPTNO = 10");
 }
 
+// A Stop (Esc in the grid) while the Data tab fills says so, with the rows that came, as the SQL
+// window does; a fill that reaches its end says nothing of a Stop.
+TEST_F(DescribeDataBars, AStoppedFillSaysSoWithTheRowsThatCame)
+{
+    const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
+    serveNumberedEmp(sql, 300).holdFetchAt(50).times(1);
+    serveNumberedEmp(sql, 300);
+    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
+    QTableView& grid = tableView(*window);
+    ASSERT_TRUE(waitFor([&] { return server.fetchesHeld() == 1; }));
+    auto* dataGrid = grid.findChild<datatools::DataGrid*>();
+    ASSERT_NE(dataGrid, nullptr);
+    ASSERT_TRUE(dataGrid->isFetching());
+    EXPECT_EQ(window->statusPanelText(2), QString());
+
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !dataGrid->isFetching() && !window->statusPanelText(2).isEmpty(); }));
+    drainEvents();
+    EXPECT_EQ(window->statusPanelText(2),
+              "Stopped: run the query again for the rest of the rows. Records Retrieved: 50");
+    EXPECT_EQ(grid.model()->rowCount(), 50);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+
+    window->setStatusPanelText(2, QString());
+    clickToolButton(*window->findChild<QToolBar*>("tbrTableData"), 8); // Refresh
+    ASSERT_TRUE(waitFor([&] { return grid.model()->rowCount() == 300 && !dataGrid->isFetching(); }));
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    drainEvents();
+    EXPECT_EQ(window->statusPanelText(2), QString());
+    EXPECT_EQ(grid.model()->rowCount(), 300);
+}
+
 } // namespace
 } // namespace test
