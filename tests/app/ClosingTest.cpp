@@ -130,8 +130,6 @@ protected:
     Form1* browserWindow = nullptr;
 };
 
-enum class Way { Exit, CtrlW, CloseConnection, CloseAll };
-
 // Leaving the program (File > Exit) or closing the connection (Ctrl+W, File > Close Connection,
 // File > Close All Connections) with a describe window and the Create Directory dialog open on
 // the login's session. A row typed into the browser's or the describe window's table data, not
@@ -218,20 +216,7 @@ TEST_F(ClosingWithTypedRows, EveryWindowOnTheSessionGoesWithItOnceEachTypedRowIs
                           ? QStringLiteral("Do you want to commit transactions on active connections?")
                           : QStringLiteral("Do you want to commit transactions on this connection?"));
         }
-        switch (c.way) {
-        case Way::Exit:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(12)"); });
-            break;
-        case Way::CtrlW:
-            test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
-            break;
-        case Way::CloseConnection:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(2)"); });
-            break;
-        case Way::CloseAll:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
-            break;
-        }
+        takeWayOut(c.way);
         const bool ended = c.commit.has_value();
         test::waitFor([&] {
             test::flushDeletes();

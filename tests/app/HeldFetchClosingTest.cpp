@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <optional>
+
 namespace {
 
 using platform::ui::Answer;
@@ -35,8 +37,6 @@ using test::FakeEvent;
 const QString sql = QStringLiteral("select n from numbers");
 const QString onThisConnection = QStringLiteral("Do you want to commit transactions on this connection?");
 const QString onActiveConnections = QStringLiteral("Do you want to commit transactions on active connections?");
-
-enum class Way { CtrlW, CloseAll, Exit, MainWindowClose, Reconnect };
 
 class HeldFetchClosing : public apptest::Program {
 protected:
@@ -112,37 +112,6 @@ protected:
         ui.clear();
     }
 
-    // Takes the way out as a person does, from the event loop: the keys, the File menu, the main
-    // window's close, or Reconnect on the connection button's menu.
-    void takeWayOut(Way way)
-    {
-        switch (way) {
-        case Way::CtrlW:
-            test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
-            return;
-        case Way::CloseAll:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
-            return;
-        case Way::Exit:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(12)"); });
-            return;
-        case Way::MainWindowClose:
-            test::fromEventLoop([this] { form->close(); });
-            return;
-        case Way::Reconnect: {
-            auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
-            QTest::mousePress(toolbar->widgetForAction(form->connectionButton(1)), Qt::RightButton);
-            auto* buttonMenu = form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"));
-            ASSERT_TRUE(buttonMenu->isVisible());
-            buttonMenu->hide();
-            QAction* reconnect = form->menuBar()->findChild<QAction*>(QStringLiteral("mnuReconnect"));
-            ASSERT_NE(reconnect, nullptr);
-            test::fromEventLoop([reconnect] { reconnect->trigger(); });
-            return;
-        }
-        }
-    }
-
     // The server says that the session holds work not yet committed.
     void serveWorkPending()
     {
@@ -152,65 +121,14 @@ protected:
     }
 };
 
-// The question is answered late, long after the first block is in: the Retrieve all clicked
-// while it came is not carried out while the user is asked, and goes with the connection once it
-// ends as answered; every window on it goes, and no box but the questions shows.
-TEST_F(HeldFetchClosing, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheConnectionCloses)
-{
-    struct Case {
-        const char* name;
-        Way way;
-        Answer commit;
-    };
-    const Case cases[] = {
-        {"Ctrl+W", Way::CtrlW, Answer::No},
-        {"Close All Connections", Way::CloseAll, Answer::Yes},
-        {"Exit", Way::Exit, Answer::No},
-        {"the main window's close", Way::MainWindowClose, Answer::Yes},
-    };
-    // Ten rows 80 ms apart: the first block is in some 800 ms after the run.
-    serveNumbers({{10, 80}});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        restart();
-        const qint64 sentBefore = server.rowsSent(sql);
-        const QPointer<frmSql> window = openSqlWindow();
-        ASSERT_FALSE(window.isNull());
-        runAndHoldRetrieveAll(*window);
-        const db::ConnectionPtr session = Module1::connTable[1].conn;
-        ui.answerInNestedLoop();
-        ui.answerLate(1500);
-        QStringList asked;
-        if (c.way == Way::Exit) {
-            ui.answerNext(Answer::Yes);
-            asked << QStringLiteral("Are you sure you want to close the Application?");
-        }
-        ui.answerNext(c.commit);
-        asked << (c.way == Way::CtrlW ? onThisConnection : onActiveConnections);
-        takeWayOut(c.way);
-        EXPECT_TRUE(test::waitFor([&] {
-            test::flushDeletes();
-            return ui.shown().size() >= asked.size() && !session->isOpen() && window.isNull();
-        }, 10000));
-        test::settle();
-        QTest::qWait(300);
-        EXPECT_EQ(ui.messages(), asked) << ui.messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(server.rowsSent(sql) - sentBefore, 10) << "rows fetched for the Retrieve all";
-        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.commit == Answer::Yes ? 1 : 0);
-        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), c.commit == Answer::No ? 1 : 0);
-        EXPECT_TRUE(window.isNull());
-        ui.answerInNestedLoop(false);
-        ui.answerLate(0);
-    }
-}
-
-// A way out that the user turns down while a Retrieve all clicked during the first block waits:
-// Exit answered No, Reconnect answered Cancel, or a close (Ctrl+W, Close All Connections, Exit
-// answered Yes) given up at a row typed into a describe window's table data. The question is
-// answered late from a nested loop: the first block comes in meanwhile, and nothing more is
-// fetched while the user is asked. Once the user has stayed, the Retrieve all is carried out:
-// every row comes, on the session as it was, and no box but the questions shows.
-TEST_F(HeldFetchClosing, AWayOutTurnedDownCarriesOutTheHeldRetrieveAllAfterTheAnswer)
+// Every way out while a Retrieve all clicked during the first block waits, each question
+// answered late from a nested loop: the first block comes in while the user is asked, and nothing
+// more is fetched meanwhile. A way out that goes on takes the Retrieve all with the connection:
+// nothing more is fetched, the connection ends as answered and every window on it goes. One the
+// user turns down (Exit answered No, Reconnect answered Cancel, or a close given up at a row
+// typed into a describe window's table data) carries it out once answered: every row comes, on
+// the session as it was. No box but the questions shows.
+TEST_F(HeldFetchClosing, ARetrieveAllThatWaitsForTheFirstRowsWaitsWhileTheUserIsAskedAndGoesOnlyWithTheSession)
 {
     const QString exitQuestion = QStringLiteral("Are you sure you want to close the Application?");
     const QString reconnectQuestion =
@@ -222,15 +140,21 @@ TEST_F(HeldFetchClosing, AWayOutTurnedDownCarriesOutTheHeldRetrieveAllAfterTheAn
         bool typedRow;
         QList<Answer> answers;
         QStringList asked;
+        std::optional<Answer> commit; // the connection ends, committed (Yes) or rolled back (No)
     };
     const Case cases[] = {
-        {"Exit answered No", Way::Exit, false, {Answer::No}, {exitQuestion}},
+        {"Ctrl+W", Way::CtrlW, false, {Answer::No}, {onThisConnection}, Answer::No},
+        {"Close All Connections", Way::CloseAll, false, {Answer::Yes}, {onActiveConnections}, Answer::Yes},
+        {"Exit", Way::Exit, false, {Answer::Yes, Answer::No}, {exitQuestion, onActiveConnections}, Answer::No},
+        {"the main window's close", Way::MainWindowClose, false, {Answer::Yes}, {onActiveConnections}, Answer::Yes},
+        {"Exit answered No", Way::Exit, false, {Answer::No}, {exitQuestion}, std::nullopt},
         {"Exit answered Yes, the typed row kept", Way::Exit, true, {Answer::Yes, Answer::Cancel},
-         {exitQuestion, apptest::rowQuestionAtExit}},
-        {"Ctrl+W, the typed row kept", Way::CtrlW, true, {Answer::Cancel}, {apptest::rowQuestionAtConnectionClose}},
+         {exitQuestion, apptest::rowQuestionAtExit}, std::nullopt},
+        {"Ctrl+W, the typed row kept", Way::CtrlW, true, {Answer::Cancel}, {apptest::rowQuestionAtConnectionClose},
+         std::nullopt},
         {"Close All Connections, the typed row kept", Way::CloseAll, true, {Answer::Cancel},
-         {apptest::rowQuestionAtConnectionClose}},
-        {"Reconnect answered Cancel", Way::Reconnect, false, {Answer::Cancel}, {reconnectQuestion}},
+         {apptest::rowQuestionAtConnectionClose}, std::nullopt},
+        {"Reconnect answered Cancel", Way::Reconnect, false, {Answer::Cancel}, {reconnectQuestion}, std::nullopt},
     };
     // Ten rows 80 ms apart: the first block is in some 800 ms after the run.
     serveNumbers({{10, 80}});
@@ -250,7 +174,6 @@ TEST_F(HeldFetchClosing, AWayOutTurnedDownCarriesOutTheHeldRetrieveAllAfterTheAn
         }
         runAndHoldRetrieveAll(*window);
         const db::ConnectionPtr session = Module1::connTable[1].conn;
-        const QTableView& grid = *window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
         ui.answerInNestedLoop();
         ui.answerLate(500);
         // While the first question is up: the first block comes in, the run ends, and a while
@@ -258,23 +181,32 @@ TEST_F(HeldFetchClosing, AWayOutTurnedDownCarriesOutTheHeldRetrieveAllAfterTheAn
         qint64 sentWhileAsked = -1;
         ui.actWhileShown(test::UiHarness::Kind::Message, [&] {
             EXPECT_TRUE(test::waitFor([&] { return window && !window->isBusy(); }));
-            QTest::qWait(500);
+            QTest::qWait(300);
             sentWhileAsked = server.rowsSent(sql) - sentBefore;
         });
         for (const Answer answer : c.answers)
             ui.answerNext(answer);
         takeWayOut(c.way);
-        EXPECT_TRUE(test::waitFor([&] { return window && grid.model()->rowCount() == 100 && !window->isBusy(); }, 10000));
+        const bool stays = !c.commit;
+        EXPECT_TRUE(test::waitFor([&] {
+            test::flushDeletes();
+            if (stays)
+                return window && !window->isBusy()
+                    && window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model()->rowCount() == 100;
+            return ui.shown().size() >= c.asked.size() && !session->isOpen() && window.isNull();
+        }, 10000));
         test::settle();
         EXPECT_EQ(sentWhileAsked, 10);
         EXPECT_EQ(ui.messages(), c.asked) << ui.messages().join(QLatin1Char('|')).toStdString();
-        ASSERT_FALSE(window.isNull());
-        EXPECT_EQ(server.rowsSent(sql) - sentBefore, 100);
-        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Panel2"))->text(), QStringLiteral("Query Complete."));
-        EXPECT_EQ(Module1::connTable[1].conn, session);
-        EXPECT_TRUE(session->isOpen());
-        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
-        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 0);
+        EXPECT_EQ(server.rowsSent(sql) - sentBefore, stays ? 100 : 10) << "rows fetched for the Retrieve all";
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.commit == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), c.commit == Answer::No ? 1 : 0);
+        EXPECT_EQ(session->isOpen(), stays);
+        EXPECT_EQ(window.isNull(), !stays);
+        if (stays) {
+            EXPECT_EQ(Module1::connTable[1].conn, session);
+            EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Panel2"))->text(), QStringLiteral("Query Complete."));
+        }
         ui.answerInNestedLoop(false);
         ui.answerLate(0);
     }

@@ -367,76 +367,14 @@ TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
     }
 }
 
-// Leaving the program or changing the login while a query's first rows still come and a
-// Retrieve all clicked meanwhile waits for them: the click waits while the user answers (late,
-// long after the first block is in) and goes with the session, so nothing more is fetched
-// meanwhile nor after, and no box but the question shows.
-TEST_F(QuilletFrame, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheSessionEnds)
-{
-    const struct {
-        const char* name;
-        Way way;
-        Answer answer;
-    } cases[] = {
-        {"Exit", Way::Exit, Answer::Yes},
-        {"Ctrl+W", Way::CtrlW, Answer::No},
-        {"the frame's close", Way::FrameClose, Answer::Yes},
-        {"Change Connection", Way::ChangeConnection, Answer::No},
-    };
-    const QString sql = QStringLiteral("select n from numbers");
-    // The first block's 25 rows come 50 ms apart, the rest at once.
-    serveNumbers(sql, {{25, 50}});
-    holdWorkPending();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        restartLoggedIn();
-        const db::ConnectionPtr session = Module1::editorConn;
-        if (c.way == Way::ChangeConnection)
-            frame->mnuChangeConnection_Click();
-        const QPointer<frmQuillet> window = frame->editorWindow();
-        const qint64 sentBefore = server.rowsSent(sql);
-        runUntilTheFirstRowsShow(sql);
-        const QAbstractItemModel& grid = resultGrid();
-        clickResultButton(2);
-        editor()->setFocus();
-        server.clearEvents();
-        ui.clear();
-        ui.answerInNestedLoop();
-        ui.answerLate(2000);
-        ui.answerNext(c.answer);
-        takeWayOut(c.way);
-        EXPECT_TRUE(test::waitFor([&] { return !session->isOpen() && (!window || !window->isBusy()); }, 10000));
-        test::settle();
-        QTest::qWait(300);
-        EXPECT_EQ(ui.messages(), QStringList{commitQuestion}) << ui.messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(server.rowsSent(sql) - sentBefore, 25) << "rows fetched for the Retrieve all";
-        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.answer == Answer::Yes ? 1 : 0);
-        EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), c.answer == Answer::No ? 1 : 0);
-        if (c.way == Way::ChangeConnection) {
-            // The rows read stay under the new login; a set asked of the old login's rows says
-            // why no more come.
-            ASSERT_FALSE(window.isNull());
-            EXPECT_EQ(grid.rowCount(), 25);
-            EXPECT_EQ(Module1::editorUser, QStringLiteral("hr"));
-            ui.clear();
-            ui.answerLate(0);
-            clickResultButton(1);
-            EXPECT_TRUE(test::waitFor([&] { return !ui.messages().isEmpty() && !window->isBusy(); }));
-            EXPECT_EQ(ui.messages(), QStringList{db::sessionClosedError().description()});
-            EXPECT_EQ(grid.rowCount(), 25);
-            EXPECT_EQ(server.rowsSent(sql) - sentBefore, 25);
-        }
-        ui.answerInNestedLoop(false);
-        ui.answerLate(0);
-    }
-}
-
-// Exit, Ctrl+W or Change Connection turned down (Cancel, answered late from a nested loop) while
-// a Retrieve all waits for the first rows, or while a block comes with another asked for behind it: nothing
-// more is fetched while the user is asked, and once the user has stayed, what was asked for
-// comes: every row, or the block asked for behind. Answered No, the session ends, and the block
-// asked for behind the one that came does not.
-TEST_F(QuilletFrame, AWayOutTurnedDownFetchesWhatWasAskedForAfterTheAnswer)
+// Every way out of the session (Exit, Ctrl+W, the frame's close, Change Connection) while a
+// query's first rows still come and a Retrieve all clicked meanwhile waits for them, or while a
+// block comes with another asked for behind it. The question is answered late from a nested
+// loop: what is on its way comes in meanwhile, and nothing more is fetched while the user is
+// asked. Answered Yes or No, the session ends and what was asked for goes with it; answered
+// Cancel, what was asked for comes once answered: every row, or the block asked for behind. No
+// box but the question shows.
+TEST_F(QuilletFrame, WhatWasAskedForWaitsWhileTheUserIsAskedAndGoesOnlyWithTheSession)
 {
     enum class Asked { RetrieveAll, TwoBlocks };
     const struct {
@@ -447,10 +385,14 @@ TEST_F(QuilletFrame, AWayOutTurnedDownFetchesWhatWasAskedForAfterTheAnswer)
         qint64 sentWhileAsked;
         qint64 sentAfter;
     } cases[] = {
-        {"Exit, Retrieve all", Way::Exit, Asked::RetrieveAll, Answer::Cancel, 25, 100},
-        {"Ctrl+W, Retrieve all", Way::CtrlW, Asked::RetrieveAll, Answer::Cancel, 25, 100},
-        {"Change Connection, Retrieve all", Way::ChangeConnection, Asked::RetrieveAll, Answer::Cancel, 25, 100},
-        {"Exit, a block behind another", Way::Exit, Asked::TwoBlocks, Answer::Cancel, 50, 75},
+        {"Exit", Way::Exit, Asked::RetrieveAll, Answer::Yes, 25, 25},
+        {"Ctrl+W", Way::CtrlW, Asked::RetrieveAll, Answer::No, 25, 25},
+        {"the frame's close", Way::FrameClose, Asked::RetrieveAll, Answer::Yes, 25, 25},
+        {"Change Connection", Way::ChangeConnection, Asked::RetrieveAll, Answer::No, 25, 25},
+        {"Exit answered Cancel", Way::Exit, Asked::RetrieveAll, Answer::Cancel, 25, 100},
+        {"Ctrl+W answered Cancel", Way::CtrlW, Asked::RetrieveAll, Answer::Cancel, 25, 100},
+        {"Change Connection answered Cancel", Way::ChangeConnection, Asked::RetrieveAll, Answer::Cancel, 25, 100},
+        {"Exit answered Cancel, a block behind another", Way::Exit, Asked::TwoBlocks, Answer::Cancel, 50, 75},
         {"Exit answered No, a block behind another", Way::Exit, Asked::TwoBlocks, Answer::No, 50, 50},
     };
     const QString sql = QStringLiteral("select n from numbers");
@@ -492,19 +434,33 @@ TEST_F(QuilletFrame, AWayOutTurnedDownFetchesWhatWasAskedForAfterTheAnswer)
         takeWayOut(c.way);
         const bool stays = c.answer == Answer::Cancel;
         EXPECT_TRUE(test::waitFor([&] {
-            return stays ? window && grid.rowCount() == c.sentAfter && !window->isBusy() : !session->isOpen();
+            return stays ? window && grid.rowCount() == c.sentAfter && !window->isBusy()
+                         : !session->isOpen() && (!window || !window->isBusy());
         }, 10000));
         test::settle();
         EXPECT_EQ(sentWhileAsked, c.sentWhileAsked);
         EXPECT_EQ(ui.messages(), QStringList{commitQuestion}) << ui.messages().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(server.rowsSent(sql) - sentBefore, c.sentAfter);
         EXPECT_EQ(session->isOpen(), stays);
-        EXPECT_EQ(Module1::editorConn == session, stays);
-        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), 0);
-        EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), stays ? 0 : 1);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.answer == Answer::Yes ? 1 : 0);
+        EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), c.answer == Answer::No ? 1 : 0);
         if (stays) {
+            EXPECT_EQ(Module1::editorConn, session);
             EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Panel4"))->text(),
                       QStringLiteral("Records Retrieved: %1").arg(c.sentAfter));
+        } else if (c.way == Way::ChangeConnection) {
+            // The rows read stay under the new login; a set asked of the old login's rows says
+            // why no more come.
+            ASSERT_FALSE(window.isNull());
+            EXPECT_EQ(grid.rowCount(), 25);
+            EXPECT_EQ(Module1::editorUser, QStringLiteral("hr"));
+            ui.clear();
+            ui.answerInNestedLoop(false);
+            clickResultButton(1);
+            EXPECT_TRUE(test::waitFor([&] { return !ui.messages().isEmpty() && !window->isBusy(); }));
+            EXPECT_EQ(ui.messages(), QStringList{db::sessionClosedError().description()});
+            EXPECT_EQ(grid.rowCount(), 25);
+            EXPECT_EQ(server.rowsSent(sql) - sentBefore, 25);
         }
         ui.answerInNestedLoop(false);
     }
