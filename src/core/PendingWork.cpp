@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <utility>
 
 namespace Module1 {
 
@@ -69,14 +70,31 @@ bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText
         stoppedText);
 }
 
-void letGoOfFetches(const db::ConnectionPtr& session)
+FetchesHeld::FetchesHeld(const QList<db::ConnectionPtr>& sessions)
 {
-    if (!session)
-        return;
-    // Letting go drops what is held and sends nothing: no window goes meanwhile.
+    // Holding sends nothing: no window goes meanwhile.
     for (QWidget* widget : QApplication::allWidgets()) {
         auto* window = dynamic_cast<RowFetchWindow*>(widget);
-        if (window && window->fetchConnection() == session)
+        if (window && window->fetchConnection() && sessions.contains(window->fetchConnection())) {
+            window->holdFetches();
+            m_windows << widget;
+        }
+    }
+}
+
+FetchesHeld::~FetchesHeld()
+{
+    // A window that went while the user was asked took what it held with it.
+    for (const QPointer<QWidget>& widget : std::as_const(m_windows)) {
+        if (auto* window = dynamic_cast<RowFetchWindow*>(widget.data()))
+            window->resumeFetches();
+    }
+}
+
+void FetchesHeld::letGo()
+{
+    for (const QPointer<QWidget>& widget : std::exchange(m_windows, {})) {
+        if (auto* window = dynamic_cast<RowFetchWindow*>(widget.data()))
             window->letGoOfFetches();
     }
 }

@@ -3,11 +3,12 @@
 
 #include "db/Connection.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
-
-class QWidget;
 
 namespace Module1 {
 
@@ -49,8 +50,21 @@ void reportStopped(QWidget* parent);
 bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent = nullptr,
                         const QString& stoppedText = {});
 
-// Every window fetching rows on `session` lets go of the fetches it holds (RowFetchWindow):
-// called before asking what becomes of the session's work as it ends or is replaced.
-void letGoOfFetches(const db::ConnectionPtr& session);
+// While the user is asked what becomes of the work of sessions that are to end or be replaced,
+// every window fetching rows on them holds what it was asked for and sends none of it
+// (RowFetchWindow). letGo() once the way out goes on: what was held goes at once. Without it,
+// the user stayed: what was held is carried out as the guard goes.
+class FetchesHeld {
+public:
+    explicit FetchesHeld(const QList<db::ConnectionPtr>& sessions);
+    ~FetchesHeld();
+    FetchesHeld(const FetchesHeld&) = delete;
+    FetchesHeld& operator=(const FetchesHeld&) = delete;
+
+    void letGo();
+
+private:
+    QList<QPointer<QWidget>> m_windows; // each a RowFetchWindow that holds
+};
 
 } // namespace Module1

@@ -164,13 +164,15 @@ bool startMDIForm::reconnectSlot(int slot)
             throw std::runtime_error("The connection slot holds no connection");
         wasOpen = connection->isOpen();
         if (wasOpen) {
-            // Nothing is fetched on the old session while the user is asked, nor after.
-            Module1::letGoOfFetches(connection);
+            // Nothing is fetched on the old session while the user is asked; what was asked for
+            // goes with it, and is fetched when the user keeps it.
+            Module1::FetchesHeld held({connection});
             // The user decides what becomes of the old session's work; a failed commit keeps it.
             // A wait behind the rows the active window still fetches says they are its own.
             const db::detail::ForRowsOf forRows(activeRowsReader());
             if (!resolvePendingWork(entry))
                 return false;
+            held.letGo();
             // Closed while the question was up: the user ended it, so nothing comes back.
             if (!connection->isOpen())
                 return false;

@@ -222,8 +222,10 @@ void frmSql::stopFetching()
 
 void frmSql::letGoOfFetches()
 {
-    // Every click held waits for rows still coming: nothing it asked for has been sent.
+    // Every click held waits for rows still coming: nothing it asked for has been sent. The
+    // hold ends with nothing left to carry out.
     m_heldClicks.drop();
+    m_heldClicks.resume();
 }
 
 void frmSql::endFetchAll()
