@@ -3,7 +3,8 @@
 //  - a 1,000,000-row result, executed (the first rows painted) and then Retrieve All to the last
 //    row shown, beside the driver's streaming and keep-all reads of the same rows (FillBench.h):
 //    time, first rows, the window thread's longest step and event-loop gap, heap per row; the
-//    same rows into the Text Output tab beside it;
+//    same rows into the Text Output tab beside it, with the heap its pane holds at rest per row
+//    beside the bytes of its text per row;
 //  - splitting a script (linear in its length) and running 100,000 statements of 10 MB.
 //   build/bench/sql_editor [--rows=1000000] [--rounds=5] [--fill-only]
 #include "FillBench.h"
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -85,9 +87,33 @@ void showLastLine(platform::CodeEditor& text, qsizetype rows)
     text.viewport()->repaint();
 }
 
+// The heap in use once it has held still for half a second (or after five): the Text Output
+// pane's threads have made its last room, and let go of the one before it.
+std::size_t heapAtRest()
+{
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer still;
+    still.start();
+    std::size_t heap = benchsupport::heapBytesInUse();
+    while (still.elapsed() < 500 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+        if (const std::size_t now = benchsupport::heapBytesInUse(); now != heap) {
+            heap = now;
+            still.restart();
+        }
+    }
+    return heap;
+}
+
 // The same rows into the Text Output tab: the first page with the run, then "Retrieve All
-// Records" until the last line is shown. The rows read are the text's row lines.
-fillbench::FillRun retrieveAllAsText(const db::ConnectionPtr& conn, const QString& sql, qsizetype rows)
+// Records" until the last line is shown. The rows read are the text's row lines. Beside the
+// heap the window holds right after the fill: the heap it holds at rest, the text's own bytes,
+// and what the pane holds beyond the grid fill of the same round (`gridHeapPerRow`), the rows
+// being the same, against those bytes.
+fillbench::FillRun retrieveAllAsText(const db::ConnectionPtr& conn, const QString& sql, qsizetype rows,
+                                     double gridHeapPerRow)
 {
     frmSql* window = openWindow(conn);
     auto* text = window->findChild<platform::CodeEditor*>(QStringLiteral("txtTextOutput"));
@@ -96,6 +122,14 @@ fillbench::FillRun retrieveAllAsText(const db::ConnectionPtr& conn, const QStrin
     fillbench::FillRun run = fillbench::executeThenRetrieveAll(
         *window, *text, [window] { window->tbrSqlW_ButtonClick(1); }, [window] { window->tbrTextOut_ButtonClick(2); },
         [text, rows] { showLastLine(*text, rows); });
+    const double heapAtEnd = double(benchsupport::heapBytesInUse());
+    const double restPerRow = (run.heapBytes + double(heapAtRest()) - heapAtEnd) / double(rows);
+    const double textPerRow = double(text->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)) / double(rows);
+    const double panePerRow = restPerRow - gridHeapPerRow;
+    run.extras = {{QStringLiteral("heap per row at rest"), QStringLiteral("B"), restPerRow},
+                  {QStringLiteral("text per row"), QStringLiteral("B"), textPerRow},
+                  {QStringLiteral("pane's heap per row at rest"), QStringLiteral("B"), panePerRow},
+                  {QStringLiteral("pane's heap / text"), QStringLiteral("x"), panePerRow / textPerRow}};
     run.rows = text->lines() - textLinesBesideRows;
     delete window;
     return run;
@@ -150,8 +184,15 @@ int main(int argc, char** argv)
         for (const qsizetype count : options.rows) {
             const QString sql = fillbench::UserRows::select(count);
             fillbench::FillComparison comparison(QStringLiteral("SQL window"), rows.readerConnectString(), sql, count);
-            comparison.addFill(QStringLiteral("SQL window Retrieve All"), [&] { return retrieveAll(conn, sql); });
-            comparison.addFill(QStringLiteral("SQL window Text Output"), [&] { return retrieveAllAsText(conn, sql, count); });
+            // The grid's heap of each round, beside which the Text Output pane's is measured.
+            double gridHeapPerRow = 0;
+            comparison.addFill(QStringLiteral("SQL window Retrieve All"), [&] {
+                fillbench::FillRun run = retrieveAll(conn, sql);
+                gridHeapPerRow = run.heapBytes / double(count);
+                return run;
+            });
+            comparison.addFill(QStringLiteral("SQL window Text Output"),
+                               [&] { return retrieveAllAsText(conn, sql, count, gridHeapPerRow); });
             comparison.run(options.rounds, summary);
         }
         summary.print();

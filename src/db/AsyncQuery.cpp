@@ -299,7 +299,8 @@ bool AsyncQuery::beginRows(const std::shared_ptr<PrefetchCursor>& cursor, qint64
 
 bool AsyncQuery::fetchMore(qsizetype rows, qsizetype readAhead)
 {
-    if (m_job || !m_recordset || !m_prefetch || rows <= 0 || m_recordset->isComplete() || m_recordset->fetchError())
+    if (m_job || m_givingUp || !m_recordset || !m_prefetch || rows <= 0 || m_recordset->isComplete()
+        || m_recordset->fetchError())
         return false;
     if (const qsizetype limit = m_recordset->maxRecords(); limit > 0) {
         const qsizetype left = limit - m_recordset->sourceRowCount();
@@ -467,6 +468,17 @@ bool AsyncQuery::cancel()
     if ((reached || readAheadReached) && ((m_recordset && m_prefetch) || opening))
         giveUp(cancelledError());
     return reached || readAheadReached;
+}
+
+bool AsyncQuery::stopRows()
+{
+    if (cancel())
+        return true;
+    if (!m_recordset || !m_prefetch || m_recordset->isComplete() || m_recordset->fetchError())
+        return false;
+    if (!m_givingUp)
+        giveUp(cancelledError());
+    return true;
 }
 
 void AsyncQuery::giveUp(const Error& why)

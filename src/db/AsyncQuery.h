@@ -55,6 +55,7 @@ public:
     // read ahead. While the rows come, arrived() tells that some were read. When Reconnect
     // replaced the session the rows were read on, or a close ended it, the rows read so far
     // come in and end with an error that says so (failed()); so do rows whose fetch that cut.
+    // It is false too while a Stop ends the rows (stopRows()).
     bool fetchMore(qsizetype rows, qsizetype readAhead = 0);
     // Moves into the recordset the rows the running fetch (or open) has read so far, of those
     // it asked for (after a cancel, every row read), without a signal; returns how many. Rows
@@ -79,6 +80,12 @@ public:
     // cancelled error (failed()). False when nothing ran: the rows read stay for takeArrived()
     // and the next fetch goes on after them.
     bool cancel();
+    // A Stop of the rows for good, as a fetch of every row is stopped: cancel(), and the rows end
+    // after those read whether or not a statement of theirs ran, so that when the Stop lands
+    // makes no difference. Once nothing of them runs any more every row read is in the recordset
+    // and the rows end with the cancelled error (failed()), or are complete (fetched()) when the
+    // last had been read. False when they had ended already.
+    bool stopRows();
 
     // The rows of the last open(), owned by the query, valid until the next open(). When a
     // fetch fails its rows stay and its fetchError() tells why; it is then not complete.

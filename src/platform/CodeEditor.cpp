@@ -31,6 +31,9 @@ public:
     const char* wordCharacters() const override { return kWordCharacters; }
 };
 
+// The line-number margin has room for this many digits at least.
+constexpr qsizetype leastLineNumberDigits = 5;
+
 int searchFlags(bool caseSensitive, bool wholeWord)
 {
     return (caseSensitive ? QsciScintillaBase::SCFIND_MATCHCASE : 0)
@@ -109,7 +112,8 @@ CodeEditor::CodeEditor(QWidget* parent)
     setMarginType(0, NumberMargin);
     setMarginLineNumbers(0, true);
     setMarginsFont(fixed);
-    setMarginWidth(0, QStringLiteral("00000"));
+    showLineNumberDigits(leastLineNumberDigits);
+    connect(this, &QsciScintilla::linesChanged, this, &CodeEditor::fitLineNumbers);
 }
 
 CodeEditor::~CodeEditor() = default;
@@ -120,6 +124,8 @@ void CodeEditor::showPlainText()
     setLexer(nullptr);
     delete colouring;
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The line numbers are measured in the font they now have.
+    showLineNumberDigits(m_lineNumberDigits);
     m_room = std::make_unique<TextRoom>(*this, [this](const QByteArray& text) { write(text); });
 }
 
@@ -365,7 +371,22 @@ void CodeEditor::write(const QByteArray& bytes)
     }
     if (m_room)
         m_room->appended(bytes);
+    fitLineNumbers();
     emit textChanged();
+}
+
+void CodeEditor::fitLineNumbers()
+{
+    // A margin its owner hid stays hidden.
+    const qsizetype digits = std::max(leastLineNumberDigits, QString::number(lines()).size());
+    if (digits != m_lineNumberDigits && marginWidth(0) > 0)
+        showLineNumberDigits(digits);
+}
+
+void CodeEditor::showLineNumberDigits(qsizetype digits)
+{
+    m_lineNumberDigits = digits;
+    setMarginWidth(0, QString(digits, u'0'));
 }
 
 // --- end SQL editor operations

@@ -116,8 +116,12 @@ private:
     long bytePosition(long utf16Index) const;
     // Appends UTF-8 text at the end (appendText's work once the text may be written).
     void write(const QByteArray& bytes);
+    // The line-number margin widens and narrows with the digits of the last line's number.
+    void fitLineNumbers();
+    void showLineNumberDigits(qsizetype digits);
 
     std::unique_ptr<TextRoom> m_room; // a plain-text pane's room to grow
+    qsizetype m_lineNumberDigits = 0; // the line-number margin has room for
 };
 
 } // namespace platform

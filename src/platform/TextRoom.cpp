@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/TextRoom.h"
 
+#include "platform/DocumentLoader.h"
+
 #include <QByteArray>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <iterator>
 #include <limits>
@@ -12,77 +15,61 @@
 #include <thread>
 #include <utility>
 
-// Scintilla's interface for filling a document away from any editor, as its ILoader.h declares it
-// (the editor's package does not install that header): the same name and members, so that a
-// loader the library made is one of these. SCI_CREATELOADER makes one; AddData may be called on
-// any one thread; ConvertToDocument gives the document for SCI_SETDOCPOINTER.
-class ILoader {
-public:
-    virtual int Release() = 0;
-    virtual int AddData(const char* data, ptrdiff_t length) = 0;
-    virtual void* ConvertToDocument() = 0;
-};
-
 namespace platform {
 namespace {
 
-using DirectFunction = long (*)(long, unsigned int, unsigned long, long);
+using Sci = QsciScintillaBase;
 
-// Below this many bytes the editor's own growth steps are short.
-constexpr long largeText = 256L << 10;
+// The room the editor's own document gets once the program writes into it: growing a buffer
+// this small costs little, and a copy takes over from four fifths of it.
+constexpr long firstRoom = 448L << 10;
 // The most of the text held for a copy that is written per turn once the copy is shown.
-constexpr long heldBytesPerTurn = 1L << 20;
-// The least of the text there before a copy that is handed to it per turn.
+constexpr long heldBytesPerTurn = 512L << 10;
+// The least text handed to a copy per turn. The slices are copied into buffers the copy gives
+// back, so that the window thread pays for no fresh page of memory here.
 constexpr long sliceBytes = 1L << 20;
-// The room a new document gets, for three times the text. A copy starts when half the room is
-// used: the text there by then is handed over at more than twice the pace of the appends, which
-// therefore fill less than the half left before the copy is shown.
-constexpr long roomFactor = 3;
+// Of the largest append while a copy is made, the times the slice of the text there before it
+// is at least: the copy catches up with the text in a few turns, far within the room left.
+constexpr long slicesPerAppend = 8;
+// The text appended while a copy is made that is handed over once there is this much of it;
+// less is written into the copy here.
+constexpr long showBytes = 256L << 10;
+// The line feeds of a copy's padding taken out per turn, a millisecond or two.
+constexpr long paddingPerTurn = 128L << 10;
 
-// The editor through which other threads make documents and let go of them: SCI_CREATELOADER
-// allocates a document's room on the calling thread, SCI_RELEASEDOCUMENT frees an unshown one
-// there, and neither reads any state of the editor it is sent to. It is made once on the window
-// thread and lives as long as the program, so no thread outlives it; nothing else is ever sent
-// to it.
-struct DocumentFactory {
-    QsciScintillaBase* editor; // never shown, never deleted
-    DirectFunction direct;
-    long pointer;
-};
-
-DocumentFactory documentFactory()
+// A copy starts once the text has used four fifths of its room; the new room holds seven
+// quarters of the text, and its line starts seven quarters of its lines. So the room holds at
+// most 1.75 times the text, and a copy is made each time the text grows by two fifths: the text
+// is copied some two and a half times in all.
+bool roomUsedUp(long length, long capacity)
 {
-    static const DocumentFactory factory = [] {
-        auto* editor = new QsciScintillaBase;
-        return DocumentFactory{
-            editor, reinterpret_cast<DirectFunction>(editor->SendScintilla(QsciScintillaBase::SCI_GETDIRECTFUNCTION)),
-            editor->SendScintilla(QsciScintillaBase::SCI_GETDIRECTPOINTER)};
-    }();
-    return factory;
+    return length >= capacity / 5 * 4;
+}
+
+long roomBeyond(long used)
+{
+    return used / 4 * 3;
 }
 
 // Lets go of a document that nothing shows any more on a thread of its own, which frees its
 // buffers there.
-void releaseAway(void* document)
+void releaseAway(ILoader* reference)
 {
-    std::thread([factory = documentFactory(), document] {
-        factory.direct(factory.pointer, QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, reinterpret_cast<long>(document));
-    }).detach();
+    std::thread([reference] { reference->Release(); }).detach();
 }
 
 } // namespace
 
 // A document filled on a thread of its own. The thread makes it with the room asked for, waits
-// until the window thread has set it up, then adds the slices of text in order. Nothing else
-// sees the document until the window thread takes it; one that is dropped is released there.
+// until the window thread has set it up, then adds the slices of text in order, giving their
+// buffers back for the next slices, and last the padding asked for. Nothing else sees the
+// document until the window thread takes it; one that is dropped is released there.
 class TextRoom::Copy {
 public:
-    explicit Copy(long capacity)
+    explicit Copy(long room)
         : m_state(std::make_shared<State>())
     {
-        std::thread([state = m_state, factory = documentFactory(), capacity] {
-            fill(*state, factory, capacity);
-        }).detach();
+        std::thread([state = m_state, room] { fill(*state, room); }).detach();
     }
 
     ~Copy()
@@ -111,10 +98,41 @@ public:
         m_state->wake.notify_one();
     }
 
-    void add(QByteArray slice)
+    // Room for another slice: the thread is not behind by more than the buffers it gives back.
+    bool ready() const
     {
         const std::scoped_lock lock(m_state->mutex);
-        m_state->slices.push_back(std::move(slice));
+        return m_state->slices.size() < spareBuffers;
+    }
+
+    // Copies `length` bytes of text into a buffer the copy gave back, and hands them over.
+    void add(const char* text, long length)
+    {
+        QByteArray slice;
+        {
+            const std::scoped_lock lock(m_state->mutex);
+            if (!m_state->spare.empty()) {
+                slice = std::move(m_state->spare.back());
+                m_state->spare.pop_back();
+            }
+        }
+        slice.resize(length);
+        std::memcpy(slice.data(), text, std::size_t(length));
+        add(std::move(slice));
+    }
+
+    void add(QByteArray text)
+    {
+        const std::scoped_lock lock(m_state->mutex);
+        m_state->slices.push_back(std::move(text));
+        m_state->wake.notify_one();
+    }
+
+    // After the slices, `lines` line feeds.
+    void pad(long lines)
+    {
+        const std::scoped_lock lock(m_state->mutex);
+        m_state->padding = lines;
         m_state->wake.notify_one();
     }
 
@@ -124,35 +142,50 @@ public:
         return m_state->failed;
     }
 
-    // The filled document, once every slice is in: the caller then owns the loader's reference.
-    void* take()
+    // The filled document once every slice and the padding are in: the caller then holds the
+    // loader's reference.
+    ILoader* take()
     {
         const std::scoped_lock lock(m_state->mutex);
-        if (!m_state->configured || m_state->busy || !m_state->slices.empty() || m_state->failed)
+        if (!m_state->configured || m_state->busy || !m_state->slices.empty() || m_state->padding > 0
+            || m_state->failed)
             return nullptr;
         m_state->taken = true;
         m_state->wake.notify_one();
-        return m_state->loader->ConvertToDocument();
+        return m_state->loader;
     }
 
 private:
+    // Buffers kept for the next slices, and slices handed over ahead of the thread.
+    static constexpr std::size_t spareBuffers = 2;
+
     struct State {
         std::mutex mutex;
         std::condition_variable wake;
         ILoader* loader = nullptr;
         std::deque<QByteArray> slices;
+        std::vector<QByteArray> spare;
+        long padding = 0;
         bool configured = false;
-        bool busy = false; // adding a slice
+        bool busy = false; // adding text
         bool failed = false; // out of memory: the document is released
         bool taken = false;
         bool dropped = false;
     };
 
-    static void fill(State& state, DocumentFactory factory, long capacity)
+    static bool addLineFeeds(ILoader& loader, long count)
     {
-        auto* loader = reinterpret_cast<ILoader*>(factory.direct(
-            factory.pointer, QsciScintillaBase::SCI_CREATELOADER, static_cast<unsigned long>(capacity),
-            QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE));
+        static const QByteArray lineFeeds(64 << 10, '\n');
+        for (long added = 0; added < count; added += lineFeeds.size()) {
+            if (loader.AddData(lineFeeds.constData(), std::min<long>(lineFeeds.size(), count - added)) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    static void fill(State& state, long room)
+    {
+        ILoader* const loader = createDocumentLoader(room);
         std::unique_lock lock(state.mutex);
         if (loader == nullptr) {
             state.failed = true;
@@ -161,26 +194,40 @@ private:
         state.loader = loader;
         for (;;) {
             state.wake.wait(lock, [&] {
-                return state.dropped || state.taken || (state.configured && !state.slices.empty());
+                return state.dropped || state.taken
+                    || (state.configured && (!state.slices.empty() || state.padding > 0));
             });
             if (state.taken)
                 return;
             if (state.dropped) {
+                lock.unlock();
                 loader->Release();
                 return;
             }
-            const QByteArray slice = std::move(state.slices.front());
-            state.slices.pop_front();
+            QByteArray slice;
+            long padding = 0;
+            if (!state.slices.empty()) {
+                slice = std::move(state.slices.front());
+                state.slices.pop_front();
+            } else {
+                padding = std::exchange(state.padding, 0);
+            }
             state.busy = true;
             lock.unlock();
-            const bool added = loader->AddData(slice.constData(), slice.size()) == 0;
+            const bool added = slice.isNull() ? addLineFeeds(*loader, padding)
+                                              : loader->AddData(slice.constData(), slice.size()) == 0;
+            if (slice.capacity() < sliceBytes)
+                slice = QByteArray();
             lock.lock();
             state.busy = false;
             if (!added) {
                 state.failed = true;
+                lock.unlock();
                 loader->Release();
                 return;
             }
+            if (!slice.isNull() && state.spare.size() < spareBuffers)
+                state.spare.push_back(std::move(slice));
         }
     }
 
@@ -199,27 +246,29 @@ TextRoom::TextRoom(QsciScintillaBase& editor, std::function<void(const QByteArra
     : m_editor(editor)
     , m_write(std::move(write))
 {
-    // Kept while the configurer shows other documents.
-    m_configurerHome = reinterpret_cast<void*>(m_configurer.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER));
-    m_configurer.SendScintilla(QsciScintillaBase::SCI_ADDREFDOCUMENT, 0UL, m_configurerHome);
+    // Kept while the configurer shows other documents; what it does to them tells nobody.
+    m_configurerHome = reinterpret_cast<void*>(m_configurer.SendScintilla(Sci::SCI_GETDOCPOINTER));
+    m_configurer.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, m_configurerHome);
+    m_configurer.SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
     m_next.setSingleShot(true);
     QObject::connect(&m_next, &QTimer::timeout, [this] { step(); });
     QObject::connect(&m_editor, &QsciScintillaBase::SCN_MODIFIED, &m_next,
                      [this](int, int type, const char*, int, int, int, int, int, int, int) {
-                         if (type & (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT))
+                         if (type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))
                              changedElsewhere();
                      });
 }
 
 TextRoom::~TextRoom()
 {
-    m_copy.reset();
-    m_configurer.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, m_configurerHome);
-    if (m_first == nullptr)
+    dropRoom();
+    m_configurer.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, m_configurerHome);
+    if (m_shown == nullptr)
         return;
     // The editor goes with the document it was made with.
-    m_editor.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, m_first);
-    m_editor.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, m_first);
+    m_editor.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, m_first);
+    m_editor.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, m_first);
+    releaseAway(m_shown);
 }
 
 bool TextRoom::holds(const QByteArray& text)
@@ -233,27 +282,36 @@ bool TextRoom::holds(const QByteArray& text)
 bool TextRoom::outgrows(const QByteArray& text) const
 {
     // The editor grows its buffer when an insert would leave no room at all.
-    return m_copy && m_capacity > 0
-        && m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) + text.size() >= m_capacity;
+    return growing() && m_capacity > 0 && m_editor.SendScintilla(Sci::SCI_GETLENGTH) + text.size() >= m_capacity;
 }
 
 void TextRoom::appended(const QByteArray& text)
 {
-    if (m_copy) {
-        // Kept for the copy: handed over after the text that was there, or, once the copy has
-        // that, written into it when it is shown, so its thread is not kept busy by appends.
+    if (growing()) {
+        // Kept for the copy: handed over after the text that was there, so its thread is not
+        // kept busy by each append.
         m_largestAppend = std::max(m_largestAppend, long(text.size()));
         m_appendedMeanwhile.push_back(text);
+        m_meanwhileBytes += text.size();
         return;
     }
-    const long length = m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    if (length >= largeText && 2 * length >= m_capacity)
+    const long length = m_editor.SendScintilla(Sci::SCI_GETLENGTH);
+    if (m_capacity == 0) {
+        // A room of known size for a text still short (the editor's own document, or one just
+        // emptied, whose room may be larger), so that it never grows here once it is large.
+        m_editor.SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(firstRoom));
+        m_capacity = std::max(firstRoom, length);
+    }
+    if (roomUsedUp(length, m_capacity))
         start(length);
 }
 
 void TextRoom::start(long length)
 {
-    m_copy = std::make_unique<Copy>(length * roomFactor);
+    m_padding = roomBeyond(m_editor.SendScintilla(Sci::SCI_GETLINECOUNT));
+    m_room = length + roomBeyond(length) + m_padding;
+    m_copy = std::make_unique<Copy>(m_room);
+    m_padded = false;
     m_prefix = length;
     m_copied = 0;
     m_largestAppend = 0;
@@ -262,12 +320,15 @@ void TextRoom::start(long length)
 
 void TextRoom::step()
 {
+    if (m_filled != nullptr) {
+        trim();
+        return;
+    }
     if (!m_copy)
         return;
     if (m_copy->failed()) {
         // Out of memory for the larger document: the editor grows its own.
-        m_copy.reset();
-        m_appendedMeanwhile.clear();
+        dropRoom();
         m_capacity = std::numeric_limits<long>::max();
         writeHeld();
         return;
@@ -277,41 +338,53 @@ void TextRoom::step()
         m_copy->setConfigured();
     }
     if (m_copied < m_prefix) {
-        copySlice();
-        m_next.start(0);
+        const bool ready = m_copy->ready();
+        if (ready)
+            handOverPrefix();
+        m_next.start(ready ? 0 : 1);
         return;
     }
-    if (void* document = m_copy->take()) {
+    // What was appended meanwhile follows, until so little of it is left that it goes in here.
+    if (!m_padded) {
+        if (m_meanwhileBytes >= showBytes) {
+            handOverAppended();
+        } else {
+            m_copy->pad(m_padding);
+            m_padded = true;
+        }
+    } else if (ILoader* filled = m_copy->take()) {
         m_copy.reset();
-        show(document);
-        m_capacity = m_prefix * roomFactor;
-        writeHeld();
+        m_filled = filled;
+        m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, filled->ConvertToDocument());
+        m_next.start(0);
         return;
     }
     m_next.start(1);
 }
 
-// Hands the copy the next slice of the text that was there when it started: more than the
+// Hands the copy the next slice of the text that was there when it started: far more than the
 // largest append meanwhile, so that the copy catches up with the text before its room runs out.
-void TextRoom::copySlice()
+void TextRoom::handOverPrefix()
 {
-    const long slice = std::min(std::max(sliceBytes, 2 * m_largestAppend), m_prefix - m_copied);
-    const auto* text = reinterpret_cast<const char*>(m_editor.SendScintilla(
-        QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(m_copied), slice));
-    m_copy->add(QByteArray(text, slice));
+    const long slice = std::min(std::max(sliceBytes, slicesPerAppend * m_largestAppend), m_prefix - m_copied);
+    const auto* text = reinterpret_cast<const char*>(
+        m_editor.SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(m_copied), slice));
+    m_copy->add(text, slice);
     m_copied += slice;
-    if (m_copied < m_prefix)
-        return;
+}
+
+void TextRoom::handOverAppended()
+{
     for (QByteArray& appended : m_appendedMeanwhile)
         m_copy->add(std::move(appended));
     m_appendedMeanwhile.clear();
+    m_meanwhileBytes = 0;
 }
 
 // Sets a new document up as the editor's own while it is empty, where doing so costs nothing:
 // the code page and line index that the editor's document has.
 void TextRoom::configure(void* document)
 {
-    using Sci = QsciScintillaBase;
     m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
     m_configurer.SendScintilla(Sci::SCI_SETCODEPAGE,
                                static_cast<unsigned long>(m_editor.SendScintilla(Sci::SCI_GETCODEPAGE)));
@@ -324,9 +397,38 @@ void TextRoom::configure(void* document)
     m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, m_configurerHome);
 }
 
+// A turn's part of the filled copy's padding goes, the text appended meanwhile going in before
+// it; once the padding is gone and little text is left to follow, the copy is shown.
+void TextRoom::trim()
+{
+    const long end = m_configurer.SendScintilla(Sci::SCI_GETLENGTH) - m_padding;
+    long inserted = 0;
+    auto appended = m_appendedMeanwhile.begin();
+    for (; appended != m_appendedMeanwhile.end() && inserted < sliceBytes; ++appended) {
+        m_configurer.SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(end + inserted),
+                                   end + inserted);
+        m_configurer.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(appended->size()),
+                                   appended->constData());
+        inserted += appended->size();
+    }
+    m_appendedMeanwhile.erase(m_appendedMeanwhile.begin(), appended);
+    m_meanwhileBytes -= inserted;
+    const long lineFeeds = std::min(m_padding, paddingPerTurn);
+    m_configurer.SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(end + inserted), lineFeeds);
+    m_padding -= lineFeeds;
+    if (m_padding > 0 || m_meanwhileBytes >= showBytes) {
+        m_next.start(0);
+        return;
+    }
+    m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, m_configurerHome);
+    show();
+    // In a turn of its own.
+    if (!m_held.empty())
+        QTimer::singleShot(0, &m_next, [this] { writeHeld(); });
+}
+
 TextRoom::View TextRoom::view() const
 {
-    using Sci = QsciScintillaBase;
     return {m_editor.SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE), m_editor.SendScintilla(Sci::SCI_GETXOFFSET),
             m_editor.SendScintilla(Sci::SCI_GETANCHOR), m_editor.SendScintilla(Sci::SCI_GETCURRENTPOS),
             m_editor.SendScintilla(Sci::SCI_GETSELECTIONMODE)};
@@ -334,7 +436,6 @@ TextRoom::View TextRoom::view() const
 
 void TextRoom::restore(const View& shown)
 {
-    using Sci = QsciScintillaBase;
     m_editor.SendScintilla(Sci::SCI_SETSELECTIONMODE, static_cast<unsigned long>(shown.selectionMode));
     m_editor.SendScintilla(Sci::SCI_SETANCHOR, static_cast<unsigned long>(shown.anchor));
     m_editor.SendScintilla(Sci::SCI_SETCURRENTPOS, static_cast<unsigned long>(shown.caret));
@@ -342,11 +443,11 @@ void TextRoom::restore(const View& shown)
     m_editor.SendScintilla(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(shown.xOffset));
 }
 
-// The copy holds the same text: it takes the shown document's settings and its place, and the
-// view goes back to where it was.
-void TextRoom::show(void* document)
+// The filled copy holds the same text: it takes the shown document's settings and its place, and
+// the view goes back to where it was. The editor takes a reference of its own to it; ours stays
+// until the next copy takes its place.
+void TextRoom::show()
 {
-    using Sci = QsciScintillaBase;
     // What a document keeps of its own, rather than its editor.
     constexpr std::pair<unsigned int, unsigned int> settings[] = {
         {Sci::SCI_GETEOLMODE, Sci::SCI_SETEOLMODE},
@@ -366,23 +467,23 @@ void TextRoom::show(void* document)
     const View shown = view();
 
     // The editor's first document is kept; a previous copy is let go of away from this thread.
-    void* previous = reinterpret_cast<void*>(m_editor.SendScintilla(Sci::SCI_GETDOCPOINTER));
-    const bool first = m_first == nullptr;
-    if (first)
-        m_first = previous;
-    m_editor.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, previous);
-    // The loader's reference passes to the editor.
-    m_editor.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
-    m_editor.SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, document);
-    if (!first)
+    ILoader* const filled = std::exchange(m_filled, nullptr);
+    ILoader* const previous = std::exchange(m_shown, filled);
+    if (previous == nullptr) {
+        m_first = reinterpret_cast<void*>(m_editor.SendScintilla(Sci::SCI_GETDOCPOINTER));
+        m_editor.SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, m_first);
+    }
+    m_editor.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, filled->ConvertToDocument());
+    if (previous != nullptr)
         releaseAway(previous);
-    // The text appended since the copy had the rest, as the shown document got it.
+    // The text appended since the last turn, as the shown document got it.
     const long events = m_editor.SendScintilla(Sci::SCI_GETMODEVENTMASK);
     m_editor.SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
     m_editor.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
     for (const QByteArray& appended : m_appendedMeanwhile)
         m_editor.SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(appended.size()), appended.constData());
     m_appendedMeanwhile.clear();
+    m_meanwhileBytes = 0;
     m_editor.SendScintilla(Sci::SCI_SETMODEVENTMASK, static_cast<unsigned long>(events));
 
     for (const auto& [set, value] : values)
@@ -391,13 +492,13 @@ void TextRoom::show(void* document)
     if (unmodified)
         m_editor.SendScintilla(Sci::SCI_SETSAVEPOINT);
     restore(shown);
-    if (first)
+    m_capacity = m_room;
+    if (previous == nullptr)
         emptyFirstDocument();
 }
 
 void TextRoom::emptyFirstDocument()
 {
-    using Sci = QsciScintillaBase;
     m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, m_first);
     m_configurer.SendScintilla(Sci::SCI_SETREADONLY, 0UL);
     m_configurer.SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
@@ -406,13 +507,24 @@ void TextRoom::emptyFirstDocument()
     m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, m_configurerHome);
 }
 
+// Lets go of a larger room being made, and of the text kept for it.
+void TextRoom::dropRoom()
+{
+    m_copy.reset();
+    if (m_filled != nullptr) {
+        m_configurer.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, m_configurerHome);
+        releaseAway(std::exchange(m_filled, nullptr));
+    }
+    m_appendedMeanwhile.clear();
+    m_meanwhileBytes = 0;
+}
+
 void TextRoom::changedElsewhere()
 {
     // A copy no longer matches. The room stays, but for a text emptied: that lets go of it, and
     // of the text waiting to follow what was there.
-    m_copy.reset();
-    m_appendedMeanwhile.clear();
-    if (m_editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == 0) {
+    dropRoom();
+    if (m_editor.SendScintilla(Sci::SCI_GETLENGTH) == 0) {
         m_capacity = 0;
         m_held.clear();
     }
@@ -423,8 +535,8 @@ void TextRoom::changedElsewhere()
 
 void TextRoom::writeHeld()
 {
-    // A megabyte or so per turn. A write may start the next copy: what would then outgrow the
-    // room waits for that copy.
+    // Half a megabyte or so per turn. A write may start the next copy: what would then outgrow
+    // the room waits for that copy.
     std::vector<QByteArray> held;
     held.swap(m_held);
     long written = 0;

@@ -188,7 +188,8 @@ private:
     void rowsFetched();
     void startFetchAll(bool textOutput);
     // The user's Stop of the rows on their way: the fetch and its read-ahead are cancelled on
-    // the server, and the rows that arrived are all shown.
+    // the server, and every row that arrived, or arrives as the cancel lands, is shown, counted
+    // and written to the text output.
     void stopFetching();
     void endFetchAll();
     // Says in the status bar how the rows ended when no more will come.

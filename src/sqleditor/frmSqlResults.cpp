@@ -97,8 +97,9 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
     connect(m_resultQuery.get(), &db::AsyncQuery::failed, this, [this](const db::Error& error) {
         const widgets::DeferredClose::Busy busy = m_closing.busy();
         m_heldClicks.drop();
-        endFetchAll();
+        // Every row read is shown, counted and written before the fetch ends.
         m_fillPace.showNow();
+        endFetchAll();
         // A fetch stopped because the window closes needs no report; rows a Stop ended say so.
         if (!closeRequested() && error.isCancelled() && m_serverRs && m_serverRs->fetchError())
             showFetchEnd();
@@ -177,8 +178,12 @@ void frmSql::rowsFetched()
     if (m_fetchingAll) {
         endFetchAll();
         showFetchEnd();
-    } else if (m_textTarget > 0) {
-        continueTextPage();
+    } else {
+        if (m_textTarget > 0)
+            continueTextPage();
+        // Rows a Stop ended may turn out to have been all there were.
+        if (m_serverRs->isComplete())
+            showFetchEnd();
     }
     endRun();
 }
@@ -206,14 +211,23 @@ void frmSql::stopFetching()
         return;
     }
     const bool fetching = m_fetchingAll || (m_resultQuery && m_resultQuery->isBusy());
-    const bool endsTheRows = m_resultQuery && m_resultQuery->cancel();
+    // Every row is read ahead of the one shown, so a Stop of all of them ends them whenever it
+    // lands; a single set that had not begun keeps the cursor.
+    const bool endsTheRows =
+        m_resultQuery && (m_fetchingAll ? m_resultQuery->stopRows() : m_resultQuery->cancel());
     if (!fetching)
         return;
-    endFetchAll();
+    m_fetchingAll = false;
+    // The rows read, and those that come in as the cancel lands, are shown, counted and written
+    // like every row before them: the text page ends with them.
+    if (!endsTheRows)
+        endTextPage();
+    updateFetchButtons();
+    button(stopButton)->setEnabled(isBusy());
     if (m_serverRs)
         m_fillPace.showNow();
     if (endsTheRows) {
-        // The rows read before the cancel come in as it lands; no further set can follow them.
+        // No further set can follow them.
         tbrData->actions().at(1)->setEnabled(false);
         tbrData->actions().at(2)->setEnabled(false);
     }
@@ -286,8 +300,11 @@ void frmSql::writeTextRows(qsizetype upTo)
     }
     for (; m_textRowsWritten < upTo; ++m_textRowsWritten)
         block += sqleditor::textOutputRow(*m_serverRs, m_textRowsWritten);
-    if (!block.isEmpty())
+    if (!block.isEmpty()) {
         txtTextOutput->appendText(block);
+        // The count goes with the text: its last row is the row counted.
+        showRowCount();
+    }
     updateFetchButtons();
 }
 

@@ -186,6 +186,34 @@ TEST_F(AsyncQueryTest, AFetchHandsOverOnlyTheRowsItAskedForWhateverWasReadAhead)
     EXPECT_EQ(column(0).size(), 40);
 }
 
+// A Stop of the rows for good ends them also where it finds nothing running: the rows the
+// read-ahead read come in, then the rows end with the cancelled error; no fetch starts meanwhile,
+// and nothing more is read.
+TEST_F(AsyncQueryTest, StoppingTheRowsEndsThemWhenNothingRuns)
+{
+    const QString sql = QStringLiteral("select n from t");
+    test::FakeRule& rule = fake.on(sql).columns({"N"});
+    for (int n = 1; n <= 50; ++n)
+        rule.row({QString::number(n)});
+    query->open(sql, db::OpenOptions{0, 5});
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(query->fetchMore(5, 20));
+    ASSERT_TRUE(waitIdle());
+    // The read-ahead has its rows, and its job ends.
+    ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent(sql) == 30; }));
+    test::drainEvents();
+
+    EXPECT_TRUE(query->stopRows());
+    EXPECT_FALSE(query->fetchMore(5));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }));
+    EXPECT_TRUE(failure->isCancelled());
+    EXPECT_EQ(column(0).size(), 30);
+    ASSERT_TRUE(query->recordset()->fetchError());
+    EXPECT_FALSE(query->stopRows());
+    EXPECT_FALSE(query->fetchMore(5));
+    EXPECT_EQ(fake.rowsSent(sql), 30);
+}
+
 // However a read-ahead is stopped (the reader cancels, a call waiting behind it is stopped,
 // the reader goes), its statement is cancelled and the session is free at once; the rows read
 // before the cancel are delivered, and then the rows end with the cancelled error.

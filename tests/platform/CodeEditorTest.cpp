@@ -1,21 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CodeEditor.h"
+#include "platform/DocumentLoader.h"
 #include "support/EventLoop.h"
 #include "support/Input.h"
-#include "support/ThreadTime.h"
+#include "support/TextTurns.h"
 
 #include <QDir>
 #include <QScrollBar>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 #include <sys/resource.h>
@@ -316,9 +320,9 @@ bool writtenWhole(const platform::CodeEditor& pane, const QString& expected)
 
 // A plain-text pane written at its end, as the SQL window's Text Output tab is: 24 MB appended
 // in blocks with the event loop turning between them, while a person selects and scrolls. The
-// pane moves into larger rooms made away from the window thread, so no turn of that thread
-// takes 50 ms; every character stays, and the selection and the view stay where the person
-// left them.
+// pane moves into larger rooms made away from the window thread: no turn of that thread moves
+// the large text into a larger buffer of the editor's, or takes in more than a megabyte or two
+// of it; every character stays, and the selection and the view stay where the person left them.
 TEST(PlainTextPane, MovesIntoLargerRoomsInShortStepsKeepingEveryCharacterAndTheView)
 {
     platform::CodeEditor pane;
@@ -327,19 +331,13 @@ TEST(PlainTextPane, MovesIntoLargerRoomsInShortStepsKeepingEveryCharacterAndTheV
     pane.show();
     test::drainEvents();
     const auto firstDocument = pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER);
+    test::TextTurns turns(pane);
     QString expected;
-    qint64 longestMs = 0;
-    const auto turn = [&] {
-        const qint64 before = test::threadCpuMs();
-        QCoreApplication::processEvents();
-        longestMs = std::max(longestMs, test::threadCpuMs() - before);
-    };
     for (int number = 0; number < 120; ++number) {
         const QString text = paneBlock(number);
-        const qint64 before = test::threadCpuMs();
         pane.appendText(text);
-        longestMs = std::max(longestMs, test::threadCpuMs() - before);
-        turn();
+        turns.rebase();
+        QCoreApplication::processEvents();
         expected += text;
         if (number == 40) {
             pane.setSelection(1000, 3, 1200, 5);
@@ -347,10 +345,9 @@ TEST(PlainTextPane, MovesIntoLargerRoomsInShortStepsKeepingEveryCharacterAndTheV
         }
     }
     // Text that would have outgrown the room before the next one was ready shows a moment later.
-    const qsizetype bytes = expected.toUtf8().size();
-    while (pane.SendScintilla(QsciScintillaBase::SCI_GETLENGTH) < bytes)
-        turn();
-    EXPECT_LT(longestMs, 50);
+    ASSERT_TRUE(writtenWhole(pane, expected));
+    EXPECT_EQ(turns.largeTextMoves(), 0);
+    EXPECT_LT(turns.mostInOneTurn(), 2L << 20);
     EXPECT_TRUE(pane.text() == expected);
     EXPECT_NE(pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER), firstDocument);
     int fromLine = 0, fromIndex = 0, toLine = 0, toIndex = 0;
@@ -393,23 +390,93 @@ TEST(PlainTextPane, KeepsWhatAPersonTypesWhileItGrows)
     EXPECT_TRUE(pane.text() == expected);
 }
 
-// A pane that goes while a larger room is being made for it: the room goes too, and nothing
-// waits for it.
+// A pane that goes while a larger room is being made for it, whatever the room's making has
+// come to (its thread making the document, the text handed over, the padding of its lines taken
+// out): the room goes too, and nothing waits for it.
 TEST(PlainTextPane, GoesWhileItsRoomIsMade)
 {
-    for (int turns = 0; turns < 4; ++turns) {
+    QString text;
+    for (int line = 0; line < 30'000; ++line)
+        text += QStringLiteral("%1").arg(line).leftJustified(99, u'x') + u'\n';
+    for (int turns = 0; turns < 24; ++turns) {
         auto pane = std::make_unique<platform::CodeEditor>();
         pane->showPlainText();
-        pane->appendText(QString(3 << 20, u'x'));
-        for (int turn = 0; turn < turns; ++turn)
+        pane->appendText(text);
+        for (int turn = 0; turn < turns; ++turn) {
             QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
         pane.reset();
     }
     // The next pane gets its room all the same.
     platform::CodeEditor next;
     next.showPlainText();
     const auto firstDocument = next.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER);
-    next.appendText(QString(3 << 20, u'y'));
+    next.appendText(text);
     EXPECT_TRUE(test::waitFor([&] { return next.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER) != firstDocument; }));
-    EXPECT_EQ(next.text(), QString(3 << 20, u'y'));
+    EXPECT_TRUE(next.text() == text);
 }
+
+// Documents are made on the threads that fill them, two panes' at once or more: the editor that
+// makes them serves one thread at a time.
+TEST(DocumentLoader, MakesDocumentsForTwoThreadsAtOnce)
+{
+    // As in the program, the window thread makes the first.
+    platform::createDocumentLoader(0)->Release();
+    std::atomic<int> made = 0;
+    const auto makeMany = [&made] {
+        for (int document = 0; document < 20'000; ++document) {
+            ILoader* loader = platform::createDocumentLoader(64);
+            if (loader == nullptr)
+                return;
+            loader->AddData("row\n", 4);
+            loader->Release();
+            ++made;
+        }
+    };
+    std::thread first(makeMany);
+    std::thread second(makeMany);
+    first.join();
+    second.join();
+    EXPECT_EQ(made, 40'000);
+}
+
+// The line numbers show whole however many lines there are, in a code editor and in a plain-text
+// pane the program writes: the margin widens as the lines grow, and narrows again once they go.
+TEST(LineNumbers, ShowEveryDigitOfTheLastLine)
+{
+    QString lines;
+    for (int line = 1; line < 120'000; ++line)
+        lines += QString::number(line) + u'\n';
+    const struct {
+        const char* pane;
+        bool plain;
+    } cases[] = {{"code editor", false}, {"plain-text pane", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pane);
+        platform::CodeEditor editor;
+        if (c.plain)
+            editor.showPlainText();
+        const auto margin = [&editor] { return editor.SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL); };
+        const auto numberWidth = [&editor] {
+            return editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER,
+                                        QByteArray::number(editor.lines()).constData());
+        };
+        const long fiveDigits = margin();
+        if (c.plain)
+            editor.appendText(lines);
+        else
+            editor.setText(lines);
+        ASSERT_EQ(editor.lines(), 120'000);
+        EXPECT_GE(margin(), numberWidth());
+        EXPECT_GT(margin(), fiveDigits);
+        editor.clear();
+        EXPECT_EQ(margin(), fiveDigits);
+    }
+    // A margin its owner hid stays hidden.
+    platform::CodeEditor stack;
+    stack.setMarginWidth(0, 0);
+    stack.setText(lines);
+    EXPECT_EQ(stack.marginWidth(0), 0);
+}
+

@@ -598,6 +598,71 @@ TEST_F(TextOutput, RowsShowAsTheyComeAndTheTabsStopEndsTheRunKeepingEveryRowRead
     }
 }
 
+// "Retrieve All Records" stopped with the tab's own Stop, whenever the Stop lands: while rows
+// trickle in (some read and not yet shown), while the server takes its time over the next row,
+// and between two of the fetch's blocks while the next is read ahead. The pane holds every row
+// counted, its last row is the row of "Records Retrieved", the status says the rows ended, and
+// nothing more is asked of the server.
+TEST_F(TextOutput, AStoppedRetrievalLeavesTheTextEndingAtTheRowCounted)
+{
+    struct StopMoment {
+        const char* name;
+        std::vector<test::PacePhase> phases; // the first page's ten rows come at once
+        qsizetype rows;
+        // When the person clicks Stop: rows counted and rows the server has handed over.
+        std::function<bool(qsizetype counted, qint64 handed)> when;
+    };
+    const StopMoment stopMoments[] = {
+        {"while rows trickle in", {{10, 0}, {600, 20}}, 610,
+         [](qsizetype counted, qint64 handed) { return counted > 10 && handed > counted + 1; }},
+        {"while the server takes its time over the next row", {{50, 0}, {1, 1000}}, 80,
+         [](qsizetype counted, qint64) { return counted == 50; }},
+        // Rows 11 to 2010 are the fetch's first block.
+        {"between two blocks", {{2010, 0}, {1, 1000}}, 2040, [](qsizetype counted, qint64) { return counted == 2010; }},
+    };
+    for (const Backend backend : backends) {
+        for (const StopMoment& moment : stopMoments) {
+            SCOPED_TRACE(std::string(backendName(backend)) + ", " + moment.name);
+            SqlWindowFill fill;
+            Module1::settings.sqlrecords = 10;
+            const QString sql = pacedQuery(backend, moment.phases, moment.rows);
+            const std::function<qint64()> handed = rowsHandedFrom(backend, sql);
+            showTextTab(fill, sql);
+            ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }));
+            QToolBar& bar = fill.toolBar("tbrTextOut");
+            const auto counted = [&] { return countIn(panelText(fill.window(), 4)); };
+            qsizetype countedAtStop = -1;
+            const test::Poll poll = test::actWhen([&] { return moment.when(counted(), handed()); }, [&] {
+                countedAtStop = counted();
+                test::clickToolButton(bar, 3);
+            });
+            test::clickToolButton(bar, 2);
+            // The rows end once the cancel has landed: then no page is left to write.
+            EXPECT_TRUE(test::waitFor(
+                [&] { return countedAtStop >= 0 && fill.isIdle() && !bar.actions().at(1)->isEnabled(); }, 20000))
+                << "rows left to write after the Stop";
+            test::drainEvents();
+
+            const qsizetype rows = counted();
+            EXPECT_GE(rows, countedAtStop);
+            EXPECT_LT(rows, moment.rows);
+            const QString name = columnName(backend);
+            EXPECT_EQ(text(fill)->text(),
+                      page(QStringLiteral("SQL> ") + sql, name) + rowLines(1, 10) + page(QString(), name) + rowLines(11, rows));
+            EXPECT_EQ(fill.rowsShown(), rows);
+            EXPECT_EQ(panelText(fill.window(), 2), Module1::rowsCutText());
+            EXPECT_FALSE(bar.actions().at(0)->isEnabled());
+            EXPECT_FALSE(fill.toolBar("tbrData").actions().at(2)->isEnabled());
+            if (backend == Backend::Scripted)
+                EXPECT_EQ(handed(), rows) << "every row the server sent is counted";
+            const qint64 handedAfterStop = handed();
+            QTest::qWait(300);
+            EXPECT_EQ(handed(), handedAfterStop) << "rows asked for after the Stop";
+            EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+        }
+    }
+}
+
 // The tab's "Next 25 records" and "Retrieve All Records" clicked while the first page comes
 // write their pages after it, each with its own header.
 TEST_F(TextOutput, APageClickedWhileTheFirstRowsComeFollowsThem)

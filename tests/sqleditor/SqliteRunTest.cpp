@@ -4,7 +4,7 @@
 
 #include "db/OdbcDriver.h"
 #include "db/Recordset.h"
-#include "support/ThreadTime.h"
+#include "support/TextTurns.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -12,32 +12,6 @@
 
 
 namespace {
-
-// The window thread's turns of its event loop while a fill runs: the longest time it spent on a
-// core in one go between two turns, whatever else the machine runs.
-class WindowSteps {
-public:
-    WindowSteps()
-    {
-        QObject::connect(&m_heartbeat, &QTimer::timeout, [this] { turn(); });
-        m_last = test::threadCpuMs();
-        m_heartbeat.start(0);
-    }
-
-    qint64 longestMs() const { return m_longestMs; }
-
-private:
-    void turn()
-    {
-        const qint64 now = test::threadCpuMs();
-        m_longestMs = std::max(m_longestMs, now - m_last);
-        m_last = now;
-    }
-
-    QTimer m_heartbeat;
-    qint64 m_last = 0;
-    qint64 m_longestMs = 0;
-};
 
 // A value of the text output, as a person counts it: 20 characters, cut or filled with blanks.
 QString column(const QString& value)
@@ -173,6 +147,9 @@ TEST_F(SqliteSqlWindow, ALargeResultShowsItsFirstRowsAtOnceAndFillsWhileTheWindo
     EXPECT_GT(ticks, 2);
 }
 
+// A Stop of "Retrieve all" ends the rows whenever it lands: every row that arrived before it,
+// or as its cancel landed, is in the grid and counted, no further set is offered, and the status
+// says that a new run gives the rest.
 TEST_F(SqliteSqlWindow, StopEndsRetrievalOfAllRowsAndKeepsTheRowsSoFar)
 {
     conn->execute(QStringLiteral("create table big (n integer)"));
@@ -181,18 +158,16 @@ TEST_F(SqliteSqlWindow, StopEndsRetrievalOfAllRowsAndKeepsTheRowsSoFar)
     conn->commitTrans();
     conn->beginTrans();
     run(QStringLiteral("select n from big"));
-    window->tbrData_ButtonClick(3);
-    QTimer::singleShot(0, window, [this] { window->tbrData_ButtonClick(4); });
-    waitIdle();
+    auto* data = child<QToolBar>("tbrData");
+    test::clickToolButton(*data, 3);
+    QTimer::singleShot(0, window, [data] { test::clickToolButton(*data, 4); });
+    ASSERT_TRUE(test::waitFor([&] { return !window->isBusy() && !toolButton("tbrData", 3)->isEnabled(); }, 10000));
+    test::drainEvents();
     EXPECT_LT(gridRows(), 200000);
     EXPECT_GE(gridRows(), 3);
-    // Every row that arrived before the Stop is in the grid and counted. A Stop that cancelled
-    // the fetch on the server offers no further set and says a new run gives the rest; one that
-    // came before the fetch began keeps the cursor.
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(gridRows()));
-    const bool endedTheRows = panel(2) == QStringLiteral("Stopped: run the query again for the rest of the rows.");
-    EXPECT_TRUE(endedTheRows || panel(2) == QStringLiteral("Stopped.")) << panel(2).toStdString();
-    EXPECT_EQ(toolButton("tbrData", 3)->isEnabled(), !endedTheRows);
+    EXPECT_EQ(panel(2), QStringLiteral("Stopped: run the query again for the rest of the rows."));
+    EXPECT_FALSE(toolButton("tbrData", 2)->isEnabled());
 }
 
 // Every character of the Text Output tab for a result written as a person writes it: the run's
@@ -259,7 +234,8 @@ QString wideRow(int n)
 
 // "Retrieve All Records" of a large result into the Text Output tab: each block of rows costs
 // the window what its rows cost, however much text is already there, and the 15 MB of text find
-// their room without a pause, so the window answers throughout and every row is written.
+// their room away from the window thread: no turn of its event loop moves the text into a larger
+// buffer or takes in more than a megabyte or two of it, and every row is written.
 TEST_F(SqliteSqlWindow, TheTextOutputTakesALargeResultInShortSteps)
 {
     const QString sql = QStringLiteral("select n, a, b, c, d from wide");
@@ -280,53 +256,62 @@ TEST_F(SqliteSqlWindow, TheTextOutputTakesALargeResultInShortSteps)
     run(sql, frmSql::TextTab);
     auto* text = child<platform::CodeEditor>("txtTextOutput");
 
-    WindowSteps steps;
+    const test::TextTurns turns(*text);
     test::clickToolButton(*child<QToolBar>("tbrTextOut"), 2);
     ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 60'000));
     // Rows that would have outgrown the pane's room before its next one was ready show a moment
     // after the last row came.
     ASSERT_TRUE(test::waitFor([&] { return text->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) == bytes; }));
-    const qint64 longestMs = steps.longestMs();
     EXPECT_TRUE(text->text() == expected);
     EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(wideRows));
-    // Were the text counted through for each block, or its buffer grown here, a step would take
-    // over 50 ms.
-    EXPECT_LT(longestMs, 50);
+    EXPECT_EQ(turns.largeTextMoves(), 0);
+    EXPECT_LT(turns.mostInOneTurn(), 2L << 20);
 }
 
 // A person who clears the Text Output tab while a large result streams into it, then types at
-// its start while the rows go on coming: the pane keeps what was typed and every row written
-// after the clear, whole and in order, up to the last.
+// its start, at once or once more rows came, while the rows go on coming: the pane keeps what was
+// typed, followed by every row written after the clear, whole and in order, up to the last.
 TEST_F(SqliteSqlWindow, TheTextOutputKeepsWhatIsTypedAndClearedWhileRowsCome)
 {
     makeWideTable();
-    run(QStringLiteral("select n, a, b, c, d from wide"), frmSql::TextTab);
-    auto* text = child<platform::CodeEditor>("txtTextOutput");
-    auto* toolbar = child<QToolBar>("tbrTextOut");
+    const struct {
+        const char* when;
+        long rowsAfterClear; // bytes of rows written after the clear before the typing
+    } cases[] = {{"right after the clear", 0}, {"once rows came after the clear", 2L << 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        run(QStringLiteral("select n, a, b, c, d from wide"), frmSql::TextTab);
+        auto* text = child<platform::CodeEditor>("txtTextOutput");
+        auto* toolbar = child<QToolBar>("tbrTextOut");
+        test::clickToolButton(*toolbar, 4);
 
-    test::clickToolButton(*toolbar, 2);
-    const auto textPasses = [&](long bytes) {
-        return test::waitFor([&] { return text->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) > bytes || !window->isBusy(); }, 60'000);
-    };
-    ASSERT_TRUE(textPasses(3L << 20));
-    ASSERT_TRUE(window->isBusy()) << "the rows came too fast to clear the pane while they came";
-    test::clickToolButton(*toolbar, 4);
-    ASSERT_TRUE(textPasses(2L << 20));
-    QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClicks(text, QStringLiteral("typed"));
-    ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 60'000));
-    const QString last = wideRow(wideRows) + u'\n';
-    ASSERT_TRUE(test::waitFor([&] { return text->text().endsWith(last); }));
+        test::clickToolButton(*toolbar, 2);
+        const auto textPasses = [&](long bytes) {
+            return test::waitFor(
+                [&] { return text->SendScintilla(QsciScintillaBase::SCI_GETLENGTH) > bytes || !window->isBusy(); },
+                60'000);
+        };
+        ASSERT_TRUE(textPasses(3L << 20));
+        ASSERT_TRUE(window->isBusy()) << "the rows came too fast to clear the pane while they came";
+        test::clickToolButton(*toolbar, 4);
+        if (c.rowsAfterClear > 0)
+            ASSERT_TRUE(textPasses(c.rowsAfterClear));
+        QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClicks(text, QStringLiteral("typed"));
+        ASSERT_TRUE(test::waitFor([this] { return !window->isBusy(); }, 60'000));
+        const QString last = wideRow(wideRows) + u'\n';
+        ASSERT_TRUE(test::waitFor([&] { return text->text().endsWith(last); }));
 
-    QStringList lines = text->text().split(u'\n');
-    ASSERT_TRUE(lines.first().startsWith(QStringLiteral("typed")));
-    lines.first().remove(0, 5);
-    EXPECT_EQ(lines.takeLast(), QString());
-    const int first = wideRows - int(lines.size()) + 1;
-    EXPECT_GT(first, 1);
-    for (int n = first; n <= wideRows; ++n)
-        ASSERT_EQ(lines.at(n - first), wideRow(n));
-    EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(wideRows));
+        QStringList lines = text->text().split(u'\n');
+        ASSERT_TRUE(lines.first().startsWith(QStringLiteral("typed"))) << lines.first().toStdString();
+        lines.first().remove(0, 5);
+        EXPECT_EQ(lines.takeLast(), QString());
+        const int first = wideRows - int(lines.size()) + 1;
+        EXPECT_GT(first, 1);
+        for (int n = first; n <= wideRows; ++n)
+            ASSERT_EQ(lines.at(n - first), wideRow(n));
+        EXPECT_EQ(panel(4), QStringLiteral("Records Retrieved: %1").arg(wideRows));
+    }
 }
 
 } // namespace
