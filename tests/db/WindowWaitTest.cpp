@@ -10,7 +10,6 @@
 #include "widgets/ServerWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -422,12 +421,11 @@ TEST_F(WindowWaitTest, ClosingWhileAStatementRunsReturnsAtOnce)
     ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("long_job") != nullptr; }));
 
     const test::LoopWatch watch;
-    QElapsedTimer clock;
-    clock.start();
     connection->close();
-    EXPECT_LT(clock.elapsed(), test::maxLoopGapMs);
     EXPECT_FALSE(connection->isOpen());
-    // The session goes on the worker once its statement has let go.
+    // The close returned while the statement still held its session, which goes on the worker
+    // once the statement has let go.
+    EXPECT_EQ(fake.count(Kind::Disconnect), 0);
     query.cancel();
     EXPECT_TRUE(test::waitFor([&] { return fake.count(Kind::Disconnect) == 1; }, 10000));
     EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
