@@ -62,13 +62,20 @@ protected:
         Program::TearDown();
     }
 
-    // A query of 100 rows numbered from 1, paced by the phases.
-    void serveNumbers(std::vector<test::PacePhase> phases)
+    // A query of 100 rows numbered from 1 whose first three rows come at once; the server
+    // holds the fourth back until it is let go or the fetch is cancelled.
+    void serveNumbersHeldAtTheFourth()
     {
         QList<QVariantList> rows;
         for (int n = 1; n <= 100; ++n)
             rows.append(QVariantList{n});
-        server.on(sql).columns({QStringLiteral("N")}).pace(std::move(phases)).rows(rows);
+        server.on(sql).columns({QStringLiteral("N")}).holdFetchAt(3).rows(rows);
+    }
+
+    // The rest of the first block comes once `close` waits or asks, and before it has ended.
+    void closeWhileTheRowsCome(const std::function<void()>& close)
+    {
+        test::fromEventLoop(close, [this] { server.releaseFetches(); });
     }
 
     // A SQL window on the login's connection, as the main toolbar opens it.
@@ -87,14 +94,14 @@ protected:
         return window;
     }
 
-    // Runs the query with a click and, once its first three rows show, clicks Retrieve all,
-    // which waits for the rest of the first block.
+    // Runs the query with a click and, once its first three rows show while the server holds the
+    // fourth, clicks Retrieve all, which waits for the rest of the first block.
     void runAndHoldRetrieveAll(frmSql& window)
     {
         window.findChild<platform::CodeEditor*>(QStringLiteral("txtSql"))->setText(sql);
         test::clickToolButton(*window.findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 1);
         const QTableView& grid = *window.findChild<QTableView*>(QStringLiteral("SqlDataGrid"));
-        ASSERT_TRUE(test::waitFor([&] { return grid.model()->rowCount() >= 3; }));
+        ASSERT_TRUE(test::waitFor([&] { return grid.model()->rowCount() >= 3 && server.fetchesHeld() == 1; }));
         ASSERT_TRUE(window.isBusy());
         test::clickToolButton(*window.findChild<QToolBar*>(QStringLiteral("tbrData")), 3);
         ASSERT_TRUE(window.isBusy());
@@ -122,8 +129,7 @@ TEST_F(HeldFetchClosing, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceT
         {"Exit", Way::Exit, Answer::No},
         {"the main window's close", Way::MainWindowClose, Answer::Yes},
     };
-    // Ten rows 80 ms apart: the first block is in some 800 ms after the run.
-    serveNumbers({{10, 80}});
+    serveNumbersHeldAtTheFourth();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart();
@@ -143,16 +149,16 @@ TEST_F(HeldFetchClosing, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceT
         asked << (c.way == Way::CtrlW ? onThisConnection : onActiveConnections);
         switch (c.way) {
         case Way::CtrlW:
-            test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
+            closeWhileTheRowsCome([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
             break;
         case Way::CloseAll:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
+            closeWhileTheRowsCome([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
             break;
         case Way::Exit:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(12)"); });
+            closeWhileTheRowsCome([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(12)"); });
             break;
         case Way::MainWindowClose:
-            test::fromEventLoop([this] { form->close(); });
+            closeWhileTheRowsCome([this] { form->close(); });
             break;
         }
         EXPECT_TRUE(test::waitFor([&] {
@@ -183,10 +189,7 @@ TEST_F(HeldFetchClosing, TheWaitBehindTheActiveWindowsOwnRowsSaysTheyAreItsOwn)
         Ending ending;
     } cases[] = {{"Ctrl+W", Ending::CtrlW}, {"Reconnect", Ending::Reconnect}};
     // Three rows come, then the server holds the fourth until it is cancelled.
-    QList<QVariantList> rows;
-    for (int n = 1; n <= 100; ++n)
-        rows.append(QVariantList{n});
-    server.on(sql).columns({QStringLiteral("N")}).holdFetchAt(3).rows(rows);
+    serveNumbersHeldAtTheFourth();
     server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
         .columns({QStringLiteral("LOCAL_TRANSACTION_ID")})
         .row({QStringLiteral("3.12.1044")});
@@ -237,7 +240,7 @@ TEST_F(HeldFetchClosing, TheWaitBehindTheActiveWindowsOwnRowsSaysTheyAreItsOwn)
 // Stop nobody pressed). A set asked for afterwards says that the session was replaced.
 TEST_F(HeldFetchClosing, AReconnectDropsTheHeldRetrieveAndSaysWhatBecameOfTheRows)
 {
-    serveNumbers({{10, 80}});
+    serveNumbersHeldAtTheFourth();
     server.on(QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual"))
         .columns({QStringLiteral("LOCAL_TRANSACTION_ID")})
         .row({QStringLiteral("3.12.1044")});
@@ -256,7 +259,7 @@ TEST_F(HeldFetchClosing, AReconnectDropsTheHeldRetrieveAndSaysWhatBecameOfTheRow
     buttonMenu->hide();
     QAction* reconnect = form->menuBar()->findChild<QAction*>(QStringLiteral("mnuReconnect"));
     ASSERT_NE(reconnect, nullptr);
-    test::fromEventLoop([reconnect] { reconnect->trigger(); });
+    closeWhileTheRowsCome([reconnect] { reconnect->trigger(); });
     EXPECT_TRUE(test::waitFor([&] { return server.count(FakeEvent::Kind::Rollback) == 1 && session->isOpen(); }, 10000));
     test::settle();
     QTest::qWait(300);

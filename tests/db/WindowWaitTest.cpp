@@ -171,7 +171,9 @@ TEST_F(WindowWaitTest, OneStopEndsEveryFillTheCallWaitsBehind)
         std::vector<Fill> fills(fillCount);
         for (Fill& fill : fills) {
             fill.sql = QStringLiteral("select n from slow_%1").arg(++view);
-            test::FakeRule& rule = fake.on(fill.sql).columns({"N"}).trickle(1, 100).dropIdleCancels();
+            // Rows a tenth of a second apart, the last held back: only a stop ends the fill.
+            test::FakeRule& rule =
+                fake.on(fill.sql).columns({"N"}).trickle(1, 100).holdFetchAt(rowsEach - 1).dropIdleCancels();
             for (int n = 1; n <= rowsEach; ++n)
                 rule.row({n});
             fill.query = std::make_unique<db::AsyncQuery>(connection);

@@ -333,8 +333,9 @@ TEST_F(QuilletFrame, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheSe
     QList<QVariantList> rows;
     for (int n = 1; n <= 100; ++n)
         rows.append(QVariantList{n});
-    // The first block's 25 rows come 50 ms apart, the rest at once.
-    server.on(sql).columns({QStringLiteral("N")}).pace({{25, 50}}).rows(rows);
+    // Three rows come at once; the server holds the rest of the first block back until the
+    // session's end waits for it or asks.
+    server.on(sql).columns({QStringLiteral("N")}).holdFetchAt(3).rows(rows);
     holdWorkPending();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,7 +349,7 @@ TEST_F(QuilletFrame, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheSe
         editor()->setText(sql);
         test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 1);
         const QAbstractItemModel& grid = *window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model();
-        ASSERT_TRUE(test::waitFor([&] { return grid.rowCount() >= 3; }));
+        ASSERT_TRUE(test::waitFor([&] { return grid.rowCount() >= 3 && server.fetchesHeld() == 1; }));
         ASSERT_TRUE(window->isBusy());
         test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("Toolbar1")), 2);
         editor()->setFocus();
@@ -357,18 +358,21 @@ TEST_F(QuilletFrame, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheSe
         ui.answerInNestedLoop();
         ui.answerLate(2000);
         ui.answerNext(c.answer);
+        // The rest of the first block comes once the session's end waits or asks.
+        const auto letTheRowsCome = [this] { server.releaseFetches(); };
         switch (c.way) {
         case Way::Exit:
-            test::fromEventLoop([this] { frame->menuItem(QStringLiteral("mnuExit"))->trigger(); });
+            test::fromEventLoop([this] { frame->menuItem(QStringLiteral("mnuExit"))->trigger(); }, letTheRowsCome);
             break;
         case Way::CtrlW:
-            test::fromEventLoop([this] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); });
+            test::fromEventLoop([this] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); }, letTheRowsCome);
             break;
         case Way::FrameClose:
-            test::fromEventLoop([this] { frame->close(); });
+            test::fromEventLoop([this] { frame->close(); }, letTheRowsCome);
             break;
         case Way::ChangeConnection:
-            test::fromEventLoop([this] { logIn(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("prod")); });
+            test::fromEventLoop([this] { logIn(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("prod")); },
+                                letTheRowsCome);
             break;
         }
         EXPECT_TRUE(test::waitFor([&] { return !session->isOpen() && (!window || !window->isBusy()); }, 10000));
