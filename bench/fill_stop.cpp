@@ -11,13 +11,10 @@
 #include "BenchSupport.h"
 #include "SqlWindowBench.h"
 #include "WindowFill.h"
-#include "core/StartupSettings.h"
-#include "core/UserFiles.h"
 #include "datatools/DataGrid.h"
 #include "db/AsyncQuery.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"
-#include "platform/Paths.h"
 #include "quillet/QuilletGlobals.h"
 #include "quillet/frmQuillet.h"
 #include "sqleditor/frmSql.h"
@@ -26,7 +23,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
@@ -168,12 +164,7 @@ int main(int argc, char** argv)
     const int rounds = takeRounds(argc, argv);
     fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
-    QTemporaryDir userDir;
-    Module1::userDirectory = userDir.path();
-    Module1::winUserName = QStringLiteral("bench");
-    platform::setDataDirectory(userDir.filePath(QStringLiteral("data")));
-    Module1::settings.sqlrecords = 100;
-    Module1::rowLimit = 0;
+    const fillbench::BenchUser user;
 
     test::FakeServer server;
     QList<QVariantList> rows;
