@@ -9,25 +9,9 @@
 #include <QWidget>
 
 #include <exception>
+#include <utility>
 
 namespace Module1 {
-
-namespace {
-
-// Asks `question` unless the check found nothing pending; a stopped check asks nothing.
-bool confirmUnlessNothingPending(const db::ConnectionPtr& conn, const QString& question, QWidget* parent,
-                                 const QString& stoppedText = {})
-{
-    return askUnlessNothingPending(
-        conn, parent,
-        [&] {
-            return platform::ui::msgBox(parent, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
-                   == platform::ui::Answer::Yes;
-        },
-        stoppedText);
-}
-
-} // namespace
 
 bool askUnlessNothingPending(const db::ConnectionPtr& conn, QWidget* parent, const std::function<bool()>& ask,
                              const QString& stoppedText)
@@ -75,29 +59,44 @@ void reportStopped(QWidget* parent)
 bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent,
                         const QString& stoppedText)
 {
-    return confirmUnlessNothingPending(
-        conn,
-        QStringLiteral("Changes not yet committed on this connection will be committed by %1. Continue?").arg(actionText),
-        parent, stoppedText);
+    const QString question =
+        QStringLiteral("Changes not yet committed on this connection will be committed by %1. Continue?").arg(actionText);
+    return askUnlessNothingPending(
+        conn, parent,
+        [&] {
+            return platform::ui::msgBox(parent, question, platform::ui::Buttons::YesNo, platform::ui::Icon::Question)
+                   == platform::ui::Answer::Yes;
+        },
+        stoppedText);
 }
 
-void letGoOfFetches(const db::ConnectionPtr& session)
+FetchesHeld::FetchesHeld(const QList<db::ConnectionPtr>& sessions)
 {
-    if (!session)
-        return;
-    // Letting go drops what is held and sends nothing: no window goes meanwhile.
+    // Holding sends nothing: no window goes meanwhile.
     for (QWidget* widget : QApplication::allWidgets()) {
         auto* window = dynamic_cast<RowFetchWindow*>(widget);
-        if (window && window->fetchConnection() == session)
-            window->letGoOfFetches();
+        if (window && window->fetchConnection() && sessions.contains(window->fetchConnection())) {
+            window->holdFetches();
+            m_windows << widget;
+        }
     }
 }
 
-bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent)
+FetchesHeld::~FetchesHeld()
 {
-    return confirmUnlessNothingPending(
-        conn,
-        QStringLiteral("Roll back every change not yet committed on this connection, from every window?"), parent);
+    // A window that went while the user was asked took what it held with it.
+    for (const QPointer<QWidget>& widget : std::as_const(m_windows)) {
+        if (auto* window = dynamic_cast<RowFetchWindow*>(widget.data()))
+            window->resumeFetches();
+    }
+}
+
+void FetchesHeld::letGo()
+{
+    for (const QPointer<QWidget>& widget : std::exchange(m_windows, {})) {
+        if (auto* window = dynamic_cast<RowFetchWindow*>(widget.data()))
+            window->letGoOfFetches();
+    }
 }
 
 } // namespace Module1

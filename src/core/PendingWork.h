@@ -3,11 +3,12 @@
 
 #include "db/Connection.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
-
-class QWidget;
 
 namespace Module1 {
 
@@ -18,6 +19,11 @@ enum class PendingWork {
     Unknown,   // the server could not answer (not Oracle, the package not granted, a timeout)
     Stopped,   // the user stopped the check
 };
+
+// How closing a connection asks what becomes of its transaction, saying nothing of whether
+// work is pending.
+inline const QString commitOnThisConnectionQuestion =
+    QStringLiteral("Do you want to commit transactions on this connection?");
 
 // Asks whether this session has an open transaction with changes in it (Oracle's
 // dbms_transaction.local_transaction_id is not NULL). A closed connection has nothing pending.
@@ -44,12 +50,21 @@ void reportStopped(QWidget* parent);
 bool confirmPendingWork(const db::ConnectionPtr& conn, const QString& actionText, QWidget* parent = nullptr,
                         const QString& stoppedText = {});
 
-// Every window fetching rows on `session` lets go of the fetches it holds (RowFetchWindow):
-// called before asking what becomes of the session's work as it ends or is replaced.
-void letGoOfFetches(const db::ConnectionPtr& session);
+// While the user is asked what becomes of the work of sessions that are to end or be replaced,
+// every window fetching rows on them holds what it was asked for and sends none of it
+// (RowFetchWindow). letGo() once the way out goes on: what was held goes at once. Without it,
+// the user stayed: what was held is carried out as the guard goes.
+class FetchesHeld {
+public:
+    explicit FetchesHeld(const QList<db::ConnectionPtr>& sessions);
+    ~FetchesHeld();
+    FetchesHeld(const FetchesHeld&) = delete;
+    FetchesHeld& operator=(const FetchesHeld&) = delete;
 
-// The same for a rollback, which undoes every window's work: asks "Roll back every change not
-// yet committed on this connection, from every window?" unless nothing is pending.
-bool confirmPendingRollback(const db::ConnectionPtr& conn, QWidget* parent = nullptr);
+    void letGo();
+
+private:
+    QList<QPointer<QWidget>> m_windows; // each a RowFetchWindow that holds
+};
 
 } // namespace Module1

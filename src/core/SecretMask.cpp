@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/SecretMask.h"
 
+#include "core/CommandLinePrograms.h"
 #include "db/SqlLexer.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,15 +27,27 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r';
 }
 
-bool is(QStringView word, const char* keyword)
+using commandline::is;
+using commandline::isRmanLogin;
+using commandline::Program;
+using commandline::programAt;
+using commandline::programNamed;
+using commandline::secretAfter;
+using commandline::takesLoginAs;
+using commandline::takesLoginByPosition;
+using commandline::takesSecretAs;
+using commandline::takesValue;
+
+// SQL*Plus takes a command's name shortened down to its first `shortest` letters.
+bool isAbbreviation(QStringView word, const char* command, qsizetype shortest)
 {
-    return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    return word.size() >= shortest && QLatin1String(command).startsWith(word, Qt::CaseInsensitive);
 }
 
-// SQL*Plus takes CONN, CONNE, CONNEC and CONNECT alike.
+// CONN, CONNE, CONNEC and CONNECT.
 bool isConnect(QStringView word)
 {
-    return word.size() >= 4 && QLatin1String("CONNECT").startsWith(word, Qt::CaseInsensitive);
+    return isAbbreviation(word, "CONNECT", 4);
 }
 
 // A blank within a line: what separates a command line's arguments.
@@ -60,60 +74,6 @@ bool beginsCommand(QStringView word)
         || std::any_of(std::begin(words), std::end(words), [word](const char* command) { return is(word, command); });
 }
 
-// The programs that take a login on their command line, and how each takes it.
-enum class Program {
-    SqlPlus,   // [options] login [@script ...]
-    Broker,    // dgmgrl [options] login [command]
-    DataPump,  // expdp, impdp, exp, imp: login or USERID=login, then KEYWORD=value
-    Loader,    // sqlldr: the same
-    Rman       // TARGET / CATALOG / AUXILIARY login
-};
-
-std::optional<Program> programNamed(QStringView name)
-{
-    if (name.startsWith(u'$'))
-        name = name.sliced(1);
-    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        name.chop(4);
-    if (is(name, "SQLPLUS"))
-        return Program::SqlPlus;
-    if (is(name, "DGMGRL"))
-        return Program::Broker;
-    if (is(name, "EXPDP") || is(name, "IMPDP") || is(name, "EXP") || is(name, "IMP"))
-        return Program::DataPump;
-    if (is(name, "SQLLDR"))
-        return Program::Loader;
-    if (is(name, "RMAN"))
-        return Program::Rman;
-    return std::nullopt;
-}
-
-// A program named by its path, as a shell or a job gives it: "/u01/app/bin/expdp".
-std::optional<Program> programAt(QStringView argument)
-{
-    const qsizetype slash = std::max(argument.lastIndexOf(u'/'), argument.lastIndexOf(u'\\'));
-    return programNamed(argument.sliced(slash + 1));
-}
-
-// The options whose value follows them as an argument of its own.
-bool takesValue(Program program, QStringView option)
-{
-    if (program == Program::Broker)
-        return is(option, "-LOGFILE");
-    if (program != Program::SqlPlus)
-        return false;
-    for (const char* name : {"-C", "-COMPATIBILITY", "-M", "-MARKUP", "-R", "-RESTRICT"}) {
-        if (is(option, name))
-            return true;
-    }
-    return false;
-}
-
-bool isRmanLogin(QStringView word)
-{
-    return is(word, "TARGET") || is(word, "CATALOG") || is(word, "AUXILIARY");
-}
-
 // The call names whose third argument, given by position, is a password.
 bool isCredentialCall(QStringView word)
 {
@@ -135,6 +95,33 @@ struct Layer {
     {
         return {text.sliced(from, to - from), places ? places + from : nullptr, places ? 0 : offset + from};
     }
+};
+
+// A layer's text, counting each character read from it: the work a scan does. A piece taken
+// from it is counted by whoever searches it.
+class Text {
+public:
+    Text(QStringView text, qsizetype& reads)
+        : m_text(text)
+        , m_reads(&reads)
+    {
+    }
+
+    QChar operator[](qsizetype at) const
+    {
+        ++*m_reads;
+        return m_text[at];
+    }
+
+    qsizetype size() const { return m_text.size(); }
+    QStringView view() const { return m_text; }
+    QStringView sliced(qsizetype from) const { return m_text.sliced(from); }
+    QStringView sliced(qsizetype from, qsizetype length) const { return m_text.sliced(from, length); }
+    void count(qsizetype reads) const { *m_reads += reads; }
+
+private:
+    QStringView m_text;
+    qsizetype* m_reads;
 };
 
 struct Token {
@@ -176,9 +163,9 @@ Range inside(QStringView text, const db::SqlSpan& span)
 // The text token by token, read only as far as asked.
 class Reader {
 public:
-    explicit Reader(QStringView text)
+    explicit Reader(const Text& text)
         : m_text(text)
-        , m_lexer(text)
+        , m_lexer(text.view())
     {
     }
 
@@ -221,6 +208,8 @@ private:
         if (at >= m_blockCommentToEnd && rest.startsWith(u"/*"))
             return db::SqlSpan{db::SqlSpan::Kind::BlockComment, at, rest.size(), false};
         std::optional<db::SqlSpan> span = m_lexer.spanAt(at);
+        if (span)
+            m_text.count(span->length);  // what the lexer read
         if (span && span->end() == m_text.size()) {
             if (span->kind == db::SqlSpan::Kind::LineComment)
                 m_lineCommentToEnd = std::min(m_lineCommentToEnd, at);
@@ -230,11 +219,44 @@ private:
         return span;
     }
 
-    QStringView m_text;
+    Text m_text;
     db::SqlLexer m_lexer;
     qsizetype m_pos = 0;
     qsizetype m_lineCommentToEnd = m_text.size() + 1;
     qsizetype m_blockCommentToEnd = m_text.size() + 1;
+};
+
+// What a scan finds, and how much of the masked text is wanted: a caption shows only its start,
+// and reading stops once what that start shows is known.
+struct Findings {
+    std::vector<Range> masks;
+    qsizetype reads = 0;      // characters read, each time one is
+    qsizetype wanted = -1;    // characters of the masked text; -1 for all of it
+    qsizetype nextCheck = 0;  // the statement's place from which to see whether they are known
+    bool known = false;       // they are, and reading stops
+
+    // Whether the masked text up to `place`, which all masks found so far lie before, is long
+    // enough.
+    bool knownAt(qsizetype place)
+    {
+        if (known || wanted < 0 || place < nextCheck)
+            return known;
+        std::vector<Range> sorted = masks;
+        std::sort(sorted.begin(), sorted.end());
+        qsizetype length = place;
+        qsizetype maskedTo = 0;
+        for (const auto& [from, to] : sorted) {
+            if (to <= maskedTo)
+                continue;
+            length -= to - std::max(from, maskedTo);
+            if (from > maskedTo)
+                length += secretMask.size();
+            maskedTo = to;
+        }
+        known = length >= wanted;
+        nextCheck = place + 1;
+        return known;
+    }
 };
 
 // How a literal's text ends for the literals joined on behind it.
@@ -248,12 +270,16 @@ enum class Due {
 // quoted name or comment holds is read as a layer of its own with the same rules.
 class LayerScan {
 public:
-    LayerScan(const Layer& layer, int depth, std::vector<Range>& masks)
+    // `mayStop`: whether reading may stop within this layer, the layers around it holding
+    // nothing back.
+    LayerScan(const Layer& layer, int depth, Findings& findings, bool mayStop)
         : m_layer(layer)
-        , m_text(layer.text)
+        , m_text(layer.text, findings.reads)
         , m_depth(depth)
-        , m_masks(masks)
-        , m_reader(layer.text)
+        , m_findings(findings)
+        , m_mayStop(mayStop)
+        , m_reader(m_text)
+        , m_code(depth == 0)
     {
     }
 
@@ -262,6 +288,8 @@ public:
     Due run()
     {
         for (;;) {
+            if (stopsHere())
+                return Due::Nothing;
             if (m_expect == Expect::Login && takeLogin())
                 continue;
             const Token token = m_reader.next();
@@ -322,6 +350,20 @@ private:
 
     QStringView text(const Token& token) const { return m_text.sliced(token.start, token.end - token.start); }
 
+    // A word held back may yet prove to be the password, masked behind where reading is.
+    bool holdsBack() const { return m_expect == Expect::ValuesOrMore || m_expect == Expect::Store; }
+
+    bool mayStop() const { return m_mayStop && !holdsBack(); }
+
+    // Whether what is wanted of the masked text is known: every mask found lies before where
+    // reading is, and none is still to come before it.
+    bool stopsHere()
+    {
+        if (m_findings.known)
+            return true;
+        return mayStop() && m_findings.knownAt(m_layer.place(m_reader.skipBlanks()));
+    }
+
     bool isWord(const Token& token, const char* keyword) const
     {
         return token.kind == Token::Kind::Word && is(text(token), keyword);
@@ -330,6 +372,55 @@ private:
     bool isOther(const Token& token, QChar c) const
     {
         return token.kind == Token::Kind::Other && m_text[token.start] == c;
+    }
+
+    // At the start of a statement, a line of the operating system's or of text: HOST (HO), '!'
+    // or '$', a program's name (a shell line), REMARK or PROMPT (SQL*Plus's comment and text).
+    // Programs' command lines stand on it.
+    bool startsShellLine(const Token& token, const Token& previous) const
+    {
+        if (isOther(token, u'!'))
+            return (token.end == m_text.size() || m_text[token.end] != u'=') && startsStatement(token, previous);
+        if (token.kind != Token::Kind::Word)
+            return false;
+        const QStringView word = text(token);
+        const bool commandWord = isWord(token, "HOST") || isWord(token, "HO") || isAbbreviation(word, "REMARK", 3)
+            || isAbbreviation(word, "PROMPT", 3);
+        const bool shell = word.startsWith(u'$') || programNamed(word)
+            || (commandWord && (token.end == m_text.size() || m_text[token.end].isSpace()));
+        return shell && startsStatement(token, previous);
+    }
+
+    // Whether the token is the first read since the text's start, a ';' or a line break (what a
+    // login or a command line took may stand between, and blanks and comments).
+    bool startsStatement(const Token& token, const Token& previous) const
+    {
+        if (previous.kind == Token::Kind::End || isOther(previous, u';'))
+            return true;
+        for (qsizetype at = token.start; at > previous.end; --at) {
+            if (isLineBreak(m_text[at - 1]))
+                return true;
+        }
+        return false;
+    }
+
+    // UTL_SMTP.AUTH(c, username, password, schemes).
+    bool isSmtpAuth(const Token& token) const
+    {
+        if (!isWord(token, "AUTH"))
+            return false;
+        qsizetype at = token.start;
+        while (at > 0 && m_text[at - 1].isSpace())
+            --at;
+        if (at == 0 || m_text[at - 1] != u'.')
+            return false;
+        --at;
+        while (at > 0 && m_text[at - 1].isSpace())
+            --at;
+        const qsizetype end = at;
+        while (at > 0 && isWordCharacter(m_text[at - 1]))
+            --at;
+        return is(m_text.sliced(at, end - at), "UTL_SMTP");
     }
 
     bool startsComment(qsizetype at) const
@@ -368,13 +459,15 @@ private:
     // The next `quote` before `limit`; -1 when there is none.
     qsizetype closing(QChar quote, qsizetype from, qsizetype limit) const
     {
-        return m_text.first(limit).indexOf(quote, from);
+        const qsizetype close = m_text.view().first(limit).indexOf(quote, from);
+        m_text.count((close < 0 ? limit : close + 1) - from);
+        return close;
     }
 
     void mask(qsizetype from, qsizetype to)
     {
         if (from < to)
-            m_masks.emplace_back(m_layer.place(from), m_layer.place(to));
+            m_findings.masks.emplace_back(m_layer.place(from), m_layer.place(to));
     }
 
     // Whether a secret may still come: a comment left open here swallows it.
@@ -413,20 +506,26 @@ private:
     // runs to the end of the layer is read on in this one: nothing follows it here.
     void readInside(const Token& token)
     {
-        const auto [from, to] = inside(m_text, token.span);
+        const auto [from, to] = inside(m_text.view(), token.span);
         if (token.kind == Token::Kind::Comment && to == m_text.size()) {
+            m_code = false;
             m_reader.goTo(from);
             return;
         }
+        // A text without a letter names no keyword and no user: it holds no secret.
+        const QStringView held = m_text.sliced(from, to - from);
+        const auto letter = std::find_if(held.begin(), held.end(), [](QChar c) { return c.isLetter(); });
+        m_text.count(letter - held.begin());
+        if (letter == held.end())
+            return;
         if (m_depth == deepestLayer) {
             mask(from, to);
             return;
         }
-        const QStringView held = m_text.sliced(from, to - from);
         const bool literal = token.span.kind == db::SqlSpan::Kind::Literal;
         const bool doubledQuotes = literal && m_text[token.start] == u'\'' && held.contains(u'\'');
         if (!doubledQuotes) {
-            joinOn(LayerScan(m_layer.sliced(from, to), m_depth + 1, m_masks).run(), literal);
+            joinOn(LayerScan(m_layer.sliced(from, to), m_depth + 1, m_findings, mayStop()).run(), literal);
             return;
         }
         // Inside '...' a doubled quote is one.
@@ -441,7 +540,7 @@ private:
                 ++at;
         }
         places.push_back(m_layer.place(to));
-        joinOn(LayerScan(Layer{unquoted, places.data(), 0}, m_depth + 1, m_masks).run(), literal);
+        joinOn(LayerScan(Layer{unquoted, places.data(), 0}, m_depth + 1, m_findings, mayStop()).run(), literal);
     }
 
     // A literal that ends where its secret comes: the literals joined on behind it hold it.
@@ -462,14 +561,20 @@ private:
         if (carriesOn(token))
             return;
         m_expect = Expect::Nothing;
-        begin(token);
+        begin(token, previous);
     }
 
-    // A word outside a clause may begin one; a literal or quoted name is read inside.
-    void begin(const Token& token)
+    // A word outside a clause may begin one; a literal or quoted name is read inside. In code,
+    // a program's command line stands only on a shell line (HOST and the like): elsewhere its
+    // name is a function, a column or a table. In data (a literal, a comment), wherever it stands.
+    void begin(const Token& token, const Token& previous)
     {
+        if (m_code && startsShellLine(token, previous))
+            m_shellLineEnd = lineEnd(token.start);
+        const bool commandLines = !m_code || token.start < m_shellLineEnd;
         if (token.kind == Token::Kind::Quoted) {
-            readInside(token);
+            if (!commandLines || !takeQuotedProgram(token))
+                readInside(token);
             return;
         }
         if (token.kind != Token::Kind::Word)
@@ -485,8 +590,30 @@ private:
             expectLogin(Expect::Nothing);
         else if (is(word, "COPY"))
             m_expect = Expect::Copy;
-        else if (const std::optional<Program> program = programNamed(word))
-            takeCommandLine(token, *program);
+        else if (const std::optional<Program> program = programNamed(word); program && commandLines)
+            takeCommandLine(token.start, nameEnd(token.end), *program);
+    }
+
+    // Past a program name's ".exe".
+    qsizetype nameEnd(qsizetype at) const
+    {
+        return m_text.sliced(at).startsWith(QLatin1String(".exe"), Qt::CaseInsensitive) ? at + 4 : at;
+    }
+
+    // A program named by a quoted path: "/opt/oracle/bin/sqlplus" u/p@db. False for any other
+    // literal or quoted name.
+    bool takeQuotedProgram(const Token& token)
+    {
+        const bool quoted = token.span.kind == db::SqlSpan::Kind::QuotedName
+            || (token.span.kind == db::SqlSpan::Kind::Literal && m_text[token.start] == u'\'');
+        if (!quoted)
+            return false;
+        const auto [from, to] = inside(m_text.view(), token.span);
+        const std::optional<Program> program = programAt(m_text.sliced(from, to - from));
+        if (!program)
+            return false;
+        takeCommandLine(token.start, token.end, *program);
+        return true;
     }
 
     // A login follows; `then` is what is expected behind it.
@@ -569,7 +696,7 @@ private:
             return m_joinedInQuotes;  // a variable within the quotes
         if (token.kind != Token::Kind::Quoted || token.span.kind != db::SqlSpan::Kind::Literal)
             return false;
-        auto [from, to] = inside(m_text, token.span);
+        auto [from, to] = inside(m_text.view(), token.span);
         if (!m_joinedInQuotes) {
             if (from == to || m_text[from] != u'"') {
                 mask(from, to);
@@ -652,7 +779,7 @@ private:
         const QChar c = token.kind == Token::Kind::Other ? m_text[token.start] : QChar();
         switch (m_call.state) {
         case Call::State::None:
-            if (token.kind == Token::Kind::Word && isCredentialCall(text(token)))
+            if (token.kind == Token::Kind::Word && (isCredentialCall(text(token)) || isSmtpAuth(token)))
                 m_call.state = Call::State::Named;
             return;
         case Call::State::Named:
@@ -703,7 +830,7 @@ private:
     {
         if (token.kind == Token::Kind::Quoted) {
             if (token.span.kind == db::SqlSpan::Kind::Literal) {
-                const auto [from, to] = inside(m_text, token.span);
+                const auto [from, to] = inside(m_text.view(), token.span);
                 mask(from, to);
             }
             return true;
@@ -753,7 +880,7 @@ private:
     {
         if (isQuote(m_text[at]))
             return maskLogin(at, limit);
-        if (!isWordCharacter(m_text[at]))
+        if (!m_text[at].isLetter())
             return -1;
         qsizetype userEnd = at;
         while (userEnd < limit && !m_text[userEnd].isSpace() && m_text[userEnd] != u'/')
@@ -782,47 +909,54 @@ private:
         return is(m_text.sliced(at, end - at), "AS") && (end == limit || isBlankOnLine(m_text[end]));
     }
 
-    // The command line behind a program's name, to the line's end or a ';', '|' or '&' between
-    // commands: the login it takes by position, as USERID=, or behind RMAN's TARGET, CATALOG and
-    // AUXILIARY is masked. Reading goes on behind the last login.
-    void takeCommandLine(const Token& name, Program program)
+    // The command line behind a program's name, which ends at `at`, to the line's end or a ';',
+    // '|' or '&' between commands: the login it takes by position, as KEYWORD=, behind RMAN's
+    // TARGET, CATALOG and AUXILIARY, and the secrets it takes as KEYWORD= or behind an option,
+    // are masked. Reading goes on behind the last of them.
+    void takeCommandLine(qsizetype nameStart, qsizetype at, Program program)
     {
-        qsizetype at = name.end;
-        if (m_text.sliced(at).startsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-            at += 4;
         // A name within a command line already read is an argument of it.
-        if (name.start < m_commandLineEnd || at == m_text.size() || !isBlankOnLine(m_text[at]))
+        if (nameStart < m_commandLineEnd || at == m_text.size() || !isBlankOnLine(m_text[at]))
             return;
         const qsizetype limit = lineEnd(at);
-        bool positional = program != Program::Rman;
+        bool positional = takesLoginByPosition(program);
         bool valueNext = false;
         bool loginNext = false;
+        int secretIn = 0;  // the secret is the argument this many on
         qsizetype resume = -1;
         while ((at = pastBlanksOnLine(at, limit)) < limit) {
             const Argument argument = argumentAt(at, limit);
             const QStringView word = m_text.sliced(at, argument.end - at);
-            if (programAt(word))
+            if (!valueNext && !loginNext && secretIn == 0 && programAt(word))
                 break;  // a command line of its own
-            const qsizetype equals = isQuote(word[0]) ? -1 : word.indexOf(u'=');
+            const qsizetype equals = keywordEnd(word);
             qsizetype login = -1;
-            if (std::exchange(valueNext, false))
-                ;
-            else if (std::exchange(loginNext, false))
+            qsizetype secret = -1;
+            if (std::exchange(valueNext, false)) {
+                // the option's value
+            } else if (std::exchange(loginNext, false)) {
                 login = at;
-            else if (word.startsWith(u'-'))
+            } else if (secretIn > 0) {
+                secret = --secretIn == 0 ? at : -1;
+            } else if (word.startsWith(u'-')) {
                 valueNext = takesValue(program, word);
-            else if (word.startsWith(u'@'))
+                secretIn = secretAfter(program, word);
+            } else if (word.startsWith(u'@')) {
                 positional = false;  // SQL*Plus's script: the arguments behind are its own
-            else if (equals > 0)
-                login = takesLoginAs(program, word.first(equals)) && equals + 1 < word.size() ? at + equals + 1 : -1;
-            else if (program == Program::Rman)
+            } else if (equals > 0) {
+                const QStringView key = word.first(equals);
+                const qsizetype value = equals + 1 < word.size() ? at + equals + 1 : -1;
+                login = takesLoginAs(program, key) ? value : -1;
+                secret = takesSecretAs(program, key) ? value : -1;
+            } else if (program == Program::Rman) {
                 loginNext = isRmanLogin(word);
-            else if (std::exchange(positional, false))
+            } else if (std::exchange(positional, false)) {
                 login = at;
-            const qsizetype loginEnd = login >= 0 ? maskLogin(login, limit) : -1;
-            resume = std::max(resume, loginEnd);
+            }
+            const qsizetype end = login >= 0 ? maskLogin(login, limit) : secret >= 0 ? maskWhole(secret, limit) : -1;
+            resume = std::max(resume, end);
             // A ';' within a password ends no command.
-            if (argument.separator >= 0 && argument.separator >= loginEnd) {
+            if (argument.separator >= 0 && argument.separator >= end) {
                 at = argument.separator;
                 break;
             }
@@ -833,11 +967,27 @@ private:
             m_reader.goTo(resume);
     }
 
-    static bool takesLoginAs(Program program, QStringView key)
+    // A secret given whole as an argument or a KEYWORD='s value, quoted or up to its blank;
+    // where it ends.
+    qsizetype maskWhole(qsizetype at, qsizetype limit)
     {
-        if (program == Program::Rman)
-            return isRmanLogin(key);
-        return (program == Program::DataPump || program == Program::Loader) && is(key, "USERID");
+        qsizetype end = limit;
+        if (!isQuote(m_text[at]))
+            end = unquotedEnd(at, limit);
+        else if (const qsizetype close = closing(m_text[at], at + 1, limit); close >= 0)
+            end = close + 1;
+        maskPassword(at, end);
+        return end;
+    }
+
+    // Where KEYWORD= of an argument ends; -1 for a quoted argument, one without '=', and a login
+    // whose password holds one (user/pass=word).
+    static qsizetype keywordEnd(QStringView argument)
+    {
+        if (isQuote(argument[0]))
+            return -1;
+        const qsizetype equals = argument.indexOf(u'=');
+        return equals > 0 && !argument.first(equals).contains(u'/') ? equals : -1;
     }
 
     // A quote opens where a value starts: the argument's, a KEYWORD='s, a password's. One within
@@ -870,7 +1020,13 @@ private:
             return maskPlainLogin(at, limit);
         const qsizetype close = closing(m_text[open], open + 1, limit);
         if (close < 0) {
-            // No telling where the user ends and the password starts: the rest of the command goes.
+            // No telling where the user ends and the password starts: the rest of the command goes,
+            // where a user begins it and a '/' follows.
+            qsizetype user = open + 1;
+            while (user < limit && (isQuote(m_text[user]) || m_text[user] == u'\\'))
+                ++user;
+            if (user == limit || !m_text[user].isLetter() || closing(u'/', user, limit) < 0)
+                return -1;
             mask(at, limit);
             return limit;
         }
@@ -889,6 +1045,8 @@ private:
     {
         while (at < bound && (isQuote(m_text[at]) || m_text[at] == u'\\'))
             ++at;
+        if (at == bound || !m_text[at].isLetter())
+            return -1;  // a user name begins with a letter: "3/4" or "(sal)/12" is none
         qsizetype slash = at;
         while (slash < bound && !m_text[slash].isSpace() && m_text[slash] != u'/')
             ++slash;
@@ -915,26 +1073,43 @@ private:
 
     // A login's password runs to its blank, whatever it holds, or is a quoted name; one open to
     // `bound` runs there. With one '@' in the run, the database follows it; with more, where
-    // the password ends is not clear, and the whole run goes. A ';' ends it where a command
-    // follows.
+    // the password ends is not clear, and the whole run goes.
     qsizetype passwordEnd(qsizetype from, qsizetype bound) const
     {
         if (from < bound && m_text[from] == u'"') {
             const qsizetype close = closing(u'"', from + 1, bound);
             return close < 0 ? bound : close + 1;
         }
+        const qsizetype end = unquotedEnd(from, bound);
+        const QStringView run = m_text.sliced(from, end - from);
+        const qsizetype firstAt = run.indexOf(u'@');
+        return firstAt >= 0 && run.indexOf(u'@', firstAt + 1) < 0 ? from + firstAt : end;
+    }
+
+    // An unquoted password runs to its blank, or to a ';' that ends the command: the last of a
+    // run of them that a command follows ("u/p;select"), or the first of a run that only blanks,
+    // and then the line's end or a command, follow ("u/p;", "u/p; select").
+    qsizetype unquotedEnd(qsizetype from, qsizetype bound) const
+    {
         qsizetype end = from;
-        qsizetype firstAt = -1;
-        bool oneAt = true;
-        for (; end < bound && !m_text[end].isSpace(); ++end) {
-            if (m_text[end] == u'@') {
-                oneAt = firstAt < 0;
-                firstAt = firstAt < 0 ? end : firstAt;
-            } else if (m_text[end] == u';' && commandFollows(end + 1, bound)) {
-                break;
+        while (end < bound && !m_text[end].isSpace()) {
+            if (m_text[end] != u';') {
+                ++end;
+                continue;
             }
+            qsizetype past = end;
+            while (past < bound && m_text[past] == u';')
+                ++past;
+            if (past == bound || m_text[past].isSpace()) {
+                const qsizetype next = pastBlanksOnLine(past, bound);
+                if (next == bound || isLineBreak(m_text[next]) || commandFollows(next, bound))
+                    return end;
+            } else if (commandFollows(past, bound)) {
+                return past - 1;
+            }
+            end = past;
         }
-        return firstAt >= 0 && oneAt ? firstAt : end;
+        return end;
     }
 
     bool commandFollows(qsizetype at, qsizetype bound) const
@@ -945,10 +1120,13 @@ private:
     }
 
     Layer m_layer;
-    QStringView m_text;
+    Text m_text;
     int m_depth;
-    std::vector<Range>& m_masks;
+    Findings& m_findings;
+    bool m_mayStop;
     Reader m_reader;
+    bool m_code;                     // the layer is read as code, not data
+    qsizetype m_shellLineEnd = -1;   // code: a line that programs' command lines stand on ends here
     Expect m_expect = Expect::Nothing;
     Expect m_afterLogin = Expect::Nothing;
     bool m_joinedInQuotes = false;   // Joined: the password's '"' is open
@@ -961,7 +1139,8 @@ private:
     mutable Range m_line{-1, -1};
 };
 
-QString applyMasks(QStringView sql, std::vector<Range> masks)
+// The text with the masks in place, up to `length` characters of it.
+QString applyMasks(QStringView sql, std::vector<Range> masks, qsizetype length)
 {
     // Masks that overlap or touch become one.
     std::sort(masks.begin(), masks.end());
@@ -973,24 +1152,44 @@ QString applyMasks(QStringView sql, std::vector<Range> masks)
             merged.push_back(range);
     }
     QString result;
-    result.reserve(sql.size());
+    result.reserve(std::min(sql.size(), length));
     qsizetype copied = 0;
     for (const auto& [start, end] : merged) {
-        result += sql.sliced(copied, start - copied);
+        if (result.size() >= length)
+            break;
+        result += sql.sliced(copied, std::min(start - copied, length - result.size()));
         result += secretMask;
         copied = end;
     }
-    result += sql.sliced(copied);
+    if (result.size() < length)
+        result += sql.sliced(copied, std::min(sql.size() - copied, length - result.size()));
+    result.truncate(length);
     return result;
+}
+
+Findings find(QStringView sql, qsizetype wanted)
+{
+    Findings findings{{}, 0, wanted};
+    LayerScan(Layer{sql}, 0, findings, true).run();
+    return findings;
 }
 
 } // namespace
 
 QString maskSecrets(QStringView sql)
 {
-    std::vector<Range> masks;
-    LayerScan(Layer{sql}, 0, masks).run();
-    return applyMasks(sql, std::move(masks));
+    return applyMasks(sql, find(sql, -1).masks, std::numeric_limits<qsizetype>::max());
+}
+
+QString maskedStart(QStringView sql, qsizetype length)
+{
+    length = std::max<qsizetype>(length, 0);
+    return applyMasks(sql, find(sql, length).masks, length);
+}
+
+qsizetype maskingWork(QStringView sql, qsizetype length)
+{
+    return find(sql, length < 0 ? -1 : length).reads;
 }
 
 } // namespace Module1

@@ -7,7 +7,7 @@ namespace Module1 {
 
 QString statementExcerpt(QStringView text, qsizetype from, qsizetype length)
 {
-    return maskSecrets(text).mid(from, length) + QStringLiteral("...");
+    return maskedStart(text, from + length).mid(from, length) + QStringLiteral("...");
 }
 
 } // namespace Module1

@@ -30,4 +30,16 @@ inline QString rowsCutText()
     return QStringLiteral("Stopped: run the query again for the rest of the rows.");
 }
 
+// How many rows a result window holds, as its status bar says it.
+inline QString recordsRetrievedText(qsizetype rows)
+{
+    return QStringLiteral("Records Retrieved: %1").arg(rows);
+}
+
+// What a grid with one line to tell it says when a Stop cut its rows: that, and how many came.
+inline QString rowsCutText(qsizetype rowsRead)
+{
+    return rowsCutText() + u' ' + recordsRetrievedText(rowsRead);
+}
+
 } // namespace Module1

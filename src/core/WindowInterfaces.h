@@ -118,9 +118,12 @@ public:
 };
 
 // A window that fetches rows on a session at the user's asking (the SQL window, quillet's
-// editor). Before the session's work is committed or rolled back and the session ends or is
-// replaced (a close, a reconnect, a change of login), each such window on it lets go of what it
-// holds for it, so nothing is fetched while the user is asked nor after.
+// editor). While the user is asked whether the session's work is committed or rolled back and
+// the session ends or is replaced (a close, a reconnect, a change of login), each such window on
+// it holds what it was asked for and has not yet asked the server for: the clicks held until the
+// rows they act on are in, and the sets asked for behind the one on its way. None of it is sent
+// meanwhile; what runs now goes on (the commit waits behind it, with its Stop). When the session
+// goes, so does what was held; when the user stays, it is carried out as it would have been.
 class RowFetchWindow {
 public:
     virtual ~RowFetchWindow() = default;
@@ -130,10 +133,13 @@ public:
     // it waits behind this window's rows.
     virtual db::ConnectionPtr fetchConnection() const = 0;
     virtual const void* rowsReader() const = 0;
-    // What the user asked for and the window has not yet asked the server for goes: the
-    // clicks held until the rows they act on are in, and the sets asked for behind the one on
-    // its way. What runs now goes on: the commit waits behind it, with its Stop.
+    // The user is asked: nothing held is asked for until the matching letGoOfFetches or
+    // resumeFetches (holds nest).
+    virtual void holdFetches() = 0;
+    // The session ends or is replaced: what was held goes, and this hold ends.
     virtual void letGoOfFetches() = 0;
+    // The user stayed: this hold ends, and what was held is asked for once no hold is left.
+    virtual void resumeFetches() = 0;
 };
 
 // The tabbed PL/SQL editor frmProcedureBC2 as the schema browser's openers fill it: ten editor

@@ -102,9 +102,8 @@ DataGrid* BrowserDataViewer::bindGrid(const char* name)
     connect(grid, &DataGrid::loadFailed, this, [this, view](const QString& description) {
         platform::ui::msgBox(view, description);
     });
-    connect(grid, &DataGrid::fetchFailed, this, [this](const QString& description) {
-        m_form.setStatusPanelText(1, description);
-    });
+    for (const auto ended : {&DataGrid::fetchFailed, &DataGrid::fetchStopped})
+        connect(grid, ended, this, [this](const QString& text) { m_form.setStatusPanelText(1, text); });
     return grid;
 }
 

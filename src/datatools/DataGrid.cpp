@@ -73,6 +73,15 @@ public:
         return editor;
     }
 
+    // Escape leaves the date box as it opened, with nothing said of what was typed in it.
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* dates = qobject_cast<widgets::DateEdit*>(object);
+        if (dates && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            dates->revert();
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* dates = qobject_cast<widgets::DateEdit*>(editor))
@@ -223,19 +232,23 @@ void DataGrid::load(const db::ConnectionPtr& conn, const GridLoad& load)
 
 void DataGrid::stop()
 {
-    cancelFetch();
-    // Every row read is shown; those a cancelled statement still hands over follow as it ends.
-    if (recordset())
-        m_fillPace.showNow();
+    const bool filling = isFetching();
+    const bool cut = cancelFetch();
+    // Every row read is shown; those a cancelled statement still hands over follow as it ends,
+    // and the rows are told stopped then.
+    if (!recordset())
+        return;
+    m_fillPace.showNow();
+    if (filling && !cut && !m_query->isBusy())
+        emit fetchStopped(Module1::rowsCutText(recordset()->rowCount()));
 }
 
-void DataGrid::cancelFetch()
+bool DataGrid::cancelFetch()
 {
     m_stopped = true;
     m_fetchTimer.stop();
     // The block on its way and the one read ahead are cancelled: the session is free at once.
-    if (m_query)
-        m_query->cancel();
+    return m_query && m_query->cancel();
 }
 
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
@@ -297,7 +310,9 @@ void DataGrid::onFailed(const db::Error& error)
         // Rows read before a Stop or a failure in the open show as those of a later fetch do.
         bindRows();
         m_fillPace.showNow();
-        if (!error.isCancelled())
+        if (error.isCancelled())
+            emit fetchStopped(Module1::rowsCutText(m_query->recordset()->rowCount()));
+        else
             emit fetchFailed(error.description());
         return;
     }
@@ -352,7 +367,8 @@ bool DataGrid::noteFirstWrite()
 {
     if (m_wrote)
         return true;
-    // Work the server cannot rule out counts as someone else's: the commit then asks.
+    // Work the server cannot rule out counts as someone else's: leaving the grid then asks before
+    // its commit.
     const Module1::PendingWork before = Module1::checkPendingWork(m_conn);
     m_otherWork = before != Module1::PendingWork::Nothing;
     return before != Module1::PendingWork::Stopped;
@@ -554,23 +570,26 @@ void DataGrid::commitAfterWrites(QWidget* parent, const QString& actionText)
     // as the user answered then: there is nothing left to commit.
     if (!m_conn || !m_conn->isOpen() || !writePending() || !wroteSinceCommit())
         return;
+    // This commit comes with leaving the grid, not from the user's Commit: work that was
+    // pending before the grid's first write belongs to someone else and is asked about.
+    if (m_otherWork && !Module1::confirmPendingWork(m_conn, actionText, parent, notCommittedText()))
+        return;
     try {
-        commitTransaction(m_conn, parent, actionText);
+        commitTransaction(m_conn, parent);
     } catch (const std::exception& error) {
         Module1::showError(parent, error);
     }
 }
 
-bool DataGrid::commitTransaction(const db::ConnectionPtr& conn, QWidget* parent, const QString& actionText)
+QString DataGrid::notCommittedText() const
+{
+    return m_wrote ? QStringLiteral("Stopped: the changed rows were sent to the server but not committed.") : QString();
+}
+
+bool DataGrid::commitTransaction(const db::ConnectionPtr& conn, QWidget* parent)
 {
     // Said of a Stop after this grid's writes: they reached the server, the commit did not.
-    const QString notCommitted = m_wrote
-        ? QStringLiteral("Stopped: the changed rows were sent to the server but not committed.")
-        : QString();
-    // The grid's own rows are what the user commits; only work that was pending before its
-    // first write belongs to someone else.
-    if ((!m_wrote || m_otherWork) && !Module1::confirmPendingWork(conn, actionText, parent, notCommitted))
-        return false;
+    const QString notCommitted = notCommittedText();
     try {
         conn->commitTrans();
     } catch (const std::exception& error) {

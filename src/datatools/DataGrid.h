@@ -103,10 +103,10 @@ public:
     // of the session was pending) and begins the next transaction. Nothing without writes, or
     // once the session has closed. Shows its errors.
     void commitAfterWrites(QWidget* parent, const QString& actionText);
-    // Commits the session's transaction for `actionText` and begins the next; asks first when
-    // work other than this grid's writes may be pending. A Stop is told once, saying whether
-    // the grid's rows were sent; other failures throw. False when nothing was committed.
-    bool commitTransaction(const db::ConnectionPtr& conn, QWidget* parent, const QString& actionText);
+    // The user's Commit: commits the session's transaction, whichever window did its work,
+    // without a question, and begins the next. A Stop is told once, saying whether the grid's
+    // rows were sent; other failures throw. False when nothing was committed.
+    bool commitTransaction(const db::ConnectionPtr& conn, QWidget* parent);
 
     // The row editing of the table toolbar.
     void addRow();
@@ -127,6 +127,8 @@ signals:
     // The open failed (its statement), or the background fetch ended early.
     void loadFailed(const QString& description);
     void fetchFailed(const QString& description);
+    // A Stop ended the rows before their end: `text` says so, and how many came.
+    void fetchStopped(const QString& text);
     // The focus went to another control of the same window.
     void left();
     // The rows are about to go (a new load, or the grid ends): drop every reference to them.
@@ -144,14 +146,17 @@ private:
     void showFetchedRows();
     void scheduleFetch();
     void fetchStep();
-    // Stops the rows' coming, without showing the ones read.
-    void cancelFetch();
+    // Stops the rows' coming, without showing the ones read; true when a statement of the rows
+    // had to be cancelled, which ends them once it has stopped.
+    bool cancelFetch();
     void layoutColumns();
     void currentRowChanged(int current, int previous);
     void focusChanged(QWidget* old, QWidget* now);
     void reportWriteFailure(const QString& description, int row);
     // Notes before the first write whether other work was pending; false when the check was stopped.
     bool noteFirstWrite();
+    // What a Stop of the commit says once this grid has written rows; empty before.
+    QString notCommittedText() const;
 
     QPointer<QTableView> m_view;
     // The same view as a plain widget, for focus and key events: the view's destructor sends

@@ -11,7 +11,6 @@
 #include "core/DialogRegistry.h"
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
-#include "core/PendingWork.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSettings.h"
 #include "core/WindowInterfaces.h"
@@ -193,10 +192,8 @@ void DataToolbar::acceptChanges()
 
 void DataToolbar::commit()
 {
-    if (settleTypedRow(TypedRowMoment::Commit)) {
-        DataGrid& grid = m_host.dataGrid(DataObject::Table);
-        grid.commitTransaction(m_host.dataConnection(), &m_window, QStringLiteral("Commit"));
-    }
+    if (settleTypedRow(TypedRowMoment::Commit))
+        m_host.dataGrid(DataObject::Table).commitTransaction(m_host.dataConnection(), &m_window);
 }
 
 bool DataToolbar::mayClose()
@@ -241,9 +238,9 @@ bool DataToolbar::settleTypedRow(TypedRowMoment moment)
 
 void DataToolbar::rollback()
 {
+    // The user's own Rollback ends the session's transaction, whichever window did its work,
+    // without a question.
     const db::ConnectionPtr conn = m_host.dataConnection();
-    if (!Module1::confirmPendingRollback(conn, &m_window))
-        return;
     DataGrid& grid = m_host.dataGrid(DataObject::Table);
     if (db::Recordset* rs = grid.recordset())
         rs->cancelUpdate();
@@ -263,12 +260,7 @@ void DataToolbar::addRecord()
 void DataToolbar::deleteRecord()
 {
     DataGrid& grid = m_host.dataGrid(DataObject::Table);
-    if (!grid.recordset() || grid.view().currentIndex().row() < 0)
-        return;
-    if (platform::ui::msgBox(&m_window, QStringLiteral("Delete the current record?"), platform::ui::Buttons::YesNo,
-                             platform::ui::Icon::Question)
-        != platform::ui::Answer::Yes)
-        return;
+    // At once: the delete stays in the session's transaction until a Commit or a Rollback.
     grid.deleteCurrentRow();
 }
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Command.h"
 
-#include "BooleanText.h"
-#include "DateText.h"
+#include "TypedText.h"
 
 #include <algorithm>
 
@@ -88,7 +87,7 @@ void Command::typeTextInputs()
 {
     for (Parameter& p : m_parameters) {
         if (!isOutput(p.direction) || p.direction == Direction::InputOutput)
-            p.value = typedBooleanValue(p.type, typedDateValue(p.type, p.value, p.name), p.name);
+            p.value = typedValue(p.type, p.value, p.name);
     }
 }
 

@@ -84,9 +84,12 @@ std::optional<Timestamp> stampOf(int year, int month, int day, int hour, int min
 
 QString notADateMessage(const QString& text, const QString& what)
 {
-    if (what.isEmpty())
-        return QStringLiteral("The text \"%1\" is not a date.").arg(text);
-    return QStringLiteral("The text \"%1\" given for %2 is not a date.").arg(text, what);
+    const QString given = what.isEmpty() ? QStringLiteral("The text \"%1\"").arg(text)
+                                         : QStringLiteral("The text \"%1\" given for %2").arg(text, what);
+    if (hasZoneOffset(text))
+        return given
+            + QStringLiteral(" has a time zone offset, and a DATE holds no zone: type the date and time alone.");
+    return given + QStringLiteral(" is not a date.");
 }
 
 int readingYear()
@@ -134,7 +137,7 @@ std::optional<Timestamp> parseTimestamp(QStringView text, int currentYear)
         return stampOf(typedYear(named.capturedView(3), currentYear), monthNumber(named.capturedView(2)),
                        number(named, 1), number(named, 4), number(named, 5), number(named, 6), 0);
     const QRegularExpressionMatch iso = isoPattern().match(text);
-    if (!iso.hasMatch())
+    if (!iso.hasMatch() || iso.hasCaptured(IsoOffset))
         return std::nullopt;
     return stampOf(number(iso, IsoYear), number(iso, IsoMonth), number(iso, IsoDay), number(iso, IsoHour),
                    number(iso, IsoMinute), number(iso, IsoSecond), nanosecondsOf(iso.capturedView(IsoFraction)));
@@ -142,7 +145,8 @@ std::optional<Timestamp> parseTimestamp(QStringView text, int currentYear)
 
 bool hasZoneOffset(QStringView text)
 {
-    return isoPattern().match(text).hasCaptured(IsoOffset);
+    const QRegularExpressionMatch iso = isoPattern().match(text);
+    return iso.hasCaptured(IsoOffset) && parseTimestamp(text.first(iso.capturedStart(IsoOffset)));
 }
 
 QVariant typedDateValue(DataType type, const QVariant& value, const QString& what)

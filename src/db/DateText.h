@@ -43,17 +43,19 @@ QString dayMonthYearText(const Timestamp& stamp);
 //   while a year of three or four digits ("01-JAN-024") stays the year written
 // - "YYYY-MM-DD[ HH[:MI[:SS[.FFFFFFFFF]]]]" as the grids show it ("-4712-01-02", "2024-03-10
 //   02:30:00.123456789"), "/" or "." between the date's parts and "T" before the time also
-//   taken, up to nine digits of a fraction, and an offset after the time ("Z", "+05:30"), which
-//   changes no field, as before.
+//   taken, and up to nine digits of a fraction.
 // The day lies between 01-JAN--4712 and 31-DEC-9999 (29 February of a Julian leap year before
-// 1582 among them); nothing for a text that is no such date.
+// 1582 among them); nothing for a text that is no such date. A time followed by an offset ("Z",
+// "+05:30") is none either: the stamp is bound as its fields, which hold no zone, so the offset
+// would be lost on the way.
 std::optional<Timestamp> parseTimestamp(QStringView text, int currentYear = readingYear());
 
-// Whether a text parseTimestamp takes ends its time with an offset ("Z", "+05:30", "-0500").
+// Whether a text is a date and time in the numeric form followed by an offset ("Z", "+05:30", "-0500").
 bool hasZoneOffset(QStringView text);
 
 // What a person reads of a typed text that is no date: the text, and the field or argument it was
-// given for (`what`) where there is one.
+// given for (`what`) where there is one; for a date whose time ends with an offset, that a DATE
+// holds no zone.
 QString notADateMessage(const QString& text, const QString& what);
 
 // The value a text given for a DATE or TIMESTAMP field or parameter stands for: a date-time

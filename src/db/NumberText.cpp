@@ -3,9 +3,127 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace db {
+
+namespace {
+
+// NUMBER's bounds: magnitudes from 1E-130 up to but not including 1E126, in 20 base-100 digits.
+constexpr qint64 lowestPower = -130;
+constexpr qint64 highestPower = 125;
+constexpr qint64 mostBase100Digits = 20;
+// An exponent past this is out of every bound whatever the digits before it.
+constexpr qint64 exponentCap = 1000000;
+
+// A decimal number read from its text: sign, significant digits and where they stand.
+struct Decimal {
+    bool negative = false;
+    QString digits;          // no leading or trailing zero; empty for zero
+    qint64 firstPower = 0;   // the power of ten the first digit stands for
+    bool exponent = false;   // the text gave an exponent
+};
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Digits with an optional sign, point and exponent ("-12.50", ".5", "1E+5"), blanks around them
+// dropped; nothing for any other text.
+std::optional<Decimal> readDecimal(QStringView text)
+{
+    text = text.trimmed();
+    Decimal number;
+    qsizetype at = 0;
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+        number.negative = text[at++] == u'-';
+    QString mantissa;
+    qsizetype wholeDigits = -1;   // digits before the point, once one was seen
+    for (; at < text.size(); ++at) {
+        if (isAsciiDigit(text[at]))
+            mantissa += text[at];
+        else if (text[at] == u'.' && wholeDigits < 0)
+            wholeDigits = mantissa.size();
+        else
+            break;
+    }
+    if (mantissa.isEmpty())
+        return std::nullopt;
+    if (wholeDigits < 0)
+        wholeDigits = mantissa.size();
+    qint64 exponent = 0;
+    if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
+        number.exponent = true;
+        ++at;
+        bool negativeExponent = false;
+        if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+            negativeExponent = text[at++] == u'-';
+        const qsizetype start = at;
+        for (; at < text.size() && isAsciiDigit(text[at]); ++at)
+            exponent = std::min(exponent * 10 + text[at].digitValue(), exponentCap);
+        if (at == start)
+            return std::nullopt;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    const auto nonZero = std::find_if(mantissa.cbegin(), mantissa.cend(), [](QChar c) { return c != u'0'; });
+    if (nonZero == mantissa.cend())
+        return number;   // zero
+    const qsizetype first = nonZero - mantissa.cbegin();
+    qsizetype last = mantissa.size() - 1;
+    while (mantissa[last] == u'0')
+        --last;
+    number.digits = mantissa.sliced(first, last - first + 1);
+    number.firstPower = wholeDigits - 1 - first + exponent;
+    return number;
+}
+
+qint64 base100Place(qint64 power)
+{
+    return power >= 0 ? power / 2 : -((1 - power) / 2);
+}
+
+bool fitsNumber(const Decimal& number)
+{
+    if (number.digits.isEmpty())
+        return true;
+    const qint64 lastPower = number.firstPower - number.digits.size() + 1;
+    return number.firstPower >= lowestPower && number.firstPower <= highestPower
+        && base100Place(number.firstPower) - base100Place(lastPower) < mostBase100Digits;
+}
+
+// The number in plain decimal digits, without an exponent: "-0.0000000001", "123456789012345678900".
+QString plainText(const Decimal& number)
+{
+    if (number.digits.isEmpty())
+        return QStringLiteral("0");
+    QString text = number.negative ? QStringLiteral("-") : QString();
+    const qsizetype count = number.digits.size();
+    if (number.firstPower < 0) {
+        text += QStringLiteral("0.") + QString(qsizetype(-number.firstPower - 1), u'0') + number.digits;
+        return text;
+    }
+    const qsizetype whole = qsizetype(number.firstPower) + 1;
+    if (whole >= count)
+        return text + number.digits + QString(whole - count, u'0');
+    return text + number.digits.first(whole) + u'.' + number.digits.sliced(whole);
+}
+
+// The decimal text of a typed text: as typed when it has no exponent, else in plain digits.
+QString typedDecimalText(const QString& typed)
+{
+    const std::optional<Decimal> number = readDecimal(typed);
+    if (!number || !fitsNumber(*number))
+        return {};
+    return number->exponent ? plainText(*number) : typed.trimmed();
+}
+
+} // namespace
 
 QString decimalText(const QVariant& value)
 {
@@ -13,7 +131,8 @@ QString decimalText(const QVariant& value)
     case QMetaType::Double:
     case QMetaType::Float: {
         const double real = value.toDouble();
-        return std::isfinite(real) ? QString::number(real, 'f', QLocale::FloatingPointShortest) : QString();
+        return std::isfinite(real) ? typedDecimalText(QString::number(real, 'g', QLocale::FloatingPointShortest))
+                                   : QString();
     }
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -26,23 +145,31 @@ QString decimalText(const QVariant& value)
     case QMetaType::UShort: return QString::number(value.toULongLong());
     default: break;
     }
-    const QString text = value.toString().trimmed();
-    qsizetype at = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+')) ? 1 : 0;
-    bool digits = false;
-    bool point = false;
-    for (; at < text.size(); ++at) {
-        if (text[at].isDigit() && text[at].unicode() < 128)
-            digits = true;
-        else if (text[at] == QLatin1Char('.') && !point)
-            point = true;
-        else
-            break;
-    }
-    if (digits && at == text.size())
-        return text;
-    bool ok = false;
-    const double real = text.toDouble(&ok);
-    return ok && std::isfinite(real) ? QString::number(real, 'f', QLocale::FloatingPointShortest) : QString();
+    return typedDecimalText(value.toString());
+}
+
+QString notANumberMessage(const QString& text, const QString& what)
+{
+    const QString given = what.isEmpty() ? QStringLiteral("The text \"%1\"").arg(text)
+                                         : QStringLiteral("The text \"%1\" given for %2").arg(text, what);
+    if (!readDecimal(text))
+        return given + QStringLiteral(" is not a number.");
+    return given
+        + QStringLiteral(" is a number a NUMBER cannot hold: it keeps magnitudes from 1E-130 up to but not "
+                         "including 1E126, with at most 39 or 40 significant digits, by the place of the point.");
+}
+
+QVariant typedNumberValue(DataType type, const QVariant& value, const QString& what)
+{
+    if ((type != DataType::Numeric && type != DataType::Decimal) || value.typeId() != QMetaType::QString)
+        return value;
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return {};   // the empty text is NULL, as on the server
+    const QString digits = decimalText(text);
+    if (digits.isEmpty())
+        throw Error(notANumberMessage(text, what));
+    return digits;
 }
 
 } // namespace db

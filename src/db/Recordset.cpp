@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Recordset.h"
 
-#include "BooleanText.h"
 #include "Command.h"
-#include "DateText.h"
+#include "TypedText.h"
 #include "ValueOrder.h"
 #include "WindowWait.h"
 
@@ -444,14 +443,14 @@ struct Recordset::Impl {
             fail(rowNotFoundMessage);
     }
 
-    // A text typed for a date or BOOLEAN field becomes the value it stands for before anything is
-    // sent; a text that is none stops the write, naming its field.
+    // A text typed for a NUMBER, date or BOOLEAN field becomes the value it stands for before
+    // anything is sent; a text that is none stops the write, naming its field.
     void typePendingTexts()
     {
         for (int field = 0; field < fields.size(); ++field) {
             if (std::optional<QVariant>& value = pending[std::size_t(field)]) {
                 const FieldInfo& info = fields[field];
-                *value = typedBooleanValue(info.type, typedDateValue(info.type, *value, info.name), info.name);
+                *value = typedValue(info.type, *value, info.name);
             }
         }
     }

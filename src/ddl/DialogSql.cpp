@@ -19,10 +19,22 @@ QString tr(const char* text)
 // Oracle's longest name (12.2 and later), in characters.
 constexpr qsizetype maxNameLength = 128;
 
+// A letter of any script first (the database character set holds what the user can type), then
+// letters with their marks, digits, _, $ and #.
 bool isOrdinaryIdentifier(const QString& text)
 {
-    static const QRegularExpression ordinary(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    static const QRegularExpression ordinary(QStringLiteral(R"(^\p{L}[\p{L}\p{M}\p{Nd}_$#]*$)"));
     return ordinary.match(text).hasMatch();
+}
+
+// Each character in upper case as Oracle reads an unquoted name, one for one: "zähler" is ZÄHLER,
+// and ß, which has no capital of its own, stays ß (a text's upper case would make it SS).
+QString upperCased(const QString& name)
+{
+    QList<uint> characters = name.toUcs4();
+    for (uint& c : characters)
+        c = QChar::toUpper(char32_t(c));
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), characters.size());
 }
 
 bool isQuoted(const QString& text)
@@ -38,7 +50,7 @@ QString typedName(const QString& trimmed, const QString& what)
         throw Refusal(tr("\"%1\" cannot be the %2: a name typed without double quotes is a letter followed by "
                          "letters, digits, _, $ or #. To take the name as it stands, type it in double quotes.")
                           .arg(trimmed, what));
-    const QString name = trimmed.toUpper();
+    const QString name = upperCased(trimmed);
     if (Module1::isReservedWord(name))
         throw Refusal(tr("\"%1\" cannot be the %2: it is a word Oracle reserves. To take it as a name, type it in "
                          "double quotes (\"%3\").")
@@ -84,7 +96,7 @@ QString sqlName(const QString& text, const QString& what, NameCase reading)
     return Module1::quoteIdentifier(name);
 }
 
-QStringList nameParts(const QString& text)
+QStringList nameParts(const QString& text, QChar separator)
 {
     QStringList parts;
     QString part;
@@ -92,7 +104,7 @@ QStringList nameParts(const QString& text)
     for (const QChar c : text) {
         if (c == u'"')
             quoted = !quoted;
-        if (c == u'.' && !quoted) {
+        if (c == separator && !quoted) {
             parts.append(part);
             part.clear();
             continue;

@@ -31,13 +31,15 @@ enum class NameCase {
 
 // A name as it must stand in a statement, through quoteIdentifier. A name in double quotes is
 // taken as it stands between them, a stored one as it stands, and a typed one as Oracle reads it
-// unquoted: in upper case. Throws Refusal (naming `what` and the text) when the text cannot be a
-// name: empty, holding a double quote or a line break, or over 128 characters, or, typed without
-// double quotes, no ordinary identifier or a word Oracle reserves.
+// unquoted: a letter of any script followed by letters, digits, _, $ and #, in upper case. Throws
+// Refusal (naming `what` and the text) when the text cannot be a name: empty, holding a double
+// quote or a line break, or over 128 characters, or, typed without double quotes, no ordinary
+// identifier or a word Oracle reserves.
 QString sqlName(const QString& text, const QString& what, NameCase reading = NameCase::Typed);
 
-// The dot-separated parts of a name, dots inside double quotes left alone; quotes stay.
-QStringList nameParts(const QString& text);
+// The parts of a name between its dots (or other `separator`), those inside double quotes left
+// alone; quotes stay.
+QStringList nameParts(const QString& text, QChar separator = u'.');
 
 // "owner.name" (or a name alone) with each part as sqlName gives it.
 QString sqlQualifiedName(const QString& text, const QString& what, NameCase reading = NameCase::Typed);

@@ -16,13 +16,20 @@ namespace {
 
 const QString librarySchemasSql = QStringLiteral("SELECT username from SYS.ALL_USERS order by username asc");
 
-// A link's name may carry its domain (SALES.EXAMPLE.COM): each part is one name.
+// A link's name is name[.domain...][@qualifier], as Oracle takes it (SALES.EXAMPLE.COM@HR): each
+// part is one name.
 QString linkName(const QString& text, const QString& what)
 {
+    const QStringList qualified = nameParts(text, u'@');
+    if (qualified.size() > 2)
+        throw Refusal(frmDBLink::tr("%1 cannot be the %2: give name[.domain...][@qualifier].").arg(text, what));
     QStringList parts;
-    for (const QString& part : nameParts(text))
+    for (const QString& part : nameParts(qualified.first()))
         parts.append(sqlName(part, what));
-    return parts.join(u'.');
+    QString name = parts.join(u'.');
+    if (qualified.size() == 2)
+        name += u'@' + sqlName(qualified.last(), what);
+    return name;
 }
 
 } // namespace

@@ -115,10 +115,14 @@ QString frmAddTabFK::foreignKeyClause() const
     const QListWidgetItem* parentColumn = lstFKPrimaryKey->currentItem();
     if (!name.isEmpty())
         clause = QStringLiteral(" CONSTRAINT ") + sqlName(name, tr("constraint name"));
+    // With no parent column chosen the key references the parent's primary key: Oracle takes no
+    // empty column list.
+    const QString parentColumns = parentColumn
+        ? u'(' + sqlName(parentColumn->text(), tr("column"), NameCase::Stored) + u')'
+        : QString();
     clause += QStringLiteral(" FOREIGN KEY (") + columns.join(u',') + QStringLiteral(") REFERENCES ")
               + pickedName(*cmbFKTableSchema, tr("table schema")) + u'.' + pickedName(*cmbFKTableName, tr("table name"))
-              + u'(' + (parentColumn ? sqlName(parentColumn->text(), tr("column"), NameCase::Stored) : QString())
-              + (name.isEmpty() ? QStringLiteral(")") : QStringLiteral(") "));
+              + parentColumns + (name.isEmpty() ? QString() : QStringLiteral(" "));
     return clause;
 }
 

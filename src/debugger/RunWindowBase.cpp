@@ -3,7 +3,6 @@
 
 #include "core/ErrorText.h"
 #include "core/FillRoutines.h"
-#include "platform/Ui.h"
 #include "debugger/DebugBlocks.h"
 #include "widgets/ListView.h"
 #include "widgets/Named.h"
@@ -159,16 +158,13 @@ void RunWindowBase::showError(const std::exception& error)
     Module1::showError(this, error);
 }
 
-void RunWindowBase::deleteRun(const QStringList& statements, const QString& kind)
+void RunWindowBase::deleteRun(const QStringList& statements)
 {
     const QTreeWidgetItem* item = lstRuns->currentItem();
     if (!item)
         throw std::runtime_error("No run is selected.");
     const QString runId = item->text(0);
-    if (platform::ui::msgBox(this, QStringLiteral("Delete %1 run %2?").arg(kind, runId), platform::ui::Buttons::YesNo,
-                             platform::ui::Icon::Question)
-        != platform::ui::Answer::Yes)
-        return;
+    // At once: the deletes stay in the session's transaction until a Commit or a Rollback.
     for (const QString& statement : statements)
         Module1::openQuery(statement, connection(), {{QStringLiteral("p_runid"), runId}});
     loadRuns();

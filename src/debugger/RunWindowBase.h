@@ -66,9 +66,9 @@ protected:
     void hideUnitTabs();
     // The error box of these windows: the description, OK, no icon, the program's title.
     void showError(const std::exception& error);
-    // Asks first, then runs the deletes of the run selected in lstRuns (its id bound as
-    // :p_runid) and lists the runs again; nothing is committed.
-    void deleteRun(const QStringList& statements, const QString& kind);
+    // Runs the deletes of the run selected in lstRuns (its id bound as :p_runid) without a
+    // question and lists the runs again; nothing is committed.
+    void deleteRun(const QStringList& statements);
     // Commits the window's connection and begins the next transaction.
     void commitWork();
     // Selects `line` of a view and gives it the focus; never fails.

@@ -92,7 +92,7 @@ void frmPLSQLTrace::ButtonClick(int index)
             startTrace();
             break;
         case DeleteButton:
-            deleteRun(deleteRunStatements, QStringLiteral("trace"));
+            deleteRun(deleteRunStatements);
             break;
         case CommitButton:
             commitWork();

@@ -161,7 +161,7 @@ void frmProfiler::ButtonClick(int index)
             stopRun();
             break;
         case DeleteButton:
-            deleteRun(deleteRunStatements, QStringLiteral("profiler"));
+            deleteRun(deleteRunStatements);
             break;
         case CommitButton:
             commitWork();

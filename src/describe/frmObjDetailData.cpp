@@ -55,8 +55,8 @@ datatools::DataGrid& frmObjDetail::dataGrid(const char* gridName)
     // A statement the server rejects says so.
     connect(grid, &datatools::DataGrid::loadFailed, this,
             [this](const QString& description) { platform::ui::msgBox(this, description); });
-    connect(grid, &datatools::DataGrid::fetchFailed, this,
-            [this](const QString& description) { setStatusPanelText(2, description); });
+    for (const auto ended : {&datatools::DataGrid::fetchFailed, &datatools::DataGrid::fetchStopped})
+        connect(grid, ended, this, [this](const QString& text) { setStatusPanelText(2, text); });
     if (QLatin1String(gridName) == QLatin1String("TableDataGrid"))
         connect(grid, &datatools::DataGrid::left, this, [this, grid] {
             // Only rows this grid wrote are committed; leaving it after reading commits nothing.

@@ -22,6 +22,11 @@ namespace {
 
 const QString objectBind = QStringLiteral("object_name");
 
+// A tablespace's timing figures go by the names of its totals, in the order ioFigures gives
+// them; a data file's keep its columns' names.
+const QStringList tablespaceTimingNames{QStringLiteral("AvgIO"), QStringLiteral("minio"),
+                                        QStringLiteral("maxreadtime"), QStringLiteral("maxwritetime")};
+
 QStringList firstColumnTexts(const db::Recordset& rs)
 {
     QStringList texts;
@@ -214,12 +219,16 @@ void frmIO::loadIoCharts()
         return;
     const QString name = cmbObject->currentText();
     const QString view = kind() == Kind::DataFile ? QStringLiteral("v$datafile") : QStringLiteral("v$tablespace");
-    fillPane(chtIO, view, fileStatSql(kind()), {{objectBind, name}}, [this](const db::Recordset& rs) {
-        const auto figures = monitors::ioFigures(rs);
+    fillPane(chtIO, view, fileStatSql(kind()), {{objectBind, name}}, [this, kind = kind()](const db::Recordset& rs) {
+        auto figures = monitors::ioFigures(rs);
         if (!figures) {
             msIO->clear();
             msTiming->clear();
             return; // an object without files: the charts keep what they showed
+        }
+        if (kind == Kind::Tablespace) {
+            for (qsizetype i = 0; i < figures->timing.size(); ++i)
+                figures->timing[i].name = tablespaceTimingNames.at(i);
         }
         const auto io = monitors::figuresResult(figures->io);
         const auto timing = monitors::figuresResult(figures->timing);

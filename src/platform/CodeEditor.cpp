@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/CodeEditor.h"
 
+#include "platform/TextReplacement.h"
 #include "platform/TextRoom.h"
 #include "platform/Ui.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -210,17 +212,43 @@ int CodeEditor::replaceAll(const QString& find, const QString& with, bool caseSe
 {
     if (find.isEmpty() || isReadOnly())
         return 0;
+    // The control tells its listeners of every change at a cost that grows with the text, so
+    // the matches are found first and all of them replaced in one change.
     const QByteArray what = find.toUtf8();
-    const QByteArray replacement = with.toUtf8();
     const int flags = searchFlags(caseSensitive, wholeWord);
-    int count = 0;
-    beginUndoAction();
-    for (long from = 0; findInRange(what, flags, from, SendScintilla(SCI_GETLENGTH)) >= 0; ++count) {
-        SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(replacement.size()), replacement.constData());
-        from = SendScintilla(SCI_GETTARGETEND); // continue after the replacement, never inside it
+    const long length = SendScintilla(SCI_GETLENGTH);
+    std::vector<TextReplacement::Match> matches;
+    // Each search goes on after the last match, never inside it.
+    for (long from = 0; findInRange(what, flags, from, length) >= 0;) {
+        from = SendScintilla(SCI_GETTARGETEND);
+        matches.emplace_back(SendScintilla(SCI_GETTARGETSTART), from);
     }
+    const QByteArray replacement = with.toUtf8();
+    const TextReplacement replacing(std::move(matches), replacement.size());
+    if (replacing.count() == 0)
+        return 0;
+    const auto start = static_cast<unsigned long>(replacing.start());
+    const long size = replacing.end() - replacing.start();
+    const QByteArray replaced = replacing.replaced(
+        QByteArrayView(reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER, start, size)), size),
+        replacement);
+
+    // The selection and the top line stay on the text they were on.
+    const long anchor = replacing.moved(SendScintilla(SCI_GETANCHOR));
+    const long caret = replacing.moved(SendScintilla(SCI_GETCURRENTPOS));
+    const long topLine = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long top = replacing.moved(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(topLine)));
+
+    beginUndoAction();
+    SendScintilla(SCI_SETTARGETRANGE, start, replacing.end());
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(replaced.size()), replaced.constData());
     endUndoAction();
-    return count;
+
+    SendScintilla(SCI_SETANCHOR, static_cast<unsigned long>(anchor));
+    SendScintilla(SCI_SETCURRENTPOS, static_cast<unsigned long>(caret));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE,
+                  SendScintilla(SCI_VISIBLEFROMDOCLINE, SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(top))));
+    return int(replacing.count());
 }
 
 void CodeEditor::executeCommand(EditorCommand command)

@@ -69,7 +69,8 @@ public:
     // Searches from the caret (after the selection going forward, before it going back)
     // without wrapping, and selects the match.
     bool findText(const QString& text, bool caseSensitive, bool wholeWord, bool forward);
-    // Replaces every match in one undo step; returns how many were replaced.
+    // Replaces every match in one change of the text, undone in one step; the selection and the
+    // lines shown stay on the text they were on. Returns how many were replaced.
     int replaceAll(const QString& find, const QString& with, bool caseSensitive, bool wholeWord);
 
     // Runs one of the editor's own commands at the caret. A read-only editor runs only

@@ -6,10 +6,8 @@
 #include "core/SqlRoutines.h"
 #include "core/ValueText.h"
 #include "db/AsyncQuery.h"
-#include "db/BooleanText.h"
 #include "db/Command.h"
-#include "db/DateText.h"
-#include "db/NumberText.h"
+#include "db/TypedText.h"
 #include "plsql/execClass.h"
 #include "platform/Ui.h"
 #include "widgets/Named.h"
@@ -100,28 +98,19 @@ void requirePassable(const QString& name, const QString& dataType)
 }
 
 // What an argument's "Value In" box sends: NULL while it is empty, whatever the type; a number
-// as the digits the driver sends ("42" for " 42 "), a date as its fields, a BOOLEAN as its truth;
-// nothing for an argument that takes no value in. A text that is none of these, or a DATE given a
-// zone it cannot hold, is refused with the argument and the text named, before anything is sent.
-QVariant valueIn(const QString& name, const QString& dataType, db::DataType type, db::Direction direction,
-                 const QStandardItem& box)
+// as its decimal digits, every one kept ("42" for " 42 ", "100000" for "1e5"), a date as its
+// fields, a BOOLEAN as its truth; nothing for an argument that takes no value in. A text that is
+// none of these (a number no NUMBER holds, a DATE given a zone it cannot hold) is refused with
+// the argument and the text named, before anything is sent.
+QVariant valueIn(const QString& name, db::DataType type, db::Direction direction, const QStandardItem& box)
 {
     const QString text = box.text();
     const bool sent = direction == db::Direction::Input || direction == db::Direction::InputOutput
         || direction == db::Direction::Unknown;
     if (!sent || !box.data(Qt::EditRole).isValid() || text.isEmpty())
         return {};
-    if (type == db::DataType::Numeric || type == db::DataType::Double) {
-        const QString digits = db::decimalText(text);
-        if (digits.isEmpty())
-            throw db::Error(QStringLiteral("The text \"%1\" given for %2 is not a number.").arg(text, name));
-        return digits;
-    }
-    if (dataType == QLatin1String("DATE") && db::hasZoneOffset(text))
-        throw db::Error(QStringLiteral("The text \"%1\" given for %2 has a time zone offset, and a DATE holds no "
-                                       "zone: type the date and time alone.")
-                            .arg(text, name));
-    return db::typedBooleanValue(type, db::typedDateValue(type, text, name), name);
+    // A FLOAT is a NUMBER of binary precision: its text is read as a NUMBER's.
+    return db::typedValue(type == db::DataType::Double ? db::DataType::Numeric : type, text, name);
 }
 
 NodeKind kindOf(const QTreeWidgetItem* node)
@@ -372,17 +361,24 @@ void frmSPHelper::buildParamRecordset(const db::Recordset& source)
     dgParam->resizeColumnsToContents();
 }
 
-void frmSPHelper::clearChoice()
+void frmSPHelper::clearLastRun()
 {
     showResults({});
     m_resultsRead.clear();
+    for (int row = 0; row < m_paramRs->rowCount(); ++row)
+        m_paramRs->item(row, ColValueOut)->setText(QString());
+    sbrPanel1->clear();
+    sbrPanel2->clear();
+}
+
+void frmSPHelper::clearChoice()
+{
+    clearLastRun();
     m_query.reset();
     endRun();
     m_chosenProcName.clear();
     m_paramRs->clear();
     m_inArgCount = 0;
-    sbrPanel1->clear();
-    sbrPanel2->clear();
 }
 
 // --- running
@@ -451,7 +447,7 @@ void frmSPHelper::runStoredProcedure()
             const bool isResult = m_paramRs->item(row, ColPosition)->text() == QLatin1String("0");
             const auto direction = isResult ? db::Direction::ReturnValue
                                             : db::Direction(adoDirectionOf(m_paramRs->item(row, ColInOut)->text()));
-            const QVariant value = valueIn(name, dataType, type, direction, *m_paramRs->item(row, ColValueIn));
+            const QVariant value = valueIn(name, type, direction, *m_paramRs->item(row, ColValueIn));
             command->addParameter(name, type, direction, type == db::DataType::BSTR ? 4000 : 0, value);
             rowOfParameter.push_back(row);
         }
@@ -472,7 +468,9 @@ void frmSPHelper::runStoredProcedure()
         m_stopAction->setEnabled(true);
         m_runWait = std::make_unique<widgets::WaitCursor>();
     } catch (const std::exception& error) {
+        // Nothing was sent: what the window showed of the last run is not this one's.
         endRun();
+        clearLastRun();
         Module1::showError(this, error);
     }
 }

@@ -84,6 +84,8 @@ private:
     void showExecuted();
     void endRun();
     void showResults(const std::vector<std::unique_ptr<db::Recordset>>& results);
+    // Shows no run: no cursor rows, no "Value Out", an empty status bar.
+    void clearLastRun();
     void clearChoice();
     void layoutSpHelper();
 

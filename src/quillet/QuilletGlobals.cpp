@@ -22,15 +22,15 @@ bool endEditorTransaction(QWidget* parent)
 {
     if (!editorConn || !editorConn->isOpen())
         return true;
-    // Nothing is fetched while the check waits or the user answers, nor after.
-    letGoOfFetches(editorConn);
+    // Nothing is fetched while the check waits or the user answers; what was asked for goes
+    // with the session, and is fetched when the user keeps it.
+    FetchesHeld held({editorConn});
     // Held here: the check and the box turn event loops.
     const db::ConnectionPtr connection = editorConn;
-    return askUnlessNothingPending(connection, parent, [&] {
+    const bool ended = askUnlessNothingPending(connection, parent, [&] {
         const platform::ui::Answer answer =
-            platform::ui::msgBox(parent, QStringLiteral("Do you want to commit transactions on this connection?"),
-                                 platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question,
-                                 QStringLiteral("Close Connection"));
+            platform::ui::msgBox(parent, commitOnThisConnectionQuestion, platform::ui::Buttons::YesNoCancel,
+                                 platform::ui::Icon::Question, QStringLiteral("Close Connection"));
         // Cancel (and Escape) keeps the session and its work as they are.
         if (answer != platform::ui::Answer::Yes && answer != platform::ui::Answer::No)
             return false;
@@ -50,6 +50,9 @@ bool endEditorTransaction(QWidget* parent)
             return false;
         }
     });
+    if (ended)
+        held.letGo();
+    return ended;
 }
 
 void closeEditorConnection()

@@ -77,7 +77,9 @@ public:
     // --- RowFetchWindow: the rows come on the process's connection.
     db::ConnectionPtr fetchConnection() const override;
     const void* rowsReader() const override { return rsCursor ? rsCursor->reader() : nullptr; }
+    void holdFetches() override { m_heldClicks.pause(); }
     void letGoOfFetches() override;
+    void resumeFetches() override;
 
     // True while a statement runs or rows are being retrieved.
     bool isBusy() const;
@@ -195,7 +197,8 @@ private:
     bool retrievingAll = false;
     // How often a retrieve-all shows its progress.
     widgets::FillPace m_rowsShown{[this] { showRetrievedRows(); }};
-    // Retrieve clicks that came while a statement ran: carried out once it has ended.
+    // Retrieve clicks that came while a statement ran: carried out once it has ended. While
+    // they are paused, no set is asked for behind the one on its way either.
     widgets::HeldClicks m_heldClicks{this, [this] { return !m_run->isRunning(); }};
     widgets::DeferredClose m_closing{this};
 };

@@ -140,8 +140,9 @@ void frmQuillet::pumpRows()
         m_rowsShown.showNow();
     // The next block comes from the server's worker; the window stays live meanwhile and
     // the rows are copied when it arrives. Retrieving all, the worker reads the block after
-    // it while this one is shown.
-    if (wantMore && m_cursorQuery && !m_cursorQuery->isBusy()) {
+    // it while this one is shown. While the user is asked whether the session ends, the next
+    // of the sets asked for waits; a retrieve of all goes on.
+    if (wantMore && m_cursorQuery && !m_cursorQuery->isBusy() && (retrievingAll || !m_heldClicks.isPaused())) {
         if (retrievingAll)
             m_cursorQuery->fetchMore(allRowsBlock, allRowsBlock);
         else
@@ -166,7 +167,7 @@ void frmQuillet::takeAvailableRows()
 
 void frmQuillet::showRowCount()
 {
-    setPanel(4, QStringLiteral("Records Retrieved: ") + QString::number(m_rowsRetrieved));
+    setPanel(4, Module1::recordsRetrievedText(m_rowsRetrieved));
 }
 
 void frmQuillet::dropCursor()
@@ -187,10 +188,20 @@ void frmQuillet::letGoOfFetches()
     m_heldClicks.drop();
     // A set asked for behind the one on its way is not asked for; every row of a retrieve of
     // all is, and goes on.
-    if (retrievingAll || m_run->isRunning() || !rsCursor)
-        return;
-    const qint64 onItsWay = m_cursorQuery && m_cursorQuery->isBusy() ? blockRows : 0;
-    m_rowsWanted = std::min(m_rowsWanted, qint64(m_rowsRetrieved) + rsCursor->rowCount() + onItsWay);
+    if (!retrievingAll && !m_run->isRunning() && rsCursor) {
+        const qint64 onItsWay = m_cursorQuery && m_cursorQuery->isBusy() ? blockRows : 0;
+        m_rowsWanted = std::min(m_rowsWanted, qint64(m_rowsRetrieved) + rsCursor->rowCount() + onItsWay);
+    }
+    // The hold ends with nothing left to carry out.
+    m_heldClicks.resume();
+}
+
+void frmQuillet::resumeFetches()
+{
+    m_heldClicks.resume();
+    // The sets asked for behind the one that was on its way.
+    if (!m_heldClicks.isPaused() && !m_run->isRunning())
+        pumpRows();
 }
 
 void frmQuillet::Toolbar1_ButtonClick(int index)

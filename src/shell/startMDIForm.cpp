@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -449,6 +450,15 @@ bool startMDIForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == tbrMain && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         tbrMain_MouseDown(mouse->button(), mouse->position().toPoint());
+    }
+    // The right press on a connection button showed the button's menu: the context menu that
+    // follows it does not bring the toolbars' own menu over it.
+    if (watched == tbrMain && event->type() == QEvent::ContextMenu) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        const QAction* under = tbrMain->actionAt(tbrMain->mapFromGlobal(request->globalPos()));
+        const int slot = under ? under->data().toInt() : 0;
+        if (slot >= 1 && slot <= Module1::connCount)
+            return true;
     }
     if (watched == cmbConnection && event->type() == QEvent::FocusOut && !cmbConnection->view()->isVisible())
         hideConnectionCombo();

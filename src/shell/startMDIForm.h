@@ -167,9 +167,8 @@ private:
     // False when the user stopped a commit or rollback: then only the slots whose transaction
     // had ended before it are closed, and the box names them and those still open.
     bool closeSlots(const QList<int>& targets, const QString& question, ClosePurpose purpose);
-    // The windows fetching rows on the open slots of `targets` let go of the fetches they hold:
-    // nothing is fetched on them while the user is asked how they end, nor after.
-    static void letGoOfFetches(const QList<int>& targets);
+    // The open sessions of the slots `targets`.
+    static QList<db::ConnectionPtr> openSessions(const QList<int>& targets);
     // The rows the active window still fetches, for a wait behind them to say they are its own.
     const void* activeRowsReader() const;
     // The windows whose table data may hold a typed row (see TypedRowWindow): the child windows,

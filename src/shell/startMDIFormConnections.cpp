@@ -164,13 +164,15 @@ bool startMDIForm::reconnectSlot(int slot)
             throw std::runtime_error("The connection slot holds no connection");
         wasOpen = connection->isOpen();
         if (wasOpen) {
-            // Nothing is fetched on the old session while the user is asked, nor after.
-            Module1::letGoOfFetches(connection);
+            // Nothing is fetched on the old session while the user is asked; what was asked for
+            // goes with it, and is fetched when the user keeps it.
+            Module1::FetchesHeld held({connection});
             // The user decides what becomes of the old session's work; a failed commit keeps it.
             // A wait behind the rows the active window still fetches says they are its own.
             const db::detail::ForRowsOf forRows(activeRowsReader());
             if (!resolvePendingWork(entry))
                 return false;
+            held.letGo();
             // Closed while the question was up: the user ended it, so nothing comes back.
             if (!connection->isOpen())
                 return false;
@@ -199,6 +201,7 @@ bool startMDIForm::reconnectSlot(int slot)
 
 bool startMDIForm::resolvePendingWork(const ConnEntry& entry)
 {
+    QString question;
     switch (Module1::checkPendingWork(entry.conn)) {
     case Module1::PendingWork::Nothing:
         return true;
@@ -206,16 +209,19 @@ bool startMDIForm::resolvePendingWork(const ConnEntry& entry)
         Module1::reportStopped(this);
         return false;
     case Module1::PendingWork::Pending:
+        question = QStringLiteral("The connection %1 has changes not yet committed. Commit them before reconnecting? "
+                                  "(No rolls them back.)")
+                       .arg(slotLogin(entry));
+        break;
     case Module1::PendingWork::Unknown:
-        // A server that cannot tell may hold work all the same.
+        // A server that cannot tell may hold work all the same: asked as closing asks, saying so.
+        question = QStringLiteral("The server cannot tell whether the connection %1 has changes not yet committed. "
+                                  "%2 (No rolls them back.)")
+                       .arg(slotLogin(entry), Module1::commitOnThisConnectionQuestion);
         break;
     }
-    const auto answer = platform::ui::msgBox(
-        this,
-        QStringLiteral("The connection %1 has changes not yet committed. Commit them before reconnecting? "
-                       "(No rolls them back.)")
-            .arg(slotLogin(entry)),
-        platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
+    const auto answer =
+        platform::ui::msgBox(this, question, platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
     if (answer == platform::ui::Answer::Yes)
         entry.conn->commitTrans();
     else if (answer == platform::ui::Answer::No)

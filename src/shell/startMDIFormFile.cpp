@@ -198,11 +198,11 @@ void startMDIForm::printEditor()
 
 void startMDIForm::exitApplication(const QString& title)
 {
-    // Nothing is fetched while the user is asked, whatever the answers.
+    // Nothing is fetched while the user is asked; what was asked for goes only with its session.
     QList<int> targets;
     for (int slot = 1; slot <= Module1::connCount; ++slot)
         targets << slot;
-    letGoOfFetches(targets);
+    const Module1::FetchesHeld held(openSessions(targets));
     if (platform::ui::msgBox(this, QStringLiteral("Are you sure you want to close the Application?"),
                              platform::ui::Buttons::YesNo, platform::ui::Icon::Question, title)
         == platform::ui::Answer::Yes)
@@ -216,8 +216,7 @@ void startMDIForm::closeConnection()
         return;
     const auto slot = active->slot();
     if (slot && *slot >= 1 && *slot <= Module1::connCount) {
-        closeSlots({*slot}, QStringLiteral("Do you want to commit transactions on this connection?"),
-                   ClosePurpose::Menu);
+        closeSlots({*slot}, Module1::commitOnThisConnectionQuestion, ClosePurpose::Menu);
         return;
     }
     // A window without a slot holds no connection of its own: only the slotless tool windows go.
@@ -245,7 +244,9 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
     QStringList failures;
     QList<int> unresolved;
     if (!open.isEmpty()) {
-        letGoOfFetches(open);
+        // Nothing is fetched on the sessions while the user is asked how they end; what was
+        // asked for goes once they do, and is fetched when they stay.
+        Module1::FetchesHeld held(openSessions(open));
         // A row typed into a window goes with its session: it is asked about first, and a window
         // that keeps it ends nothing.
         if (!settleTypedRows(open, purpose))
@@ -255,6 +256,7 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
         // The window went away meanwhile: nothing is committed, rolled back or closed.
         if (answer == platform::ui::Answer::Closed)
             return false;
+        held.letGo();
         const bool commit = answer == platform::ui::Answer::Yes;
         // A wait behind the rows the active window still fetches says they are its own.
         const db::detail::ForRowsOf forRows(activeRowsReader());
@@ -306,13 +308,15 @@ bool startMDIForm::closeSlots(const QList<int>& targets, const QString& question
     return true;
 }
 
-void startMDIForm::letGoOfFetches(const QList<int>& targets)
+QList<db::ConnectionPtr> startMDIForm::openSessions(const QList<int>& targets)
 {
+    QList<db::ConnectionPtr> sessions;
     for (int slot : targets) {
         const db::ConnectionPtr& connection = Module1::connTable[std::size_t(slot)].conn;
         if (connection && connection->isOpen())
-            Module1::letGoOfFetches(connection);
+            sessions << connection;
     }
+    return sessions;
 }
 
 const void* startMDIForm::activeRowsReader() const

@@ -77,11 +77,12 @@ bool isNumberText(const QString& text)
 
 namespace {
 
-// A value isNumberValue accepts, in C form with the fewest digits that read back.
+// A value isNumberValue accepts as the grids show it: integers in full, a floating value in the
+// fewest digits that read back, every digit written out ("100000000", "-0.0000000001").
 void appendNumberText(QString& out, const QVariant& value)
 {
     if (!Module1::appendIntegerText(out, value))
-        Module1::appendShortestText(out, value.toDouble());
+        Module1::appendNumberText(out, value.toDouble());
 }
 
 QString numberText(const QVariant& value)
@@ -364,7 +365,7 @@ void appendExportText(QString& out, const db::CellView& value)
         Module1::appendIntegerText(out, value.integer());
         return;
     case db::CellKind::Real:
-        Module1::appendShortestText(out, value.real());
+        Module1::appendNumberText(out, value.real());
         return;
     case db::CellKind::Date:
         Module1::appendDateText(out, value.date());

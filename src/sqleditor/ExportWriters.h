@@ -25,10 +25,11 @@ namespace sqleditor {
 
 enum class ExportFormat { Csv = 0, Workbook = 1, TabDelimited = 2, InsertStatements = 3, Delimited = 4 };
 
-// A value as the text files write it, the same whatever the user's language: numbers in C
-// form, dates as "yyyy-MM-dd HH:mm:ss" (a time of 00:00:00 included) with a stamp's whole
-// fraction and, for a stamp with a time zone, its zone (" +05:30", " Europe/Vienna"), binary as
-// hex. NULL gives an empty text.
+// A value as the text files write it, the same whatever the user's language: numbers as the
+// grids show them, every digit written out ("100000000", not "1e+08"), dates as
+// "yyyy-MM-dd HH:mm:ss" (a time of 00:00:00 included) with a stamp's whole fraction and, for a
+// stamp with a time zone, its zone (" +05:30", " Europe/Vienna"), binary as hex. NULL gives an
+// empty text.
 QString exportValueText(const QVariant& value);
 
 // Whether a stamp carries a time zone or an offset of its own (TIMESTAMP WITH TIME ZONE); one

@@ -166,30 +166,32 @@ QStringList scanVariables(const QString& sql, QChar marker)
     return names;
 }
 
-void reconcileVariables(VarTable& table, const QStringList& names)
+void reconcileVariables(VarTable& table, const QStringList& names, Qt::CaseSensitivity matching)
 {
     if (names.isEmpty())
         return;
-    const auto folded = [](QStringView name) { return name.toString().toCaseFolded(); };
+    const auto key = [matching](QStringView name) {
+        return matching == Qt::CaseSensitive ? name.toString() : name.toString().toCaseFolded();
+    };
     QSet<QString> wanted;
     for (const QString& name : names)
-        wanted.insert(folded(name));
-    table.removeIf([&](const VarRow& row) { return !wanted.contains(folded(row.name)); });
+        wanted.insert(key(name));
+    table.removeIf([&](const VarRow& row) { return !wanted.contains(key(row.name)); });
     QSet<QString> present;
     for (const VarRow& row : std::as_const(table))
-        present.insert(folded(row.name));
+        present.insert(key(row.name));
     for (const QString& name : names) {
-        if (!present.contains(folded(name))) {
+        if (!present.contains(key(name))) {
             table.append(VarRow{name, {}, {}});
-            present.insert(folded(name));
+            present.insert(key(name));
         }
     }
 }
 
-const VarRow* findVariable(const VarTable& table, QStringView name)
+const VarRow* findVariable(const VarTable& table, QStringView name, Qt::CaseSensitivity matching)
 {
-    const auto found = std::find_if(table.cbegin(), table.cend(), [name](const VarRow& row) {
-        return QStringView(row.name).compare(name, Qt::CaseInsensitive) == 0;
+    const auto found = std::find_if(table.cbegin(), table.cend(), [name, matching](const VarRow& row) {
+        return QStringView(row.name).compare(name, matching) == 0;
     });
     return found == table.cend() ? nullptr : &*found;
 }

@@ -31,12 +31,13 @@ extern const QString ignoreBindType;   // "Ignore-Not Bind Variable"
 // statement's run rewrites them by: a bind marker inside a literal, a quoted name or a comment
 // does not count. A marker with no name after it never counts.
 QStringList scanVariables(const QString& sql, QChar marker);
-// Keeps one row per distinct name, names that differ only in case being one: rows still named
-// keep their place, value and type, new names follow in order of first use, rows no longer
-// named go. No names leave the table as it is.
-void reconcileVariables(VarTable& table, const QStringList& names);
-// The row of a name, in any case; nullptr when there is none.
-const VarRow* findVariable(const VarTable& table, QStringView name);
+// Keeps one row per distinct name, names compared as `matching` says (substitution names
+// exactly, so "Dept" and "dept" are two; bind names in any case, as the server binds them):
+// rows still named keep their place, value and type, new names follow in order of first use,
+// rows no longer named go. No names leave the table as it is.
+void reconcileVariables(VarTable& table, const QStringList& names, Qt::CaseSensitivity matching);
+// The row of a name, compared as `matching` says; nullptr when there is none.
+const VarRow* findVariable(const VarTable& table, QStringView name, Qt::CaseSensitivity matching);
 // Replaces each `marker` + name that scanVariables counts with what `valueOf(name)` gives, in one pass over the text as written: an inserted value is never read
 // again, so it never forms or feeds another name. No value leaves the marker as written.
 // "&&name" is replaced as a whole.

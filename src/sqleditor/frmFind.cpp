@@ -2,6 +2,7 @@
 #include "sqleditor/frmFind.h"
 
 #include "platform/CodeEditor.h"
+#include "platform/TextReplacement.h"
 #include "platform/Ui.h"
 #include "sqleditor/EditorText.h"
 #include "widgets/Named.h"
@@ -15,10 +16,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 using widgets::named;
 
@@ -88,21 +91,43 @@ struct TextBox {
 
     void replaceAll(const QString& find, const QString& with, Qt::CaseSensitivity cs) const
     {
-        if (auto* code = qobject_cast<platform::CodeEditor*>(widget)) {
+        if (auto* code = qobject_cast<platform::CodeEditor*>(widget))
             code->replaceAll(find, with, cs == Qt::CaseSensitive, false);
-            return;
-        }
-        const QString replaced = QString(text()).replace(find, with, cs);
-        // One edit of the whole text, so Undo brings the old text back.
-        auto replaceWhole = [&replaced](auto* box) {
-            QTextCursor cursor = box->textCursor();
-            cursor.select(QTextCursor::Document);
-            cursor.insertText(replaced);
-        };
-        if (auto* rich = qobject_cast<QTextEdit*>(widget))
-            replaceWhole(rich);
+        else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+            replaceAllIn(rich, find, with, cs);
         else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
-            replaceWhole(plain);
+            replaceAllIn(plain, find, with, cs);
+    }
+
+    // One edit of the text from the first match to the end of the last, so one Undo brings the
+    // old text back; the selection and the view stay on the text they were on.
+    template <typename Box>
+    static void replaceAllIn(Box* box, const QString& find, const QString& with, Qt::CaseSensitivity cs)
+    {
+        const QString text = box->toPlainText();
+        std::vector<platform::TextReplacement::Match> matches;
+        for (qsizetype at = text.indexOf(find, 0, cs); at >= 0; at = text.indexOf(find, at + find.size(), cs))
+            matches.emplace_back(at, at + find.size());
+        const platform::TextReplacement replacing(std::move(matches), with.size());
+        if (replacing.count() == 0)
+            return;
+        QTextCursor selection = box->textCursor();
+        const auto anchor = int(replacing.moved(selection.anchor()));
+        const auto position = int(replacing.moved(selection.position()));
+        const int across = box->horizontalScrollBar()->value();
+        const int down = box->verticalScrollBar()->value();
+
+        QTextCursor edit(box->document());
+        edit.setPosition(int(replacing.start()));
+        edit.setPosition(int(replacing.end()), QTextCursor::KeepAnchor);
+        edit.insertText(
+            replacing.replaced(QStringView(text).sliced(replacing.start(), replacing.end() - replacing.start()), with));
+
+        selection.setPosition(anchor);
+        selection.setPosition(position, QTextCursor::KeepAnchor);
+        box->setTextCursor(selection);
+        box->horizontalScrollBar()->setValue(across);
+        box->verticalScrollBar()->setValue(down);
     }
 };
 

@@ -73,7 +73,10 @@ public:
     // --- RowFetchWindow
     db::ConnectionPtr fetchConnection() const override { return connection(); }
     const void* rowsReader() const override { return m_serverRs ? m_serverRs->reader() : nullptr; }
+    // What is held is the fetch clicks that wait for rows still coming.
+    void holdFetches() override { m_heldClicks.pause(); }
     void letGoOfFetches() override;
+    void resumeFetches() override { m_heldClicks.resume(); }
 
     // --- EditorWindow
     platform::CodeEditor* codeEditor() const override { return txtSql; }

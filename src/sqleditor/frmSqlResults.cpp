@@ -117,7 +117,7 @@ void frmSql::showResult(std::unique_ptr<db::AsyncQuery> query, db::Recordset* rs
 
 void frmSql::showRowCount()
 {
-    setPanel(4, QStringLiteral("Records Retrieved: %1").arg(m_serverRs ? m_serverRs->rowCount() : 0));
+    setPanel(4, Module1::recordsRetrievedText(m_serverRs ? m_serverRs->rowCount() : 0));
 }
 
 void frmSql::updateFetchButtons()
@@ -222,8 +222,10 @@ void frmSql::stopFetching()
 
 void frmSql::letGoOfFetches()
 {
-    // Every click held waits for rows still coming: nothing it asked for has been sent.
+    // Every click held waits for rows still coming: nothing it asked for has been sent. The
+    // hold ends with nothing left to carry out.
     m_heldClicks.drop();
+    m_heldClicks.resume();
 }
 
 void frmSql::endFetchAll()
@@ -333,6 +335,9 @@ void frmSql::tbrData_ButtonClick(int index)
                 showCellText();
             break;
         case 2:
+            // A statement without rows has nothing to fetch, and its count of rows changed stays.
+            if (!m_serverRs)
+                break;
             if (!m_fetchingAll)
                 fetchRows(blockSize());
             showRowCount();

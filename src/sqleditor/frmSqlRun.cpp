@@ -66,14 +66,14 @@ bool frmSql::resolveSubstitutions(Statement& statement)
     const QStringList names = sqleditor::scanVariables(statement.run, QLatin1Char('&'));
     if (names.isEmpty())
         return true;
-    sqleditor::reconcileVariables(m_substVars, names);
+    sqleditor::reconcileVariables(m_substVars, names, Qt::CaseSensitive);
     frmSetVar dialog(this);
     dialog.setRs(m_substVars);
     if (platform::ui::showModal(dialog) != QDialog::Accepted)
         return false;
     // A variable left empty keeps its marker.
     const auto valueOf = [this](const QString& name) -> std::optional<QString> {
-        const sqleditor::VarRow* row = sqleditor::findVariable(m_substVars, name);
+        const sqleditor::VarRow* row = sqleditor::findVariable(m_substVars, name, Qt::CaseSensitive);
         if (!row || row->value.isEmpty())
             return std::nullopt;
         return row->value;
@@ -88,14 +88,14 @@ bool frmSql::resolveBinds(Statement& statement)
     const QStringList names = sqleditor::scanVariables(statement.run, QLatin1Char(':'));
     if (names.isEmpty())
         return true;
-    sqleditor::reconcileVariables(m_bindVars, names);
+    sqleditor::reconcileVariables(m_bindVars, names, Qt::CaseInsensitive);
     frmSetBind dialog(this);
     dialog.setRs(m_bindVars);
     if (platform::ui::showModal(dialog) != QDialog::Accepted)
         return false;
     // A variable left empty or marked as no bind keeps its marker as written and is not bound.
     const auto bound = [this](const QString& name) -> const sqleditor::VarRow* {
-        const sqleditor::VarRow* row = sqleditor::findVariable(m_bindVars, name);
+        const sqleditor::VarRow* row = sqleditor::findVariable(m_bindVars, name, Qt::CaseInsensitive);
         return row && !row->value.isEmpty() && row->datatype != sqleditor::ignoreBindType ? row : nullptr;
     };
     const auto expressionOf = [&bound](const QString& name) -> std::optional<QString> {
@@ -304,6 +304,9 @@ void frmSql::runQuery(const Statement& statement, int tab, int buttonIndex)
 void frmSql::runChange(const Statement& statement, int tab, bool dml)
 {
     clearResult();
+    // A change brings no rows to fetch.
+    tbrData->actions().at(1)->setEnabled(false);
+    tbrData->actions().at(2)->setEnabled(false);
     startPanels();
     setPanel(2, QStringLiteral("Executing..."));
     auto command = std::shared_ptr<db::Command>(makeCommand(statement.source, statement.binds));

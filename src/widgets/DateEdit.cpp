@@ -156,6 +156,12 @@ void DateEdit::setValue(const db::Timestamp& value)
     lineEdit()->setText(db::dayMonthYearText(m_value));
 }
 
+void DateEdit::revert()
+{
+    m_typed.reset();
+    lineEdit()->setText(db::dayMonthYearText(m_value));
+}
+
 void DateEdit::stepBy(int steps)
 {
     QLineEdit& edit = *lineEdit();

@@ -34,6 +34,10 @@ public:
     // text, nothing for a text that is no date in the editor's range.
     static std::optional<db::Timestamp> parse(const QString& text);
 
+    // Drops what was typed since its editing began, as Escape does: the box shows its value again
+    // and refuses nothing.
+    void revert();
+
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;

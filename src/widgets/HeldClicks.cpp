@@ -21,9 +21,15 @@ void HeldClicks::drop()
     m_clicks.clear();
 }
 
+void HeldClicks::resume()
+{
+    if (m_pauses > 0 && --m_pauses == 0)
+        release();
+}
+
 void HeldClicks::release()
 {
-    if (m_clicks.empty() || m_releasing || !m_owner)
+    if (m_clicks.empty() || m_releasing || isPaused() || !m_owner)
         return;
     m_releasing = true;
     QTimer::singleShot(0, m_owner, [this] { carryOut(); });
@@ -32,8 +38,9 @@ void HeldClicks::release()
 void HeldClicks::carryOut()
 {
     // A click may turn a loop of its own (a dialog): the clicks after it wait until it has
-    // returned, and go on then while the window is ready for them.
-    while (!m_clicks.empty() && isReady(m_clicks.front())) {
+    // returned, and go on then while the window is ready for them. A pause that began since the
+    // release keeps them all.
+    while (!m_clicks.empty() && !isPaused() && isReady(m_clicks.front())) {
         const std::function<void()> click = std::move(m_clicks.front().carryOut);
         m_clicks.pop_front();
         click();

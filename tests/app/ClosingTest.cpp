@@ -3,33 +3,27 @@
 // open, with and without rows typed into the table data of the schema browser and of a describe
 // window, and closing the editor a describe window was opened from.
 #include "ProgramFixture.h"
+#include "TypedRows.h"
 
-#include "browser/DetailPanes.h"
 #include "core/DescribeOpener.h"
 #include "core/ToolDialog.h"
 #include "datatools/BrowserDataViewer.h"
-#include "datatools/DataGrid.h"
 #include "ddl/BrowserDdlGenerator.h"
-#include "describe/DescribeCatalogue.h"
 #include "describe/RegisterDescribe.h"
 #include "describe/frmObjDetail.h"
-#include "platform/CodeEditor.h"
 #include "plsql/RegisterPlsql.h"
 #include "plsql/RegisterProcedureRunners.h"
 #include "sqleditor/RegisterSqlEditor.h"
 #include "support/EventLoop.h"
 #include "support/Input.h"
 #include "support/WindowSessions.h"
-#include "widgets/ListView.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QTextEdit>
 #include <QToolBar>
 
 #include <chrono>
@@ -37,25 +31,11 @@
 
 namespace {
 
-using browser::ObjectType;
 using platform::ui::Answer;
 using test::FakeEvent;
 
 // What each grid writes back for a row typed over ENAME, keyed by ROWID and the old name.
 const QString update = QStringLiteral("UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?");
-
-QString typedRowQuestion(const char* before, const char* yes, const char* no, const char* cancel)
-{
-    return QStringLiteral("Write the row typed into SCOTT.EMP before %1?\n\nYes: %2\nNo: %3\nCancel: %4")
-        .arg(QLatin1String(before), QLatin1String(yes), QLatin1String(no), QLatin1String(cancel));
-}
-
-const QString exitQuestion = typedRowQuestion("the program ends", "write it, then end the program",
-                                              "end the program without it", "keep the program running");
-const QString closeConnectionQuestion = typedRowQuestion(
-    "its connection closes", "write it, then close the connection", "close the connection without it", "close nothing");
-const QString windowCloseQuestion =
-    typedRowQuestion("the window closes", "write it, then close", "close without it", "keep the window open");
 
 QString cellText(const QTableView& view, int row, int col)
 {
@@ -73,26 +53,8 @@ protected:
         registerPlsqlWindows(windows);
         registerDescribeWindow(ddl::browserDdlGenerator(), windows);
         serveScott();
-        // The browser's Data tab of SCOTT.EMP.
-        server.on(QStringLiteral("SELECT column_name, data_type from SYS.ALL_TAB_COLUMNS where table_name = ? and "
-                                 "owner = ? order by column_id asc"))
-            .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE")})
-            .rows({{"EMPNO", "NUMBER"}, {"ENAME", "VARCHAR2"}});
-        serveEmp(QStringLiteral("SELECT rownum Row#,EMPNO,ENAME,ROWID FROM SCOTT.EMP"), true);
-        // The describe window on SCOTT.EMP and its Data tab.
-        server.onRegex(QStringLiteral("^select object_type from (sys\\.)?all_objects where object_name = \\?"))
-            .columns({QStringLiteral("OBJECT_TYPE")})
-            .row({QStringLiteral("TABLE")});
-        describe::CatalogueInputs owner;
-        owner.owner = QStringLiteral("SCOTT");
-        server.on(describe::buildSqlCatalogue({}, owner).tableListSql)
-            .columns({QStringLiteral("OBJECT_NAME"), QStringLiteral("PARTITIONED")})
-            .row({QStringLiteral("EMP"), QStringLiteral("NO")});
-        server.on(QStringLiteral("SELECT column_name, data_type FROM sys.all_tab_columns WHERE table_name = ? AND "
-                                 "owner = ? ORDER BY column_id"))
-            .columns({QStringLiteral("COLUMN_NAME"), QStringLiteral("DATA_TYPE")})
-            .rows({{"EMPNO", "NUMBER"}, {"ENAME", "VARCHAR2"}});
-        serveEmp(QStringLiteral("SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP"), false);
+        apptest::serveBrowserEmp(server);
+        apptest::serveDescribedEmp(server);
         // A write that keeps the program waiting a while.
         server.onRegex(QStringLiteral("^UPDATE")).rowsAffected(1).takes(std::chrono::milliseconds(200));
     }
@@ -113,38 +75,6 @@ protected:
         Program::TearDown();
         browser::setTableDataViewerFactory({});
         Module1::setDescribeOpener(nullptr);
-    }
-
-    // Two employees; the browser's select leads with the row number.
-    void serveEmp(const QString& sql, bool rowNumber)
-    {
-        QList<db::FieldInfo> fields = {{"EMPNO", db::DataType::Numeric},
-                                       {"ENAME", db::DataType::VarChar},
-                                       {"ROWID", db::DataType::VarChar}};
-        QList<QVariantList> rows = {{7369, "SMITH", "AAAR1"}, {7499, "ALLEN", "AAAR2"}};
-        if (rowNumber) {
-            fields.prepend({"ROW#", db::DataType::Numeric});
-            rows[0].prepend(1);
-            rows[1].prepend(2);
-        }
-        server.on(sql).typedColumns(fields).rows(rows);
-    }
-
-    // The browser's Data tab of SCOTT.EMP with its rows.
-    QTableView& browserData()
-    {
-        widgets::ListView* tables = browserWindow->objectListView(ObjectType::Table);
-        for (int i = 0; i < tables->itemCount(); ++i) {
-            if (tables->item(i)->text(0) == QLatin1String("EMP"))
-                tables->setCurrentItem(tables->item(i));
-        }
-        browserWindow->detailPanes()->showStripFor(ObjectType::Table);
-        browserWindow->detailPanes()->stripFor(ObjectType::Table)->setCurrentIndex(3);
-        browserWindow->loadDetail(ObjectType::Table);
-        QTableView& view =
-            dynamic_cast<datatools::BrowserDataViewer&>(browserWindow->tableDataViewer()).TableDataGrid().view();
-        EXPECT_TRUE(test::waitFor([&view] { return view.model() && view.model()->rowCount() == 2; }));
-        return view;
     }
 
     // An editor on the login's connection, in the main window.
@@ -173,61 +103,6 @@ protected:
         return editor;
     }
 
-    // Where the editor's text is typed: its code editor (the shown tab's), or the rich-text one.
-    static QWidget* textOf(const QWidget& editor)
-    {
-        const auto* window = dynamic_cast<const EditorWindow*>(&editor);
-        if (!window)
-            return nullptr;
-        if (platform::CodeEditor* code = window->codeEditor())
-            return code;
-        return window->richTextEditor();
-    }
-
-    // Describes "emp" from the editor's text as a person does: the caret on the name, Ctrl+Q;
-    // the describe window's Data tab shows the table's rows.
-    describe::frmObjDetail* describeFrom(QWidget& editor)
-    {
-        QApplication::setActiveWindow(form.get());
-        QWidget* typedInto = textOf(editor);
-        EXPECT_NE(typedInto, nullptr);
-        if (auto* code = qobject_cast<platform::CodeEditor*>(typedInto)) {
-            code->setText(QStringLiteral("select * from emp where 1 = 1"));
-            code->setCaretPosition(15);
-        } else if (auto* rich = qobject_cast<QTextEdit*>(typedInto)) {
-            rich->setPlainText(QStringLiteral("select * from emp where 1 = 1"));
-            QTextCursor caret = rich->textCursor();
-            caret.setPosition(15);
-            rich->setTextCursor(caret);
-        } else {
-            return nullptr;
-        }
-        typedInto->setFocus();
-        test::drainEvents();
-        QTest::keyClick(typedInto, Qt::Key_Q, Qt::ControlModifier);
-        describe::frmObjDetail* window = nullptr;
-        EXPECT_TRUE(test::waitFor([&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (auto* found = qobject_cast<describe::frmObjDetail*>(top); found && found->isVisible())
-                    window = found;
-            }
-            return window != nullptr;
-        }));
-        if (!window)
-            return nullptr;
-        window->findChild<QTabWidget*>(QStringLiteral("tbTable"))->setCurrentIndex(3);
-        EXPECT_TRUE(test::waitFor([&] {
-            const QTableView& view = describeData(*window);
-            return view.model() && view.model()->rowCount() == 2;
-        }));
-        return window;
-    }
-
-    static QTableView& describeData(const describe::frmObjDetail& window)
-    {
-        return *window.findChild<QTableView*>(QStringLiteral("TableDataGrid"));
-    }
-
     // Create Object > Directory on the active window's connection: a dialog of its own, shown
     // beside the main window's child windows.
     QPointer<ToolDialog> openDirectoryDialog()
@@ -254,8 +129,6 @@ protected:
 
     Form1* browserWindow = nullptr;
 };
-
-enum class Way { Exit, CtrlW, CloseConnection, CloseAll };
 
 // Leaving the program (File > Exit) or closing the connection (Ctrl+W, File > Close Connection,
 // File > Close All Connections) with a describe window and the Create Directory dialog open on
@@ -308,12 +181,12 @@ TEST_F(ClosingWithTypedRows, EveryWindowOnTheSessionGoesWithItOnceEachTypedRowIs
         ASSERT_EQ(dialog->connection(), Module1::connTable[1].conn);
         QWidget* editor = openEditor(QStringLiteral("frmSql"));
         ASSERT_NE(editor, nullptr);
-        const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
+        const QPointer<describe::frmObjDetail> described = apptest::describeEmpFrom(*form, *editor);
         ASSERT_FALSE(described.isNull());
         if (c.inDescribe)
-            test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+            test::typeIntoCell(apptest::describedEmpData(*described), 1, 1, QStringLiteral("ALLEN2"));
         QApplication::setActiveWindow(form.get());
-        QTableView& browsed = browserData();
+        QTableView& browsed = apptest::browserEmpData(*browserWindow);
         if (c.inBrowser) {
             test::typeIntoCell(browsed, 1, 2, QStringLiteral("ALLAN"));
         } else {
@@ -332,7 +205,7 @@ TEST_F(ClosingWithTypedRows, EveryWindowOnTheSessionGoesWithItOnceEachTypedRowIs
             ui.answerNext(c.quitConfirmed ? Answer::Yes : Answer::No);
             asked << QStringLiteral("Are you sure you want to close the Application?");
         }
-        const QString& rowQuestion = c.way == Way::Exit ? exitQuestion : closeConnectionQuestion;
+        const QString& rowQuestion = c.way == Way::Exit ? apptest::rowQuestionAtExit : apptest::rowQuestionAtConnectionClose;
         for (const Answer answer : c.rowAnswers) {
             ui.answerNext(answer);
             asked << rowQuestion;
@@ -343,20 +216,7 @@ TEST_F(ClosingWithTypedRows, EveryWindowOnTheSessionGoesWithItOnceEachTypedRowIs
                           ? QStringLiteral("Do you want to commit transactions on active connections?")
                           : QStringLiteral("Do you want to commit transactions on this connection?"));
         }
-        switch (c.way) {
-        case Way::Exit:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(12)"); });
-            break;
-        case Way::CtrlW:
-            test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
-            break;
-        case Way::CloseConnection:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(2)"); });
-            break;
-        case Way::CloseAll:
-            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
-            break;
-        }
+        takeWayOut(c.way);
         const bool ended = c.commit.has_value();
         test::waitFor([&] {
             test::flushDeletes();
@@ -383,7 +243,7 @@ TEST_F(ClosingWithTypedRows, EveryWindowOnTheSessionGoesWithItOnceEachTypedRowIs
                 EXPECT_EQ(cellText(browsed, 1, 2), "ALLAN");
             }
             if (c.inDescribe) {
-                EXPECT_EQ(cellText(describeData(*described), 1, 1), "ALLEN2");
+                EXPECT_EQ(cellText(apptest::describedEmpData(*described), 1, 1), "ALLEN2");
             }
         }
     }
@@ -403,10 +263,10 @@ TEST_F(ClosingWithTypedRows, ADescribeWindowOnAnotherSessionStaysWithItsTypedRow
     ASSERT_EQ(Module1::connCount, 2);
     QWidget* editor = openEditor(QStringLiteral("frmSql"));
     ASSERT_NE(editor, nullptr);
-    const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
+    const QPointer<describe::frmObjDetail> described = apptest::describeEmpFrom(*form, *editor);
     ASSERT_FALSE(described.isNull());
     ASSERT_EQ(described->typedRowConnection(), Module1::connTable[2].conn);
-    test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+    test::typeIntoCell(apptest::describedEmpData(*described), 1, 1, QStringLiteral("ALLEN2"));
     // The first login's browser, brought forward by its connection button.
     QApplication::setActiveWindow(form.get());
     auto* buttons = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
@@ -432,7 +292,7 @@ TEST_F(ClosingWithTypedRows, ADescribeWindowOnAnotherSessionStaysWithItsTypedRow
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
     ASSERT_FALSE(described.isNull());
     EXPECT_TRUE(described->isVisible());
-    EXPECT_EQ(cellText(describeData(*described), 1, 1), "ALLEN2");
+    EXPECT_EQ(cellText(apptest::describedEmpData(*described), 1, 1), "ALLEN2");
     EXPECT_TRUE(Module1::connTable[2].conn->inTransaction());
     EXPECT_EQ(test::windowsOnClosedSessions(*form), QStringList{});
 }
@@ -447,12 +307,12 @@ TEST_F(ClosingWithTypedRows, ClosingTheEditorLeavesItsDescribeWindowAndTheTypedR
         startProgram();
         QWidget* editor = openEditor(QLatin1String(opener));
         ASSERT_NE(editor, nullptr);
-        const QPointer<describe::frmObjDetail> described = describeFrom(*editor);
+        const QPointer<describe::frmObjDetail> described = apptest::describeEmpFrom(*form, *editor);
         ASSERT_FALSE(described.isNull());
-        test::typeIntoCell(describeData(*described), 1, 1, QStringLiteral("ALLEN2"));
+        test::typeIntoCell(apptest::describedEmpData(*described), 1, 1, QStringLiteral("ALLEN2"));
         const QPointer<QWidget> closing = editor;
         QApplication::setActiveWindow(form.get());
-        QWidget* typedInto = textOf(*editor);
+        QWidget* typedInto = apptest::editorTextOf(*editor);
         typedInto->setFocus();
         test::drainEvents();
         server.clearEvents();
@@ -467,7 +327,7 @@ TEST_F(ClosingWithTypedRows, ClosingTheEditorLeavesItsDescribeWindowAndTheTypedR
 
         ASSERT_FALSE(described.isNull());
         EXPECT_TRUE(described->isVisible());
-        EXPECT_EQ(cellText(describeData(*described), 1, 1), QStringLiteral("ALLEN2"));
+        EXPECT_EQ(cellText(apptest::describedEmpData(*described), 1, 1), QStringLiteral("ALLEN2"));
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(writtenNames().isEmpty());
 
@@ -477,7 +337,7 @@ TEST_F(ClosingWithTypedRows, ClosingTheEditorLeavesItsDescribeWindowAndTheTypedR
             test::flushDeletes();
             return described.isNull();
         }));
-        EXPECT_EQ(ui.messages(), QStringList{windowCloseQuestion});
+        EXPECT_EQ(ui.messages(), QStringList{apptest::rowQuestionAtWindowClose});
         EXPECT_EQ(writtenNames(), QStringList{"ALLEN2"});
         EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
         ui.answerInNestedLoop(false);

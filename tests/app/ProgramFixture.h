@@ -16,11 +16,18 @@
 #include "shell/startMDIForm.h"
 #include "support/EventLoop.h"
 #include "support/FakeServer.h"
+#include "support/Input.h"
 #include "support/UiHarness.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +136,44 @@ protected:
         login->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
         ASSERT_TRUE(test::waitFor([&] { return form->findChildren<Form1*>().size() > browsers; }));
         test::drainEvents();
+    }
+
+    // The ways out of a connection or of the program.
+    enum class Way { CtrlW, CloseConnection, CloseAll, Exit, MainWindowClose, Reconnect };
+
+    // Takes the way out as a person does, from the event loop: Ctrl+W where the keyboard is, the
+    // File menu's Close Connection, Close All Connections or Exit, the main window's close, or
+    // Reconnect on the menu of connection 1's button.
+    void takeWayOut(Way way)
+    {
+        switch (way) {
+        case Way::CtrlW:
+            test::fromEventLoop([] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier); });
+            return;
+        case Way::CloseConnection:
+            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(2)"); });
+            return;
+        case Way::CloseAll:
+            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(3)"); });
+            return;
+        case Way::Exit:
+            test::fromEventLoop([this] { test::clickMenuItem(*form->menuBar(), "file", "fileop(12)"); });
+            return;
+        case Way::MainWindowClose:
+            test::fromEventLoop([this] { form->close(); });
+            return;
+        case Way::Reconnect: {
+            auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+            QTest::mousePress(toolbar->widgetForAction(form->connectionButton(1)), Qt::RightButton);
+            auto* buttonMenu = form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"));
+            ASSERT_TRUE(buttonMenu->isVisible());
+            buttonMenu->hide();
+            QAction* reconnect = form->menuBar()->findChild<QAction*>(QStringLiteral("mnuReconnect"));
+            ASSERT_NE(reconnect, nullptr);
+            test::fromEventLoop([reconnect] { reconnect->trigger(); });
+            return;
+        }
+        }
     }
 
     QTemporaryDir temp;

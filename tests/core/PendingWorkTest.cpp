@@ -63,20 +63,6 @@ TEST_F(PendingWorkCheck, AServerThatCannotAnswerIsAskedAboutAsIfWorkWerePending)
     }
 }
 
-TEST_F(PendingWorkCheck, RollbackAsksUnlessNothingIsPending)
-{
-    const QString rollbackQuestion =
-        QStringLiteral("Roll back every change not yet committed on this connection, from every window?");
-    server.on(pendingWorkQuery).times(1).columns({QStringLiteral("ID")}).row({QVariant()});
-    EXPECT_TRUE(confirmPendingRollback(conn));
-    EXPECT_TRUE(ui.messages().isEmpty());
-
-    server.on(pendingWorkQuery).times(1).error(QStringLiteral("ORA-00904: invalid identifier"));
-    ui.answerNext(Answer::Yes);
-    EXPECT_TRUE(confirmPendingRollback(conn));
-    EXPECT_EQ(ui.messages(), QStringList{rollbackQuestion});
-}
-
 // Stop in the wait box while the server holds the check ends the action: no question, one
 // word that nothing was done.
 TEST_F(PendingWorkCheck, AStoppedCheckGivesTheActionUp)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/SecretMask.h"
 #include "core/SqlHistory.h"
-#include "support/ThreadTime.h"
+#include "core/StatementCaption.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +256,106 @@ INSTANTIATE_TEST_SUITE_P(
                  "select 'connect to the server', 'connect by level', 'identified with care', 'password => ?' from dual"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// In code a program's command line stands only on a shell line at the start of a statement
+// (HOST, '!', '$'): elsewhere its name is a function, a column or a table, and the statement
+// runs again from the history as it ran.
+INSTANTIATE_TEST_SUITE_P(
+    ProgramNamesInCode, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"Function", "select exp (sal)/12 from emp", "select exp (sal)/12 from emp"},
+        MaskCase{"FunctionOfANumber", "select exp (2)/3 from dual", "select exp (2)/3 from dual"},
+        MaskCase{"ColumnsJoinedOnASlash", "select exp ||'/'|| imp from t", "select exp ||'/'|| imp from t"},
+        MaskCase{"ColumnBeforeALogin", "select rman, sqlplus scott/tiger from tools",
+                 "select rman, sqlplus scott/tiger from tools"},
+        MaskCase{"ColumnNamedHostFirstOnALine", "select name,\nhost, exp (sal)/12 from servers",
+                 "select name,\nhost, exp (sal)/12 from servers"},
+        MaskCase{"NotEqualFirstOnALine", "select 1 from t where exp\n!= imp", "select 1 from t where exp\n!= imp"},
+        // A HOST, '!' or '$' line begins the statement, after a ';', a line break or a comment;
+        // so do a shell line pasted without HOST and SQL*Plus's REMARK and PROMPT lines.
+        MaskCase{"ShellLineWithoutHost", "select 1 from dual;\nsqlplus scott/tiger", "select 1 from dual;\nsqlplus scott/********"},
+        MaskCase{"RemarkLine", "rem nightly: expdp system/Pw1 directory=d\nselect 1 from dual",
+                 "rem nightly: expdp system/******** directory=d\nselect 1 from dual"},
+        MaskCase{"PromptLine", "prompt running rman target sys/Pw1", "prompt running rman target sys/********"},
+        MaskCase{"HostAfterAStatement", "select 1 from dual; host expdp system/Pw1 directory=d",
+                 "select 1 from dual; host expdp system/******** directory=d"},
+        MaskCase{"HostAfterAComment", "/* nightly */ host expdp system/Pw1", "/* nightly */ host expdp system/********"},
+        MaskCase{"HostAbbreviated", "prompt export\nho exp scott/tiger file=x.dmp",
+                 "prompt export\nho exp scott/******** file=x.dmp"},
+        MaskCase{"DollarWithABlank", "$ exp scott/tiger file=x.dmp", "$ exp scott/******** file=x.dmp"},
+        MaskCase{"ProgramBehindAnotherOnTheHostLine", "host nohup expdp system/Pw1 directory=d &",
+                 "host nohup expdp system/******** directory=d &"},
+        MaskCase{"CommentedOutAtTheEnd", "select 1 from dual\n-- expdp system/Pw1 directory=d",
+                 "select 1 from dual\n-- expdp system/******** directory=d"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Inside literals and comments a login stands only where a user name does: a word that begins
+// with a letter, a quoted name, or nothing before the '/'. Numbers, expressions and runs of
+// quotes are data.
+INSTANTIATE_TEST_SUITE_P(
+    DataLeftAsData, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"ConnectNumbers", "insert into notes values ('connect 3/4 nodes to rack@b2')",
+                 "insert into notes values ('connect 3/4 nodes to rack@b2')"},
+        MaskCase{"ProgramNameBeforeADate", "select 'exp 12/25' from dual", "select 'exp 12/25' from dual"},
+        MaskCase{"FunctionInDynamicSql", "execute immediate 'select exp (sal)/12, exp ||''/''|| imp from emp'",
+                 "execute immediate 'select exp (sal)/12, exp ||''/''|| imp from emp'"},
+        MaskCase{"ConnectNumbersInAComment", "-- conn 12/25 at rack@b2\nselect 1 from dual",
+                 "-- conn 12/25 at rack@b2\nselect 1 from dual"},
+        MaskCase{"OperatingSystemLoginInALiteral", "select 'connect / as sysdba' from dual",
+                 "select 'connect / as sysdba' from dual"},
+        MaskCase{"RunOfTwentyDoubleQuotes", "select '\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"' from dual",
+                 "select '\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"' from dual"},
+        MaskCase{"RunsOfDoubleQuotesAroundWords", "select '" + QString(64, u'"') + " csv " + QString(301, u'"') + "' from dual",
+                 "select '" + QString(64, u'"') + " csv " + QString(301, u'"') + "' from dual"},
+        // A program's login in data stays masked.
+        MaskCase{"ProgramLoginInALiteral", "select 'run exp scott/tiger file=x' from dual",
+                 "select 'run exp scott/******** file=x' from dual"},
+        MaskCase{"QuotedUserInALiteral", "select 'connect \"3\"/Pw1' from dual", "select 'connect \"3\"/********' from dual"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The programs a DBA runs on the database host keep passwords on their command lines too; a
+// password holds '=' and ';' like any other character, and a program may be named by a quoted
+// path.
+INSTANTIATE_TEST_SUITE_P(
+    HostTools, SecretMaskTable,
+    ::testing::Values(
+        MaskCase{"SqlplusPasswordHoldingAnEquals", "host sqlplus u/a=b", "host sqlplus u/********"},
+        MaskCase{"ExportPasswordHoldingAnEquals", "host expdp system/Pw=1 directory=d",
+                 "host expdp system/******** directory=d"},
+        MaskCase{"EqualsInAJobsLogin",
+                 "begin dbms_scheduler.create_job('j', 'EXECUTABLE', '/u01/bin/expdp system/Pw=1 directory=d'); end;",
+                 "begin dbms_scheduler.create_job('j', 'EXECUTABLE', '/u01/bin/expdp system/******** directory=d'); end;"},
+        MaskCase{"EqualsInACommentedOutLogin", "-- sqlldr scott/a=b@orcl control=x.ctl\nselect 1 from dual",
+                 "-- sqlldr scott/********@orcl control=x.ctl\nselect 1 from dual"},
+        MaskCase{"QuotedPath", "host \"/opt/oracle/bin/sqlplus\" u/p@db", "host \"/opt/oracle/bin/sqlplus\" u/********@db"},
+        MaskCase{"QuotedWindowsPath", "host 'C:\\app\\oracle\\bin\\sqlplus.exe' u/p@db",
+                 "host 'C:\\app\\oracle\\bin\\sqlplus.exe' u/********@db"},
+        MaskCase{"QuotedPathWithABlankInAJob",
+                 "begin dbms_scheduler.create_job('j', 'EXECUTABLE', '\"C:\\Program Files\\bin\\rman.exe\" target sys/Pw1'); end;",
+                 "begin dbms_scheduler.create_job('j', 'EXECUTABLE', '\"C:\\Program Files\\bin\\rman.exe\" target sys/********'); end;"},
+        MaskCase{"PasswordFile", "host orapwd file=$ORACLE_HOME/dbs/orapwORCL password=Pw1 entries=10",
+                 "host orapwd file=$ORACLE_HOME/dbs/orapwORCL password=******** entries=10"},
+        MaskCase{"TraceExplained", "host tkprof ora_42.trc out.prf explain=scott/tiger sys=no",
+                 "host tkprof ora_42.trc out.prf explain=scott/******** sys=no"},
+        MaskCase{"WalletCredential", "host mkstore -wrl /u01/wallet -createCredential orcl system Pw1",
+                 "host mkstore -wrl /u01/wallet -createCredential orcl system ********"},
+        MaskCase{"WalletEntry", "host mkstore -wrl /u01/wallet -createEntry oracle.security.client.password1 Pw1",
+                 "host mkstore -wrl /u01/wallet -createEntry oracle.security.client.password1 ********"},
+        MaskCase{"PkiWallet", "host orapki wallet create -wallet /u01/wallet -pwd \"P w1\" -auto_login",
+                 "host orapki wallet create -wallet /u01/wallet -pwd ******** -auto_login"},
+        MaskCase{"ExportEncrypted", "host expdp system/Pw1 encryption_password=Enc1 directory=d",
+                 "host expdp system/******** encryption_password=******** directory=d"},
+        MaskCase{"SmtpAuthentication", "begin r := utl_smtp.auth(c, 'u', 'Pw1', utl_smtp.all_schemes); end;",
+                 "begin r := utl_smtp.auth(c, 'u', '********', utl_smtp.all_schemes); end;"},
+        // A ';' that ends the command and what follows it stay.
+        MaskCase{"ConnectEndedBySemicolon", "connect u/p;", "connect u/********;"},
+        MaskCase{"ConnectEndedBySemicolons", "connect u/p;;\nselect 1 from dual;", "connect u/********;;\nselect 1 from dual;"},
+        MaskCase{"HostLoginEndedBySemicolon", "host sqlplus u/p;", "host sqlplus u/********;"},
+        MaskCase{"ProgramBehindASemicolon", "host expdp system/Pw1; impdp system/Pw2 directory=d",
+                 "host expdp system/********; impdp system/******** directory=d"},
+        MaskCase{"SemicolonWithinAPassword", "connect u/p;q", "connect u/********"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Dynamic SQL, q-quotes and commented-out lines carry secrets too: what a literal or comment
 // holds is read with the same rules, a doubled quote inside '...' as one.
 INSTANTIATE_TEST_SUITE_P(
@@ -412,6 +512,7 @@ private:
             "begin dbms_credential.create_credential('c',{g}'u',{g}{k}); end;",
             "begin utl_http.set_authentication(r,{g}'u',{g}{k},{g}'Basic'); end;",
             "exec dbms_cloud.create_credential(credential_name => 'c',{g}password{g}=>{g}{k},{g}username => 'u')",
+            "begin r := utl_smtp.auth(c,{g}'u',{g}{k},{g}utl_smtp.all_schemes); end;",
             "execute immediate 'alter user app identified by \"' || {k} || '\"'",
             "execute immediate 'create user app identified by ' ||{g}chr(34) || {k} || chr(34)",
         };
@@ -433,6 +534,14 @@ private:
             "host{b}sqlplus.exe{b}-s{b}u/{l}",
             "host sqlplus{b}\"sys/{w}@db as sysdba\"",
             "host /bin/sh -c \"imp{b}'sys/{w} as sysdba'{b}file=x.dmp\"",
+            "{c}{b}app/{l};",
+            "$exp{b}scott/{l}{b}file=x.dmp",
+            "host{b}\"/opt/oracle/bin/sqlplus\"{b}u/{l}@db",
+            "host 'C:\\app\\oracle\\bin\\sqlplus.exe'{b}-s{b}u/{l}",
+            "host orapwd file=orapwORCL{b}password={w}{b}entries=10",
+            "host tkprof x.trc y.prf{b}explain=scott/{l}{b}sys=no",
+            "host mkstore -wrl /u01/wallet{b}-createCredential{b}orcl{b}system{b}{w}",
+            "host orapki wallet create -wallet /u01/wallet{b}-pwd{b}{w}{b}-auto_login",
         };
         const auto statement = [&] { return filled(statements[pick(std::size(statements))], limits); };
         if (pick(3) != 0)
@@ -457,9 +566,11 @@ private:
                     [this] { return oneOf({"'Zx9''s'", "\"Zx9 s\"", "q'<Zx9 ' >'", "Zx9s", "nq'{Zx9}'"}); });
         replaceEach(text, QStringLiteral("{k}"),
                     [this] { return oneOf({"'Zx9pw'", "q'[Zx9 p'w]'", "'Zx9''q'", "'Zx9' || 'Zx9'"}); });
-        replaceEach(text, QStringLiteral("{w}"), [this] { return oneOf({"Zx9pw", "Zx9;pw", "Zx9'pw", "Zx9-a/b"}); });
+        replaceEach(text, QStringLiteral("{w}"),
+                    [this] { return oneOf({"Zx9pw", "Zx9;pw", "Zx9'pw", "Zx9-a/b", "Zx9=pw", "Zx9;"}); });
         replaceEach(text, QStringLiteral("{l}"), [&] {
-            return oneOf({"Zx9pw", "\"Zx9 p w\"", "Zx9;pw", "O'Zx9", "Zx9'", "ab\"Zx9", "a/*Zx9", "Zx9--b", "Zx9*/"},
+            return oneOf({"Zx9pw", "\"Zx9 p w\"", "Zx9;pw", "O'Zx9", "Zx9'", "ab\"Zx9", "a/*Zx9", "Zx9--b", "Zx9*/",
+                          "Zx9=pw", "a=Zx9", "Zx9;", "Zx9=;;"},
                          limits);
         });
         return text;
@@ -540,6 +651,18 @@ private:
     std::mt19937 m_random{20240611};
 };
 
+// What a caption shows of a text is the start of the masked text, however far the start reaches:
+// before, into or past a mask.
+void expectStartsOfTheMaskedText(const QString& statement, const QString& masked)
+{
+    const qsizetype firstMask = std::max<qsizetype>(masked.indexOf(Module1::secretMask), 0);
+    for (const qsizetype length :
+         {qsizetype(0), qsizetype(30), qsizetype(39), qsizetype(79), firstMask, firstMask + 1, firstMask + 4, masked.size()}) {
+        ASSERT_EQ(Module1::maskedStart(statement, length).toStdString(), masked.left(length).toStdString())
+            << statement.toStdString() << "\ncut at " << length;
+    }
+}
+
 TEST(SecretMask, NoSecretSurvivesWhateverSurroundsIt)
 {
     SecretGenerator generator;
@@ -549,6 +672,7 @@ TEST(SecretMask, NoSecretSurvivesWhateverSurroundsIt)
         const QString record = Module1::sqlHistoryRecord(statement, time);
         ASSERT_FALSE(record.contains(QStringLiteral("Zx9"))) << statement.toStdString() << "\n=>\n" << record.toStdString();
         ASSERT_TRUE(record.contains(Module1::secretMask)) << statement.toStdString();
+        expectStartsOfTheMaskedText(statement, Module1::maskSecrets(statement));
     }
 }
 
@@ -566,6 +690,11 @@ public:
             "update t set c = {x} {m} where d like {x} and e = f/2",
             "{m}\nselect sal/12 from hr.emp@remote {m}\nwhere name like {x}",
             "begin execute immediate {x}; end; {m}",
+            // Programs' names as functions and columns, and HOST lines that carry no login.
+            "select exp (sal)/12, exp ||'/'|| imp, rman from emp where sqlplus = {x} {m}",
+            "select rman, sqlplus scott/tiger, exp users/bob from tools {m}",
+            "host sqlplus -s /nolog @report.sql {m}\nselect exp ({x})/3 from dual",
+            "host \"/opt/oracle/bin/sqlplus\" /nolog {m}\nselect {x} from dual",
         };
         QString text = QLatin1String(statements[pick(std::size(statements))]);
         replaceEach(text, QStringLiteral("{x}"), [this] { return literal(2, Within()); });
@@ -588,6 +717,10 @@ private:
             "first.last@example.com", "jo/ann@example.com", "a/b", "emp@remote", "hr/emp@remote", "/", "@", "\"",
             "'", "identified with care", "identified by%", "connect to", "connect by", "password",
             "C:\\data\\a/b@c.txt", "x/%@%", "1/2", "users/bob", "//host:1521/svc", "%/%@%", "hr", "connect by level", "%connect scott/%",
+            // Programs' names and CONNECT before what is no login, and runs of double quotes.
+            "exp (sal)/12", "exp 12/25", "connect 3/4", "conn (a)/b", "sqlplus 12/25", "exp ||'/'|| imp from t", "key=a/b;",
+            "\"/opt/oracle/bin/sqlplus\" /nolog", "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"",
+            "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"",
         };
         QString text;
         for (std::size_t i = 0, n = 1 + pick(8); i < n; ++i) {
@@ -643,11 +776,57 @@ TEST(SecretMask, DataWithoutASecretComesBackAsWritten)
     for (int round = 0; round < 6000; ++round) {
         const QString statement = generator.statement();
         ASSERT_EQ(Module1::maskSecrets(statement).toStdString(), statement.toStdString());
+        expectStartsOfTheMaskedText(statement, statement);
+    }
+}
+
+// A caption shows a stretch of the masked text: cut into a mask, past a long one, or past a
+// word held back until the end shows whether it is the password.
+TEST(SecretMask, ACaptionShowsTheMaskedText)
+{
+    const struct {
+        const char* name;
+        QString text;
+        qsizetype from;
+        qsizetype length;
+        QString excerpt;
+    } cases[] = {
+        {"Login", "connect scott/tiger@orcl", 0, 30, "connect scott/********@orcl..."},
+        {"CutOneCharacterIntoTheMask", "alter user x identified by T9", 0, 28, "alter user x identified by *..."},
+        {"FromTheTenthCharacter", "alter user x identified by T9 account unlock", 9, 30, "r x identified by ******** acc..."},
+        {"PastALongPassword", "connect a/" + QString(5000, u'x') + "\nselect 1 from dual", 0, 30,
+         "connect a/********\nselect 1 fr..."},
+        {"ValuesThatIsThePassword", "create user u identified by values /*" + blanks(5000) + "*/", 0, 30,
+         "create user u identified by **..."},
+        {"ValuesBeforeThePassword", "create user u identified by values /*" + blanks(5000) + "*/ 'S:1A2B'", 0, 30,
+         "create user u identified by va..."},
+        {"OpenCommentSwallowingTheRest", "alter user u identified by /*" + blanks(5000) + "Pw1", 0, 30,
+         "alter user u identified by ***..."},
+        {"Empty", "", 0, 30, "..."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Module1::statementExcerpt(c.text, c.from, c.length).toStdString(), c.excerpt.toStdString()) << c.name;
+}
+
+// A caption reads the text only as far as what it shows needs: a script a hundred times longer
+// costs it no more.
+TEST(SecretMask, ACaptionReadsOnlyTheStartItShows)
+{
+    const QString script = QStringLiteral("insert into t values (1, 'a;b'); -- one row\n");
+    const QString login = QStringLiteral("connect scott/") + QString(2000, u'x') + QStringLiteral("\n");
+    for (const QString& start : {QString(), login}) {
+        const QString shorter = start + script.repeated(1000);
+        const QString longer = start + script.repeated(100000);
+        for (const qsizetype length : {30, 39, 79}) {
+            EXPECT_EQ(Module1::maskingWork(shorter, length), Module1::maskingWork(longer, length)) << length;
+            EXPECT_LT(Module1::maskingWork(longer, length), shorter.size()) << length;
+        }
     }
 }
 
 // However a long text nests its comments, literals and quotes, it is read in a few passes: a
-// reading that went back over the rest of the text for each of them would take minutes here.
+// reading that went back over the rest of the text for each of them would read each character
+// thousands of times here.
 TEST(SecretMask, LongTextsAreReadInAFewPasses)
 {
     const auto times = [](const char* piece, int count) { return QString::fromLatin1(piece).repeated(count); };
@@ -675,12 +854,28 @@ TEST(SecretMask, LongTextsAreReadInAFewPasses)
         {"LoginsQuotedWhole", times("host sqlplus \"/ as sysdba\" ", 50000), times("host sqlplus \"/ as sysdba\" ", 50000)},
         {"QuotedPasswordJoinedOn", "execute immediate 'alter user a identified by \"' " + times("|| 'x' ", 50000),
          "execute immediate 'alter user a identified by ********' " + times("|| '********' ", 50000)},
+        // The last ';' ends the command: it stays.
         {"ConnectPasswordsWithSemicolons", "connect a/" + times("p;", 100000) + "\n",
-         "connect a/********\n"},
+         "connect a/********;\n"},
+        {"RunOfSemicolonsInAPassword", "connect a/" + times(";", 200000) + "x", "connect a/********"},
+        {"SemicolonsInAHostLogin", "host sqlplus a/" + times("b;", 100000) + "x", "host sqlplus a/********"},
         {"CredentialCalls", times("create_credential('c', 'u', 'p'); ", 20000),
          times("create_credential('c', 'u', '********'); ", 20000)},
+        {"SmtpAuthWords", times("utl_smtp . auth ", 50000), times("utl_smtp . auth ", 50000)},
         {"PasswordArguments", times("password => 'p' || ", 30000), times("password => '********' || ", 30000)},
-        {"SqlplusOptions", "sqlplus " + times("-s ", 50000) + "a/b", "sqlplus " + times("-s ", 50000) + "a/********"},
+        {"SqlplusOptions", "host sqlplus " + times("-s ", 50000) + "a/b", "host sqlplus " + times("-s ", 50000) + "a/********"},
+        {"LoginsHoldingEquals", "host sqlplus " + times("u/a=b ", 50000), "host sqlplus u/******** " + times("u/a=b ", 49999)},
+        {"WalletOptions", "host mkstore " + times("-createCredential ", 50000),
+         "host mkstore " + times("-createCredential -createCredential -createCredential ******** ", 12500)},
+        {"HostWordsOnALine", "host " + times("host ", 100000), "host " + times("host ", 100000)},
+        {"HostLines", times("host x\n", 100000), times("host x\n", 100000)},
+        {"BangLines", times("!\n", 100000), times("!\n", 100000)},
+        {"QuotedProgramPaths", "host " + times("\"/bin/sqlplus\" ", 50000), "host " + times("\"/bin/sqlplus\" ", 50000)},
+        {"QuotedProgramPathsInALiteral", "select '" + times("\"/bin/sqlplus\" ", 50000) + "' from dual",
+         "select '" + times("\"/bin/sqlplus\" ", 50000) + "' from dual"},
+        {"RunOfDoubleQuotes", "select '" + times("\"", 200000) + "' from dual", "select '" + times("\"", 200000) + "' from dual"},
+        {"RunsOfDoubleQuotesAroundAWord", "select '" + times("\"", 100000) + "x" + times("\"", 100000) + "' from dual",
+         "select '" + times("\"", 100000) + "x" + times("\"", 100000) + "' from dual"},
         {"ManyClauses", times("alter user a identified by Pw1 replace Old1;\n", 10000),
          times("alter user a identified by ******** replace ********;\n", 10000)},
     };
@@ -691,14 +886,17 @@ TEST(SecretMask, LongTextsAreReadInAFewPasses)
         times("'/*", 50000) + " identified by Zx9",
         times("-- '", 50000) + " connect a/Zx9",
     };
-
-    const qint64 start = test::threadCpuMs();
-    for (const auto& c : cases)
+    // A character is read once by each layer it stands in, and a few more times by the looks
+    // ahead that tell where a login or a secret ends.
+    constexpr qsizetype fewPasses = 16;
+    for (const auto& c : cases) {
         EXPECT_EQ(Module1::maskSecrets(c.statement), c.written) << c.name;
-    for (const QString& statement : deep)
-        EXPECT_FALSE(Module1::maskSecrets(statement).contains(QStringLiteral("Zx9")))
-            << statement.left(40).toStdString();
-    EXPECT_LT(test::threadCpuMs() - start, 3000);
+        EXPECT_LE(Module1::maskingWork(c.statement), fewPasses * c.statement.size()) << c.name;
+    }
+    for (const QString& statement : deep) {
+        EXPECT_FALSE(Module1::maskSecrets(statement).contains(QStringLiteral("Zx9"))) << statement.left(40).toStdString();
+        EXPECT_LE(Module1::maskingWork(statement), fewPasses * statement.size()) << statement.left(40).toStdString();
+    }
 }
 
 } // namespace

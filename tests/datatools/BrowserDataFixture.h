@@ -147,7 +147,6 @@ protected:
     void deleteRowAt(int row)
     {
         clickCell(row, 1);
-        ui.answerNext(platform::ui::Answer::Yes);
         clickTableButton(6);
     }
 

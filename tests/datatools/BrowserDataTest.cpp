@@ -186,13 +186,14 @@ TEST_F(BrowserData, ToolbarButtonsSendTheirStatements)
     loadTable();
     server.clearEvents();
 
-    viewer->tbrTableData_ButtonClick(6); // Delete asks first
+    viewer->tbrTableData_ButtonClick(6); // no current row: nothing to delete
     EXPECT_TRUE(sent(QStringLiteral("^DELETE")).isEmpty());
-    ui.answerNext(platform::ui::Answer::Yes);
     tableView().setCurrentIndex(cell(1, 1));
     viewer->tbrTableData_ButtonClick(6);
     EXPECT_EQ(sent(QStringLiteral("^DELETE")), QStringList{"DELETE FROM SCOTT.EMP WHERE ROWID = ?"});
     EXPECT_EQ(server.lastMatching(QStringLiteral("^DELETE"))->binds, QVariantList{"AAAR2"});
+    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    EXPECT_TRUE(ui.shown().isEmpty());
 
     viewer->tbrTableData_ButtonClick(3);
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
@@ -655,61 +656,55 @@ TEST_F(BrowserData, RecordViewShowsTheGridsColumnsWithoutTheRowIdentity)
     EXPECT_EQ(values.mid(1, 2), (QStringList{"7499", "ALLEN"}));
 }
 
-// --- the Commit button's question
+// --- Commit, Rollback and Delete: what the user pressed, at once
 
-struct CommitCase {
-    const char* name;
-    bool pendingBeforeEdit; // another window's work was pending before the grid wrote
-    bool gridEdits;
-    bool asks;
-};
-
-class CommitQuestion : public BrowserData, public ::testing::WithParamInterface<CommitCase> {};
-
-TEST_P(CommitQuestion, AsksOnlyAboutWorkTheGridDidNotDo)
+// With another window's work pending on the session and a name typed over ALLEN's, not yet
+// written, each button does what it says without a box: Accept Changes (Commit) writes the
+// row and commits everything; Rollback drops the typed row, rolls everything back and reloads
+// the grid; Delete deletes ALLEN's row and leaves it in the open transaction.
+TEST_F(BrowserData, CommitRollbackAndDeleteActAtOnceWithATypedRowAndOtherWorkPending)
 {
-    const CommitCase& c = GetParam();
-    Form1& window = openData();
-    showTable(window, 2);
-    const QString pendingSql = QStringLiteral("SELECT dbms_transaction.local_transaction_id FROM dual");
-    const QVariant transaction = c.pendingBeforeEdit ? QVariant(QStringLiteral("7.1.9")) : QVariant();
-    if (c.gridEdits) {
-        // Asked at the grid's first write; from then on the grid's own row is pending too.
-        server.on(pendingSql).columns({QStringLiteral("ID")}).row({transaction}).times(1);
-        server.on(pendingSql).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")});
-        typeIntoCell(0, 2, QStringLiteral("SMYTHE"));
-    } else {
-        server.on(pendingSql).columns({QStringLiteral("ID")}).row({transaction});
-    }
-    ui.answerNext(platform::ui::Answer::Yes);
-    clickTableButton(3);
-    const bool asked = !ui.messages().isEmpty();
-    EXPECT_EQ(asked, c.asks);
-    if (asked)
-        EXPECT_EQ(ui.messages()[0],
-                  QStringLiteral("Changes not yet committed on this connection will be committed by Commit. Continue?"));
-    EXPECT_EQ(sent(QStringLiteral("^UPDATE")).size(), c.gridEdits ? 1 : 0);
-    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
-}
+    const QString allenUpdate = QStringLiteral("UPDATE SCOTT.EMP SET \"ENAME\" = ? WHERE ROWID = ? AND \"ENAME\" = ?");
+    const struct {
+        int button;
+        QStringList sent;    // besides the pending-work check of the grid's first write
+        int commits;
+        int rollbacks;
+        QStringList shown;   // ENAME of the rows the grid shows afterwards
+    } cases[] = {
+        {3, {allenUpdate}, 1, 0, {"SMITH", "ALLAN"}},
+        {4, {empSelect}, 0, 1, {"SMITH", "ALLEN"}},
+        {6, {QStringLiteral("DELETE FROM SCOTT.EMP WHERE ROWID = ?")}, 0, 0, {"SMITH"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Form1& window = openData();
+        server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")});
+        server.onRegex(QStringLiteral("^UPDATE|^DELETE")).rowsAffected(1);
+        showTable(window, 2);
+        typeIntoCell(1, 2, QStringLiteral("ALLAN"));
+        ASSERT_TRUE(grid().hasTypedRow());
+        server.clearEvents();
+        ui.clear();
 
-INSTANTIATE_TEST_SUITE_P(BrowserData, CommitQuestion,
-                         ::testing::Values(CommitCase{"onlyTheGridsEdit", false, true, false},
-                                           CommitCase{"gridsEditAfterOtherWork", true, true, true},
-                                           CommitCase{"otherWorkOnly", true, false, true},
-                                           CommitCase{"nothingPending", false, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+        clickTableButton(c.button);
 
-// Commit and Rollback end every window's work: a check that is stopped or fails ends neither,
-// and the grid keeps its rows.
-TEST_F(BrowserData, CommitAndRollbackEndNothingWhenThePendingCheckIsStoppedOrFails)
-{
-    Form1& window = openData();
-    showTable(window, 2);
-    for (const int button : {3, 4}) {
-        SCOPED_TRACE(button);
-        for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed})
-            test::expectNothingDoneWhenTheCheck(end, server, ui, [this, button] { clickTableButton(button); });
-        EXPECT_EQ(tableView().model()->rowCount(), 2);
+        const auto sentNow = [this] { return sent(QStringLiteral("^(UPDATE|DELETE|INSERT|SELECT rownum)")); };
+        EXPECT_TRUE(test::waitFor([&] {
+            return sentNow() == c.sent && tableView().model()->rowCount() == c.shown.size() && !grid().isFetching();
+        })) << server.statements().join('\n').toStdString();
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('\n').toStdString();
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.commits);
+        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), c.rollbacks);
+        QStringList names;
+        for (int row = 0; row < tableView().model()->rowCount(); ++row)
+            names << tableView().model()->data(cell(row, 2)).toString();
+        EXPECT_EQ(names, c.shown);
+        EXPECT_FALSE(grid().hasTypedRow());
+        EXPECT_TRUE(conn->inTransaction());
+        if (c.button == 6)
+            EXPECT_EQ(server.lastMatching(QStringLiteral("^DELETE"))->binds, QVariantList{"AAAR2"});
+        browser.reset();
     }
 }
 
@@ -725,28 +720,13 @@ TEST_F(BrowserData, AStoppedCheckBeforeTheFirstWriteWritesNothing)
     EXPECT_EQ(tableView().model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
 }
 
-// Stop during Accept Changes says what reached the server: a stopped UPDATE wrote nothing and
-// the row keeps its edit; a Stop after the UPDATE leaves it sent but not committed.
-struct StoppedCommitCase {
-    const char* name;
-    bool stopTheUpdate;   // else the check before the commit, after the UPDATE
-    const char* said;
-    bool written;
-};
-
-class StoppedCommit : public BrowserData, public ::testing::WithParamInterface<StoppedCommitCase> {};
-
-TEST_P(StoppedCommit, SaysWhatWasSentAndThatNothingWasCommitted)
+// Stop during Accept Changes while the server holds the row's UPDATE: nothing was written,
+// nothing is committed, and the row keeps its edit.
+TEST_F(BrowserData, AStoppedWriteOfAcceptChangesCommitsNothing)
 {
-    const StoppedCommitCase& c = GetParam();
     Form1& window = openData();
     showTable(window, 2);
-    // Other work was pending before the grid's first write: the commit asks the server again.
-    server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")}).times(1);
-    if (c.stopTheUpdate)
-        server.onRegex(QStringLiteral("^UPDATE")).waitForCancel();
-    else
-        server.on(test::pendingWorkQuery).waitForCancel();
+    server.onRegex(QStringLiteral("^UPDATE")).waitForCancel();
     typeIntoCell(0, 2, QStringLiteral("SMYTHE"));
     server.clearEvents();
     ui.answerInNestedLoop();
@@ -756,20 +736,12 @@ TEST_P(StoppedCommit, SaysWhatWasSentAndThatNothingWasCommitted)
         EXPECT_TRUE(probe.stopPressed());
     }
     ui.answerInNestedLoop(false);
-    EXPECT_EQ(ui.messages(), QStringList{QString::fromLatin1(c.said)});
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Stopped: the row was not written; it keeps its edits.")});
     EXPECT_EQ(sent(QStringLiteral("^UPDATE")).size(), 1);
-    EXPECT_EQ(grid().wroteSinceCommit(), c.written);
+    EXPECT_FALSE(grid().wroteSinceCommit());
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
     EXPECT_EQ(tableView().model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    BrowserData, StoppedCommit,
-    ::testing::Values(StoppedCommitCase{"stopAfterTheUpdate", false,
-                                        "Stopped: the changed rows were sent to the server but not committed.", true},
-                      StoppedCommitCase{"stopAtTheUpdate", true, "Stopped: the row was not written; it keeps its edits.",
-                                        false}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataFilterMemory, RemembersEveryKeyCaseSensitively)
 {

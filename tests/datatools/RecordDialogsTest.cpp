@@ -455,14 +455,16 @@ TEST_F(RecordDialogs, RecordDialogsShowOnlyTheGridsFieldsAndWriteTheFieldEachRow
 TEST_F(RecordDialogs, SingleRecordEditorReportsAFailedUpdateAndDoesNotCommit)
 {
     auto rs = open();
-    server.onRegex(QStringLiteral("^UPDATE")).error(QStringLiteral("ORA-01722: invalid number"));
+    const QString refused = QStringLiteral(
+        "ORA-01438: value larger than specified precision allowed for this column");
+    server.onRegex(QStringLiteral("^UPDATE")).error(refused);
     frmSingleRecordView dialog;
     dialog.setRs(*rs);
     dialog.setDbc(conn);
     dialog.show();
-    dialog.txt(1)->setText(QStringLiteral("abc"));
+    dialog.txt(1)->setText(QStringLiteral("123456"));
     EXPECT_FALSE(dialog.updateRecord());
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("ORA-01722: invalid number")});
+    EXPECT_EQ(ui.messages(), QStringList{refused});
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
     EXPECT_EQ(rs->value(0, 0).toInt(), 7369);
 }

@@ -44,9 +44,11 @@ TEST(TypedDates, ReadAsTheirFieldsInEveryZone)
         {"31-Dec-9999 23:59", Fields{9999, 12, 31, 23, 59, 0, 0}},
         {"29-FEB-1500 10:00", Fields{1500, 2, 29, 10, 0, 0, 0}},
         {"2024-03-10 02:30:00", Fields{2024, 3, 10, 2, 30, 0, 0}},
-        {"2024-03-31T02:30:00Z", Fields{2024, 3, 31, 2, 30, 0, 0}},
-        {"2024/03/31 02:30:00+02:00", Fields{2024, 3, 31, 2, 30, 0, 0}},
-        {"2024.03.31 02:30:00,25 -0500", Fields{2024, 3, 31, 2, 30, 0, 250000000}},
+        {"2024.03.31 02:30:00,25", Fields{2024, 3, 31, 2, 30, 0, 250000000}},
+        // An offset would be lost on the way: the stamp is bound as its fields, which hold none.
+        {"2024-03-31T02:30:00Z", std::nullopt},
+        {"2024/03/31 02:30:00+02:00", std::nullopt},
+        {"2024.03.31 02:30:00,25 -0500", std::nullopt},
         {"2024-03-31 2", Fields{2024, 3, 31, 2, 0, 0, 0}},
         {"9999-12-31 23:59:59.999999999", Fields{9999, 12, 31, 23, 59, 59, 999999999}},
         {"-0004-02-29 00:00:00.000000001", Fields{-4, 2, 29, 0, 0, 0, 1}},
@@ -140,7 +142,7 @@ TEST(TypedDates, AReadingYearGivesTheYearShortYearsAreReadIn)
     EXPECT_EQ(db::readingYear(), QDate::currentDate().year());
 }
 
-// An offset after the time is told apart, for a DATE that cannot hold it.
+// An offset after the time of a date is told apart, for a DATE that cannot hold it.
 TEST(TypedDates, AnOffsetAfterTheTimeIsSeen)
 {
     for (const char* typed : {"2024-03-31 10:00 +05:00", "2024-03-31T10:00:00Z", "2024.03.31 02:30:00,25 -0500",
@@ -148,7 +150,7 @@ TEST(TypedDates, AnOffsetAfterTheTimeIsSeen)
         EXPECT_TRUE(db::hasZoneOffset(QString::fromLatin1(typed))) << typed;
     }
     for (const char* typed : {"2024-03-31 10:00", "2024-03-31", "31-MAR-2024 10:00", "-0044-03-15T12:30:45", "",
-                              "2024-03-31 10:00 Europe/Berlin"}) {
+                              "2024-03-31 10:00 Europe/Berlin", "2024-02-30 10:00Z"}) {
         EXPECT_FALSE(db::hasZoneOffset(QString::fromLatin1(typed))) << typed;
     }
 }
@@ -174,6 +176,13 @@ TEST(TypedDates, BecomeTheirValuesOrAreRefusedNamingTheField)
         {DataType::DBTimeStamp, "2024-02-30", "HIRED", "The text \"2024-02-30\" given for HIRED is not a date."},
         {DataType::DBDate, "2024-03-31 10:00", "DAY", "The text \"2024-03-31 10:00\" given for DAY is not a date."},
         {DataType::Date, "soon", "", "The text \"soon\" is not a date."},
+        {DataType::DBTimeStamp, "2024-03-31 10:00 +05:00", "HIRED",
+         "The text \"2024-03-31 10:00 +05:00\" given for HIRED has a time zone offset, and a DATE holds no zone: "
+         "type the date and time alone."},
+        {DataType::DBDate, "2024-03-31T10:00Z", "DAY",
+         "The text \"2024-03-31T10:00Z\" given for DAY has a time zone offset, and a DATE holds no zone: type the "
+         "date and time alone."},
+        {DataType::Date, "2024-02-30 10:00Z", "", "The text \"2024-02-30 10:00Z\" is not a date."},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.typed);

@@ -64,6 +64,7 @@ TEST_F(IndexDialogs, KindsColumnOrderAndNamesShapeTheStatement)
         {"optIndexType0", "IX_N", "CREATE  INDEX IX_N ON SALES.REGION (NAME,CREATED)"},
         {"optIndexType1", "IX_B", "CREATE  bitmap  INDEX IX_B ON SALES.REGION (NAME,CREATED)"},
         {"optIndexType2", "ix_region_name ", "CREATE  unique  INDEX IX_REGION_NAME ON SALES.REGION (NAME,CREATED)"},
+        {"optIndexType0", "zähler_ix", "CREATE  INDEX \"ZÄHLER_IX\" ON SALES.REGION (NAME,CREATED)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -73,7 +74,7 @@ TEST_F(IndexDialogs, KindsColumnOrderAndNamesShapeTheStatement)
         move(*dialog, "lstSource", "NAME", "cmdAdd");
         move(*dialog, "lstSource", "CREATED", "cmdAdd");
         click(*dialog, "cmdOK");
-        EXPECT_EQ(lastStatement(), QLatin1String(c.statement));
+        EXPECT_EQ(lastStatement(), QString::fromUtf8(c.statement));
         EXPECT_TRUE(closedWithOk(*dialog));
     }
 }
@@ -463,6 +464,51 @@ TEST_F(CreateTableDialog, TheForeignKeyDialogBuildsTheClauseAndASecondReplacesTh
     EXPECT_TRUE(lastStatement().contains(",CREATED  DATE, FOREIGN KEY (REGION_ID) REFERENCES HR.REGIONS(REGION_ID))"))
         << lastStatement().toStdString();
     EXPECT_EQ(lastStatement().count("FOREIGN KEY"), 1);
+}
+
+// The reference names the parent column chosen, or, with none chosen, the parent table alone,
+// which Oracle reads as its primary key: it takes no empty column list.
+TEST_F(CreateTableDialog, AForeignKeyWithNoParentColumnChosenReferencesThePrimaryKey)
+{
+    const struct {
+        const char* label;
+        bool parentColumnChosen;
+        const char* name;
+        const char* clause;
+    } cases[] = {
+        {"column chosen", true, "", " FOREIGN KEY (REGION_ID) REFERENCES HR.REGIONS(REGION_ID)"},
+        {"column chosen, named", true, "FK_ONE",
+         " CONSTRAINT FK_ONE FOREIGN KEY (REGION_ID) REFERENCES HR.REGIONS(REGION_ID) "},
+        {"no column chosen", false, "", " FOREIGN KEY (REGION_ID) REFERENCES HR.REGIONS"},
+        {"no column chosen, named", false, "FK_ONE",
+         " CONSTRAINT FK_ONE FOREIGN KEY (REGION_ID) REFERENCES HR.REGIONS "},
+    };
+    serveColumn("select username object_name from SYS.ALL_USERS order by 1", "OBJECT_NAME", {"HR"});
+    server.onRegex("ALL_OBJECTS").columns({"OBJECT_NAME"}).row({"REGIONS"});
+    server.onRegex("ALL_CONSTRAINTS").columns({"COLUMN_NAME"}).row({"REGION_ID"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto dialog = openTable();
+        describeRegion(*dialog);
+        ui.clear();
+        ui.answerNextModal([&c](QDialog& fk) {
+            fk.show();
+            DdlDialogFixture::choose(fk, "cmbFKTableSchema", "HR");
+            DdlDialogFixture::choose(fk, "cmbFKTableName", "REGIONS");
+            if (c.parentColumnChosen)
+                DdlDialogFixture::child<QListWidget>(fk, "lstFKPrimaryKey").setCurrentRow(0);
+            DdlDialogFixture::move(fk, "lstFKSource", "REGION_ID", "cmdFKAddFK");
+            DdlDialogFixture::type(fk, "txtFKConstraintName", c.name);
+            DdlDialogFixture::click(fk, "cmdFKOK");
+            return fk.result();
+        });
+        click(*dialog, "cmdAddFK");
+        EXPECT_EQ(ui.messages(), QStringList{c.clause});
+        EXPECT_EQ(dynamic_cast<ddl::frmCrTable&>(*dialog).fkClause(), c.clause);
+        click(*dialog, "cmdMainOK");
+        EXPECT_TRUE(lastStatement().contains(QStringLiteral(",CREATED  DATE,") + c.clause + u')'))
+            << lastStatement().toStdString();
+    }
 }
 
 // The parent key look-up of the foreign-key dialog, held by the server: the dialog turns, and

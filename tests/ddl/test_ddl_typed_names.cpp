@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DdlDialogFixture.h"
 
+#include "support/Input.h"
+
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,7 +26,7 @@ public:
             box = combo->lineEdit();
         showTabOf(*box);
         QTest::mouseClick(box, Qt::LeftButton);
-        QTest::keyClicks(box, text);
+        test::typeKeys(box, text);
     }
 
     // Clicks the tab that holds `box`, where it stands on a tab not shown.
@@ -94,6 +96,12 @@ const Dialog synonym{"frmCrSyn", "txtSyn",
                      "cmdOK", false};
 const Dialog directory{"frmDirectory", "txtDirName",
                        [](QWidget& d) { TypedNames::typeKeys(d, "txtDirPath", "/u01/exports"); }, "cmdOK", false};
+const Dialog link{"frmDBLink", "txtDBLink",
+                  [](QWidget& d) {
+                      TypedNames::typeKeys(d, "txtTNS", "SALES");
+                      DdlDialogFixture::click(d, "chkConnUser");
+                  },
+                  "cmdOK", false};
 
 struct TypedName {
     const char* label;
@@ -140,6 +148,25 @@ const TypedName typedNames[] = {
     {"plain directory", directory, "exp_dir", "CREATE OR REPLACE DIRECTORY EXP_DIR AS '/u01/exports'"},
     {"directory with a blank inside", directory, "exp dir", {},
      "\"exp dir\" cannot be the directory name: " + plainRule},
+    // A letter of any script begins a name, upper-cased one for one as Oracle reads it.
+    {"umlaut sequence", sequence, "zähler", "CREATE SEQUENCE SCOTT.\"ZÄHLER\" start with 1 increment by 1 NOCACHE "},
+    {"sharp s has no capital of its own", sequence, "straße_1",
+     "CREATE SEQUENCE SCOTT.\"STRAßE_1\" start with 1 increment by 1 NOCACHE "},
+    {"greek table", table, "πόλη", "CREATE TABLE SALES.\"ΠΌΛΗ\"( ID  NUMBER)  PCTFREE 10  INITRANS 1  MAXTRANS 225"},
+    {"umlaut table of owner.name", constraint, "scott.zähler",
+     "Alter table SCOTT.\"ZÄHLER\" add constraint PK_EMP Primary Key (EMPNO)"},
+    {"umlaut synonym", synonym, "zähler", "CREATE SYNONYM HR.\"ZÄHLER\" FOR SCOTT.EMP"},
+    {"umlaut directory", directory, "ä$#9", "CREATE OR REPLACE DIRECTORY \"Ä$#9\" AS '/u01/exports'"},
+    {"digit of another script first", sequence, "١abc", {}, "\"١abc\" cannot be the sequence name: " + plainRule},
+    // A link's name is name[.domain...][@qualifier].
+    {"plain link", link, "remote", " CREATE DATABASE LINK REMOTE using 'SALES'"},
+    {"link with its domain and a qualifier", link, "sales.example.com@hr",
+     " CREATE DATABASE LINK SALES.EXAMPLE.COM@HR using 'SALES'"},
+    {"link with a qualifier alone", link, "sales@inst1", " CREATE DATABASE LINK SALES@INST1 using 'SALES'"},
+    {"link with two qualifiers", link, "sales@hr@x", {},
+     "sales@hr@x cannot be the link name: give name[.domain...][@qualifier]."},
+    {"link with a blank in its qualifier", link, "sales.example.com@my hr", {},
+     "\"my hr\" cannot be the link name: " + plainRule},
 };
 
 TEST_F(TypedNames, OkSendsTheNameAsMeantOrRefusesItNamingTheBoxAndTheText)

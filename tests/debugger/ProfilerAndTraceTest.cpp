@@ -12,7 +12,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -24,7 +23,6 @@
 #include <optional>
 
 using test::FakeEvent;
-using platform::ui::Answer;
 
 namespace {
 
@@ -284,22 +282,54 @@ TEST_F(ProfilerTest, StopOrCloseAfterTheBlockHasEndedKeepsTheProfile)
     }
 }
 
-TEST_F(ProfilerTest, DeleteAsksFirstAndBindsTheRunId)
+// The two windows that list runs, with their toolbar buttons and the statements of a delete.
+struct RunListWindow {
+    const char* name;
+    std::function<std::unique_ptr<debugger::RunWindowBase>()> make;
+    int deleteButton;
+    int commitButton;
+    QString runsQuery;
+    QStringList deletes;
+};
+
+const RunListWindow runListWindows[] = {
+    {"profiler", [] { return std::make_unique<frmProfiler>(); }, 3, 4, runsPattern,
+     {QStringLiteral("DELETE FROM plsql_profiler_data WHERE runid = ?"),
+      QStringLiteral("DELETE FROM plsql_profiler_units WHERE runid = ?"),
+      QStringLiteral("DELETE FROM plsql_profiler_runs WHERE runid = ?")}},
+    {"trace", [] { return std::make_unique<frmPLSQLTrace>(); }, 2, 3, QStringLiteral("FROM   plsql_trace_runs"),
+     {QStringLiteral("DELETE FROM plsql_trace_events WHERE runid = ?"),
+      QStringLiteral("DELETE FROM plsql_trace_runs WHERE runid = ?")}},
+};
+
+// The window on screen over a session of its own (`conn`), its one run, 7, listed and selected.
+std::unique_ptr<debugger::RunWindowBase> openWithItsRunSelected(const RunListWindow& kind, test::FakeServer& server,
+                                                                db::ConnectionPtr& conn)
 {
-    server.onRegex(runsPattern).columns({QStringLiteral("RUNID"), QStringLiteral("RUN_COMMENT")}).row({QStringLiteral("7"), QStringLiteral("x")});
-    open();
-    auto* runs = child<widgets::ListView>("lstRuns");
-    runs->setCurrentItem(runs->item(0));
-    window->ButtonClick(3);   // unscripted: No
-    EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE")), nullptr);
-    ui.answerNext(Answer::Yes);
-    window->ButtonClick(3);
-    const QStringList deletes = server.statements().filter(QStringLiteral("DELETE"));
-    EXPECT_EQ(deletes, (QStringList{QStringLiteral("DELETE FROM plsql_profiler_data WHERE runid = ?"),
-                                    QStringLiteral("DELETE FROM plsql_profiler_units WHERE runid = ?"),
-                                    QStringLiteral("DELETE FROM plsql_profiler_runs WHERE runid = ?")}));
-    EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE"))->binds, QVariantList{QStringLiteral("7")});
-    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+    server.onRegex(kind.runsQuery)
+        .columns({QStringLiteral("RUNID"), QStringLiteral("RUN_COMMENT")})
+        .row({QStringLiteral("7"), QStringLiteral("x")});
+    conn = db::Connection::create();
+    conn->open(QStringLiteral("Provider=msdaora;Data Source=orcl;User ID=hr;Password=secret"));
+    std::unique_ptr<debugger::RunWindowBase> window = kind.make();
+    window->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
+    window->setDbc(conn);
+    window->setTag(QStringLiteral("1"));
+    window->show();
+    auto* runs = window->findChild<widgets::ListView*>(QStringLiteral("lstRuns"));
+    EXPECT_NE(runs, nullptr);
+    if (runs)
+        runs->setCurrentItem(runs->item(0));
+    return window;
+}
+
+// Clicks the toolbar button at this 1-based index, as a person does; its tooltip must match.
+void clickRunWindowButton(debugger::RunWindowBase& window, int index, const QString& tooltip)
+{
+    auto* toolbar = window.findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
+    QAction* button = toolbar->actions().at(index - 1);
+    EXPECT_EQ(button->toolTip(), tooltip);
+    QTest::mouseClick(toolbar->widgetForAction(button), Qt::LeftButton);
 }
 
 // "Accept and Commit Changes" commits what is pending on the window's connection (a run's
@@ -307,47 +337,22 @@ TEST_F(ProfilerTest, DeleteAsksFirstAndBindsTheRunId)
 // inside a new transaction at once.
 TEST(AcceptAndCommitChanges, CommitsPendingWorkWithoutAQuestionAndBeginsTheNextTransaction)
 {
-    struct Case {
-        const char* name;
-        std::function<std::unique_ptr<debugger::RunWindowBase>()> make;
-        int deleteButton;
-        int commitButton;
-        QString runsQuery;
-    };
-    const Case cases[] = {
-        {"profiler", [] { return std::make_unique<frmProfiler>(); }, 3, 4, runsPattern},
-        {"trace", [] { return std::make_unique<frmPLSQLTrace>(); }, 2, 3, QStringLiteral("FROM   plsql_trace_runs")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const RunListWindow& kind : runListWindows) {
+        SCOPED_TRACE(kind.name);
         test::FakeServer server;
         test::UiHarness ui;
         // The session says it holds work, as it does after the delete.
         server.onRegex(QStringLiteral("dbms_transaction")).columns({QStringLiteral("ID")}).row({QStringLiteral("7.1.9")});
-        server.onRegex(c.runsQuery)
-            .columns({QStringLiteral("RUNID"), QStringLiteral("RUN_COMMENT")})
-            .row({QStringLiteral("7"), QStringLiteral("x")});
-        auto conn = db::Connection::create();
-        conn->open(QStringLiteral("Provider=msdaora;Data Source=orcl;User ID=hr;Password=secret"));
-        std::unique_ptr<debugger::RunWindowBase> window = c.make();
-        window->setUserPwd(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("orcl"));
-        window->setDbc(conn);
-        window->setTag(QStringLiteral("1"));
-        window->show();
-        auto* runs = window->findChild<widgets::ListView*>(QStringLiteral("lstRuns"));
-        ASSERT_NE(runs, nullptr);
-        runs->setCurrentItem(runs->item(0));
-        auto* toolbar = window->findChild<QToolBar*>(QStringLiteral("tbrProfiler"));
-        ui.answerNext(Answer::Yes);   // the delete's own question stays
-        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(c.deleteButton - 1)), Qt::LeftButton);
+        db::ConnectionPtr conn;
+        std::unique_ptr<debugger::RunWindowBase> window = openWithItsRunSelected(kind, server, conn);
+        clickRunWindowButton(*window, kind.deleteButton, QStringLiteral("Delete a run"));
         ASSERT_FALSE(server.statements().filter(QStringLiteral("DELETE")).isEmpty());
         ASSERT_EQ(server.count(FakeEvent::Kind::Commit), 0);
         ui.clear();
         server.clearEvents();
 
-        QAction* commit = toolbar->actions().at(c.commitButton - 1);
-        EXPECT_EQ(commit->toolTip(), QStringLiteral("Accept and Commit Changes"));
-        QTest::mouseClick(toolbar->widgetForAction(commit), Qt::LeftButton);
+        clickRunWindowButton(*window, kind.commitButton, QStringLiteral("Accept and Commit Changes"));
+
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
         EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
         EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
@@ -356,26 +361,35 @@ TEST(AcceptAndCommitChanges, CommitsPendingWorkWithoutAQuestionAndBeginsTheNextT
     }
 }
 
-// The window's owner lets it go while Delete's question waits for a slow user: the Yes that
-// comes after deletes nothing for a window no longer there.
-TEST_F(ProfilerTest, ADeleteAnsweredAfterTheWindowWasLetGoDeletesNothing)
+// "Delete a run" deletes the selected run at once, without a question: the run's rows go in
+// the order the tables hang together, its id bound, nothing is committed (the deletes stay in
+// the session's transaction) and the runs are listed again.
+TEST(DeleteARun, DeletesAtOnceCommitsNothingAndListsTheRunsAgain)
 {
-    server.onRegex(runsPattern).columns({QStringLiteral("RUNID"), QStringLiteral("RUN_COMMENT")}).row({QStringLiteral("7"), QStringLiteral("x")});
-    open();
-    window->show();
-    auto* runs = child<widgets::ListView>("lstRuns");
-    runs->setCurrentItem(runs->item(0));
-    const QPointer<frmProfiler> profiler = window.get();
-    ui.answerLate(200);
-    ui.actWhileShown(test::UiHarness::Kind::Message, [this] { window.release()->deleteLater(); });
-    ui.answerNext(Answer::Yes);
-    profiler->ButtonClick(3);
-    EXPECT_EQ(server.lastMatching(QStringLiteral("DELETE")), nullptr);
-    EXPECT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(test::waitFor([&profiler] {
-        test::flushDeletes();
-        return profiler.isNull();
-    }));
+    for (const RunListWindow& kind : runListWindows) {
+        SCOPED_TRACE(kind.name);
+        test::FakeServer server;
+        test::UiHarness ui;
+        server.onRegex(QStringLiteral("^DELETE")).rowsAffected(1);
+        db::ConnectionPtr conn;
+        std::unique_ptr<debugger::RunWindowBase> window = openWithItsRunSelected(kind, server, conn);
+        server.clearEvents();
+
+        clickRunWindowButton(*window, kind.deleteButton, QStringLiteral("Delete a run"));
+
+        EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('\n').toStdString();
+        const QStringList sent = server.statements();
+        ASSERT_EQ(sent.size(), kind.deletes.size() + 1) << sent.join('\n').toStdString();
+        EXPECT_EQ(sent.mid(0, kind.deletes.size()), kind.deletes);
+        for (const FakeEvent& event : server.events()) {
+            if (event.kind == FakeEvent::Kind::Statement && event.sql.startsWith(QLatin1String("DELETE")))
+                EXPECT_EQ(event.binds, QVariantList{QStringLiteral("7")}) << event.sql.toStdString();
+        }
+        EXPECT_TRUE(sent.last().contains(kind.runsQuery)) << sent.last().toStdString();
+        EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
+        EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 0);
+        window.reset();
+    }
 }
 
 TEST_F(ProfilerTest, ALineClickShowsTheUnitSourceWithTheLineSelected)
@@ -450,7 +464,7 @@ TEST_F(TraceTest, StartTracesTheBlockInOrderAndClearsTheTraceWhenItFails)
     EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 0);
 }
 
-TEST_F(TraceTest, EventsListForATypedRunIdAndDeleteAsksAndBinds)
+TEST_F(TraceTest, EventsListForATypedRunIdAndDeleteBinds)
 {
     server.onRegex(QStringLiteral("FROM   plsql_trace_runs"))
         .columns({QStringLiteral("RUNID"), QStringLiteral("RUN_DATE"), QStringLiteral("RUN_OWNER")})
@@ -474,7 +488,6 @@ TEST_F(TraceTest, EventsListForATypedRunIdAndDeleteAsksAndBinds)
 
     child<QTabWidget>("tbProfilerResult")->setCurrentIndex(0);
     runs->setCurrentItem(runs->item(0));
-    ui.answerNext(Answer::Yes);
     window->ButtonClick(2);
     EXPECT_EQ(server.statements().filter(QStringLiteral("DELETE")),
               (QStringList{QStringLiteral("DELETE FROM plsql_trace_events WHERE runid = ?"),

@@ -288,34 +288,61 @@ TEST_F(DescribeDataBars, ALongRecordCountCanBeStopped)
     EXPECT_TRUE(ui.shown().empty());
 }
 
-TEST_F(DescribeDataBars, CommitAndRollbackAskFirstWhenOtherWorkIsPending)
+// The buttons named Commit, Rollback, Delete and Accept changes do what they say at once,
+// with nothing pending and with another window's work pending alike: no box, the COMMIT or
+// ROLLBACK on the server (Rollback reloading the rows), a deleted row left in the open
+// transaction, and the session inside a transaction afterwards.
+TEST_F(DescribeDataBars, CommitRollbackDeleteAndAcceptChangesActWithoutAQuestion)
 {
-    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
-    ASSERT_NE(window, nullptr);
-    // Nothing pending: both end the transaction at once and begin the next.
-    window->tbrTableData_ButtonClick(3);
-    window->tbrTableData_ButtonClick(4);
-    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
-    EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 1);
-    EXPECT_TRUE(conn->inTransaction());
-    EXPECT_TRUE(ui.shown().isEmpty());
+    const QString emps = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
+    const struct {
+        int button;
+        const char* tooltip;
+        QStringList sent;   // besides the pending-work check the grid's first write asks
+        int commits;
+        int rollbacks;
+        int rows;
+    } cases[] = {
+        {3, "Commit", {}, 1, 0, 2},
+        {4, "Rollback", {emps}, 0, 1, 2},
+        {6, "Delete a record", {"DELETE FROM SCOTT.EMP WHERE ROWID = ?"}, 0, 0, 1},
+        {7, "Accept changes", {allenUpdate}, 1, 0, 2},
+    };
+    server.onRegex("^UPDATE|^DELETE").rowsAffected(1);
+    for (const bool otherWork : {false, true}) {
+        server.on(pendingSql).columns({"ID"}).row({otherWork ? QVariant("7.1.9") : QVariant()});
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.tooltip) + (otherWork ? ", other work pending" : ""));
+            frmObjDetail* window = openTableData();
+            ASSERT_NE(window, nullptr);
+            window->show();
+            QTableView& grid = tableView(*window);
+            grid.setCurrentIndex(grid.model()->index(1, 1));
+            if (c.button == 7)
+                ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 1), "ALLEN2"));
+            server.clearEvents();
+            ui.clear();
+            auto* bar = window->findChild<QToolBar*>("tbrTableData");
+            ASSERT_EQ(bar->actions().at(c.button - 1)->toolTip(), QLatin1String(c.tooltip));
 
-    // Work of another window pending: No keeps it, Yes ends it.
-    server.on(pendingSql).columns({"ID"}).row({"7.1.9"});
-    ui.answerNext(platform::ui::Answer::No);
-    window->tbrTableData_ButtonClick(3);
-    ui.answerNext(platform::ui::Answer::No);
-    window->tbrTableData_ButtonClick(4);
-    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 1);
-    EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 1);
-    ASSERT_EQ(ui.shown().size(), 2);
-    EXPECT_TRUE(ui.shown()[0].text.contains("Commit")) << ui.shown()[0].text.toStdString();
-    ui.answerNext(platform::ui::Answer::Yes);
-    window->tbrTableData_ButtonClick(3);
-    ui.answerNext(platform::ui::Answer::Yes);
-    window->tbrTableData_ButtonClick(4);
-    EXPECT_EQ(server.count(FakeEvent::Kind::Commit), 2);
-    EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), 2);
+            QTest::mouseClick(bar->widgetForAction(bar->actions().at(c.button - 1)), Qt::LeftButton);
+
+            const auto sent = [this] {
+                QStringList statements = server.statements();
+                statements.removeAll(pendingSql);
+                return statements;
+            };
+            EXPECT_TRUE(waitFor([&] { return grid.model()->rowCount() == c.rows && sent() == c.sent; }))
+                << server.statements().join('\n').toStdString();
+            EXPECT_TRUE(ui.shown().isEmpty()) << ui.messages().join('\n').toStdString();
+            EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.commits);
+            EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), c.rollbacks);
+            EXPECT_TRUE(conn->inTransaction());
+            if (c.button == 6)
+                EXPECT_EQ(server.lastMatching("^DELETE")->binds, QVariantList{"AAAR2"});
+            windows.clear();
+        }
+    }
 }
 
 // An editor opened on a text longer than a line editor's default cap and left as it was: the
@@ -663,6 +690,41 @@ TEST_F(DescribeDataBars, WithoutASelectedObjectNoButtonDoesAnything)
     EXPECT_TRUE(ui.shown().isEmpty());
     EXPECT_TRUE(ui.unscripted().isEmpty());
     EXPECT_EQ(window->tableDataFilter, "DEPTNO = 10");
+}
+
+// A Stop (Esc in the grid) while the Data tab fills says so, with the rows that came, as the SQL
+// window does; a fill that reaches its end says nothing of a Stop.
+TEST_F(DescribeDataBars, AStoppedFillSaysSoWithTheRowsThatCame)
+{
+    const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
+    serveNumberedEmp(sql, 300).holdFetchAt(50).times(1);
+    serveNumberedEmp(sql, 300);
+    frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
+    QTableView& grid = tableView(*window);
+    ASSERT_TRUE(waitFor([&] { return server.fetchesHeld() == 1; }));
+    auto* dataGrid = grid.findChild<datatools::DataGrid*>();
+    ASSERT_NE(dataGrid, nullptr);
+    ASSERT_TRUE(dataGrid->isFetching());
+    EXPECT_EQ(window->statusPanelText(2), QString());
+
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !dataGrid->isFetching() && !window->statusPanelText(2).isEmpty(); }));
+    drainEvents();
+    EXPECT_EQ(window->statusPanelText(2),
+              "Stopped: run the query again for the rest of the rows. Records Retrieved: 50");
+    EXPECT_EQ(grid.model()->rowCount(), 50);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+
+    window->setStatusPanelText(2, QString());
+    clickToolButton(*window->findChild<QToolBar*>("tbrTableData"), 8); // Refresh
+    ASSERT_TRUE(waitFor([&] { return grid.model()->rowCount() == 300 && !dataGrid->isFetching(); }));
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    drainEvents();
+    EXPECT_EQ(window->statusPanelText(2), QString());
+    EXPECT_EQ(grid.model()->rowCount(), 300);
 }
 
 } // namespace

@@ -95,3 +95,50 @@ TEST_F(frmIOTest, IoChartsReadTheNamePickedFromTheListAsABind)
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->binds, QVariantList{"/u01/o'brien.dbf"});
 }
+
+// The timing chart and its grid name a tablespace's figures as its totals are named (AvgIO,
+// minio, maxreadtime, maxwritetime), and a data file's by its own columns; the figures are the
+// I/O-weighted mean, the minimum and the maxima over the files, in milliseconds, either way.
+TEST_F(frmIOTest, TheTimingFiguresCarryTheNamesOfTheirKind)
+{
+    server.on("SELECT name from v$tablespace order by 1 asc").columns({"NAME"}).row({"USERS"});
+    server.on("SELECT name from v$datafile order by 1 asc").columns({"NAME"}).row({"/u01/users01.dbf"});
+    // Two files of USERS: 30 operations at 1 and 10 at 5 hundredths weigh to 2.
+    server.on(monitortest::sent(frmIO::fileStatSql(frmIO::Kind::Tablespace)))
+        .columns(fileStatColumns)
+        .rows({{20, 10, 20, 10, 1, 1, 4, 6}, {10, 0, 10, 0, 5, 2, 9, 3}});
+    server.on(monitortest::sent(frmIO::fileStatSql(frmIO::Kind::DataFile)))
+        .columns(fileStatColumns)
+        .row({20, 10, 20, 10, 1, 1, 4, 6});
+    auto window = open<frmIO>(conn);
+    const struct {
+        const char* option;
+        QStringList series;
+        QStringList gridNames;
+        QStringList values;
+    } kinds[] = {
+        {"optDataTbl_0", {"AvgIO", "minio", "maxreadtime", "maxwritetime"},
+         {"Avgio", "Minio", "Maxreadtime", "Maxwritetime"}, {"20", "10", "90", "60"}},
+        {"optDataTbl_1", {"avgiotim", "miniotim", "maxiortm", "maxiowtm"},
+         {"Avgiotim", "Miniotim", "Maxiortm", "Maxiowtm"}, {"10", "10", "40", "60"}},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.option);
+        find<QRadioButton>(*window, kind.option).click();
+        settle(*window);
+        auto& combo = find<QComboBox>(*window, "cmbObject");
+        emit combo.activated(0);
+        settle(*window);
+        EXPECT_EQ(find<widgets::RecordsetChart>(*window, "chtTiming").seriesNames(), kind.series);
+        const auto& grid = find<widgets::FlexGrid>(*window, "msTiming");
+        QStringList names;
+        QStringList values;
+        for (int row = 1; row <= 4; ++row) {
+            names << grid.textMatrix(row, 0);
+            values << grid.textMatrix(row, 1);
+        }
+        EXPECT_EQ(names, kind.gridNames);
+        EXPECT_EQ(values, kind.values);
+    }
+    EXPECT_TRUE(ui.shown().isEmpty());
+}

@@ -8,6 +8,8 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -101,7 +103,7 @@ TEST_P(TypedArgument, IsBoundAsItsFieldsOrRefusedBeforeTheCall)
     ASSERT_NO_FATAL_FAILURE(typeAndRun({typed.typed}));
 
     if (!typed.bound) {
-        expectRefused(test::notADateMessage(typed.typed, QStringLiteral("P_HIRED")));
+        expectRefused(test::refusedDateMessage(typed, QStringLiteral("P_HIRED")));
         return;
     }
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
@@ -170,6 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SentValue{"numberWithAnExponent", "NUMBER", {"1e5"}, "100000", "100000"},
                       SentValue{"numberWithEveryDigit", "NUMBER", {"-12345678901234567890.123456789"},
                                 "-12345678901234567890.123456789", "-12345678901234567890.123456789"},
+                      // An exponent moves the point; every digit typed reaches the server.
+                      SentValue{"twentyDigitsTimesTen", "NUMBER", {"12345678901234567890e1"},
+                                "123456789012345678900", "123456789012345678900"},
+                      SentValue{"twentyOneDigitsWithAnExponent", "NUMBER", {"1.23456789012345678901e3"},
+                                "1234.56789012345678901", "1234.56789012345678901"},
+                      SentValue{"smallNegativeNumber", "NUMBER", {"-1E-10"}, "-0.0000000001", "-0.0000000001"},
+                      SentValue{"largestNumber", "NUMBER", {"9.99e125"}, "999" + QString(123, u'0'),
+                                "999" + QString(123, u'0')},
+                      SentValue{"floatWithAnExponent", "FLOAT", {"2.5e-3"}, "0.0025", "0.0025"},
                       // An emptied box is NULL for every type.
                       SentValue{"numberCleared", "NUMBER", {"5", ""}, QVariant(), "NULL"},
                       SentValue{"floatCleared", "FLOAT", {"5", ""}, QVariant(), "NULL"},
@@ -178,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SentValue{"textCleared", "VARCHAR2", {"x", ""}, QVariant(), "NULL"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A text that is no value of its argument's type, or a zone given to a DATE, which holds none, is
-// refused naming the argument and the text, and nothing is sent.
+// A text that is no value of its argument's type is refused naming the argument and the text, and
+// nothing is sent (the typed dates above hold those given a zone, which a DATE holds none of).
 struct RefusedValue {
     const char* name;
     const char* argument;
@@ -206,12 +217,46 @@ INSTANTIATE_TEST_SUITE_P(
                      "The text \"12,5\" given for P_SAL is not a number."},
         RefusedValue{"floatWithTwoPoints", "P_RATE", "FLOAT", "1.5.2",
                      "The text \"1.5.2\" given for P_RATE is not a number."},
-        RefusedValue{"dateWithAnOffset", "P_HIRED", "DATE", "2024-03-31 10:00 +05:00",
-                     "The text \"2024-03-31 10:00 +05:00\" given for P_HIRED has a time zone offset, and a DATE holds "
-                     "no zone: type the date and time alone."},
-        RefusedValue{"dateInUtc", "P_HIRED", "DATE", "2024-03-31T10:00:00Z",
-                     "The text \"2024-03-31T10:00:00Z\" given for P_HIRED has a time zone offset, and a DATE holds "
-                     "no zone: type the date and time alone."}),
+        RefusedValue{"numberTooLarge", "P_SAL", "NUMBER", "1e126",
+                     "The text \"1e126\" given for P_SAL is a number a NUMBER cannot hold: it keeps magnitudes from "
+                     "1E-130 up to but not including 1E126, with at most 39 or 40 significant digits, by the place "
+                     "of the point."},
+        RefusedValue{"floatTooSmall", "P_RATE", "FLOAT", "-1e-131",
+                     "The text \"-1e-131\" given for P_RATE is a number a NUMBER cannot hold: it keeps magnitudes "
+                     "from 1E-130 up to but not including 1E126, with at most 39 or 40 significant digits, by the "
+                     "place of the point."},
+        RefusedValue{"numberWithTooManyDigits", "P_SAL", "NUMBER", "1234567890123456789012345678901234567890.5",
+                     "The text \"1234567890123456789012345678901234567890.5\" given for P_SAL is a number a NUMBER "
+                     "cannot hold: it keeps magnitudes from 1E-130 up to but not including 1E126, with at most 39 or "
+                     "40 significant digits, by the place of the point."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A run refused for its argument did not happen: "Value Out", the status bar and the cursor grids
+// no longer show the run before it.
+TEST_F(RunnerWithOneArgument, ARefusedRunLeavesNothingOfTheRunBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(open("P_SAL", "NUMBER"));
+    server.on(QStringLiteral("{call SCOTT.SET_IT(?)}")).columns({"ENAME"}).row({"KING"});
+    const auto panels = [this] {
+        QStringList texts;
+        for (const QLabel* panel : child<QStatusBar>(*window, "sbr")->findChildren<QLabel*>())
+            texts << panel->text();
+        return texts;
+    };
+    const QAbstractItemModel& firstCursor = *child<QTableView>(*window, "dgCur1")->model();
+    ASSERT_NO_FATAL_FAILURE(typeAndRun({"5"}));
+    ASSERT_EQ(valueOut(), "5");
+    ASSERT_EQ(firstCursor.rowCount(), 1);
+    ASSERT_TRUE(panels().value(0).startsWith("Executed: SCOTT.SET_IT at  ")) << panels().join('|').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(typeAndRun({"1e126"}));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().first().startsWith("The text \"1e126\" given for P_SAL is a number a NUMBER cannot hold"))
+        << ui.messages().first().toStdString();
+    EXPECT_EQ(server.statements().filter(QStringLiteral("call")), QStringList());
+    EXPECT_EQ(valueOut(), QString());
+    EXPECT_EQ(firstCursor.rowCount(), 0);
+    EXPECT_EQ(panels(), (QStringList{QString(), QString()}));
+}
 
 } // namespace

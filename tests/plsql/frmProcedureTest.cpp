@@ -6,6 +6,7 @@
 #include "core/DialogRegistry.h"
 #include "plsql/LineNumberGutter.h"
 #include "plsql/frmProcedure.h"
+#include "sqleditor/frmFind.h"
 #include "sqleditor/frmObject.h"
 #include "sqleditor/frmObjectColumn.h"
 #include "support/EventLoop.h"
@@ -18,6 +19,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
@@ -561,6 +564,42 @@ TEST_F(RichTextCompileTest, CleanCompileOfAnotherSchemasUnitIsQualifiedWithItsOw
 }
 
 } // namespace
+
+// Replace All from the window's Find button over a long unit is one step of the window's own
+// history: one Ctrl+Z gives back the unit as it was, and the caret stays on its text.
+TEST_F(RichTextEditorTest, ReplaceAllFromTheFindButtonIsOneStepOfTheHistory)
+{
+    Module1::dialogRegistry().registerDialog(QStringLiteral("frmFind"),
+                                             [](QWidget* parent) { return std::make_unique<frmFind>(parent); });
+    QString unit = QStringLiteral("create or replace package body big as\n");
+    for (int i = 0; i < 2000; ++i)
+        unit += QStringLiteral("  procedure p%1 is begin update emp set sal = sal + 1; end;\n").arg(i);
+    window = open(QStringLiteral("scott"), unit);
+    window->show();
+    const int caret = int(unit.indexOf(QStringLiteral("p1000 is")));
+    select(caret, caret);
+    box().setFocus();
+    const std::size_t steps = window->history().undoList().size();
+
+    test::clickToolButton(*child<QToolBar>(*window, "tbrProcW"), 11);
+    auto* find = window->findChild<frmFind*>();
+    ASSERT_NE(find, nullptr);
+    auto* txtFind = find->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    txtFind->selectAll();
+    QTest::keyClicks(txtFind, QStringLiteral("sal"));
+    QTest::keyClicks(find->findChild<QLineEdit*>(QStringLiteral("txtReplace")), QStringLiteral("salary"));
+    test::fromEventLoop([find] {
+        QTest::mouseClick(find->findChild<QPushButton*>(QStringLiteral("cmdReplaceAll")), Qt::LeftButton);
+    });
+    EXPECT_EQ(box().toPlainText(), QString(unit).replace(QStringLiteral("sal"), QStringLiteral("salary")));
+    EXPECT_EQ(window->history().undoList().size(), steps + 1);
+    const int moved = caret + 1000 * 2 * 3; // two matches a line before it, each three longer
+    EXPECT_EQ(box().textCursor().position(), moved);
+    EXPECT_EQ(box().toPlainText().mid(moved, 8), QStringLiteral("p1000 is"));
+
+    undo();
+    EXPECT_EQ(box().toPlainText(), unit);
+}
 
 TEST_F(RichTextEditorTest, BothSchemaPickersListTheSchemasWithTheWindowsUserChosen)
 {

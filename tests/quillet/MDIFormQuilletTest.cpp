@@ -120,6 +120,61 @@ protected:
     {
         server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("4.21.1187")});
     }
+    // The ways out of the session that ask about its work.
+    enum class Way { Exit, CtrlW, FrameClose, ChangeConnection };
+
+    // Takes the way out as a person does, from the event loop. Change Connection logs in anew
+    // through the login dialog, which must be open.
+    void takeWayOut(Way way)
+    {
+        switch (way) {
+        case Way::Exit:
+            test::fromEventLoop([this] { frame->menuItem(QStringLiteral("mnuExit"))->trigger(); });
+            return;
+        case Way::CtrlW:
+            test::fromEventLoop([this] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); });
+            return;
+        case Way::FrameClose:
+            test::fromEventLoop([this] { frame->close(); });
+            return;
+        case Way::ChangeConnection:
+            test::fromEventLoop([this] { logIn(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("prod")); });
+            return;
+        }
+    }
+
+    // Serves `sql`: 100 rows numbered from 1, paced by the phases.
+    void serveNumbers(const QString& sql, std::vector<test::PacePhase> phases)
+    {
+        QList<QVariantList> rows;
+        for (int n = 1; n <= 100; ++n)
+            rows.append(QVariantList{n});
+        server.on(sql).columns({QStringLiteral("N")}).pace(std::move(phases)).rows(rows);
+    }
+
+    // Runs `sql` with the toolbar's button and waits for its first three rows; the first block
+    // is still coming.
+    void runUntilTheFirstRowsShow(const QString& sql)
+    {
+        QApplication::setActiveWindow(frame);
+        editor()->setText(sql);
+        test::clickToolButton(*frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 1);
+        const QAbstractItemModel& grid = resultGrid();
+        ASSERT_TRUE(test::waitFor([&] { return grid.rowCount() >= 3; }));
+        ASSERT_TRUE(frame->editorWindow()->isBusy());
+    }
+
+    const QAbstractItemModel& resultGrid() const
+    {
+        return *frame->editorWindow()->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model();
+    }
+
+    // The result toolbar's button: 1 retrieves the next block, 2 every record.
+    void clickResultButton(int index) const
+    {
+        test::clickToolButton(*frame->editorWindow()->findChild<QToolBar*>(QStringLiteral("Toolbar1")), index);
+    }
+
     // The toolbar's script button, as a person clicks it.
     void clickRunScript() const
     {
@@ -312,30 +367,37 @@ TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
     }
 }
 
-// Leaving the program or changing the login while a query's first rows still come and a
-// Retrieve all clicked meanwhile waits for them: the click goes with the session before the
-// question is asked, so nothing more is fetched while the user answers (late, long after the
-// first block is in) nor after, and no box but the question shows.
-TEST_F(QuilletFrame, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheSessionEnds)
+// Every way out of the session (Exit, Ctrl+W, the frame's close, Change Connection) while a
+// query's first rows still come and a Retrieve all clicked meanwhile waits for them, or while a
+// block comes with another asked for behind it. The question is answered late from a nested
+// loop: what is on its way comes in meanwhile, and nothing more is fetched while the user is
+// asked. Answered Yes or No, the session ends and what was asked for goes with it; answered
+// Cancel, what was asked for comes once answered: every row, or the block asked for behind. No
+// box but the question shows.
+TEST_F(QuilletFrame, WhatWasAskedForWaitsWhileTheUserIsAskedAndGoesOnlyWithTheSession)
 {
-    enum class Way { Exit, CtrlW, FrameClose, ChangeConnection };
+    enum class Asked { RetrieveAll, TwoBlocks };
     const struct {
         const char* name;
         Way way;
+        Asked asked;
         Answer answer;
+        qint64 sentWhileAsked;
+        qint64 sentAfter;
     } cases[] = {
-        {"Exit", Way::Exit, Answer::Yes},
-        {"Ctrl+W", Way::CtrlW, Answer::No},
-        {"the frame's close", Way::FrameClose, Answer::Yes},
-        {"Change Connection", Way::ChangeConnection, Answer::No},
+        {"Exit", Way::Exit, Asked::RetrieveAll, Answer::Yes, 25, 25},
+        {"Ctrl+W", Way::CtrlW, Asked::RetrieveAll, Answer::No, 25, 25},
+        {"the frame's close", Way::FrameClose, Asked::RetrieveAll, Answer::Yes, 25, 25},
+        {"Change Connection", Way::ChangeConnection, Asked::RetrieveAll, Answer::No, 25, 25},
+        {"Exit answered Cancel", Way::Exit, Asked::RetrieveAll, Answer::Cancel, 25, 100},
+        {"Ctrl+W answered Cancel", Way::CtrlW, Asked::RetrieveAll, Answer::Cancel, 25, 100},
+        {"Change Connection answered Cancel", Way::ChangeConnection, Asked::RetrieveAll, Answer::Cancel, 25, 100},
+        {"Exit answered Cancel, a block behind another", Way::Exit, Asked::TwoBlocks, Answer::Cancel, 50, 75},
+        {"Exit answered No, a block behind another", Way::Exit, Asked::TwoBlocks, Answer::No, 50, 50},
     };
     const QString sql = QStringLiteral("select n from numbers");
-    QList<QVariantList> rows;
-    for (int n = 1; n <= 100; ++n)
-        rows.append(QVariantList{n});
-    // Three rows come at once; the server holds the rest of the first block back until the
-    // session's end waits for it or asks.
-    server.on(sql).columns({QStringLiteral("N")}).holdFetchAt(3).rows(rows);
+    // The first two blocks' rows come 50 ms apart (some 1.25 s a block), the rest at once.
+    serveNumbers(sql, {{50, 50}});
     holdWorkPending();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,61 +405,64 @@ TEST_F(QuilletFrame, ARetrieveAllThatWaitsForTheFirstRowsFetchesNothingOnceTheSe
         const db::ConnectionPtr session = Module1::editorConn;
         if (c.way == Way::ChangeConnection)
             frame->mnuChangeConnection_Click();
-        QApplication::setActiveWindow(frame);
         const QPointer<frmQuillet> window = frame->editorWindow();
         const qint64 sentBefore = server.rowsSent(sql);
-        editor()->setText(sql);
-        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("tbrSqlW")), 1);
-        const QAbstractItemModel& grid = *window->findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model();
-        ASSERT_TRUE(test::waitFor([&] { return grid.rowCount() >= 3 && server.fetchesHeld() == 1; }));
-        ASSERT_TRUE(window->isBusy());
-        test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("Toolbar1")), 2);
+        runUntilTheFirstRowsShow(sql);
+        const QAbstractItemModel& grid = resultGrid();
+        if (c.asked == Asked::RetrieveAll) {
+            clickResultButton(2);
+        } else {
+            // The first block in, the next one asked for twice: the second waits behind the first.
+            ASSERT_TRUE(test::waitFor([&] { return !window->isBusy(); }));
+            clickResultButton(1);
+            clickResultButton(1);
+            ASSERT_TRUE(window->isBusy());
+        }
         editor()->setFocus();
         server.clearEvents();
         ui.clear();
         ui.answerInNestedLoop();
-        ui.answerLate(2000);
+        // While the question is up: what is on its way comes in, and a while later still
+        // nothing more has been fetched.
+        qint64 sentWhileAsked = -1;
+        ui.actWhileShown(test::UiHarness::Kind::Message, [&] {
+            EXPECT_TRUE(test::waitFor([&] { return window && !window->isBusy(); }));
+            QTest::qWait(300);
+            sentWhileAsked = server.rowsSent(sql) - sentBefore;
+        });
         ui.answerNext(c.answer);
-        // The rest of the first block comes once the session's end waits or asks.
-        const auto letTheRowsCome = [this] { server.releaseFetches(); };
-        switch (c.way) {
-        case Way::Exit:
-            test::fromEventLoop([this] { frame->menuItem(QStringLiteral("mnuExit"))->trigger(); }, letTheRowsCome);
-            break;
-        case Way::CtrlW:
-            test::fromEventLoop([this] { QTest::keyClick(editor(), Qt::Key_W, Qt::ControlModifier); }, letTheRowsCome);
-            break;
-        case Way::FrameClose:
-            test::fromEventLoop([this] { frame->close(); }, letTheRowsCome);
-            break;
-        case Way::ChangeConnection:
-            test::fromEventLoop([this] { logIn(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("prod")); },
-                                letTheRowsCome);
-            break;
-        }
-        EXPECT_TRUE(test::waitFor([&] { return !session->isOpen() && (!window || !window->isBusy()); }, 10000));
+        takeWayOut(c.way);
+        const bool stays = c.answer == Answer::Cancel;
+        EXPECT_TRUE(test::waitFor([&] {
+            return stays ? window && grid.rowCount() == c.sentAfter && !window->isBusy()
+                         : !session->isOpen() && (!window || !window->isBusy());
+        }, 10000));
         test::settle();
-        QTest::qWait(300);
+        EXPECT_EQ(sentWhileAsked, c.sentWhileAsked);
         EXPECT_EQ(ui.messages(), QStringList{commitQuestion}) << ui.messages().join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(server.rowsSent(sql) - sentBefore, 25) << "rows fetched for the Retrieve all";
+        EXPECT_EQ(server.rowsSent(sql) - sentBefore, c.sentAfter);
+        EXPECT_EQ(session->isOpen(), stays);
         EXPECT_EQ(server.count(test::FakeEvent::Kind::Commit), c.answer == Answer::Yes ? 1 : 0);
         EXPECT_EQ(server.count(test::FakeEvent::Kind::Rollback), c.answer == Answer::No ? 1 : 0);
-        if (c.way == Way::ChangeConnection) {
+        if (stays) {
+            EXPECT_EQ(Module1::editorConn, session);
+            EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Panel4"))->text(),
+                      QStringLiteral("Records Retrieved: %1").arg(c.sentAfter));
+        } else if (c.way == Way::ChangeConnection) {
             // The rows read stay under the new login; a set asked of the old login's rows says
             // why no more come.
             ASSERT_FALSE(window.isNull());
             EXPECT_EQ(grid.rowCount(), 25);
             EXPECT_EQ(Module1::editorUser, QStringLiteral("hr"));
             ui.clear();
-            ui.answerLate(0);
-            test::clickToolButton(*window->findChild<QToolBar*>(QStringLiteral("Toolbar1")), 1);
+            ui.answerInNestedLoop(false);
+            clickResultButton(1);
             EXPECT_TRUE(test::waitFor([&] { return !ui.messages().isEmpty() && !window->isBusy(); }));
             EXPECT_EQ(ui.messages(), QStringList{db::sessionClosedError().description()});
             EXPECT_EQ(grid.rowCount(), 25);
             EXPECT_EQ(server.rowsSent(sql) - sentBefore, 25);
         }
         ui.answerInNestedLoop(false);
-        ui.answerLate(0);
     }
 }
 

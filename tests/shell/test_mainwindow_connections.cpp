@@ -14,7 +14,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <array>
 #include <condition_variable>
@@ -164,6 +166,52 @@ TEST_F(ConnectionsTest, ConnectionButtonBringsForwardTheFirstWindowOfItsSlot)
     EXPECT_EQ(form->activeChild(), first);
 }
 
+// The popup menus on screen, by name (the toolbars' own menu has none), closing each.
+QStringList closeShownMenus()
+{
+    QStringList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* menu = qobject_cast<QMenu*>(widget);
+        if (!menu || !menu->isVisible())
+            continue;
+        shown << (menu->objectName().isEmpty() ? QStringLiteral("<toolbars>") : menu->objectName());
+        menu->hide();
+    }
+    shown.sort();
+    return shown;
+}
+
+// One right click on a connection button, delivered as the platform delivers it (the press,
+// then the context menu the press asks for), shows that button's menu alone: nothing opens
+// over it that an Escape would then uncover. On the empty end of the bar the toolbars' own
+// menu still comes.
+TEST_F(ConnectionsTest, ARightClickOnAConnectionButtonShowsItsMenuAlone)
+{
+    auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
+    QWidget* button = toolbar->widgetForAction(form->connectionButton(2));
+    ASSERT_TRUE(test::waitFor([&] { return button->isVisible(); }));
+    const QPoint onButton = button->mapTo(form.get(), button->rect().center());
+    const QPoint pastTheButtons = toolbar->mapTo(form.get(), QPoint(toolbar->width() - 5, toolbar->height() / 2));
+    const struct {
+        const char* where;
+        QPoint at;
+        QStringList shown;
+    } clicks[] = {
+        {"on button 2", onButton, {QStringLiteral("mnubutton")}},
+        {"past the buttons", pastTheButtons, {QStringLiteral("<toolbars>")}},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.where);
+        // A menu that runs its own event loop is seen, and closed, from inside that loop.
+        QStringList shown;
+        QTimer::singleShot(0, form.get(), [&shown] { shown = closeShownMenus(); });
+        QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, click.at);
+        test::settle();
+        EXPECT_EQ(shown, click.shown);
+    }
+    EXPECT_EQ(form->buttonMenuSlot(), 3);   // past the last button: no slot, no button menu
+}
+
 struct ReconnectCase {
     const char* name;
     bool pending;
@@ -233,6 +281,46 @@ TEST_F(ConnectionsTest, ReconnectKeepsTheSessionWhenThePendingCheckIsStoppedOrFa
         test::expectNothingDoneWhenTheCheck(end, server, ui, reconnect, {.refusal = Answer::Cancel});
         EXPECT_TRUE(connection->isOpen());
         EXPECT_TRUE(connection->inTransaction());
+    }
+}
+
+// Reconnect says what the server said of the session's work: pending work by name, and where
+// the server cannot tell (no transaction package, a source that is no Oracle), that it cannot,
+// asking then as closing a connection asks. No rolls back, and the reconnect goes on.
+TEST_F(ConnectionsTest, ReconnectSaysWhetherTheServerCouldTellOfPendingWork)
+{
+    const struct {
+        const char* name;
+        std::function<void(test::FakeRule&)> check;
+        QString question;
+    } cases[] = {
+        {"pending", [](test::FakeRule& rule) { rule.columns({QStringLiteral("ID")}).row({QStringLiteral("3.14.1592")}); },
+         QStringLiteral("The connection HR@TEST has changes not yet committed. Commit them before reconnecting? "
+                        "(No rolls them back.)")},
+        {"cannot tell",
+         [](test::FakeRule& rule) {
+             rule.error(QStringLiteral("ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_TRANSACTION' must be "
+                                       "declared"));
+         },
+         QStringLiteral("The server cannot tell whether the connection HR@TEST has changes not yet committed. "
+                        "Do you want to commit transactions on this connection? (No rolls them back.)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.check(server.on(test::pendingWorkQuery).times(1));
+        server.clearEvents();
+        ui.clear();
+        ui.answerNext(Answer::No);
+
+        reconnectByMenu(2);
+
+        ASSERT_EQ(ui.shown().size(), 1);
+        EXPECT_EQ(ui.shown()[0].text, c.question);
+        EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNoCancel);
+        EXPECT_EQ(server.count(Event::Rollback), 1);
+        EXPECT_EQ(server.count(Event::Commit), 0);
+        EXPECT_EQ(server.count(Event::Connect), 1);
+        EXPECT_TRUE(Module1::connTable[2].conn->isOpen());
     }
 }
 

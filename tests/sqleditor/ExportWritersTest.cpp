@@ -5,6 +5,7 @@
 #include "XlsxReader.h"
 
 #include "core/ExcelExport.h"
+#include "core/ValueText.h"
 #include "db/Recordset.h"
 #include "db/Timestamp.h"
 #include "support/UiHarness.h"
@@ -114,7 +115,7 @@ TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
         {"csv dates, times and numbers", ExportFormat::Csv, {},
          {QDateTime(QDate(-44, 3, 15), QTime(12, 0, 0, 5), Qt::UTC), QTime(7, 8, 9, 10), QDate(10000, 1, 1), 1.0 / 3,
           1e-5, std::numeric_limits<qint64>::min()},
-         R"("-0044-03-15 12:00:00.005","07:08:09","10000-01-01","0.3333333333333333","1e-05","-9223372036854775808")"},
+         R"("-0044-03-15 12:00:00.005","07:08:09","10000-01-01","0.3333333333333333","0.00001","-9223372036854775808")"},
         {"stamps keep their whole fraction", ExportFormat::TabDelimited, {},
          {db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 23, 59, 59, 123456789)),
           db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 23, 59, 59, 120000))},
@@ -132,6 +133,53 @@ TEST_F(ExportFiles, DelimitedLinesQuoteWhatWouldBreakTheLineAndKeepValuesWhole)
         const auto rs = memoryRecordset(textFields(int(c.values.size())), {c.values});
         sqleditor::TextExportWriter writer(TextExportOptions{c.format, c.delimiter, {}, {}});
         EXPECT_EQ(write(writer, *rs), c.line + "\r\n");
+    }
+}
+
+// Every text file writes a floating number as the grids show it: every digit written out while
+// they take at most a NUMBER's 38 places, an exponent beyond.
+TEST_F(ExportFiles, NumbersAreWrittenAsTheGridsShowThem)
+{
+    const struct {
+        double value;
+        QString shown;
+    } numbers[] = {
+        {1e8, "100000000"},
+        {-1e-10, "-0.0000000001"},
+        {1e20, "100000000000000000000"},
+        {1e37, "1" + QString(37, u'0')},
+        {1e38, "1e+38"},
+        {1.2345678901234567e-20, "0." + QString(19, u'0') + "12345678901234567"},
+        {-1.5e-100, "-1.5e-100"},
+        {123456789012.34, "123456789012.34"},
+    };
+    QList<db::FieldInfo> fields;
+    QVariantList row;
+    QStringList shown;
+    for (const auto& n : numbers) {
+        fields.append({QStringLiteral("N%1").arg(fields.size() + 1), DataType::Double, 40});
+        row.append(n.value);
+        shown.append(n.shown);
+        EXPECT_EQ(Module1::displayText(n.value), n.shown) << "the grids show it so";
+    }
+    const auto rs = memoryRecordset(fields, {row});
+    const struct {
+        const char* name;
+        TextExportOptions options;
+        QString file;
+    } formats[] = {
+        {"csv", {ExportFormat::Csv, {}, {}, {}}, u'"' + shown.join(QStringLiteral("\",\"")) + QStringLiteral("\"\r\n")},
+        {"tab", {ExportFormat::TabDelimited, {}, {}, {}}, shown.join(u'\t') + QStringLiteral("\r\n")},
+        {"delimited", {ExportFormat::Delimited, QStringLiteral(";"), {}, {}},
+         shown.join(u';') + QStringLiteral("\r\n")},
+        {"insert", {ExportFormat::InsertStatements, {}, QStringLiteral("SCOTT.T"), {}},
+         insertScript("Insert into SCOTT.T (N1,N2,N3,N4,N5,N6,N7,N8) VALUES (" + shown.join(QStringLiteral(" ,"))
+                      + " );\r\n")},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        sqleditor::TextExportWriter writer(f.options);
+        EXPECT_EQ(QString::fromUtf8(write(writer, *rs)), f.file);
     }
 }
 
@@ -649,9 +697,11 @@ TEST_F(ExportFiles, WorkbookCellsHoldTheValueOrItsText)
         {"TIMESTAMP(9)", DataType::DBTimeStamp,
          db::toVariant(db::utcTimestamp(QDate(2024, 2, 29), 12, 0, 0, 123456789)), Kind::Text,
          "2024-02-29 12:00:00.123456789"},
-        {"NaN", DataType::Double, qQNaN(), Kind::Text, "nan"},
-        {"-Inf", DataType::Double, -qInf(), Kind::Text, "-inf"},
+        {"NaN", DataType::Double, qQNaN(), Kind::Text, "Nan"},
+        {"-Inf", DataType::Double, -qInf(), Kind::Text, "-Inf"},
         {"17 digits", DataType::Double, 0.1 + 0.2, Kind::Text, "0.30000000000000004"},
+        {"17 digits far below 1", DataType::Double, 1.2345678901234567e-20, Kind::Text,
+         "0." + QString(19, u'0') + "12345678901234567"},
         {"below a spreadsheet's smallest", DataType::Double, 5e-324, Kind::Text, "5e-324"},
         {"a plain double", DataType::Double, 12.5, Kind::Number, "12.5"},
         {"16-digit decimal", DataType::Numeric, QStringLiteral("1234567890.123456"), Kind::Text, "1234567890.123456"},

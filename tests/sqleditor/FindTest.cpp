@@ -3,16 +3,22 @@
 
 #include "platform/CodeEditor.h"
 #include "sqleditor/frmFind.h"
+#include "support/EventLoop.h"
 #include "support/UiHarness.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -137,6 +143,96 @@ TEST_F(FindDialog, ReplaceAllReplacesEverySpellingUnlessNothingWouldChange)
         EXPECT_EQ(box->toPlainText(), QLatin1String(c.expected));
     }
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// Replace All over thousands of matches, in a code editor and in a rich-text box, is one change
+// of the text: the box's listeners hear of it once or twice, not at every match (each notice
+// costs as much as the text is long), one Ctrl+Z brings the old text back, and the selection
+// and the lines shown stay on the text they were on.
+TEST_F(FindDialog, ReplaceAllOfThousandsOfMatchesIsOneChange)
+{
+    constexpr int lines = 3000;
+    constexpr int selectedLine = 1500;
+    QString text;
+    for (int line = 0; line < lines; ++line)
+        text += QStringLiteral("select ename from %1 where \u00e9tat = '\U0001F600%2';\n")
+                    .arg(line % 2 ? QStringLiteral("emp") : QStringLiteral("EMP"))
+                    .arg(line);
+    const QString expected = QString(text).replace(QStringLiteral("emp"), QStringLiteral("employees"), Qt::CaseInsensitive);
+    const qsizetype matchColumn = QStringLiteral("select ename from ").size();
+
+    struct Target {
+        const char* name;
+        QWidget* widget;
+        std::function<QString()> text;
+        std::function<QString()> selected;
+        std::function<int()> shownFrom; // where the view stands in the text
+        std::function<bool()> undoAvailable;
+    };
+    auto* code = new platform::CodeEditor(&owner);
+    owner.layout()->addWidget(code);
+    code->show();
+    code->setText(text);
+    code->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    code->selectInLine(selectedLine, int(matchColumn), int(matchColumn) + 2);
+    code->setFirstVisibleLine(selectedLine - 10);
+    box->setPlainText(text);
+    QTextCursor cursor(box->document()->findBlockByNumber(selectedLine));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, int(matchColumn));
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 3);
+    box->setTextCursor(cursor);
+    box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum() / 3);
+    const Target targets[] = {
+        {"code editor", code, [code] { return code->text(); }, [code] { return code->selectedText(); },
+         [code] { return code->firstVisibleLine(); }, [code] { return code->isUndoAvailable(); }},
+        {"rich-text box", box, [this] { return box->toPlainText(); },
+         [this] { return box->textCursor().selectedText(); }, [this] { return box->verticalScrollBar()->value(); },
+         [this] { return box->document()->isUndoAvailable(); }},
+    };
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.name);
+        ASSERT_EQ(target.selected(), selectedLine % 2 ? QStringLiteral("emp") : QStringLiteral("EMP"));
+        const int shownFrom = target.shownFrom();
+        ASSERT_GT(shownFrom, 0);
+        frmFind find;
+        find.setTxt(target.widget, &owner);
+        find.show();
+        auto* txtFind = find.findChild<QLineEdit*>(QStringLiteral("txtFind"));
+        txtFind->selectAll();
+        QTest::keyClicks(txtFind, QStringLiteral("emp"));
+        QTest::keyClicks(find.findChild<QLineEdit*>(QStringLiteral("txtReplace")), QStringLiteral("employees"));
+        QSignalSpy changes(target.widget, SIGNAL(textChanged()));
+        test::fromEventLoop([&find] {
+            QTest::mouseClick(find.findChild<QPushButton*>(QStringLiteral("cmdReplaceAll")), Qt::LeftButton);
+        });
+        EXPECT_EQ(target.text(), expected);
+        EXPECT_GE(changes.count(), 1);
+        EXPECT_LE(changes.count(), 2);
+        // The match that was selected is selected as its replacement; the view has not moved.
+        EXPECT_EQ(target.selected(), QStringLiteral("employees"));
+        EXPECT_EQ(target.shownFrom(), shownFrom);
+        EXPECT_TRUE(ui.messages().isEmpty());
+        EXPECT_TRUE(find.isVisible());
+
+        target.widget->setFocus();
+        QTest::keyClick(target.widget, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(target.text(), text);
+        EXPECT_FALSE(target.undoAvailable());
+    }
+}
+
+// Replace All with nothing to replace leaves the box as it was: no edit to undo, and the caret
+// where it stood.
+TEST_F(FindDialog, ReplaceAllWithoutAMatchLeavesTheBoxAlone)
+{
+    open(QStringLiteral("select ename from emp"), 8);
+    field("txtFind")->setText(QStringLiteral("dept"));
+    field("txtReplace")->setText(QStringLiteral("emp"));
+    press("cmdReplaceAll");
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("select ename from emp"));
+    EXPECT_FALSE(box->document()->isUndoAvailable());
+    EXPECT_FALSE(box->document()->isModified());
+    EXPECT_EQ(selection(), std::make_pair(8, 0));
 }
 
 TEST_F(FindDialog, EscKeepsTheDialogAndAClosedBoxIsIgnored)

@@ -42,39 +42,70 @@ TEST(StatementPrep, ScanFindsSubstitutionsEverywhereAndBindsInCodeOnly)
 TEST(StatementPrep, ReconcileKeepsValuesOfNamesStillUsedAndDropsTheRest)
 {
     VarTable table;
-    reconcileVariables(table, {"a", "b", "a"});
+    reconcileVariables(table, {"a", "b", "a"}, Qt::CaseSensitive);
     ASSERT_EQ(table.size(), 2);
     table[0].value = "10";
     table[1].value = "20";
     table[1].datatype = "Number";
 
     // A statement without markers leaves the rows alone.
-    reconcileVariables(table, {});
+    reconcileVariables(table, {}, Qt::CaseSensitive);
     EXPECT_EQ(table.size(), 2);
 
-    reconcileVariables(table, {"c", "B"});
+    reconcileVariables(table, {"c", "b"}, Qt::CaseSensitive);
     ASSERT_EQ(table.size(), 2);
     EXPECT_EQ(table[0].name, "b");
     EXPECT_EQ(table[0].value, "20");
     EXPECT_EQ(table[0].datatype, "Number");
     EXPECT_EQ(table[1].name, "c");
     EXPECT_TRUE(table[1].value.isEmpty());
-    ASSERT_NE(findVariable(table, u"C"), nullptr);
-    EXPECT_EQ(findVariable(table, u"C")->name, "c");
-    EXPECT_EQ(findVariable(table, u"d"), nullptr);
+    ASSERT_NE(findVariable(table, u"c", Qt::CaseSensitive), nullptr);
+    EXPECT_EQ(findVariable(table, u"c", Qt::CaseSensitive)->value, "");
+    EXPECT_EQ(findVariable(table, u"d", Qt::CaseSensitive), nullptr);
+}
 
-    // Names that differ only in case are one variable.
-    VarTable cased;
-    reconcileVariables(cased, {"Emp", "emp", "EMP"});
-    ASSERT_EQ(cased.size(), 1);
-    EXPECT_EQ(cased[0].name, "Emp");
+// Substitution names are told apart by every character, so "&Dept" and "&dept" are two
+// variables with values of their own; bind names are the server's, one in any case.
+TEST(StatementPrep, SubstitutionNamesDifferInCaseBindNamesDoNot)
+{
+    const struct {
+        Qt::CaseSensitivity matching;
+        QStringList rows;            // after the statement naming Emp, emp and EMP
+        QStringList afterLowerOnly;  // then after one naming only "emp", the row of "Emp" holding 10
+        const char* keptValue;       // what the row of "emp" holds then
+    } cases[] = {
+        {Qt::CaseSensitive, {"Emp", "emp", "EMP"}, {"emp"}, "30"},
+        {Qt::CaseInsensitive, {"Emp"}, {"Emp"}, "10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.matching));
+        VarTable table;
+        reconcileVariables(table, {"Emp", "emp", "EMP", "emp"}, c.matching);
+        QStringList names;
+        for (const VarRow& row : std::as_const(table))
+            names << row.name;
+        EXPECT_EQ(names, c.rows);
+        table[0].value = "10";
+        if (table.size() > 1)
+            table[1].value = "30";
+        ASSERT_NE(findVariable(table, u"emp", c.matching), nullptr);
+
+        reconcileVariables(table, {"emp"}, c.matching);
+        names.clear();
+        for (const VarRow& row : std::as_const(table))
+            names << row.name;
+        EXPECT_EQ(names, c.afterLowerOnly);
+        ASSERT_NE(findVariable(table, u"emp", c.matching), nullptr);
+        EXPECT_EQ(findVariable(table, u"emp", c.matching)->value, QLatin1String(c.keptValue));
+        EXPECT_EQ(findVariable(table, u"EMP", c.matching) != nullptr, c.matching == Qt::CaseInsensitive);
+    }
 }
 
 TEST(StatementPrep, SubstitutesEachMarkerOnceIntoTheTextAsWritten)
 {
     const VarTable table{{"a", "&b", {}}, {"b", "2", {}}, {"ab", "3", {}}, {"d", "10", {}}, {"e", {}, {}}};
     const auto valueOf = [&table](const QString& name) -> std::optional<QString> {
-        const VarRow* row = findVariable(table, name);
+        const VarRow* row = findVariable(table, name, Qt::CaseSensitive);
         if (!row || row->value.isEmpty())
             return std::nullopt;
         return row->value;
@@ -86,7 +117,7 @@ TEST(StatementPrep, SubstitutesEachMarkerOnceIntoTheTextAsWritten)
     const Case cases[] = {
         {"select &a&b from dual", "select &b2 from dual"},
         {"select &ab, &a from dual", "select 3, &b from dual"},
-        {"where x = '&d' and y = &D -- &d", "where x = '10' and y = 10 -- 10"},
+        {"where x = '&d' and y = &D -- &d", "where x = '10' and y = &D -- 10"},
         {"/* &a */ select q'[&ab]' from dual", "/* &b */ select q'[3]' from dual"},
         {"select &&d from dual", "select 10 from dual"},
         {"where deptno = &e and job = &f", "where deptno = &e and job = &f"},

@@ -185,6 +185,35 @@ TEST_F(SqlWindow, GridShowsTheFirstBlockAndFetchesTheRestOnRequest)
     EXPECT_FALSE(toolButton("tbrData", 3)->isEnabled());
 }
 
+// A change brings no rows: after an UPDATE the fetch buttons are grey, and the keys that fetch
+// (Ctrl+B and Ctrl+K in the editor, Enter in the grid) send nothing and leave its count of rows
+// updated as it is. The next query offers its rows' buttons again.
+TEST_F(SqlWindow, AfterAnUpdateNothingIsFetchedAndItsCountStays)
+{
+    server.on(QStringLiteral("update emp set sal = sal + 1 where empno = 7369")).rowsAffected(1);
+    run(QStringLiteral("select * from big"));
+    ASSERT_TRUE(toolButton("tbrData", 2)->isEnabled());
+
+    run(QStringLiteral("update emp set sal = sal + 1 where empno = 7369"));
+    EXPECT_EQ(panel(4), QStringLiteral("Records updated: 1"));
+    EXPECT_FALSE(toolButton("tbrData", 2)->isEnabled());
+    EXPECT_FALSE(toolButton("tbrData", 3)->isEnabled());
+    server.clearEvents();
+
+    focusEditor();
+    test::pressWhereTheKeyboardIs({Qt::ControlModifier | Qt::Key_B, Qt::ControlModifier | Qt::Key_K});
+    grid()->setFocus();
+    test::pressWhereTheKeyboardIs({Qt::Key_Return});
+    waitIdle();
+    EXPECT_EQ(panel(4), QStringLiteral("Records updated: 1"));
+    EXPECT_TRUE(server.statements().isEmpty()) << server.statements().join('\n').toStdString();
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+
+    run(QStringLiteral("select * from big"));
+    EXPECT_TRUE(toolButton("tbrData", 2)->isEnabled());
+    EXPECT_TRUE(toolButton("tbrData", 3)->isEnabled());
+}
+
 TEST_F(SqlWindow, TheGridShowsEveryValueAsTheServerSentIt)
 {
     server.on(QStringLiteral("select * from kinds")).typedColumns(test::gridValueFields()).row(test::gridValueRow());
@@ -279,6 +308,9 @@ TEST_F(SqlWindow, SubstitutionVariablesAreAskedForAndReplacedInLiteralsAndCommen
         {"plain text", "select * from emp where sal > &low and sal < &high", {"low", "high"}, {"1000", "3000"},
          "select * from emp where sal > 1000 and sal < 3000"},
         {"line comment alone", "select * from emp -- &unused", {}, {}, "select * from emp"},
+        // Names are told apart case by case: two rows, each replaced by its own value.
+        {"names differing in case", "select * from emp where deptno = &Dept or mgr = &dept or sal > &Dept",
+         {"Dept", "dept"}, {"10", "7839"}, "select * from emp where deptno = 10 or mgr = 7839 or sal > 10"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);

@@ -87,24 +87,6 @@ inline void fromEventLoop(const std::function<void()>& act)
     loop.exec();
 }
 
-// As fromEventLoop, and `meanwhile` at the first turn of an event loop inside `act` (a wait for
-// the server, a question), or after it where none turns: what happens while the action waits,
-// whatever the machine's pace.
-inline void fromEventLoop(const std::function<void()>& act, const std::function<void()>& meanwhile)
-{
-    fromEventLoop([&] {
-        QTimer inside;
-        inside.setSingleShot(true);
-        QObject::connect(&inside, &QTimer::timeout, meanwhile);
-        inside.start(0);
-        act();
-        if (inside.isActive()) {
-            inside.stop();
-            meanwhile();
-        }
-    });
-}
-
 // Closes the window as a person does (its WA_DeleteOnClose lets it go) or deletes it as its
 // owner does, and waits until it has gone; false when it is still there after the wait.
 template <typename Window>

@@ -33,6 +33,15 @@ inline std::vector<TypedCaption> typedCaptions()
         {"connectThenQuery", {"connect scott/tiger", "select 1 from dual"}, "connect scott/******** select ..."},
         {"longStatement", {"select empno, ename from emp where deptno = 10"}, "select empno, ename from emp w..."},
         {"shortStatement", {"select * from dual"}, "select * from dual..."},
+        {"programNameAsAFunction", {"select exp (sal)/12 from emp"}, "select exp (sal)/12 from emp..."},
+        {"numbersInData", {"select 'exp 12/25' from dual"}, "select 'exp 12/25' from dual..."},
+        {"passwordHoldingAnEquals", {"host sqlplus u/a=b"}, "host sqlplus u/********..."},
+        {"programByQuotedPath", {"host \"/u01/bin/sqlplus\" u/p@db"}, "host \"/u01/bin/sqlplus\" u/****..."},
+        {"passwordFile", {"host orapwd file=pw password=Pw1"}, "host orapwd file=pw password=*..."},
+        {"connectEndedBySemicolon", {"connect u/p;"}, "connect u/********;..."},
+        // The caption shows what stands behind a password longer than itself.
+        {"passwordLongerThanTheCaption", {"connect scott/Abcdefghij0123456789Abcdefghij0123456789", "select 1 from dual"},
+         "connect scott/******** select ..."},
     };
 }
 

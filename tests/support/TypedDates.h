@@ -41,6 +41,7 @@ struct TypedDate {
     QString typed;
     std::optional<StampFields> bound;   // nothing: the text is refused and nothing is sent
     QString shown = {};                 // the value's text once written
+    bool offset = false;                // refused for the zone offset after its time
 };
 
 inline void PrintTo(const TypedDate& date, std::ostream* out)
@@ -79,6 +80,11 @@ inline std::vector<TypedDate> typedDates()
         {"hour24", "2024-03-31 24:00:00", std::nullopt},
         {"tenFractionDigits", "2024-03-31 02:30:00.1234567890", std::nullopt},
         {"words", "next tuesday", std::nullopt},
+        // A DATE holds no zone: a time typed with an offset would be stored at the wall time typed,
+        // whatever the offset said.
+        {"offsetAfterTheTime", "2024-03-31 10:00 +05:00", std::nullopt, {}, true},
+        {"utcAfterTheTime", "2024-03-31T10:00Z", std::nullopt, {}, true},
+        {"offsetWithoutColon", "2024-10-27 02:30:00-0500", std::nullopt, {}, true},
     };
 }
 
@@ -88,10 +94,13 @@ inline std::string placedName(const Place& place, const TypedDate& date)
     return QString::fromLatin1(place.zone).remove(u'/').remove(u'_').toStdString() + "_" + date.name;
 }
 
-// What a person reads when a typed text is no date: the field and the text.
-inline QString notADateMessage(const QString& typed, const QString& field)
+// What a person reads when a typed text is refused for a date: the field, the text, and why.
+inline QString refusedDateMessage(const TypedDate& date, const QString& field)
 {
-    return QStringLiteral("The text \"%1\" given for %2 is not a date.").arg(typed, field);
+    const QString why = date.offset
+        ? QStringLiteral(" has a time zone offset, and a DATE holds no zone: type the date and time alone.")
+        : QStringLiteral(" is not a date.");
+    return QStringLiteral("The text \"%1\" given for %2").arg(date.typed, field) + why;
 }
 
 // A text as a person types it for a BOOLEAN, and the truth Oracle must receive for it (written by

@@ -4,8 +4,9 @@
 // Statements that carry a password where a DBA's script puts one (dynamic SQL, a q-quote, a
 // commented-out CONNECT, a password holding a quote or a comment mark, a database link with
 // comments between its words, a program's command line, a login quoted whole, a credential
-// call), and statements whose data holds none, as a person types them into an SQL editor, with
-// the lines the history file must show for each (written by hand).
+// call, the tools a DBA runs on the database host), and statements whose code and data hold
+// none, as a person types them into an SQL editor, with the lines the history file must show
+// for each (written by hand).
 
 #include "support/EventLoop.h"
 #include "support/Input.h"
@@ -67,6 +68,25 @@ inline std::vector<TypedSecret> typedSecrets()
         {"joinedQuotedPassword",
          {"execute immediate 'alter user x identified by \"' || 'Pw1' || '\"'"},
          {"execute immediate 'alter user x identified by ********' || '********' || '\"'"}},
+        {"passwordsHoldingAnEquals",
+         {"host sqlplus u/a=b", "host expdp system/Pw=1 directory=d",
+          "begin dbms_scheduler.create_job('j', 'EXECUTABLE', '/u01/bin/expdp system/Pw=1 directory=d'); end;"},
+         {"host sqlplus u/********", "host expdp system/******** directory=d",
+          "begin dbms_scheduler.create_job('j', 'EXECUTABLE', '/u01/bin/expdp system/******** directory=d'); end;"}},
+        {"programsNamedByQuotedPaths",
+         {"host \"/opt/oracle/bin/sqlplus\" u/p@db", "host 'C:\\app\\oracle\\bin\\sqlplus.exe' u/p@db"},
+         {"host \"/opt/oracle/bin/sqlplus\" u/********@db", "host 'C:\\app\\oracle\\bin\\sqlplus.exe' u/********@db"}},
+        {"hostTools",
+         {"host orapwd file=orapwORCL password=Pw1 entries=10", "host tkprof x.trc y.prf explain=scott/tiger sys=no",
+          "host mkstore -wrl /u01/wallet -createCredential orcl system Pw1",
+          "host orapki wallet create -wallet /u01/wallet -pwd Pw1 -auto_login"},
+         {"host orapwd file=orapwORCL password=******** entries=10", "host tkprof x.trc y.prf explain=scott/******** sys=no",
+          "host mkstore -wrl /u01/wallet -createCredential orcl system ********",
+          "host orapki wallet create -wallet /u01/wallet -pwd ******** -auto_login"}},
+        {"smtpAuthentication",
+         {"begin r := utl_smtp.auth(c, 'u', 'Pw1', utl_smtp.all_schemes); end;"},
+         {"begin r := utl_smtp.auth(c, 'u', '********', utl_smtp.all_schemes); end;"}},
+        {"connectEndedBySemicolon", {"connect u/p;"}, {"connect u/********;"}},
         // Data with no secret in it is kept as written.
         {"pathsAndUrlsLeftAsWritten",
          {"insert into assets values ('img/logo@2x.png', 'https://example.com/users/bob@home')"},
@@ -74,6 +94,13 @@ inline std::vector<TypedSecret> typedSecrets()
         {"likePatternsLeftAsWritten",
          {"select * from docs where path like 'docs/readme@v2%' or note like '%identified by%'"},
          {"select * from docs where path like 'docs/readme@v2%' or note like '%identified by%'"}},
+        // A program's name in code is a function or a column; numbers and quotes in data are data.
+        {"programNamesInCodeLeftAsWritten",
+         {"select exp (sal)/12, exp (2)/3, exp ||'/'|| imp from emp"},
+         {"select exp (sal)/12, exp (2)/3, exp ||'/'|| imp from emp"}},
+        {"numbersAndQuotesInDataLeftAsWritten",
+         {"insert into notes values ('connect 3/4 nodes to rack@b2', 'exp 12/25', '\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"')"},
+         {"insert into notes values ('connect 3/4 nodes to rack@b2', 'exp 12/25', '\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"')"}},
     };
 }
 

@@ -13,12 +13,13 @@ struct BoundQuery {
     Module1::BindValues binds;
 };
 
-// Free space per data or temporary file, and summed per tablespace (megabytes of 1048576 bytes).
+// Free space per data or temporary file, and summed per tablespace (megabytes of 1000000 bytes;
+// a file's increment in megabytes of 1048576).
 QString dataFileSpaceSql();
 QString tablespaceSummarySql();
 
 // Space per object of one schema (or of every schema), per object of one tablespace, and per
-// segment type of one schema (or of every schema), in binary megabytes.
+// segment type of one schema (or of every schema), in megabytes of 1048576 bytes.
 BoundQuery objectsBySchemaQuery(bool allSchemas, const QString& schema);
 BoundQuery objectsByTablespaceQuery(const QString& tablespace);
 BoundQuery segmentTypesQuery(bool allSchemas, const QString& schema);

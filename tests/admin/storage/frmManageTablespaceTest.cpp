@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
 
 using namespace admin::storage;
 using storagetest::sent;
@@ -201,52 +203,134 @@ TEST_F(frmManageTablespaceTest, ExportWritesTwoWorkbooksOnTheFreeSpaceTabAndOneE
 
 namespace {
 
-// Written out from the dictionary views' documented columns: data and temporary files each
-// with their own free space, auto-extension from the file views, one megabyte of 1048576
-// bytes, sums before rounding, segments folded by owner, name and type.
-TEST(StorageQueries, FileAndSegmentFiguresComeFromTheRightViews)
-{
-    const QString files =
-        " from (select 'DATA' kind, file_id, status, blocks, bytes, file_name, autoextensible, maxbytes,"
-        " increment_by, tablespace_name from sys.dba_data_files"
-        " union all select 'TEMP' kind, file_id, status, blocks, bytes, file_name, autoextensible, maxbytes,"
-        " increment_by, tablespace_name from sys.dba_temp_files) d,"
-        " (select 'DATA' kind, file_id, sum(bytes) freebytes from sys.dba_free_space group by file_id"
-        " union all select 'TEMP' kind, file_id, sum(bytes_free) freebytes from v$temp_space_header group by file_id) f,"
-        " sys.dba_tablespaces tbl where d.kind = f.kind(+) and d.file_id = f.file_id(+)"
-        " and tbl.tablespace_name = d.tablespace_name";
-    EXPECT_EQ(dataFileSpaceSql(),
-              "select d.tablespace_name Table_Space, d.status, d.blocks, round(d.bytes/1048576,2) Total_Space_MB,"
-              " round((d.bytes-nvl(f.freebytes,0))/1048576,2) Used_MB, round(nvl(f.freebytes,0)/1048576,2) freebytes_MB,"
-              " decode(d.autoextensible,'YES','Yes','No') Auto_Extend,"
-              " round(d.increment_by*tbl.block_size/1048576,2) increment_by_MB,"
-              " round(d.maxbytes/1048576,2) Max_Size_MB, d.file_name File_Name"
-                  + files + " order by 1 asc, d.file_name");
-    EXPECT_EQ(tablespaceSummarySql(),
-              "select tbl.tablespace_name Table_Space, tbl.status, tbl.extent_management,"
-              " tbl.segment_space_management, tbl.contents, tbl.logging, round(sum(d.bytes)/1048576,2) Total_Space_MB,"
-              " round(sum(d.bytes-nvl(f.freebytes,0))/1048576,2) Used_MB,"
-              " round(sum(nvl(f.freebytes,0))/1048576,2) freebytes_MB"
-                  + files
-                  + " group by tbl.tablespace_name, tbl.status, tbl.extent_management, tbl.segment_space_management,"
-                    " tbl.contents, tbl.logging order by 1 asc");
-    EXPECT_FALSE(dataFileSpaceSql().contains("filext$", Qt::CaseInsensitive));
+// Written out from the dictionary views' documented columns. Data and temporary files each
+// with their own free space, auto-extension from the file views, segments folded by owner,
+// name and type. Two megabytes: total, used and free space of the files and tablespaces in
+// decimal megabytes rounded to 2 places (a file without free space has NULL there), a file's
+// increment and every segment's space in binary megabytes, unrounded.
+const QString fileSources =
+    " from (select 'DATA' kind, file_id, status, blocks, bytes, file_name, autoextensible, increment_by,"
+    " tablespace_name from sys.dba_data_files"
+    " union all select 'TEMP' kind, file_id, status, blocks, bytes, file_name, autoextensible, increment_by,"
+    " tablespace_name from sys.dba_temp_files) d,"
+    " (select 'DATA' kind, file_id, sum(bytes) freebytes from sys.dba_free_space group by file_id"
+    " union all select 'TEMP' kind, file_id, sum(bytes_free) freebytes from v$temp_space_header group by file_id) f,"
+    " sys.dba_tablespaces tbl where d.kind = f.kind(+) and d.file_id = f.file_id(+)"
+    " and tbl.tablespace_name = d.tablespace_name";
+const QString dataFileSql =
+    "select d.tablespace_name Table_Space, d.status, d.blocks, round(d.bytes/1000000,2) Total_Space_MB,"
+    " round((d.bytes-nvl(f.freebytes,0))/1000000,2) Used_MB, round(f.freebytes/1000000,2) freebytes_MB,"
+    " decode(d.autoextensible,'YES','Yes','No') Auto_Extend,"
+    " d.increment_by*tbl.block_size/(1024*1024) increment_by_MB, d.file_name File_Name"
+    + fileSources + " order by 1 asc, d.file_name";
+const QString summarySql =
+    "select tbl.tablespace_name Table_Space, tbl.status, tbl.extent_management,"
+    " tbl.segment_space_management, tbl.contents, tbl.logging, round(sum(d.bytes)/1000000,2) Total_Space_MB,"
+    " round(sum(d.bytes-nvl(f.freebytes,0))/1000000,2) Used_MB, round(sum(f.freebytes)/1000000,2) freebytes_MB"
+    + fileSources
+    + " group by tbl.tablespace_name, tbl.status, tbl.extent_management, tbl.segment_space_management,"
+      " tbl.contents, tbl.logging order by 1 asc";
+const QString objectType = "decode(s.segment_type, 'TABLE PARTITION', 'TABLE', 'TABLE SUBPARTITION', 'TABLE',"
+                           " 'INDEX PARTITION', 'INDEX', 'INDEX SUBPARTITION', 'INDEX', 'LOB PARTITION', 'LOBSEGMENT',"
+                           " 'LOB SUBPARTITION', 'LOBSEGMENT', s.segment_type)";
+const QString schemaObjectsSql = "select " + objectType
+    + " \"Object Type\", s.segment_name \"Object Name\", s.tablespace_name \"Tablespace\","
+      " sum(s.bytes)/(1024*1024) \"Space used (MB)\" from dba_segments s where s.owner = ? group by s.owner, "
+    + objectType + ", s.segment_name, s.tablespace_name order by 1, 2";
+const QString tablespaceObjectsSql = "select " + objectType
+    + " \"Object Type\", s.segment_name \"Object Name\", s.tablespace_name \"Tablespace\","
+      " sum(s.bytes)/(1024*1024) \"Space used (MB)\", sum(s.extents) extents, sum(s.blocks) blocks"
+      " from dba_segments s where s.tablespace_name = ? group by s.owner, "
+    + objectType + ", s.segment_name, s.tablespace_name order by 1, 2";
+const QString segmentTypesSql = "select s.segment_type \"Object Type\", sum(s.bytes)/(1024*1024) \"Space used (MB)\""
+                                " from dba_segments s where s.owner = ? group by s.segment_type order by 1";
 
-    const QString type = "decode(s.segment_type, 'TABLE PARTITION', 'TABLE', 'TABLE SUBPARTITION', 'TABLE',"
-                         " 'INDEX PARTITION', 'INDEX', 'INDEX SUBPARTITION', 'INDEX', 'LOB PARTITION', 'LOBSEGMENT',"
-                         " 'LOB SUBPARTITION', 'LOBSEGMENT', s.segment_type)";
-    const BoundQuery bySchema = objectsBySchemaQuery(false, "SCOTT");
-    EXPECT_EQ(bySchema.sql, "select " + type
-                                + " \"Object Type\", s.segment_name \"Object Name\", s.tablespace_name \"Tablespace\","
-                                  " round(sum(s.bytes)/1048576,2) \"Space used (MB)\" from dba_segments s"
-                                  " where s.owner = :owner group by s.owner, "
-                                + type + ", s.segment_name, s.tablespace_name order by 1, 2");
-    EXPECT_EQ(objectsByTablespaceQuery("USERS").sql,
-              "select " + type
+TEST(StorageQueries, FileAndSegmentFiguresComeFromTheRightViewsInTheirOwnMegabytes)
+{
+    EXPECT_EQ(dataFileSpaceSql(), dataFileSql);
+    EXPECT_EQ(tablespaceSummarySql(), summarySql);
+    EXPECT_FALSE(dataFileSpaceSql().contains("filext$", Qt::CaseInsensitive));
+    EXPECT_EQ(sent(objectsBySchemaQuery(false, "SCOTT").sql), schemaObjectsSql);
+    EXPECT_EQ(objectsBySchemaQuery(true, "SCOTT").sql,
+              "select s.owner \"Owner\", " + objectType
                   + " \"Object Type\", s.segment_name \"Object Name\", s.tablespace_name \"Tablespace\","
-                    " round(sum(s.bytes)/1048576,2) \"Space used (MB)\", sum(s.extents) extents, sum(s.blocks) blocks"
-                    " from dba_segments s where s.tablespace_name = :tablespace group by s.owner, "
-                  + type + ", s.segment_name, s.tablespace_name order by 1, 2");
+                    " sum(s.bytes)/(1024*1024) \"Space used (MB)\" from dba_segments s group by s.owner, "
+                  + objectType + ", s.segment_name, s.tablespace_name order by 1, 2, 3");
+    EXPECT_EQ(sent(objectsByTablespaceQuery("USERS").sql), tablespaceObjectsSql);
+    EXPECT_EQ(sent(segmentTypesQuery(false, "SCOTT").sql), segmentTypesSql);
+    EXPECT_EQ(segmentTypesQuery(true, "SCOTT").sql,
+              "select s.owner \"Owner\", s.segment_type \"Object Type\", sum(s.bytes)/(1024*1024)"
+              " \"Space used (MB)\" from dba_segments s group by s.owner, s.segment_type order by 1, 2");
 }
 
 } // namespace
+
+// A small database: USERS holds one full file of 104857600 bytes (12800 blocks of 8192, no
+// free space, growing by 1280 blocks) and SYSTEM one of 52428800 bytes with 1000000 free; the
+// schema SCOTT has one table of 1000000 bytes. Each tab sends its statement and shows the
+// figures the server works out from it: decimal megabytes rounded on the "Free Space" tab
+// (104.86, not 100), NULL as a full file's free space, the increment in binary megabytes (10),
+// and every "Space used (MB)" unrounded in binary megabytes (0.95367431640625, not 0.95 or 1).
+TEST_F(frmManageTablespaceTest, EachTabShowsItsFiguresInItsOwnMegabytes)
+{
+    const QList<db::FieldInfo> fileColumns = {
+        {"TABLE_SPACE", db::DataType::VarChar},      {"STATUS", db::DataType::VarChar},
+        {"BLOCKS", db::DataType::Numeric},           {"TOTAL_SPACE_MB", db::DataType::Numeric},
+        {"USED_MB", db::DataType::Numeric},          {"FREEBYTES_MB", db::DataType::Numeric},
+        {"AUTO_EXTEND", db::DataType::VarChar},      {"INCREMENT_BY_MB", db::DataType::Numeric},
+        {"FILE_NAME", db::DataType::VarChar}};
+    server.on(dataFileSql)
+        .typedColumns(fileColumns)
+        .rows({{"SYSTEM", "AVAILABLE", "6400", "52.43", "51.43", "1", "No", "0", "/u01/system01.dbf"},
+               {"USERS", "AVAILABLE", "12800", "104.86", "104.86", QVariant(), "Yes", "10", "/u01/users01.dbf"}});
+    server.on(summarySql)
+        .typedColumns({{"TABLE_SPACE", db::DataType::VarChar}, {"TOTAL_SPACE_MB", db::DataType::Numeric},
+                       {"USED_MB", db::DataType::Numeric}, {"FREEBYTES_MB", db::DataType::Numeric}})
+        .rows({{"SYSTEM", "52.43", "51.43", "1"}, {"USERS", "104.86", "104.86", QVariant()}});
+    const QList<db::FieldInfo> spaceColumns = {{"Object Type", db::DataType::VarChar},
+                                               {"Space used (MB)", db::DataType::Numeric}};
+    for (const QString& sql : {schemaObjectsSql, tablespaceObjectsSql, segmentTypesSql})
+        server.on(sql).typedColumns(spaceColumns).row({"TABLE", "0.95367431640625"});
+
+    auto window = open();
+
+    EXPECT_EQ(statements(), (QStringList{schemaListSql, tablespaceListSql, dataFileSql, summarySql}));
+    auto* files = child<widgets::ListView>(*window, "lvTablespaceDataFile");
+    EXPECT_EQ(headers(*files), (QStringList{"TABLE_SPACE", "STATUS", "BLOCKS", "TOTAL_SPACE_MB", "USED_MB",
+                                            "FREEBYTES_MB", "AUTO_EXTEND", "INCREMENT_BY_MB", "FILE_NAME"}));
+    ASSERT_EQ(files->itemCount(), 2);
+    QStringList full;
+    for (int column = 0; column < 9; ++column)
+        full << files->item(1)->text(column);
+    EXPECT_EQ(full, (QStringList{"USERS", "AVAILABLE", "12800", "104.86", "104.86", "NULL", "Yes", "10",
+                                 "/u01/users01.dbf"}));
+    auto* summary = child<widgets::ListView>(*window, "lvTablespaceSummary");
+    ASSERT_EQ(summary->itemCount(), 2);
+    EXPECT_EQ(summary->item(1)->text(3), "NULL");
+
+    const struct {
+        int tab;
+        const char* combo;
+        const char* list;
+        QString sql;
+        const char* typed;
+    } tabs[] = {
+        {1, "cmbSchema", "lvObjectSpace", schemaObjectsSql, "SCOTT"},
+        {2, "cmbTablespace", "lvTablespaceObject", tablespaceObjectsSql, "USERS"},
+        {3, "cmbObjectTypeSchema", "lvObjectType", segmentTypesSql, "SCOTT"},
+    };
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.list);
+        child<QTabWidget>(*window, "tbManageTablespace")->setCurrentIndex(t.tab);
+        child<QComboBox>(*window, t.combo)->setEditText(QString::fromLatin1(t.typed));
+        server.clearEvents();
+        auto* toolbar = child<QToolBar>(*window, "tbrLatchLockWait");
+        QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
+        EXPECT_EQ(statements(), QStringList{t.sql});
+        EXPECT_EQ(server.events().constLast().binds, QVariantList{QString::fromLatin1(t.typed)});
+        auto* list = child<widgets::ListView>(*window, t.list);
+        ASSERT_EQ(list->itemCount(), 1);
+        EXPECT_EQ(list->item(0)->text(1), "0.95367431640625");
+    }
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
