@@ -30,8 +30,10 @@ namespace test {
 // leave. A window that waits on a call the server holds stalls until the statement is
 // stopped, which only that thread can do: the fake server holds such a call for a minute (a
 // login or a transfer held back answers after half of one), so a window that waits misses the
-// bound by far more than any hiccup of a busy machine could add.
-constexpr qint64 maxLoopGapMs = 250;
+// bound by half a minute. Counting only waits, a busy machine has still kept the thread a
+// quarter of a second from its loop: the bound is far above that, and below a wait for the
+// server that gives up after a few seconds.
+constexpr qint64 maxLoopGapMs = 2000;
 
 // The longest time the event loop went without turning since the watch was made, counting only
 // the time the window thread waited on another thread, another process or the server: its own
