@@ -12,11 +12,8 @@
 #include "BenchSupport.h"
 #include "SqlWindowBench.h"
 #include "WindowFill.h"
-#include "core/StartupSettings.h"
-#include "core/UserFiles.h"
 #include "datatools/DataGrid.h"
 #include "platform/CodeEditor.h"
-#include "platform/Paths.h"
 #include "quillet/QuilletGlobals.h"
 #include "quillet/frmQuillet.h"
 #include "sqleditor/frmSql.h"
@@ -25,7 +22,6 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -165,12 +161,7 @@ int main(int argc, char** argv)
     const Options options = takeOptions(argc, argv);
     fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
-    QTemporaryDir userDir;
-    Module1::userDirectory = userDir.path();
-    Module1::winUserName = QStringLiteral("bench");
-    platform::setDataDirectory(userDir.filePath(QStringLiteral("data")));
-    Module1::settings.sqlrecords = 100;
-    Module1::rowLimit = 0;
+    const fillbench::BenchUser user;
 
     const test::PacedSqlite db;
     db.addView(QStringLiteral("paced_rows"), {{options.burst, 0}, {options.slowRows, options.slowMs}});

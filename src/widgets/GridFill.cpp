@@ -28,12 +28,15 @@ void FillPace::restart()
 
 void FillPace::rowsArrived()
 {
-    if (!m_shown.isValid() || m_shown.hasExpired(intervalMs)) {
+    // One reading of the clock for both choices: read twice, the interval could pass between
+    // them and leave the timer a negative wait, which it refuses, and the rows unshown.
+    const qint64 since = m_shown.isValid() ? m_shown.elapsed() : intervalMs;
+    if (since >= intervalMs) {
         showNow();
         return;
     }
     if (!m_due.isActive())
-        m_due.start(int(intervalMs - m_shown.elapsed()));
+        m_due.start(int(intervalMs - since));
 }
 
 void FillPace::showNow()

@@ -4,17 +4,23 @@
 as a person does: keys and clicks go in through xdotool, what the windows show is read back
 through the accessibility bus, and a screenshot of each step is left for a look.
 
-Usage (under dbus-run-session): EndToEnd.py tavik|quillet|debug PROGRAM SCREENS_DIR
+Each run has a desktop of its own: its X display, session bus, runtime folder and with them
+its accessibility bus, so runs side by side never meet.
+
+Usage: EndToEnd.py tavik|quillet|debug PROGRAM SCREENS_DIR
 """
 import ctypes
 import os
+import signal
 import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 
-import pyatspi
+# Imported once the run's own session bus is there (Desktop): it finds its buses from the
+# environment.
+pyatspi = None
 
 TIMEOUT = 20
 ROWS = [["7369", "SMITH"], ["7499", "ALLEN"], ["7521", "WARD"]]
@@ -122,27 +128,62 @@ class XEvent(ctypes.Union):
     _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
 
 
-class Display:
-    """Xvfb on a free display number, and the programs' environment on it."""
+class Desktop:
+    """Xvfb on a free display number with a session bus of its own, and the environment of the
+    programs on it. The bus starts the accessibility bus when the first program asks for it: in
+    the run's runtime folder and on its display, where the programs and this script look."""
 
     def __init__(self, work, odbc_ini):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=[write], stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb",
-                        QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", ODBCINI=odbc_ini, HOME=work,
-                        XDG_CONFIG_HOME=os.path.join(work, "config"),
-                        XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=work)
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                        ODBCINI=odbc_ini, HOME=work, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                        XDG_DATA_HOME=os.path.join(work, "data"), XDG_RUNTIME_DIR=runtime)
+        for outside in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY"):
+            self.env.pop(outside, None)
+        self.servers = []
+        try:
+            # -noreset: the server goes on as it is when its last client leaves (xdotool between
+            # two keys, the program between two starts); one that reset then refuses the next.
+            read, write = os.pipe()
+            x_server = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                 "-noreset"],
+                pass_fds=[write], stderr=subprocess.DEVNULL)
+            self.servers.append(x_server)
+            os.close(write)
+            with os.fdopen(read) as pipe:
+                number = pipe.readline().strip()
+            if not number:
+                raise Failure("Xvfb did not start")
+            self.env["DISPLAY"] = ":" + number
+            # In a process group of its own: the services it starts go with it.
+            bus = subprocess.Popen(
+                ["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address",
+                 "--address=unix:path=" + os.path.join(runtime, "bus")],
+                env=self.env, stdout=subprocess.PIPE, text=True, start_new_session=True)
+            self.servers.append(bus)
+            address = bus.stdout.readline().strip()
+            if not address:
+                raise Failure("the session bus did not start")
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        except BaseException:
+            self.close()
+            raise
+        # This script reads the programs' accessibility tree on the same buses.
+        global pyatspi
+        os.environ.clear()
+        os.environ.update(self.env)
+        import pyatspi as accessibility
+        pyatspi = accessibility
 
     def close(self):
-        self.server.terminate()
-        self.server.wait()
+        for server in reversed(self.servers):
+            if server.args[0] == "dbus-daemon":
+                os.killpg(server.pid, signal.SIGTERM)
+            else:
+                server.terminate()
+            server.wait()
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, check=True)
@@ -385,7 +426,7 @@ def main():
     which, program, screens = sys.argv[1:4]
     os.makedirs(screens, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
-        display = Display(work, make_data_source(work))
+        display = Desktop(work, make_data_source(work))
         try:
             if which == "debug":
                 debug(display, program, screens)

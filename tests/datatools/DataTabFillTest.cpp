@@ -7,7 +7,6 @@
 #include "support/ServerWaitProbe.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -20,8 +19,9 @@ struct GridStop {
 
 class DataTabFill : public test::BrowserData, public ::testing::WithParamInterface<GridStop> {
 protected:
-    // SCOTT.EMP with slowRows rows that come a thousand at a time, a tenth of a second apart;
-    // only the first select of it is slow.
+    // SCOTT.EMP with slowRows rows that come a thousand at a time, a tenth of a second apart,
+    // and the last thousand of which the server holds back: only a stop ends the fill. Only the
+    // first select of it is slow.
     void serveSlowEmp()
     {
         QList<QVariantList> rows;
@@ -31,6 +31,7 @@ protected:
         server.on(test::empSelect)
             .typedColumns(test::empColumns)
             .trickle(1000, 100)
+            .holdFetchAt(slowRows - 1000)
             .times(1)
             .rows(rows);
     }
@@ -45,6 +46,8 @@ TEST_P(DataTabFill, EscEndsTheFillAtOnceAndKeepsTheRowsShown)
     window.show();
     window.detailPanes()->showStripFor(browser::ObjectType::Table);
     window.detailPanes()->stripFor(browser::ObjectType::Table)->setCurrentIndex(3);
+    const qint64 sentBefore = server.rowsSent(test::empSelect);
+    const auto rowsRead = [&] { return server.rowsSent(test::empSelect) - sentBefore; };
     window.loadDetail(browser::ObjectType::Table);
     ASSERT_TRUE(test::waitFor([this] { return rowsShown() > 1000; }));
     clickCell(0, 2);
@@ -57,17 +60,14 @@ TEST_P(DataTabFill, EscEndsTheFillAtOnceAndKeepsTheRowsShown)
     }
     ASSERT_TRUE(grid().isFetching());
 
-    QElapsedTimer clock;
-    clock.start();
     QApplication::setActiveWindow(&window);
     ASSERT_EQ(QApplication::focusWidget(), &tableView());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(test::waitFor([this] { return !grid().isFetching(); }, 1000)) << "still fetching a second after Esc";
+    EXPECT_TRUE(test::waitFor([this] { return !grid().isFetching(); }, test::maxStopToIdleMs)) << "still fetching after Esc";
     EXPECT_TRUE(test::sessionIsFree(window.conn()));
-    EXPECT_LT(clock.elapsed(), 2000);
     test::drainEvents();
+    EXPECT_EQ(rowsShown(), rowsRead());
     EXPECT_EQ(rowsShown(), grid().recordset()->rowCount());
-    EXPECT_LT(rowsShown(), slowRows);
     EXPECT_EQ(tableView().currentIndex().row(), currentRow);
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
 

@@ -4,9 +4,9 @@
 #include "db/Command.h"
 #include "db/Recordset.h"
 #include "support/EventLoop.h"
+#include "support/PacedRows.h"
 #include "support/ServerWaitProbe.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -240,8 +240,6 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
         ASSERT_TRUE(query->fetchMore(5, 20));
         ASSERT_TRUE(waitIdle());
         ASSERT_TRUE(test::waitFor([&] { return fake.fetchesHeld() == 1; }));
-        QElapsedTimer stopped;
-        stopped.start();
         switch (stop) {
         case Stop::Cancel:
             query->cancel();
@@ -255,27 +253,27 @@ TEST_F(AsyncQueryTest, AStopReachesAReadAheadHeldMidBlockAndEndsTheRows)
             test::ServerWaitProbe probe(100);
             EXPECT_NO_THROW(connection->execute("update t set a = 1"));   // runs once the read-ahead ended
             EXPECT_TRUE(probe.stopPressed());
-            stopped.restart();
             break;
         }
         case Stop::QueryGoes:
             query.reset();
             break;
         }
-        ASSERT_TRUE(test::waitFor([&] { return fake.fetchesHeld() == 0; }, 1000)) << "the read-ahead went on";
+        // The server holds the read-ahead for a minute unless the stop cancels it.
+        ASSERT_TRUE(test::waitFor([&] { return fake.fetchesHeld() == 0; }, test::maxStopToIdleMs))
+            << "the read-ahead went on";
         bool next = false;
         db::AsyncQuery after(connection);
         QObject::connect(&after, &db::AsyncQuery::executed, [&] { next = true; });
         after.execute("update t set b = 1");
-        ASSERT_TRUE(test::waitFor([&] { return next; }, 1000)) << "the session stayed held";
-        EXPECT_LT(stopped.elapsed(), 1000);
+        ASSERT_TRUE(test::waitFor([&] { return next; }, test::maxStopToIdleMs)) << "the session stayed held";
         if (!query)
             continue;
         // The reader's own cancel gives it every row read at once; a Stop of another call
         // leaves them for the reader's next fetch.
         if (stop == Stop::CallBehindIt)
             ASSERT_TRUE(query->fetchMore(100));
-        ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+        ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, test::maxStopToIdleMs));
         EXPECT_FALSE(query->isBusy());
         EXPECT_EQ(column(0).size(), 15);
         ASSERT_TRUE(failure);
@@ -307,7 +305,7 @@ TEST_F(AsyncQueryTest, AStopBehindAReadAheadEndsItThoughTheDriverLosesTheCancel)
         EXPECT_TRUE(probe.stopPressed());
     }
     ASSERT_TRUE(query->fetchMore(100));
-    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, test::maxStopToIdleMs));
     EXPECT_TRUE(failure->isCancelled());
     EXPECT_LT(column(0).size(), 50);
 }
@@ -491,30 +489,29 @@ TEST_F(AsyncQueryTest, ServerErrorsArriveWithTheDriverText)
     EXPECT_FALSE(failure->isCancelled());
 }
 
-// A server that sends a row at a time: a reader that takes what arrived has each row within a
-// fifth of a second of its sending, though the block it asked for is far from whole; its cancel
-// then gives it every row read, and the rows end there.
+// A server that sends a row at a time: a reader that takes what arrived has each row while the
+// server still holds the next one back, though the block it asked for is far from whole; its
+// cancel then gives it every row read, and the rows end there.
 TEST_F(AsyncQueryTest, RowsReadAreTakenWhileTheBlockIsOnItsWayAndACancelGivesThemAll)
 {
-    test::FakeRule& rule = fake.on("select n from slow").columns({"N"}).trickle(1, 150).dropIdleCancels();
+    const QString sql = QStringLiteral("select n from slow");
+    test::FakeRule& rule = fake.on(sql).columns({"N"}).trickle(1, 150).dropIdleCancels();
+    for (int row = 2; row <= 5; ++row)
+        rule.holdFetchAt(row);
     for (int n = 1; n <= 100; ++n)
         rule.row({n});
+    const test::HeldRows held = test::HeldRows::of(fake, sql);
     QObject::connect(query.get(), &db::AsyncQuery::arrived, [this] { query->takeArrived(); });
-    query->open("select n from slow", db::OpenOptions{0, 1});
+    query->open(sql, db::OpenOptions{0, 1});
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(query->fetchMore(10000, 10000));
-    for (int row = 0; row < 4; ++row) {
-        const qint64 before = fake.rowsSent("select n from slow");
-        ASSERT_TRUE(test::waitFor([&] { return fake.rowsSent("select n from slow") > before; }, 1000));
-        const qint64 sent = fake.rowsSent("select n from slow");
-        EXPECT_TRUE(test::waitFor([&] { return query->recordset()->rowCount() >= sent; }, 200))
-            << "row " << sent << " not taken";
-    }
+    ASSERT_TRUE(test::showsEveryRowWhileTheNextIsHeld(held, [&] { return query->recordset()->rowCount(); },
+                                                      [&] { return held.handed() > 5; }));
     EXPECT_TRUE(fetched.isEmpty());
     EXPECT_TRUE(query->cancel());
-    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, test::maxStopToIdleMs));
     EXPECT_TRUE(failure->isCancelled());
-    EXPECT_EQ(query->recordset()->rowCount(), fake.rowsSent("select n from slow"));
+    EXPECT_EQ(query->recordset()->rowCount(), fake.rowsSent(sql));
     EXPECT_FALSE(query->fetchMore(10));
 }
 
@@ -545,7 +542,7 @@ TEST_F(AsyncQueryTest, AResultWhoseSessionReconnectReplacedGivesItsRowsReadAndEn
             ASSERT_TRUE(test::waitFor([&] { return fake.count(FakeEvent::Kind::Disconnect) > gone; }));
         }
         ASSERT_TRUE(query->fetchMore(5));
-        ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+        ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }));
         EXPECT_EQ(column(0).size(), 15);
         EXPECT_TRUE(failure->description().contains("run the query again")) << failure->description().toStdString();
         EXPECT_EQ(fake.rowsSent("select n from t"), before + 15) << "rows were read on a replaced session";
@@ -558,7 +555,9 @@ TEST_F(AsyncQueryTest, AResultWhoseSessionReconnectReplacedGivesItsRowsReadAndEn
 // and one that comes before the statement gave its fields leaves no rows.
 TEST_F(AsyncQueryTest, AnOpensFirstRowsComeAsTheyAreReadAndACancelKeepsThem)
 {
-    test::FakeRule& rule = fake.on("select n from slow").columns({"N"}).pace({{40, 100}}).dropIdleCancels();
+    // Three rows come, and the server holds the rest of the block back.
+    test::FakeRule& rule =
+        fake.on("select n from slow").columns({"N"}).pace({{3, 0}, {1, test::PacePhase::held}, {36, 100}}).dropIdleCancels();
     for (int n = 1; n <= 40; ++n)
         rule.row({n});
     fake.on("select n from held").columns({"N"}).takes(std::chrono::seconds(30));
@@ -566,13 +565,13 @@ TEST_F(AsyncQueryTest, AnOpensFirstRowsComeAsTheyAreReadAndACancelKeepsThem)
     QObject::connect(query.get(), &db::AsyncQuery::begun, [&] { ++begun; });
     QObject::connect(query.get(), &db::AsyncQuery::arrived, [this] { query->takeArrived(); });
     query->open("select n from slow", db::OpenOptions{0, 40});
-    ASSERT_TRUE(test::waitFor([&] { return query->recordset() && query->recordset()->rowCount() >= 3; }, 2000))
+    ASSERT_TRUE(test::waitFor([&] { return query->recordset() && query->recordset()->rowCount() >= 3; }))
         << "the first rows wait for the whole block";
     EXPECT_EQ(begun, 1);
     EXPECT_TRUE(query->isBusy());
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(query->cancel());
-    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, test::maxStopToIdleMs));
     EXPECT_TRUE(failure->isCancelled());
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(query->recordset()->rowCount(), fake.rowsSent("select n from slow"));
@@ -584,7 +583,7 @@ TEST_F(AsyncQueryTest, AnOpensFirstRowsComeAsTheyAreReadAndACancelKeepsThem)
     query->open("select n from held", db::OpenOptions{0, 40});
     ASSERT_TRUE(waitForStatement("from held"));
     EXPECT_TRUE(query->cancel());
-    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return failure.has_value(); }, test::maxStopToIdleMs));
     EXPECT_TRUE(failure->isCancelled());
     EXPECT_EQ(query->recordset(), nullptr);
     EXPECT_EQ(begun, 1);
@@ -671,7 +670,7 @@ TEST_F(AsyncQueryTest, CancelStopsABlockedStatementWhileTheEventLoopRuns)
     test::waitFor([] { return false; }, 100);
     const int ticksBeforeCancel = ticks;
     query->cancel();
-    ASSERT_TRUE(waitIdle(1000)) << "cancel did not stop the statement within a second";
+    ASSERT_TRUE(waitIdle(test::maxStopToIdleMs)) << "cancel did not stop the statement";
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->isCancelled());
     EXPECT_EQ(failure->records().front().message, "The statement was cancelled.");
@@ -784,7 +783,7 @@ TEST_F(AsyncQueryTest, RowsCutByACloseOrAskedForAfterItSayWhatEndedThem)
             connection->close();
             EXPECT_TRUE(query->fetchMore(10));
         }
-        ASSERT_TRUE(test::waitFor([&] { return failure.has_value() && !query->isBusy(); }, 2000));
+        ASSERT_TRUE(test::waitFor([&] { return failure.has_value() && !query->isBusy(); }, test::maxStopToIdleMs));
         EXPECT_FALSE(failure->isCancelled());
         EXPECT_EQ(failure->description(), closed);
         if (!underWay) {

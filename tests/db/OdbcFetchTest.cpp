@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OdbcTestSupport.h"
+#include "support/PacedRows.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -19,7 +20,8 @@ protected:
     {
         // While a transaction is open (and Connection always keeps one open) the SQLite
         // driver reads a whole result at execute, StepAPI or not; NoTXN=1 keeps it stepping.
-        m_connection = open(QStringLiteral(";NoTXN=1"));
+        // The pace extension counts the rows the driver makes.
+        m_connection = open(QStringLiteral(";NoTXN=1;LoadExt=") + test::PacedSqlite::extensionPath());
         // Every third day is NULL, so NULLs show up in blocks of fixed-width rows too.
         run(*m_connection,
             {QStringLiteral("create table t (id integer, name varchar(30), half double, day date)"),
@@ -42,11 +44,13 @@ protected:
     }
 
     ConnectionPtr m_connection;
+    test::PacedSqlite m_pace;
 };
 
 // One query with a text column (a row at a time) and one of fixed-width columns only
 // (blocks of rows): both must hand over every row once, in order, whatever the sizes asked.
 // No ORDER BY: SQLite would sort every row before the first; the table scan is in id order.
+// Each row calls handed_at, so the rows the driver made are counted.
 TEST_F(OdbcSqliteRows, FetchesIncrementallyUpToTheLimit)
 {
     const struct {
@@ -54,28 +58,25 @@ TEST_F(OdbcSqliteRows, FetchesIncrementallyUpToTheLimit)
         int idField;
         int dayField;
     } queries[] = {
-        {"select name, id, day from t", 1, 2},
-        {"select id, half, day from t", 0, 2},
+        {"select name, id, day, handed_at(0) from t", 1, 2},
+        {"select id, half, day, handed_at(0) from t", 0, 2},
     };
     for (const auto& q : queries) {
         SCOPED_TRACE(q.sql);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 madeBefore = m_pace.rowsHanded();
         const auto rows = m_connection->openRecordset(QLatin1StringView(q.sql), OpenOptions{0, 100});
-        const qint64 firstBlock = clock.nsecsElapsed();
         EXPECT_EQ(rows->rowCount(), 100);
         EXPECT_FALSE(rows->isComplete());
+        // The first rows come before the rest are read, not after.
+        EXPECT_LT(m_pace.rowsHanded() - madeBefore, manyRows / 4);
 
         EXPECT_EQ(rows->fetchMore(257), 257);   // across the border of a block of rows
         EXPECT_EQ(rows->fetchMore(1), 1);
         rows->fetchAll();
-        const qint64 whole = clock.nsecsElapsed();
         EXPECT_TRUE(rows->isComplete());
         ASSERT_EQ(rows->rowCount(), manyRows);
         for (qsizetype row = 0; row < manyRows; ++row)
             expectRow(*rows, row, q.idField, q.dayField);
-        // The first rows come before the rest are read, not after.
-        EXPECT_LT(firstBlock, whole / 4);
 
         const auto limited = m_connection->openRecordset(QLatin1StringView(q.sql), OpenOptions{1000, 100});
         limited->fetchAll();

@@ -228,7 +228,8 @@ TEST_F(PostgresTest, CancelStopsAServerSideWait)
     test::waitFor([] { return false; }, 300);
     ASSERT_TRUE(query.isBusy());
     query.cancel();
-    ASSERT_TRUE(test::waitFor([&] { return !query.isBusy(); }, 1000)) << "not stopped within a second";
+    // pg_sleep(60) ends on its own a minute later.
+    ASSERT_TRUE(test::waitFor([&] { return !query.isBusy(); }, test::maxStopToIdleMs)) << "not stopped";
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->isCancelled());
     // The session survives a cancel.

@@ -10,7 +10,6 @@
 #include "widgets/ServerWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -172,7 +171,9 @@ TEST_F(WindowWaitTest, OneStopEndsEveryFillTheCallWaitsBehind)
         std::vector<Fill> fills(fillCount);
         for (Fill& fill : fills) {
             fill.sql = QStringLiteral("select n from slow_%1").arg(++view);
-            test::FakeRule& rule = fake.on(fill.sql).columns({"N"}).trickle(1, 100).dropIdleCancels();
+            // Rows a tenth of a second apart, the last held back: only a stop ends the fill.
+            test::FakeRule& rule =
+                fake.on(fill.sql).columns({"N"}).trickle(1, 100).holdFetchAt(rowsEach - 1).dropIdleCancels();
             for (int n = 1; n <= rowsEach; ++n)
                 rule.row({n});
             fill.query = std::make_unique<db::AsyncQuery>(connection);
@@ -422,12 +423,11 @@ TEST_F(WindowWaitTest, ClosingWhileAStatementRunsReturnsAtOnce)
     ASSERT_TRUE(test::waitFor([&] { return fake.lastMatching("long_job") != nullptr; }));
 
     const test::LoopWatch watch;
-    QElapsedTimer clock;
-    clock.start();
     connection->close();
-    EXPECT_LT(clock.elapsed(), test::maxLoopGapMs);
     EXPECT_FALSE(connection->isOpen());
-    // The session goes on the worker once its statement has let go.
+    // The close returned while the statement still held its session, which goes on the worker
+    // once the statement has let go.
+    EXPECT_EQ(fake.count(Kind::Disconnect), 0);
     query.cancel();
     EXPECT_TRUE(test::waitFor([&] { return fake.count(Kind::Disconnect) == 1; }, 10000));
     EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);

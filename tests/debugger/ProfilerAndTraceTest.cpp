@@ -514,9 +514,11 @@ TEST_F(ProfilerTest, StoppedWhileItsSessionLogsInTheBlockNeverRuns)
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
         test::LoopWatch watch;
         {
-            // The login answers a while later: nothing waits for it on the window thread.
-            test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
+            // The login answers after the stop: nothing waits for it on the window thread.
+            test::SlowLogin slowLogin(server);
             stop();
+            EXPECT_EQ(server.connectsWaiting(), 1);
+            slowLogin.answer();
             if (window)
                 EXPECT_TRUE(test::waitFor([&] { return !window->isRunActive(); }));
             window.reset();

@@ -795,7 +795,7 @@ TEST_F(DebuggerTest, AnAttachTheServerHoldsKeepsTheWindowTurningAndStopEndsTheSt
     // The attach follows the click once the debug program has published its id.
     test::ServerWaitProbe probe(1500);
     QTest::mouseClick(toolbar->widgetForAction(toolbar->actions().at(0)), Qt::LeftButton);
-    ASSERT_TRUE(test::waitFor([&] { return probe.stopPressed() && !ui.messages().isEmpty(); }, 5000));
+    ASSERT_TRUE(test::waitFor([&] { return probe.stopPressed() && !ui.messages().isEmpty(); }, 30000));
     EXPECT_LT(probe.longestGapMs(), test::maxLoopGapMs);
     EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("The statement was cancelled."))) << ui.messages()[0].toStdString();
     EXPECT_FALSE(window->isRunning());

@@ -482,59 +482,55 @@ TEST_F(DescribeDataBars, TheRecordEditorAndTheTextEditorOpenOnTheGridsCurrentRec
 }
 
 // The Data tab filling from a server that sends a thousand rows a tenth of a second apart:
-// each thousand is on screen long before the three seconds the fill takes (how soon each row
-// shows is the next test's); Esc in the grid ends the fill within a
-// second and frees the session; every row read is shown and counted, and Refresh loads the tab
-// again.
+// each thousand is on screen while the server holds the next one back (it holds its last
+// thousand until the fill is stopped); Esc in the grid ends the fill and frees the session;
+// every row read is shown and counted, and Refresh loads the tab again.
 TEST_F(DescribeDataBars, EscEndsASlowDataFillAtOnceAndRefreshLoadsAgain)
 {
     const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
-    serveNumberedEmp(sql, 30000).trickle(1000, 100).dropIdleCancels().times(1);
+    test::FakeRule& slow = serveNumberedEmp(sql, 30000).trickle(1000, 100).dropIdleCancels().times(1);
+    for (const qsizetype held : {1000, 2000, 3000, 4000, 29000})
+        slow.holdFetchAt(held);
     serveEmp(sql, true);
+    const test::HeldRows rows = test::HeldRows::of(server, sql);
     frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
     ASSERT_NE(window, nullptr);
-    const auto rowsRead = [&] { return server.rowsSent(sql); };
     window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
     QTableView& grid = tableView(*window);
     ASSERT_TRUE(waitFor([&] { return grid.model() && grid.model()->rowCount() > 0; }));
     auto* dataGrid = grid.findChild<datatools::DataGrid*>();
     ASSERT_NE(dataGrid, nullptr);
-    for (int burst = 0; burst < 4; ++burst) {
-        const qint64 read = rowsRead();
-        ASSERT_TRUE(waitFor([&] { return rowsRead() > read; }, 1000));
-        const qint64 sent = rowsRead();
-        EXPECT_TRUE(waitFor([&] { return grid.model()->rowCount() >= sent; }, 1000))
-            << sent << " rows sent, " << grid.model()->rowCount() << " shown";
-    }
+    ASSERT_TRUE(test::showsEveryRowWhileTheNextIsHeld(rows, [&] { return grid.model()->rowCount(); },
+                                                      [&] { return rows.handed() > 4000; }));
     ASSERT_TRUE(dataGrid->isFetching());
 
     QTest::keyClick(&grid, Qt::Key_Escape);
-    EXPECT_TRUE(waitFor([&] { return !dataGrid->isFetching(); }, 1000)) << "still fetching a second after Esc";
+    EXPECT_TRUE(waitFor([&] { return !dataGrid->isFetching(); }, test::maxStopToIdleMs)) << "still fetching after Esc";
     EXPECT_TRUE(sessionIsFree(conn));
     drainEvents();
-    EXPECT_EQ(grid.model()->rowCount(), rowsRead());
-    EXPECT_EQ(dataGrid->recordset()->rowCount(), rowsRead());
-    EXPECT_LT(grid.model()->rowCount(), 30000);
+    EXPECT_EQ(grid.model()->rowCount(), rows.handed());
+    EXPECT_EQ(dataGrid->recordset()->rowCount(), rows.handed());
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 
     clickToolButton(*window->findChild<QToolBar*>("tbrTableData"), 8); // Refresh
     EXPECT_TRUE(waitFor([&] { return grid.model()->rowCount() == 2 && !dataGrid->isFetching(); }));
 }
 
-// The Data tab over a server whose pace changes (rows at once, then with pauses longer than a
-// row may wait unseen, then at once again): each row is on screen within a fifth of a second of
-// its hand-over, those before a pause too.
+// The Data tab over a server whose pace changes (rows at once, then rows it holds back, then
+// at once again): every row is on screen while the server holds the next one, those before a
+// pause too.
 TEST_F(DescribeDataBars, EveryRowOfAServerWhosePaceChangesShowsAtOnce)
 {
     const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
-    serveNumberedEmp(sql, 300).pace({{100, 0}, {2, 300}, {100, 0}, {2, 300}});
+    constexpr int held = test::PacePhase::held;
+    serveNumberedEmp(sql, 300).pace({{100, 0}, {2, held}, {100, 0}, {2, held}});
+    const test::HeldRows rows = test::HeldRows::of(server, sql);
     frmObjDetail* window = open("SCOTT", "EMP", "TABLE");
     ASSERT_NE(window, nullptr);
     window->findChild<QTabWidget*>("tbTable")->setCurrentIndex(3);
     QTableView& grid = tableView(*window);
-    test::RowsShown shown(grid);
-    ASSERT_TRUE(waitFor([&] { return shown.count() == 300; }, 5000)) << shown.count() << " rows shown";
-    EXPECT_TRUE(test::shownWithin(server.rowsHandedAt(sql), shown.shownAtUs(), 200));
+    const auto shown = [&grid] { return grid.model() ? grid.model()->rowCount() : 0; };
+    EXPECT_TRUE(test::showsEveryRowWhileTheNextIsHeld(rows, shown, [&] { return shown() == 300; }));
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 }
 

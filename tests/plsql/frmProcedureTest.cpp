@@ -391,8 +391,11 @@ TEST_F(RichTextCompileTest, ClosedWhileTheCompileSessionLogsInTheWindowGoesAtOnc
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
         test::LoopWatch watch;
         {
-            test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
+            // The login answers once the window has gone: nothing waits for it.
+            test::SlowLogin slowLogin(server);
             EXPECT_TRUE(test::closeOrDeleteAndWait(window, byClose));
+            EXPECT_EQ(server.connectsWaiting(), 1);
+            slowLogin.answer();
             EXPECT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 0; }));
         }
         EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);

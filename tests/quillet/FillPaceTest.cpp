@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rows from a server whose pace changes, in every window that shows a result as it comes (the
 // SQL window, quillet, the data grid), over the scripted server and over the real SQLite ODBC
-// driver: each row the driver hands over is on screen within a fifth of a second, whatever came
-// before it, the rows of a query's first block too; and a Stop while those first rows come
-// keeps and counts every row read.
+// driver: every row the driver hands over is on screen while the server still holds the next
+// one back, whatever came before it, the rows of a query's first block too; and a Stop while
+// those first rows come keeps and counts every row read. How soon rows show is measured by
+// bench/paced_fill.
 #include "WindowFills.h"
 
 #include "support/PacedRows.h"
@@ -12,25 +13,23 @@ namespace {
 
 using namespace filltest;
 
-// From the driver's hand-over of a row to the grid: a window shows its rows a few times a second.
-constexpr qint64 shownBoundMs = 200;
-// How long a slow row takes to come, and a pause longer than a row may wait unseen: the rows
-// before it must not wait for it.
-constexpr int slowMs = 60;
-constexpr int pauseMs = 300;
 // The rows Retrieve All brings after the sets.
 constexpr qsizetype restRows = 60;
 
 // The rows of one result in the parts a person brings in: Execute's first block, the next set
-// and the rest. Each part comes fast, then with pauses, then fast again, so every step meets
-// the server changing its pace both ways.
-std::vector<test::PacePhase> changingPace(const ShownFill& fill)
+// and the rest. In each part the server holds two rows back, one after the other, after the
+// rows `before` gives (of the part's `rows`): every step meets the server pausing.
+using PauseAt = qsizetype (*)(qsizetype rows);
+
+std::vector<test::PacePhase> pausedIn(const ShownFill& fill, PauseAt before)
 {
     std::vector<test::PacePhase> phases;
-    const auto part = [&phases](qsizetype rows) {
-        phases.push_back({rows / 2, 0});
-        phases.push_back({2, pauseMs});
-        phases.push_back({rows - rows / 2 - 2, 0});
+    const auto part = [&phases, before](qsizetype rows) {
+        const qsizetype first = std::min(before(rows), rows);
+        const qsizetype held = std::min<qsizetype>(2, rows - first);
+        phases.push_back({first, 0});
+        phases.push_back({held, test::PacePhase::held});
+        phases.push_back({rows - first - held, 0});
     };
     part(fill.openRows());
     if (fill.setRows() > 0)
@@ -49,14 +48,12 @@ qsizetype rowsOf(const std::vector<test::PacePhase>& phases)
 
 struct Pace {
     const char* name;
-    std::function<std::vector<test::PacePhase>(const ShownFill&)> phases;
+    PauseAt before;
 };
 
 const Pace paces[] = {
-    {"fast, slow, fast in every part", changingPace},
-    {"slow from the first row", [](const ShownFill& fill) {
-         return std::vector<test::PacePhase>{{fill.openRows() + fill.setRows() + 12, slowMs}};
-     }},
+    {"fast, held, fast in every part", [](qsizetype rows) { return rows / 2; }},
+    {"held after the first row of every part", [](qsizetype) { return qsizetype(1); }},
 };
 
 class FillPace : public quillettest::QuilletTest {
@@ -68,18 +65,20 @@ protected:
     }
 
     // The fill on a new window: Execute, Retrieve next set, Retrieve All, each once the rows
-    // before it are there; `watch` follows the grid from the click on.
+    // before it are there; at each row the server holds, the rows before it show first.
     static void bringEveryRow(ShownFill& fill, const db::ConnectionPtr& conn, const QString& sql, qsizetype rows,
-                              std::unique_ptr<test::RowsShown>& watch, int handedColumn)
+                              const test::HeldRows& held)
     {
+        const auto shown = [&fill] { return fill.rowsShown(); };
         fill.execute(conn, sql);
-        watch = std::make_unique<test::RowsShown>(fill.view(), handedColumn);
-        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && watch->count() >= fill.openRows(); }, 10000));
+        ASSERT_TRUE(test::showsEveryRowWhileTheNextIsHeld(
+            held, shown, [&] { return fill.isIdle() && fill.rowsShown() >= fill.openRows(); }));
         fill.retrieveNextSet();
-        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 10000));
+        ASSERT_TRUE(test::showsEveryRowWhileTheNextIsHeld(held, shown, [&] { return fill.isIdle(); }));
         fill.retrieveAll();
-        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && watch->count() == rows; }, 10000))
-            << watch->count() << " of " << rows << " rows shown";
+        ASSERT_TRUE(test::showsEveryRowWhileTheNextIsHeld(
+            held, shown, [&] { return fill.isIdle() && fill.rowsShown() == rows; }))
+            << fill.rowsShown() << " of " << rows << " rows shown";
     }
 
     // Stops a query while the first rows of its open come, one by one: every row read stays
@@ -94,7 +93,7 @@ protected:
             [&] { return fill.view().model()->columnCount() > 0 && fill.rowsShown() >= seen; }, 5000))
             << "the first rows of the open are not shown as they come";
         fill.stop(way);
-        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 2000));
+        ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, test::maxStopToIdleMs));
         test::drainEvents();
         fill.expectStopped(rowsRead());
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
@@ -102,7 +101,7 @@ protected:
     }
 };
 
-TEST_F(FillPace, EveryRowOfTheScriptedServerShowsWithinAFifthOfASecondOfItsHandOver)
+TEST_F(FillPace, EveryRowOfTheScriptedServerShowsWhileTheNextIsHeld)
 {
     int view = 0;
     for (const FillCase& make : gridFills) {
@@ -111,15 +110,13 @@ TEST_F(FillPace, EveryRowOfTheScriptedServerShowsWithinAFifthOfASecondOfItsHandO
             connect();
             const std::unique_ptr<ShownFill> fill = make.make();
             Module1::settings.sqlrecords = 20;
-            const std::vector<test::PacePhase> phases = pace.phases(*fill);
+            const std::vector<test::PacePhase> phases = pausedIn(*fill, pace.before);
             const QString sql = QStringLiteral("select n from paced_%1").arg(++view);
             QList<QVariantList> rows;
             for (qsizetype n = 1; n <= rowsOf(phases); ++n)
                 rows.append(QVariantList{n});
             server.on(sql).columns({QStringLiteral("N")}).pace(phases).rows(rows);
-            std::unique_ptr<test::RowsShown> shown;
-            bringEveryRow(*fill, Module1::editorConn, sql, rows.size(), shown, -1);
-            EXPECT_TRUE(test::shownWithin(server.rowsHandedAt(sql), shown->shownAtUs(), shownBoundMs));
+            bringEveryRow(*fill, Module1::editorConn, sql, rows.size(), test::HeldRows::of(server, sql));
         }
     }
 }
@@ -166,7 +163,7 @@ protected:
     test::PacedSqlite db;
 };
 
-TEST_F(SqliteFillPace, EveryRowTheDriverHandsOverShowsWithinAFifthOfASecond)
+TEST_F(SqliteFillPace, EveryRowTheDriverHandsOverShowsWhileTheNextIsHeld)
 {
     int view = 0;
     for (const FillCase& make : gridFills) {
@@ -174,12 +171,11 @@ TEST_F(SqliteFillPace, EveryRowTheDriverHandsOverShowsWithinAFifthOfASecond)
             SCOPED_TRACE(std::string(make.name) + ", " + pace.name);
             const std::unique_ptr<ShownFill> fill = make.make();
             Module1::settings.sqlrecords = 20;
-            const std::vector<test::PacePhase> phases = pace.phases(*fill);
+            const std::vector<test::PacePhase> phases = pausedIn(*fill, pace.before);
             const QString name = QStringLiteral("paced_%1").arg(++view);
             db.addView(name, phases);
-            std::unique_ptr<test::RowsShown> shown;
-            bringEveryRow(*fill, open(), QStringLiteral("select n, handed from ") + name, rowsOf(phases), shown, 1);
-            EXPECT_TRUE(test::shownWithin(shown->handedAtUs(), shown->shownAtUs(), shownBoundMs));
+            bringEveryRow(*fill, open(), QStringLiteral("select n, handed from ") + name, rowsOf(phases),
+                          test::HeldRows::of(db));
         }
     }
 }

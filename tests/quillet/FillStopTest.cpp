@@ -5,10 +5,10 @@
 
 #include "sqleditor/ExportJob.h"
 #include "sqleditor/ExportWriters.h"
+#include "support/PacedRows.h"
 #include "support/ServerWaitProbe.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <memory>
 
@@ -97,16 +97,15 @@ TEST_F(FillStops, EveryFillStopsAtOnceWhereverTheServerHoldsItsRows)
                 std::unique_ptr<Fill> window = fill.make();
                 window->start(conn, moment.sql);
                 ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
-                QElapsedTimer clock;
-                clock.start();
                 window->stop(way);
-                EXPECT_TRUE(test::waitFor([&] { return window->isIdle() && server.fetchesHeld() == 0; }, 1000))
-                    << "still fetching a second after the stop";
+                // The server holds the rows for a minute unless the stop cancels their fetch.
+                EXPECT_TRUE(test::waitFor([&] { return window->isIdle() && server.fetchesHeld() == 0; },
+                                          test::maxStopToIdleMs))
+                    << "still fetching after the stop";
                 EXPECT_TRUE(test::sessionIsFree(conn));
-                EXPECT_LT(clock.elapsed(), 2000);
                 test::drainEvents();
                 if (way == Way::Close) {
-                    EXPECT_TRUE(test::waitFor([&] { return window->isGone(); }, 1000));
+                    EXPECT_TRUE(test::waitFor([&] { return window->isGone(); }));
                     continue;
                 }
                 window->expectStopped(moment.heldAt);
@@ -128,43 +127,43 @@ TEST_F(FillStops, EveryRowSentShowsWhileTheRestOfItsBlockIsOnItsWay)
         std::unique_ptr<Fill> window = fill.make();
         window->start(Module1::editorConn, QStringLiteral("select n from t"));
         ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
-        EXPECT_TRUE(test::waitFor([&] { return window->rowsShown() == 25000; }, 1000)) << window->rowsShown();
+        EXPECT_TRUE(test::waitFor([&] { return window->rowsShown() == 25000; })) << window->rowsShown();
         window->stop(Way::Esc);
-        ASSERT_TRUE(test::waitFor([&] { return window->isIdle() && server.fetchesHeld() == 0; }, 1000));
+        ASSERT_TRUE(test::waitFor([&] { return window->isIdle() && server.fetchesHeld() == 0; }, test::maxStopToIdleMs));
     }
 }
 
 // A server that sends a row at a time, as over a slow link, and drops a cancel that comes
-// between its waits: every row sent is on screen within a fifth of a second, however far the
-// block asked for is from whole, and a Stop or Esc leaves every row read shown and counted.
+// between its waits: once the fill's first block is in, each of the next rows sent is on screen
+// while the server still holds the one after it back, however far the block asked for is from
+// whole, and a Stop or Esc leaves every row read shown and counted.
 TEST_F(FillStops, EveryRowOfATricklingServerShowsAtOnceAndAStopShowsEveryRowRead)
 {
-    const QString sql = QStringLiteral("select n from slow");
     QList<QVariantList> rows;
     for (int n = 1; n <= 1000; ++n)
         rows.append(QVariantList{n});
-    server.on(sql).columns({QStringLiteral("N")}).trickle(1, 100).dropIdleCancels().rows(rows);
+    int table = 0;
     for (const FillCase& fill : gridFills) {
         for (const Way way : fill.make()->ways()) {
             if (way == Way::Close)
                 continue;
             SCOPED_TRACE(std::string(fill.name) + ", " + wayName(way));
             connect();
-            const qint64 before = server.rowsSent(sql);
-            const auto rowsRead = [&] { return server.rowsSent(sql) - before; };
             std::unique_ptr<Fill> window = fill.make();
+            const QString sql = QStringLiteral("select n from slow_%1").arg(++table);
+            test::FakeRule& rule = server.on(sql).columns({QStringLiteral("N")}).trickle(1, 100).dropIdleCancels();
+            const qsizetype lastHeld = window->openRows() + 4;
+            for (qsizetype row = window->openRows() + 1; row <= lastHeld; ++row)
+                rule.holdFetchAt(row);
+            rule.rows(rows);
+            const test::HeldRows held = test::HeldRows::of(server, sql);
             window->start(Module1::editorConn, sql);
-            for (int row = 0; row < 4; ++row) {
-                const qint64 read = rowsRead();
-                ASSERT_TRUE(test::waitFor([&] { return rowsRead() > read; }, 1000));
-                const qint64 sent = rowsRead();
-                EXPECT_TRUE(test::waitFor([&] { return window->rowsShown() >= sent; }, 200))
-                    << "row " << sent << " still not shown; " << window->rowsShown() << " are";
-            }
+            ASSERT_TRUE(test::showsEveryRowWhileTheNextIsHeld(held, [&] { return window->rowsShown(); },
+                                                              [&] { return held.handed() > lastHeld; }));
             window->stop(way);
-            ASSERT_TRUE(test::waitFor([&] { return window->isIdle(); }, 1000));
+            ASSERT_TRUE(test::waitFor([&] { return window->isIdle(); }, test::maxStopToIdleMs));
             test::drainEvents();
-            window->expectStopped(rowsRead());
+            window->expectStopped(held.handed());
             EXPECT_TRUE(window->runsNext());
         }
     }
@@ -181,7 +180,7 @@ TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndWhatIsLeftToFetch)
     fill.start(Module1::editorConn, QStringLiteral("select n from t"));
     ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
     fill.stop(Way::Stop);
-    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, test::maxStopToIdleMs));
     test::drainEvents();
     fill.expectStopped(15000);
 
@@ -196,11 +195,11 @@ TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndWhatIsLeftToFetch)
     test::clickToolButton(fill.toolBar("tbrData"), 2);
     fill.stop(Way::Stop);
     other.cancel();
-    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && !other.isBusy(); }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && !other.isBusy(); }, test::maxStopToIdleMs));
     EXPECT_EQ(panelText(fill.window(), 2), QStringLiteral("Stopped."));
     EXPECT_EQ(fill.rowsShown(), 3);
     test::clickToolButton(fill.toolBar("tbrData"), 2);
-    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && fill.rowsShown() == 6; }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle() && fill.rowsShown() == 6; }));
     const QAbstractItemModel& grid = *fill.window().findChild<QTableView*>(QStringLiteral("SqlDataGrid"))->model();
     for (int row = 0; row < 6; ++row)
         EXPECT_EQ(grid.index(row, 0).data().toInt(), row + 1);
@@ -212,7 +211,7 @@ TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndWhatIsLeftToFetch)
     test::clickToolButton(fill.toolBar("tbrSqlW"), 1);
     ASSERT_TRUE(test::waitFor([&] { return server.lastMatching(QStringLiteral("from never")) != nullptr; }));
     fill.stop(Way::Stop);
-    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, test::maxStopToIdleMs));
     EXPECT_EQ(panelText(fill.window(), 4), QStringLiteral("Records Retrieved: 0"));
     EXPECT_EQ(panelText(fill.window(), 2), QStringLiteral("Stopped."));
 
@@ -222,7 +221,7 @@ TEST_F(FillStops, TheSqlWindowsStatusTellsHowTheRowsEndedAndWhatIsLeftToFetch)
     fill.editor()->setFocus();
     test::drainEvents();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
-    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 1000));
+    ASSERT_TRUE(test::waitFor([&] { return fill.isIdle(); }));
     EXPECT_EQ(panelText(fill.window(), 2), QStringLiteral("Query Complete."));
     EXPECT_EQ(panelText(fill.window(), 4), QStringLiteral("Records Retrieved: 3"));
 }

@@ -349,7 +349,7 @@ TEST_F(ResultButtons, TheRowsStopEndsTheRunAndTheRetrieveThatWaitsForIt)
             fill->retrieveAll();
             auto& bar = *window.window(*fill).findChild<QToolBar*>(dataBar[w]);
             test::clickToolButton(bar, rowsStop.at(window.name));
-            EXPECT_TRUE(test::waitFor([&] { return fill->isIdle(); }, 2000)) << "still running after the Stop";
+            EXPECT_TRUE(test::waitFor([&] { return fill->isIdle(); }, test::maxStopToIdleMs)) << "still running after the Stop";
             test::drainEvents();
             const qint64 read = server.rowsSent(sql);
             QTest::qWait(300);

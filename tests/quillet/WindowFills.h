@@ -291,7 +291,7 @@ public:
         datatools::GridLoad load;
         load.sql = QStringLiteral("select * from emp");
         m_grid->load(m_conn, load);
-        return test::waitFor([this] { return !m_grid->isFetching() && m_view->model()->rowCount() == 3; }, 1000);
+        return test::waitFor([this] { return !m_grid->isFetching() && m_view->model()->rowCount() == 3; });
     }
     qsizetype openRows() const override { return 1; }
     qsizetype rowsShown() const override { return m_view->model()->rowCount(); }

@@ -212,9 +212,11 @@ TEST_F(BackgroundWindow, StoppedWhileItsSessionLogsInTheStatementNeverRuns)
         ASSERT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 1; }));
         test::LoopWatch watch;
         {
-            // The login answers a while later, after the window was stopped or closed.
-            test::SlowLogin slowLogin(server, std::chrono::milliseconds(700));
+            // The login answers after the window was stopped or closed.
+            test::SlowLogin slowLogin(server);
             stop();
+            EXPECT_EQ(server.connectsWaiting(), 1);
+            slowLogin.answer();
             EXPECT_TRUE(test::waitFor([&] { return server.connectsWaiting() == 0; }));
         }
         EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);

@@ -13,6 +13,12 @@
 
 namespace test {
 
+// The longest time from a Stop until the stopped call has ended. A Stop that reaches the
+// statement ends it at once; one that reaches nothing leaves it running until the server gives
+// up on its own, which the fake server does after a minute. The bound sits far between the
+// two, so the threads that carry the cancel may wait for a core on a busy machine.
+constexpr int maxStopToIdleMs = 10'000;
+
 // Runs the event loop until `done` holds or the deadline passes; false on time-out.
 inline bool waitFor(const std::function<bool()>& done, int milliseconds = 5000)
 {

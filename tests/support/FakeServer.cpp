@@ -176,7 +176,7 @@ FakeRule& FakeRule::dropIdleCancels()
 
 FakeRule& FakeRule::holdFetchAt(qsizetype row)
 {
-    m_holdAt = row;
+    m_holdsAt.append(row);
     return *this;
 }
 
@@ -197,7 +197,7 @@ struct Answer {
     qsizetype trickleRows = 0;
     std::chrono::milliseconds trickleTime{0};
     std::vector<PacePhase> pace;
-    qsizetype holdAt = -1;
+    QList<qsizetype> holdsAt;
     bool dropIdleCancels = false;
 };
 
@@ -257,7 +257,7 @@ struct FakeServer::State {
             result.trickleRows = rule.m_trickleRows;
             result.trickleTime = std::chrono::milliseconds(rule.m_trickleMs);
             result.pace = rule.m_pace;
-            result.holdAt = rule.m_holdAt;
+            result.holdsAt = rule.m_holdsAt;
             result.dropIdleCancels = rule.m_dropIdleCancels;
             break;
         }
@@ -305,9 +305,10 @@ public:
         for (; appended < maxRows && m_row < rows.size(); ++appended, ++m_row) {
             if (m_result == 0 && m_row == m_answer.failFetchAfter)
                 m_failFetch();
-            const bool held = m_result == 0 && m_row == m_answer.holdAt;
-            const bool trickles = m_result == 0 && m_answer.trickleRows > 0 && m_row % m_answer.trickleRows == 0;
             const std::chrono::milliseconds paced = m_result == 0 ? paceOf(m_row) : std::chrono::milliseconds(0);
+            const bool held = m_result == 0
+                && (m_answer.holdsAt.contains(m_row) || paced == std::chrono::milliseconds(PacePhase::held));
+            const bool trickles = m_result == 0 && m_answer.trickleRows > 0 && m_row % m_answer.trickleRows == 0;
             {
                 // Each row is a call to the server, which may wait for it.
                 const db::FetchWait wait(watch);

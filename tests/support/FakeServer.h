@@ -20,8 +20,10 @@ namespace test {
 // stamp the rows they hand over.
 qint64 steadyMicroseconds();
 
-// `rows` rows, each handed over `ms` milliseconds after the one before it.
+// `rows` rows, each handed over `ms` milliseconds after the one before it, or held (each row
+// waits until released, as at a row of FakeRule::holdFetchAt).
 struct PacePhase {
+    static constexpr int held = -1;
     qsizetype rows = 0;
     int ms = 0;
 };
@@ -63,7 +65,8 @@ public:
     // phase come at once). Waits as trickle's.
     FakeRule& pace(const std::vector<PacePhase>& phases);
     // A fetch that reaches this row waits there, holding the rows it has, until
-    // FakeServer::releaseFetches or a cancel (ORA-01013).
+    // FakeServer::releaseFetches or a cancel (ORA-01013). Given again, the fetch waits at each
+    // of the rows, for a release of its own.
     FakeRule& holdFetchAt(qsizetype row);
     // A cancel that comes while the statement waits for nothing (between two fetches, or while
     // a fetch hands over rows it holds) is dropped, as a real driver drops one for an idle
@@ -91,7 +94,7 @@ private:
     qsizetype m_trickleRows = 0;
     int m_trickleMs = 0;
     std::vector<PacePhase> m_pace;
-    qsizetype m_holdAt = -1;
+    QList<qsizetype> m_holdsAt;
     bool m_dropIdleCancels = false;
 };
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A SQLite database behind the real ODBC driver whose views hand their rows over at a pace the
-// caller chooses (SqlitePace.cpp), and a watch on a grid that notes when each row reached it,
-// so a test or a benchmark can tell how long a row the driver handed over waited unseen.
+// caller chooses (SqlitePace.cpp), a watch on a grid that notes when each row reached it, so a
+// benchmark can tell how long a row the driver handed over waited unseen, and the check that a
+// window shows every row handed over while the server holds the next one back.
 #pragma once
 
+#include "support/EventLoop.h"
 #include "support/FakeServer.h"
 
 #include "db/Connection.h"
@@ -18,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace test {
@@ -69,12 +71,10 @@ public:
     // The rows the driver has made for the views of every connection of this process so far: the
     // difference around a fill is the rows handed over for it. The connection that asks stays
     // open, since SQLite lets go of the extension, and of its count, once no connection has it.
-    qint64 rowsHanded() const
-    {
-        if (!m_counting)
-            m_counting = open();
-        return m_counting->openRecordset(QStringLiteral("select handed_count()"))->value(0).toLongLong();
-    }
+    qint64 rowsHanded() const { return ask(QStringLiteral("select handed_count()")).toLongLong(); }
+    // The rows of PacePhase::held phases that wait now, and letting them go on.
+    int rowsHeld() const { return ask(QStringLiteral("select held_count()")).toInt(); }
+    void releaseHeld() const { ask(QStringLiteral("select release_held()")); }
 
     db::ConnectionPtr open() const
     {
@@ -84,9 +84,63 @@ public:
     }
 
 private:
+    QVariant ask(const QString& sql) const
+    {
+        if (!m_counting)
+            m_counting = open();
+        return m_counting->openRecordset(sql)->value(0);
+    }
+
     QTemporaryDir m_dir;
     mutable db::ConnectionPtr m_counting;
 };
+
+// The rows of a result whose server holds some back (PacePhase::held, FakeRule::holdFetchAt):
+// the fetches waiting at a held row, the rows handed over since this was made, and letting the
+// held ones go on.
+struct HeldRows {
+    std::function<int()> held;
+    std::function<qint64()> handed;
+    std::function<void()> release;
+
+    static HeldRows of(FakeServer& server, const QString& sql)
+    {
+        return {[&server] { return server.fetchesHeld(); },
+                [&server, sql, before = server.rowsSent(sql)] { return server.rowsSent(sql) - before; },
+                [&server] { server.releaseFetches(); }};
+    }
+    static HeldRows of(const PacedSqlite& db)
+    {
+        return {[&db] { return db.rowsHeld(); }, [&db, before = db.rowsHanded()] { return db.rowsHanded() - before; },
+                [&db] { db.releaseHeld(); }};
+    }
+};
+
+// Lets the held rows go on one after the other until `done`: at each, every row handed over
+// before it must show first (`shown`), while the next is held. A window that kept the rows read
+// until its block was whole would never show them: the waits are long, so a slow machine
+// passes, and how soon rows show is the benchmarks' to measure.
+inline ::testing::AssertionResult showsEveryRowWhileTheNextIsHeld(const HeldRows& rows,
+                                                                  const std::function<qsizetype()>& shown,
+                                                                  const std::function<bool()>& done)
+{
+    constexpr int waitMs = 10'000;
+    while (!done()) {
+        if (!waitFor([&] { return done() || rows.held() > 0; }, waitMs))
+            return ::testing::AssertionFailure() << "the rows neither ended nor reached a held one; " << shown()
+                                                 << " shown";
+        if (done())
+            break;
+        const qint64 handed = rows.handed();
+        if (!waitFor([&] { return shown() >= handed; }, waitMs))
+            return ::testing::AssertionFailure() << "row " << handed << " not shown while the next was held; "
+                                                 << shown() << " are";
+        rows.release();
+        if (!waitFor([&] { return rows.handed() > handed; }, waitMs))
+            return ::testing::AssertionFailure() << "row " << handed + 1 << " held after its release";
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // Watches a grid's rows as they come: for each row, when the grid took it in and, for rows
 // of a paced view, when the driver handed it over (the row's HANDED column).
@@ -143,19 +197,5 @@ private:
     std::vector<qint64> m_handedUs;
     std::vector<qint64> m_delaysUs;
 };
-
-// The rows the grid took in, each within `boundMs` of the moment the driver handed it over
-// (both in row order); the first row that came late is named.
-inline ::testing::AssertionResult shownWithin(const std::vector<qint64>& handedUs, const std::vector<qint64>& shownUs,
-                                              qint64 boundMs)
-{
-    for (std::size_t row = 0; row < std::min(handedUs.size(), shownUs.size()); ++row) {
-        const qint64 delayMs = (shownUs[row] - handedUs[row]) / 1000;
-        if (delayMs > boundMs)
-            return ::testing::AssertionFailure() << "row " << row + 1 << " showed " << delayMs
-                                                 << " ms after the driver handed it over";
-    }
-    return ::testing::AssertionSuccess();
-}
 
 } // namespace test

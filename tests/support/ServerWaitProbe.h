@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,12 @@ namespace test {
 
 // The longest gap between turns of the window thread's event loop that a held call may
 // leave. A window that waits on a call the server holds stalls until the statement is
-// stopped, which only that thread can do.
-constexpr qint64 maxLoopGapMs = 250;
+// stopped, which only that thread can do: the fake server holds such a call for a minute (a
+// login or a transfer held back answers after half of one), so a window that waits misses the
+// bound by half a minute. Counting only waits, a busy machine has still kept the thread a
+// quarter of a second from its loop: the bound is far above that, and below a wait for the
+// server that gives up after a few seconds.
+constexpr qint64 maxLoopGapMs = 2000;
 
 // The longest time the event loop went without turning since the watch was made, counting only
 // the time the window thread waited on another thread, another process or the server: its own
@@ -57,12 +63,6 @@ private:
     ThreadTime::Sample m_last;
     qint64 m_longest = 0;
 };
-
-// The longest time from a click on Stop until the stopped call has ended. A Stop that reaches
-// the statement ends it at once; one that reaches nothing leaves it running until the server
-// gives up on its own, which the fake server does after a minute. The bound sits far between
-// the two, so the threads that carry the cancel may wait for a core on a busy machine.
-constexpr qint64 maxStopToIdleMs = 10'000;
 
 // Watches the window thread while a call the server holds is awaited: the longest gap
 // between turns of the event loop, and a person's click on the wait box's Stop once
@@ -125,23 +125,53 @@ private:
     }
 };
 
-// The logins the server holds answer after `delay`, from another thread: a slow login that
-// answers while the window is being stopped or closed.
-class SlowLogin {
+// A server held back (a login, a transfer) answers from another thread at answer(), once the
+// window that waits for it has been stopped or closed. A window thread that waited for the
+// answer would not get there: the server then answers after a long while on its own, so the
+// loop gap shows the wait and the test ends.
+class LateAnswer {
 public:
-    SlowLogin(FakeServer& server, std::chrono::milliseconds delay)
-        : m_thread([&server, delay] {
-            std::this_thread::sleep_for(delay);
-            server.holdConnects(false);
+    explicit LateAnswer(std::function<void()> answerNow)
+        : m_thread([this, answerNow = std::move(answerNow)] {
+            {
+                std::unique_lock lock(m_mutex);
+                m_asked.wait_for(lock, std::chrono::seconds(30), [this] { return m_answer; });
+            }
+            answerNow();
         })
     {
     }
-    ~SlowLogin() { m_thread.join(); }
-    SlowLogin(const SlowLogin&) = delete;
-    SlowLogin& operator=(const SlowLogin&) = delete;
+    ~LateAnswer()
+    {
+        answer();
+        m_thread.join();
+    }
+    LateAnswer(const LateAnswer&) = delete;
+    LateAnswer& operator=(const LateAnswer&) = delete;
+
+    void answer()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_answer = true;
+        }
+        m_asked.notify_one();
+    }
 
 private:
+    std::mutex m_mutex;
+    std::condition_variable m_asked;
+    bool m_answer = false;
     std::thread m_thread;
+};
+
+// The logins the server holds (FakeServer::holdConnects) answer late.
+class SlowLogin : public LateAnswer {
+public:
+    explicit SlowLogin(FakeServer& server)
+        : LateAnswer([&server] { server.holdConnects(false); })
+    {
+    }
 };
 
 // Starts an action as a person does (`start` clicks or types) while the server holds the
@@ -154,8 +184,9 @@ inline void expectHeldUntilStop(const std::function<void()>& start)
     EXPECT_LT(probe.longestGapMs(), maxLoopGapMs);
 }
 
-// The session runs another statement within a second (or is closed): nothing of a stopped
-// fill still holds it.
+// The session runs another statement (or is closed): nothing of a stopped fill still holds it,
+// as a fill the server holds would for a minute. A fill whose rows trickle ends on its own a
+// while later: its test checks too that no row was read after the stop.
 inline bool sessionIsFree(const db::ConnectionPtr& conn)
 {
     if (!conn->isOpen())
@@ -164,7 +195,7 @@ inline bool sessionIsFree(const db::ConnectionPtr& conn)
     bool done = false;
     QObject::connect(&next, &db::AsyncQuery::executed, [&] { done = true; });
     next.execute(QStringLiteral("update t set a = 1"));
-    return waitFor([&] { return done; }, 1000);
+    return waitFor([&] { return done; }, maxStopToIdleMs);
 }
 
 } // namespace test

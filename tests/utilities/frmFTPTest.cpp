@@ -26,9 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -208,14 +206,14 @@ TEST_F(FtpWindow, ClosingWhileTheServerKeepsAnUploadWaitingDoesNotWaitForIt)
         test::LoopWatch watch;
         {
             std::atomic<bool> answering = false;
-            std::thread answersAgain([this, &answering] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(700));
-                server.pause(false);
+            test::LateAnswer answersAgain([this, &answering] {
                 answering = true;
+                server.pause(false);
             });
             EXPECT_TRUE(test::closeOrDeleteAndWait(window, byClose));
+            EXPECT_FALSE(answering) << "the window went only once the server answered";
+            answersAgain.answer();
             EXPECT_TRUE(test::waitFor([&] { return answering.load(); }));
-            answersAgain.join();
         }
         EXPECT_LT(watch.longestGap(), test::maxLoopGapMs);
     }
