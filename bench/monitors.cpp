@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Window-thread cost of the monitors' biggest fills: a session list of 5,000 sessions with
-// 24 columns into the grid, a 2,000-step explain plan into the plan tree, a drill-down of
+// 24 columns into the grid, a grid of 100,000 rows sized one row at a time, a 2,000-step explain plan into the plan tree, a drill-down of
 // 20,000 rows by 50 columns into a report list, and a 1 MB advisor script into its pane.
 #include "core/FillRoutines.h"
 #include "db/Recordset.h"
@@ -43,6 +43,28 @@ void BM_SessionGridFill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_SessionGridFill)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// A shown grid sized and filled cell by cell, row heights one at a time, as the monitors'
+// windows fill theirs: linear in the rows (a header that repositioned every later row after
+// each resize made 100,000 rows take about 30 times as long).
+void BM_GridSizedRowByRow(benchmark::State& state)
+{
+    const int rows = int(state.range(0));
+    for (auto _ : state) {
+        widgets::FlexGrid grid;
+        grid.resize(400, 300);
+        grid.show();
+        grid.setCols(1);
+        grid.setRows(rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            grid.setRowHeight(r, 300);
+            grid.setTextMatrix(r, 0, QString::number(r));
+        }
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_GridSizedRowByRow)->Arg(25'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_PlanTreeBuild(benchmark::State& state)
 {

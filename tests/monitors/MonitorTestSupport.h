@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>

@@ -6,7 +6,6 @@
 #include "db/Recordset.h"
 #include "support/TextTurns.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 

@@ -2,7 +2,6 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 
-#include "support/ThreadTime.h"
 
 #include <QFont>
 #include <QHeaderView>
@@ -200,25 +199,29 @@ TEST(FlexGrid, SortRowsComparesNumbersAsNumbersAndKeepsTheHeader)
     EXPECT_EQ(column(grid, 0), QStringList({"Header", "beta", "Alpha", "10", "9", "-1.5"}));
 }
 
-TEST(FlexGrid, FillingManyCellsStaysFast)
+TEST(FlexGrid, RowsSizedOneByOneWhileShownKeepEveryHeightAndText)
 {
-    // Sized and filled cell by cell with painting on, as a window would do it.
+    // Sized and filled cell by cell with painting on, as a window does it (its speed is in
+    // bench/monitors).
     FlexGrid grid;
     grid.resize(400, 300);
     grid.show();
-    // The work of the test's own thread, which a busy machine does not lengthen.
-    const qint64 start = test::threadCpuMs();
-    const int rows = 100'000;
+    const int rows = 2'000;
     grid.setCols(1);
     grid.setRows(rows + 1);
     for (int r = 1; r <= rows; ++r) {
-        grid.setRowHeight(r, 300);
+        grid.setRowHeight(r, r % 2 ? 300 : 600);
         grid.setTextMatrix(r, 0, QString::number(r));
     }
     QCoreApplication::processEvents();
-    // Linear work takes about a second here; a per-row relayout of all rows takes many more.
-    EXPECT_LT(test::threadCpuMs() - start, 6'000);
-    EXPECT_EQ(grid.textMatrix(rows, 0), QString::number(rows));
+    for (const int r : {1, 2, rows / 2, rows - 1, rows}) {
+        EXPECT_EQ(grid.rowHeight(r), r % 2 ? 300 : 600) << "row " << r;
+        EXPECT_EQ(grid.textMatrix(r, 0), QString::number(r));
+    }
+    // Every row stands below the ones before it: 1,000 short rows and 999 tall ones above the last.
+    const int shortRow = grid.QTableView::rowHeight(1);
+    EXPECT_EQ(grid.QTableView::rowHeight(2), 2 * shortRow);
+    EXPECT_EQ(grid.rowViewportPosition(rows) - grid.rowViewportPosition(1), (rows / 2) * shortRow + (rows / 2 - 1) * 2 * shortRow);
 }
 
 TEST_F(ShownGrid, ClicksReportTheCellUnderThePointerIncludingTheFixedRow)
