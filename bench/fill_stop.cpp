@@ -146,22 +146,11 @@ struct Window {
     std::vector<StopRun> runs;
 };
 
-int takeRounds(int argc, char** argv)
-{
-    int rounds = 5;
-    for (int index = 1; index < argc; ++index) {
-        const QByteArray arg(argv[index]);
-        if (arg.startsWith("--rounds="))
-            rounds = std::max(1, arg.mid(9).toInt());
-    }
-    return rounds;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = takeRounds(argc, argv);
+    const int rounds = fillbench::takeOptions(argc, argv, {}).rounds;
     fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     const fillbench::BenchUser user;

@@ -97,26 +97,11 @@ double plainString(const QString& original)
     return ms;
 }
 
-int takeRounds(int& argc, char** argv)
-{
-    int rounds = 5;
-    int kept = 1;
-    for (int index = 1; index < argc; ++index) {
-        const QByteArray arg(argv[index]);
-        if (arg.startsWith("--rounds="))
-            rounds = std::max(1, arg.mid(9).toInt());
-        else
-            argv[kept++] = argv[index];
-    }
-    argc = kept;
-    return rounds;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int rounds = takeRounds(argc, argv);
+    const int rounds = fillbench::takeOptions(argc, argv, {}).rounds;
     fillbench::useOffscreenPlatformUnlessSet();
     QApplication app(argc, argv);
     fillbench::Summary summary(QStringLiteral("replace_all"));
