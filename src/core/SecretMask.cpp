@@ -375,20 +375,40 @@ private:
     }
 
     // At the start of a statement, a line of the operating system's or of text: HOST (HO), '!'
-    // or '$', a program's name (a shell line), REMARK or PROMPT (SQL*Plus's comment and text).
-    // Programs' command lines stand on it.
+    // or '$', a program's name or path (a shell line), REMARK or PROMPT (SQL*Plus's comment and
+    // text). Programs' command lines stand on it.
     bool startsShellLine(const Token& token, const Token& previous) const
     {
-        if (isOther(token, u'!'))
-            return (token.end == m_text.size() || m_text[token.end] != u'=') && startsStatement(token, previous);
-        if (token.kind != Token::Kind::Word)
+        if (!startsStatement(token, previous))
             return false;
+        if (isOther(token, u'!'))
+            return token.end == m_text.size() || m_text[token.end] != u'=';
+        if (token.kind == Token::Kind::Word && (text(token).startsWith(u'$') || isLineCommand(token)))
+            return true;
+        return namesProgram(token);
+    }
+
+    // HOST (HO), REMARK or PROMPT, a blank or the end behind it.
+    bool isLineCommand(const Token& token) const
+    {
         const QStringView word = text(token);
-        const bool commandWord = isWord(token, "HOST") || isWord(token, "HO") || isAbbreviation(word, "REMARK", 3)
+        const bool command = isWord(token, "HOST") || isWord(token, "HO") || isAbbreviation(word, "REMARK", 3)
             || isAbbreviation(word, "PROMPT", 3);
-        const bool shell = word.startsWith(u'$') || programNamed(word)
-            || (commandWord && (token.end == m_text.size() || m_text[token.end].isSpace()));
-        return shell && startsStatement(token, previous);
+        return command && (token.end == m_text.size() || m_text[token.end].isSpace());
+    }
+
+    // Whether the token begins a program's name or path: expdp, sqlplus.exe,
+    // /u01/app/oracle/bin/expdp, C:\oracle\bin\sqlplus.exe, "/opt/oracle/bin/sqlplus".
+    bool namesProgram(const Token& token) const
+    {
+        if (token.kind == Token::Kind::Quoted) {
+            const auto [from, to] = inside(m_text.view(), token.span);
+            return programAt(m_text.sliced(from, to - from)).has_value();
+        }
+        qsizetype end = token.start;
+        while (end < m_text.size() && (isWordCharacter(m_text[end]) || QStringView(u"/\\.:~-").contains(m_text[end])))
+            ++end;
+        return programAt(m_text.sliced(token.start, end - token.start)).has_value();
     }
 
     // Whether the token is the first read since the text's start, a ';' or a line break (what a
@@ -980,14 +1000,13 @@ private:
         return end;
     }
 
-    // Where KEYWORD= of an argument ends; -1 for a quoted argument, one without '=', and a login
-    // whose password holds one (user/pass=word).
+    // Where KEYWORD= of an argument ends; -1 where no word stands before its first '=': a quoted
+    // argument, one without '=', a login whose password holds one (user/pass=word), PL/SQL's ':='.
     static qsizetype keywordEnd(QStringView argument)
     {
-        if (isQuote(argument[0]))
-            return -1;
         const qsizetype equals = argument.indexOf(u'=');
-        return equals > 0 && !argument.first(equals).contains(u'/') ? equals : -1;
+        const QStringView keyword = argument.first(std::max<qsizetype>(equals, 0));
+        return !keyword.isEmpty() && std::all_of(keyword.begin(), keyword.end(), isWordCharacter) ? equals : -1;
     }
 
     // A quote opens where a value starts: the argument's, a KEYWORD='s, a password's. One within

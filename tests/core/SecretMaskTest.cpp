@@ -270,6 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"ColumnNamedHostFirstOnALine", "select name,\nhost, exp (sal)/12 from servers",
                  "select name,\nhost, exp (sal)/12 from servers"},
         MaskCase{"NotEqualFirstOnALine", "select 1 from t where exp\n!= imp", "select 1 from t where exp\n!= imp"},
+        MaskCase{"VariablesAssignedADivision", "begin\n  exp := total/count;\n  x := 1; imp := a/b;\n  \"RMAN\" := c/d;\nend;",
+                 "begin\n  exp := total/count;\n  x := 1; imp := a/b;\n  \"RMAN\" := c/d;\nend;"},
         // A HOST, '!' or '$' line begins the statement, after a ';', a line break or a comment;
         // so do a shell line pasted without HOST and SQL*Plus's REMARK and PROMPT lines.
         MaskCase{"ShellLineWithoutHost", "select 1 from dual;\nsqlplus scott/tiger", "select 1 from dual;\nsqlplus scott/********"},
@@ -282,6 +284,12 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"HostAbbreviated", "prompt export\nho exp scott/tiger file=x.dmp",
                  "prompt export\nho exp scott/******** file=x.dmp"},
         MaskCase{"DollarWithABlank", "$ exp scott/tiger file=x.dmp", "$ exp scott/******** file=x.dmp"},
+        MaskCase{"ShellLineByPath", "select 1 from dual;\n/u01/app/oracle/bin/expdp system/Pw1 directory=d",
+                 "select 1 from dual;\n/u01/app/oracle/bin/expdp system/******** directory=d"},
+        MaskCase{"ShellLineByWindowsPath", "C:\\oracle\\bin\\sqlplus.exe u/Pw1 @x.sql",
+                 "C:\\oracle\\bin\\sqlplus.exe u/******** @x.sql"},
+        MaskCase{"ShellLineByQuotedPath", "-- nightly\n\"/opt/oracle/bin/rman\" target sys/Pw1",
+                 "-- nightly\n\"/opt/oracle/bin/rman\" target sys/********"},
         MaskCase{"ProgramBehindAnotherOnTheHostLine", "host nohup expdp system/Pw1 directory=d &",
                  "host nohup expdp system/******** directory=d &"},
         MaskCase{"CommentedOutAtTheEnd", "select 1 from dual\n-- expdp system/Pw1 directory=d",
@@ -299,6 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"ProgramNameBeforeADate", "select 'exp 12/25' from dual", "select 'exp 12/25' from dual"},
         MaskCase{"FunctionInDynamicSql", "execute immediate 'select exp (sal)/12, exp ||''/''|| imp from emp'",
                  "execute immediate 'select exp (sal)/12, exp ||''/''|| imp from emp'"},
+        MaskCase{"AssignmentInDynamicSql", "execute immediate 'begin exp := total/count; end;'",
+                 "execute immediate 'begin exp := total/count; end;'"},
         MaskCase{"ConnectNumbersInAComment", "-- conn 12/25 at rack@b2\nselect 1 from dual",
                  "-- conn 12/25 at rack@b2\nselect 1 from dual"},
         MaskCase{"OperatingSystemLoginInALiteral", "select 'connect / as sysdba' from dual",
@@ -542,6 +552,8 @@ private:
             "host tkprof x.trc y.prf{b}explain=scott/{l}{b}sys=no",
             "host mkstore -wrl /u01/wallet{b}-createCredential{b}orcl{b}system{b}{w}",
             "host orapki wallet create -wallet /u01/wallet{b}-pwd{b}{w}{b}-auto_login",
+            "/u01/app/oracle/bin/expdp{b}system/{l}{b}directory=d",
+            "C:\\oracle\\bin\\sqlplus.exe{b}u/{l}",
         };
         const auto statement = [&] { return filled(statements[pick(std::size(statements))], limits); };
         if (pick(3) != 0)
@@ -695,6 +707,7 @@ public:
             "select rman, sqlplus scott/tiger, exp users/bob from tools {m}",
             "host sqlplus -s /nolog @report.sql {m}\nselect exp ({x})/3 from dual",
             "host \"/opt/oracle/bin/sqlplus\" /nolog {m}\nselect {x} from dual",
+            "begin\n  exp := total/count; {m}\n  imp := {x}; rman := a/b;\nend;",
         };
         QString text = QLatin1String(statements[pick(std::size(statements))]);
         replaceEach(text, QStringLiteral("{x}"), [this] { return literal(2, Within()); });
@@ -718,7 +731,7 @@ private:
             "'", "identified with care", "identified by%", "connect to", "connect by", "password",
             "C:\\data\\a/b@c.txt", "x/%@%", "1/2", "users/bob", "//host:1521/svc", "%/%@%", "hr", "connect by level", "%connect scott/%",
             // Programs' names and CONNECT before what is no login, and runs of double quotes.
-            "exp (sal)/12", "exp 12/25", "connect 3/4", "conn (a)/b", "sqlplus 12/25", "exp ||'/'|| imp from t", "key=a/b;",
+            "exp (sal)/12", "exp 12/25", "connect 3/4", "conn (a)/b", "sqlplus 12/25", "exp ||'/'|| imp from t", "key=a/b;", "exp := total/count;",
             "\"/opt/oracle/bin/sqlplus\" /nolog", "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"",
             "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"",
         };

@@ -39,6 +39,8 @@ inline std::vector<TypedCaption> typedCaptions()
         {"programByQuotedPath", {"host \"/u01/bin/sqlplus\" u/p@db"}, "host \"/u01/bin/sqlplus\" u/****..."},
         {"passwordFile", {"host orapwd file=pw password=Pw1"}, "host orapwd file=pw password=*..."},
         {"connectEndedBySemicolon", {"connect u/p;"}, "connect u/********;..."},
+        {"programByItsPath", {"/u01/bin/expdp system/Pw1 directory=d"}, "/u01/bin/expdp system/********..."},
+        {"variableNamedLikeAProgram", {"begin exp := total/count; end;"}, "begin exp := total/count; end;..."},
         // The caption shows what stands behind a password longer than itself.
         {"passwordLongerThanTheCaption", {"connect scott/Abcdefghij0123456789Abcdefghij0123456789", "select 1 from dual"},
          "connect scott/******** select ..."},
