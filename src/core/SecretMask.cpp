@@ -226,6 +226,20 @@ private:
     qsizetype m_blockCommentToEnd = m_text.size() + 1;
 };
 
+// The masks in order, those that overlap or touch made one: each becomes one secretMask.
+std::vector<Range> merged(std::vector<Range> masks)
+{
+    std::sort(masks.begin(), masks.end());
+    std::vector<Range> result;
+    for (const Range& range : masks) {
+        if (!result.empty() && range.first <= result.back().second)
+            result.back().second = std::max(result.back().second, range.second);
+        else
+            result.push_back(range);
+    }
+    return result;
+}
+
 // What a scan finds, and how much of the masked text is wanted: a caption shows only its start,
 // and reading stops once what that start shows is known.
 struct Findings {
@@ -241,18 +255,9 @@ struct Findings {
     {
         if (known || wanted < 0 || place < nextCheck)
             return known;
-        std::vector<Range> sorted = masks;
-        std::sort(sorted.begin(), sorted.end());
         qsizetype length = place;
-        qsizetype maskedTo = 0;
-        for (const auto& [from, to] : sorted) {
-            if (to <= maskedTo)
-                continue;
-            length -= to - std::max(from, maskedTo);
-            if (from > maskedTo)
-                length += secretMask.size();
-            maskedTo = to;
-        }
+        for (const auto& [from, to] : merged(masks))
+            length += secretMask.size() - (to - from);
         known = length >= wanted;
         nextCheck = place + 1;
         return known;
@@ -1041,9 +1046,7 @@ private:
         if (close < 0) {
             // No telling where the user ends and the password starts: the rest of the command goes,
             // where a user begins it and a '/' follows.
-            qsizetype user = open + 1;
-            while (user < limit && (isQuote(m_text[user]) || m_text[user] == u'\\'))
-                ++user;
+            const qsizetype user = pastQuotes(open + 1, limit);
             if (user == limit || !m_text[user].isLetter() || closing(u'/', user, limit) < 0)
                 return -1;
             mask(at, limit);
@@ -1062,8 +1065,7 @@ private:
     // "@host:port/service" is the database's.
     qsizetype maskPlainLogin(qsizetype at, qsizetype bound)
     {
-        while (at < bound && (isQuote(m_text[at]) || m_text[at] == u'\\'))
-            ++at;
+        at = pastQuotes(at, bound);
         if (at == bound || !m_text[at].isLetter())
             return -1;  // a user name begins with a letter: "3/4" or "(sal)/12" is none
         qsizetype slash = at;
@@ -1080,6 +1082,14 @@ private:
         const qsizetype end = passwordEnd(slash + 1, bound);
         maskPassword(slash + 1, end);
         return end;
+    }
+
+    // Past the quotes, and the '\' that escape them for a shell, that open a login.
+    qsizetype pastQuotes(qsizetype at, qsizetype bound) const
+    {
+        while (at < bound && (isQuote(m_text[at]) || m_text[at] == u'\\'))
+            ++at;
+        return at;
     }
 
     // A LIKE pattern's '%' in a password's place stands for any: it is none.
@@ -1161,19 +1171,10 @@ private:
 // The text with the masks in place, up to `length` characters of it.
 QString applyMasks(QStringView sql, std::vector<Range> masks, qsizetype length)
 {
-    // Masks that overlap or touch become one.
-    std::sort(masks.begin(), masks.end());
-    std::vector<Range> merged;
-    for (const Range& range : masks) {
-        if (!merged.empty() && range.first <= merged.back().second)
-            merged.back().second = std::max(merged.back().second, range.second);
-        else
-            merged.push_back(range);
-    }
     QString result;
     result.reserve(std::min(sql.size(), length));
     qsizetype copied = 0;
-    for (const auto& [start, end] : merged) {
+    for (const auto& [start, end] : merged(std::move(masks))) {
         if (result.size() >= length)
             break;
         result += sql.sliced(copied, std::min(start - copied, length - result.size()));
