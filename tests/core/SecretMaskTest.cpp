@@ -28,6 +28,11 @@ void PrintTo(const MaskCase& c, std::ostream* os)
 
 class SecretMaskTable : public ::testing::TestWithParam<MaskCase> {};
 
+std::string caseName(const ::testing::TestParamInfo<MaskCase>& info)
+{
+    return info.param.name;
+}
+
 TEST_P(SecretMaskTable, MasksTheSecretAndKeepsTheRest)
 {
     EXPECT_EQ(Module1::maskSecrets(GetParam().statement).toStdString(), GetParam().written.toStdString());
@@ -57,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "select 1 from t connect by/*+ x */prior a = b"},
         MaskCase{"DatabaseLink", "create database link l connect to app identified by Pw1 using 'db'",
                  "create database link l connect to app identified by ******** using 'db'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // A CONNECT password ends at its blank or the line's end, whatever it holds: a quote or a
 // comment mark in it starts nothing, and the statement after it is read as it stands.
@@ -82,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An unquoted IDENTIFIED BY password holding a quote goes whole, and what follows is read on.
         MaskCase{"IdentifiedByHoldingAQuote", "alter user a identified by Pw'1 replace Old1",
                  "alter user a identified by ******** replace ********"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // The command lines of the programs that take a login, as a script's HOST line, a job or a
 // comment gives them, with or without @database: SQL*Plus, its COPY, the broker, Data Pump and
@@ -138,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"ColumnNamedLikeAProgram", "select exp from emp where exp/12 > imp",
                  "select exp from emp where exp/12 > imp"},
         MaskCase{"Division", "select sal/12 from emp@remote where a/b > 1", "select sal/12 from emp@remote where a/b > 1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // A login quoted whole, as a shell needs it with AS SYSDBA: in a HOST line, in a job's text
 // (where the shell's quote may be a doubled one) and after CONNECT.
@@ -163,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Left open, its end cannot be told: the rest of the command goes, not the next line.
         MaskCase{"LeftOpen", "host sqlplus \"sys/Pw1@db as sysdba\nalter user b identified by Secret2",
                  "host sqlplus ********\nalter user b identified by ********"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // CONNECT in the other forms SQL*Plus, RMAN and the broker take.
 INSTANTIATE_TEST_SUITE_P(
@@ -180,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"EasyConnectWithoutAPassword", "connect u@//db.example.com:1521/svc",
                  "connect u@//db.example.com:1521/svc"},
         MaskCase{"HostAndPortWithoutAPassword", "connect u@db.example.com:1521/svc", "connect u@db.example.com:1521/svc"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // A credential's password: by name anywhere, by position the third of the calls that take one.
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The other arguments and a variable holding the password stay.
         MaskCase{"PasswordInAVariable", "begin dbms_credential.create_credential('c', 'u', v_password); end;",
                  "begin dbms_credential.create_credential('c', 'u', v_password); end;"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // Dynamic SQL that quotes the password it joins on, with '"' or CHR(34).
 INSTANTIATE_TEST_SUITE_P(
@@ -225,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "execute immediate 'alter user x identified by ' || chr(34) || '********' || chr( 34 ) || ' account lock';"},
         MaskCase{"QuotedLiteralJoinedOn", "execute immediate 'alter user x identified by ' || '\"Pw 1\"' || ' account lock';",
                  "execute immediate 'alter user x identified by ' || '\"********\"' || ' account lock';"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // Data that holds no secret stays as written: run again from the history, the statement does
 // what it did.
@@ -254,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"WordsThatLeadToNoSecret",
                  "select 'connect to the server', 'connect by level', 'identified with care', 'password => ?' from dual",
                  "select 'connect to the server', 'connect by level', 'identified with care', 'password => ?' from dual"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // In code a program's command line stands only on a shell line at the start of a statement
 // (HOST, '!', '$'): elsewhere its name is a function, a column or a table, and the statement
@@ -294,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "host nohup expdp system/******** directory=d &"},
         MaskCase{"CommentedOutAtTheEnd", "select 1 from dual\n-- expdp system/Pw1 directory=d",
                  "select 1 from dual\n-- expdp system/******** directory=d"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // Inside literals and comments a login stands only where a user name does: a word that begins
 // with a letter, a quoted name, or nothing before the '/'. Numbers, expressions and runs of
@@ -321,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"ProgramLoginInALiteral", "select 'run exp scott/tiger file=x' from dual",
                  "select 'run exp scott/******** file=x' from dual"},
         MaskCase{"QuotedUserInALiteral", "select 'connect \"3\"/Pw1' from dual", "select 'connect \"3\"/********' from dual"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // The programs a DBA runs on the database host keep passwords on their command lines too; a
 // password holds '=' and ';' like any other character, and a program may be named by a quoted
@@ -364,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"ProgramBehindASemicolon", "host expdp system/Pw1; impdp system/Pw2 directory=d",
                  "host expdp system/********; impdp system/******** directory=d"},
         MaskCase{"SemicolonWithinAPassword", "connect u/p;q", "connect u/********"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // Dynamic SQL, q-quotes and commented-out lines carry secrets too: what a literal or comment
 // holds is read with the same rules, a doubled quote inside '...' as one.
@@ -412,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "-- don't\nalter user a identified by ******** /* it's */ replace ********"},
         MaskCase{"SeparatorLines", "-----------\n-- notes --\n/*--------*/\nselect 1 from dual",
                  "-----------\n-- notes --\n/*--------*/\nselect 1 from dual"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 // A database link's CONNECT TO is SQL: comments may stand between all of its words.
 INSTANTIATE_TEST_SUITE_P(
@@ -431,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "authenticated by a identified by Pw2 using 'db'",
                  "create shared public database link l connect to \"U2\" identified by ******** "
                  "authenticated by a identified by ******** using 'db'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     BlanksAndComments, SecretMaskTable,
@@ -462,7 +467,15 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"SecondStatementOfAScript",
                  "select 1 from dual;\nalter user a identified by\n\n   Pw1;\ngrant connect to a;",
                  "select 1 from dual;\nalter user a identified by\n\n   ********;\ngrant connect to a;"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
+
+// Each placeholder in the text replaced by what `make` makes for it, one call each.
+template <typename Make>
+void replaceEach(QString& text, const QString& placeholder, Make make)
+{
+    for (qsizetype at = text.indexOf(placeholder); at >= 0; at = text.indexOf(placeholder, at))
+        text.replace(at, placeholder.size(), make());
+}
 
 // Statements built at random, but the same at every run, around known secrets: blanks of any
 // length, tabs, line breaks, comments and quoting of every kind between and around the words;
@@ -653,13 +666,6 @@ private:
         return gap;
     }
 
-    template <typename Make>
-    static void replaceEach(QString& text, const QString& placeholder, Make make)
-    {
-        for (qsizetype at = text.indexOf(placeholder); at >= 0; at = text.indexOf(placeholder, at))
-            text.replace(at, placeholder.size(), make());
-    }
-
     std::mt19937 m_random{20240611};
 };
 
@@ -769,13 +775,6 @@ private:
         if (within.oneLine || pick(2) == 0)
             return QStringLiteral("/* ") + words(depth, {within.oneLine, true}) + QStringLiteral("*/");
         return QStringLiteral("-- ") + words(depth, {true, within.blockComment}) + QStringLiteral("\n");
-    }
-
-    template <typename Make>
-    static void replaceEach(QString& text, const QString& placeholder, Make make)
-    {
-        for (qsizetype at = text.indexOf(placeholder); at >= 0; at = text.indexOf(placeholder, at))
-            text.replace(at, placeholder.size(), make());
     }
 
     std::size_t pick(std::size_t count) { return std::size_t(m_random() % count); }
