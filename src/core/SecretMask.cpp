@@ -580,6 +580,8 @@ private:
     void take(const Token& token)
     {
         const Token previous = std::exchange(m_previous, token);
+        if (isOther(token, u';'))
+            m_keyManagement = false;
         trackCall(token);
         if (takeNamedArgument(token, previous) || (m_argument.open && maskArgument(token)))
             return;
@@ -592,6 +594,8 @@ private:
     // A word outside a clause may begin one; a literal or quoted name is read inside. In code,
     // a program's command line stands only on a shell line (HOST and the like): elsewhere its
     // name is a function, a column or a table. In data (a literal, a comment), wherever it stands.
+    // A keystore's secrets stand only in ADMINISTER KEY MANAGEMENT, up to its ';': elsewhere
+    // SECRET is a table or a column.
     void begin(const Token& token, const Token& previous)
     {
         if (m_code && startsShellLine(token, previous))
@@ -607,9 +611,11 @@ private:
         const QStringView word = text(token);
         if (is(word, "IDENTIFIED"))
             m_expect = Expect::By;
-        else if (is(word, "WITH") || is(word, "ADD") || is(word, "UPDATE"))
+        else if (is(word, "ADMINISTER"))
+            m_keyManagement = true;
+        else if (m_keyManagement && (is(word, "WITH") || is(word, "ADD") || is(word, "UPDATE")))
             m_expect = Expect::SecretWord;
-        else if (is(word, "MIGRATE"))
+        else if (m_keyManagement && is(word, "MIGRATE"))
             m_expect = Expect::Using;
         else if (isConnect(word))
             expectLogin(Expect::Nothing);
@@ -1160,6 +1166,7 @@ private:
     Expect m_afterLogin = Expect::Nothing;
     bool m_joinedInQuotes = false;   // Joined: the password's '"' is open
     bool m_secretLeftOpen = false;   // a quoted secret runs to the end of the layer
+    bool m_keyManagement = false;    // in an ADMINISTER KEY MANAGEMENT statement: its secrets
     qsizetype m_commandLineEnd = 0;  // a command line was read up to here
     Token m_previous;
     Call m_call;

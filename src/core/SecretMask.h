@@ -13,7 +13,8 @@ inline constexpr QLatin1String secretMask("********");
 // - the password after IDENTIFIED BY [VALUES] (not EXTERNAL STORE) and the one after a REPLACE
 //   or SET that follows it, where one stands (a word or a quoted name; not the '%' of a LIKE
 //   pattern), also where dynamic SQL joins it on in literals, quoted by '"' or CHR(34);
-// - a keystore's secret after WITH / ADD / UPDATE SECRET and MIGRATE USING;
+// - a keystore's secret after WITH / ADD / UPDATE SECRET and MIGRATE USING, in an ADMINISTER
+//   KEY MANAGEMENT statement;
 // - the password of a login where a login stands: a CONNECT (or CONN) line, also RMAN's CONNECT
 //   TARGET / CATALOG / AUXILIARY, as user/password[@db], user@db/password, user / password or
 //   quoted whole; and the command line of a program that takes one (sqlplus, dgmgrl, expdp,

@@ -256,6 +256,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "select 'a/b' from dual -- a/b@x\nwhere 1/2 = 0.5"},
         MaskCase{"DatabaseLinkInALiteralAndAComment", "select 'emp@remote', 'hr/emp@remote' from dual /* emp@remote */",
                  "select 'emp@remote', 'hr/emp@remote' from dual /* emp@remote */"},
+        // A keystore's secret stands only in ADMINISTER KEY MANAGEMENT: elsewhere SECRET is a name.
+        MaskCase{"SecretAsATableAndAColumn",
+                 "update secret set a = 1;\nalter table t add secret varchar2(10);\n"
+                 "with secret as (select 1 x from dual) select x from secret where n = 'with secret sauce'",
+                 "update secret set a = 1;\nalter table t add secret varchar2(10);\n"
+                 "with secret as (select 1 x from dual) select x from secret where n = 'with secret sauce'"},
+        MaskCase{"SecretTableAfterAKeystoreStatement",
+                 "administer key management add secret 'Tok1' for client 'app' identified by Ks1;\nupdate secret set a = 1",
+                 "administer key management add secret ******** for client 'app' identified by ********;\nupdate secret set a = 1"},
         MaskCase{"WordsThatLeadToNoSecret",
                  "select 'connect to the server', 'connect by level', 'identified with care', 'password => ?' from dual",
                  "select 'connect to the server', 'connect by level', 'identified with care', 'password => ?' from dual"}),
@@ -714,6 +723,7 @@ public:
             "host sqlplus -s /nolog @report.sql {m}\nselect exp ({x})/3 from dual",
             "host \"/opt/oracle/bin/sqlplus\" /nolog {m}\nselect {x} from dual",
             "begin\n  exp := total/count; {m}\n  imp := {x}; rman := a/b;\nend;",
+            "update secret set note = {x} {m}; with secret as (select {x} from dual) select * from secret",
         };
         QString text = QLatin1String(statements[pick(std::size(statements))]);
         replaceEach(text, QStringLiteral("{x}"), [this] { return literal(2, Within()); });
@@ -737,7 +747,7 @@ private:
             "'", "identified with care", "identified by%", "connect to", "connect by", "password",
             "C:\\data\\a/b@c.txt", "x/%@%", "1/2", "users/bob", "//host:1521/svc", "%/%@%", "hr", "connect by level", "%connect scott/%",
             // Programs' names and CONNECT before what is no login, and runs of double quotes.
-            "exp (sal)/12", "exp 12/25", "connect 3/4", "conn (a)/b", "sqlplus 12/25", "exp ||'/'|| imp from t", "key=a/b;", "exp := total/count;",
+            "exp (sal)/12", "exp 12/25", "connect 3/4", "conn (a)/b", "sqlplus 12/25", "exp ||'/'|| imp from t", "key=a/b;", "exp := total/count;", "with secret sauce", "add secret column",
             "\"/opt/oracle/bin/sqlplus\" /nolog", "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"",
             "\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"",
         };

@@ -104,6 +104,7 @@ inline std::vector<TypedSecret> typedSecrets()
         {"variablesNamedLikeProgramsLeftAsWritten",
          {"begin", "exp := total/count;", "imp := a/b;", "end;"},
          {"begin", "exp := total/count;", "imp := a/b;", "end;"}},
+        {"secretTableLeftAsWritten", {"update secret set a = 1"}, {"update secret set a = 1"}},
         {"numbersAndQuotesInDataLeftAsWritten",
          {"insert into notes values ('connect 3/4 nodes to rack@b2', 'exp 12/25', '\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"')"},
          {"insert into notes values ('connect 3/4 nodes to rack@b2', 'exp 12/25', '\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"\"')"}},
