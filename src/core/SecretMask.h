@@ -27,9 +27,9 @@ inline constexpr QLatin1String secretMask("********");
 // - the literals of a PASSWORD => argument and of the password argument, given by position, of
 //   CREATE_CREDENTIAL, SET_AUTHENTICATION and UTL_SMTP.AUTH.
 // Blanks, line breaks and comments may stand between the words. In code, a program's command
-// line stands only on a line that a HOST, '!' or '$', a program's name, REMARK or PROMPT begins
-// at the start of a statement, also where the program is named by a quoted path; elsewhere its
-// name is a function, a column or a table. What a literal, q-quote, quoted name or comment holds
+// line stands only on a line that a HOST, '!' or '$', a program's name or path (quoted or not),
+// REMARK or PROMPT begins at the start of a statement; elsewhere its name is a function, a
+// column, a variable or a table. What a literal, q-quote, quoted name or comment holds
 // is data, read with the same rules, a program's name wherever it stands, as dynamic SQL, a
 // job's command line and commented-out lines carry secrets too; a text without a letter holds
 // none. Where a comment left open swallows the rest of the text behind such a keyword, or
