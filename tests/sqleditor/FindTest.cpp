@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -233,6 +234,65 @@ TEST_F(FindDialog, ReplaceAllWithoutAMatchLeavesTheBoxAlone)
     EXPECT_FALSE(box->document()->isUndoAvailable());
     EXPECT_FALSE(box->document()->isModified());
     EXPECT_EQ(selection(), std::make_pair(8, 0));
+}
+
+// A read-only box of each kind the dialog works on keeps its text, whatever Replace or Replace
+// All is clicked: nothing to undo, and the box is not modified.
+TEST_F(FindDialog, ReplaceLeavesAReadOnlyBoxAlone)
+{
+    const QString text = QStringLiteral("select ename from emp where emp.deptno = 10");
+    auto* plain = new QPlainTextEdit(&owner);
+    auto* code = new platform::CodeEditor(&owner);
+    const struct {
+        const char* name;
+        QWidget* widget;
+        std::function<void()> fill; // the text, read-only
+        std::function<QString()> text;
+        std::function<bool()> undoAvailable;
+    } targets[] = {
+        {"rich-text box", box,
+         [&] {
+             box->setPlainText(text);
+             box->setReadOnly(true);
+         },
+         [&] { return box->toPlainText(); },
+         [&] { return box->document()->isUndoAvailable(); }},
+        {"plain-text box", plain,
+         [&] {
+             plain->setPlainText(text);
+             plain->setReadOnly(true);
+         },
+         [&] { return plain->toPlainText(); },
+         [&] { return plain->document()->isUndoAvailable(); }},
+        {"code editor", code,
+         [&] {
+             code->setText(text);
+             code->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+             code->setReadOnly(true);
+         },
+         [&] { return code->text(); }, [&] { return code->isUndoAvailable(); }},
+    };
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.name);
+        owner.layout()->addWidget(target.widget);
+        target.widget->show();
+        target.fill();
+        frmFind find;
+        find.setTxt(target.widget, &owner);
+        find.show();
+        auto* txtFind = find.findChild<QLineEdit*>(QStringLiteral("txtFind"));
+        txtFind->selectAll();
+        QTest::keyClicks(txtFind, QStringLiteral("emp"));
+        QTest::keyClicks(find.findChild<QLineEdit*>(QStringLiteral("txtReplace")), QStringLiteral("dept"));
+        for (const char* button : {"cmdFindFirst", "cmdReplace", "cmdReplaceAll"}) {
+            test::fromEventLoop([&find, button] {
+                QTest::mouseClick(find.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+            });
+        }
+        EXPECT_EQ(target.text(), text);
+        EXPECT_FALSE(target.undoAvailable());
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    }
 }
 
 TEST_F(FindDialog, EscKeepsTheDialogAndAClosedBoxIsIgnored)
