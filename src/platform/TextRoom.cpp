@@ -69,7 +69,10 @@ public:
     explicit Copy(long room)
         : m_state(std::make_shared<State>())
     {
-        std::thread([state = m_state, room] { fill(*state, room); }).detach();
+        // The factory is reached here on the window thread, which makes it the first time.
+        std::thread([state = m_state, &factory = DocumentFactory::instance(), room] {
+            fill(*state, factory, room);
+        }).detach();
     }
 
     ~Copy()
@@ -183,9 +186,9 @@ private:
         return true;
     }
 
-    static void fill(State& state, long room)
+    static void fill(State& state, DocumentFactory& factory, long room)
     {
-        ILoader* const loader = createDocumentLoader(room);
+        ILoader* const loader = factory.createLoader(room);
         std::unique_lock lock(state.mutex);
         if (loader == nullptr) {
             state.failed = true;

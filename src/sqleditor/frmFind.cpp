@@ -79,11 +79,12 @@ struct TextBox {
         }
     }
 
+    // A read-only box keeps its text, as a read-only code editor does.
     void replaceSelection(const QString& with) const
     {
-        if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        if (auto* rich = qobject_cast<QTextEdit*>(widget); rich && !rich->isReadOnly())
             rich->insertPlainText(with);
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget); plain && !plain->isReadOnly())
             plain->insertPlainText(with);
         else if (auto* code = qobject_cast<platform::CodeEditor*>(widget))
             code->insertAtCaret(with);
@@ -104,6 +105,8 @@ struct TextBox {
     template <typename Box>
     static void replaceAllIn(Box* box, const QString& find, const QString& with, Qt::CaseSensitivity cs)
     {
+        if (box->isReadOnly())
+            return;
         const QString text = box->toPlainText();
         std::vector<platform::TextReplacement::Match> matches;
         for (qsizetype at = text.indexOf(find, 0, cs); at >= 0; at = text.indexOf(find, at + find.size(), cs))

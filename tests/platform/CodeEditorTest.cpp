@@ -5,6 +5,7 @@
 #include "support/Input.h"
 #include "support/TextTurns.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QScrollBar>
 #include <QFile>
@@ -417,16 +418,31 @@ TEST(PlainTextPane, GoesWhileItsRoomIsMade)
     EXPECT_TRUE(next.text() == text);
 }
 
+// A pane's first larger room is the program's first: the editor that makes documents for other
+// threads is a widget, made on the window thread like every other.
+TEST(PlainTextPane, ItsRoomMakesNoWidgetAwayFromTheWindowThread)
+{
+    platform::CodeEditor pane;
+    pane.showPlainText();
+    const auto firstDocument = pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER);
+    const QString text(1 << 20, u'x');
+    pane.appendText(text);
+    ASSERT_TRUE(test::waitFor([&] { return pane.SendScintilla(QsciScintillaBase::SCI_GETDOCPOINTER) != firstDocument; }));
+    for (const QWidget* widget : QApplication::allWidgets())
+        EXPECT_EQ(widget->thread(), QApplication::instance()->thread()) << widget->metaObject()->className();
+    EXPECT_TRUE(pane.text() == text);
+}
+
 // Documents are made on the threads that fill them, two panes' at once or more: the editor that
 // makes them serves one thread at a time.
 TEST(DocumentLoader, MakesDocumentsForTwoThreadsAtOnce)
 {
-    // As in the program, the window thread makes the first.
-    platform::createDocumentLoader(0)->Release();
+    // As in the program, the window thread reaches the factory first.
+    platform::DocumentFactory& factory = platform::DocumentFactory::instance();
     std::atomic<int> made = 0;
-    const auto makeMany = [&made] {
+    const auto makeMany = [&made, &factory] {
         for (int document = 0; document < 20'000; ++document) {
-            ILoader* loader = platform::createDocumentLoader(64);
+            ILoader* loader = factory.createLoader(64);
             if (loader == nullptr)
                 return;
             loader->AddData("row\n", 4);

@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -600,9 +601,10 @@ TEST_F(TextOutput, RowsShowAsTheyComeAndTheTabsStopEndsTheRunKeepingEveryRowRead
 
 // "Retrieve All Records" stopped with the tab's own Stop, whenever the Stop lands: while rows
 // trickle in (some read and not yet shown), while the server takes its time over the next row,
-// and between two of the fetch's blocks while the next is read ahead. The pane holds every row
-// counted, its last row is the row of "Records Retrieved", the status says the rows ended, and
-// nothing more is asked of the server.
+// and between two of the fetch's blocks while the next is read ahead; and there with the window's
+// Stop and with Esc in the editor as well. The pane holds every row counted, its last row is the
+// row of "Records Retrieved", the status says the rows ended, and nothing more is asked of the
+// server.
 TEST_F(TextOutput, AStoppedRetrievalLeavesTheTextEndingAtTheRowCounted)
 {
     struct StopMoment {
@@ -611,14 +613,18 @@ TEST_F(TextOutput, AStoppedRetrievalLeavesTheTextEndingAtTheRowCounted)
         qsizetype rows;
         // When the person clicks Stop: rows counted and rows the server has handed over.
         std::function<bool(qsizetype counted, qint64 handed)> when;
+        std::optional<Way> way; // the window's; none for the tab's own Stop
     };
+    const auto betweenBlocks = [](qsizetype counted, qint64) { return counted == 2010; };
     const StopMoment stopMoments[] = {
         {"while rows trickle in", {{10, 0}, {600, 20}}, 610,
-         [](qsizetype counted, qint64 handed) { return counted > 10 && handed > counted + 1; }},
+         [](qsizetype counted, qint64 handed) { return counted > 10 && handed > counted + 1; }, {}},
         {"while the server takes its time over the next row", {{50, 0}, {1, 1000}}, 80,
-         [](qsizetype counted, qint64) { return counted == 50; }},
+         [](qsizetype counted, qint64) { return counted == 50; }, {}},
         // Rows 11 to 2010 are the fetch's first block.
-        {"between two blocks", {{2010, 0}, {1, 1000}}, 2040, [](qsizetype counted, qint64) { return counted == 2010; }},
+        {"between two blocks", {{2010, 0}, {1, 1000}}, 2040, betweenBlocks, {}},
+        {"between two blocks, the window's Stop", {{2010, 0}, {1, 1000}}, 2040, betweenBlocks, Way::Stop},
+        {"between two blocks, Esc", {{2010, 0}, {1, 1000}}, 2040, betweenBlocks, Way::Esc},
     };
     for (const Backend backend : backends) {
         for (const StopMoment& moment : stopMoments) {
@@ -634,7 +640,10 @@ TEST_F(TextOutput, AStoppedRetrievalLeavesTheTextEndingAtTheRowCounted)
             qsizetype countedAtStop = -1;
             const test::Poll poll = test::actWhen([&] { return moment.when(counted(), handed()); }, [&] {
                 countedAtStop = counted();
-                test::clickToolButton(bar, 3);
+                if (moment.way)
+                    fill.stop(*moment.way);
+                else
+                    test::clickToolButton(bar, 3);
             });
             test::clickToolButton(bar, 2);
             // The rows end once the cancel has landed: then no page is left to write.

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -43,6 +44,26 @@ protected:
         dialog = std::make_unique<frmFind>();
         dialog->setTxt(box, &owner);
         dialog->show();
+    }
+
+    // The find dialog over `target`, the search and the replacement typed into it.
+    std::unique_ptr<frmFind> typedOver(QWidget* target, const QString& find, const QString& with)
+    {
+        auto typed = std::make_unique<frmFind>();
+        typed->setTxt(target, &owner);
+        typed->show();
+        auto* txtFind = typed->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+        txtFind->selectAll();
+        QTest::keyClicks(txtFind, find);
+        QTest::keyClicks(typed->findChild<QLineEdit*>(QStringLiteral("txtReplace")), with);
+        return typed;
+    }
+
+    static void clickInLoop(frmFind& find, const char* button)
+    {
+        test::fromEventLoop([&find, button] {
+            QTest::mouseClick(find.findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        });
     }
 
     QLineEdit* field(const char* name) const { return dialog->findChild<QLineEdit*>(QLatin1String(name)); }
@@ -194,17 +215,9 @@ TEST_F(FindDialog, ReplaceAllOfThousandsOfMatchesIsOneChange)
         ASSERT_EQ(target.selected(), selectedLine % 2 ? QStringLiteral("emp") : QStringLiteral("EMP"));
         const int shownFrom = target.shownFrom();
         ASSERT_GT(shownFrom, 0);
-        frmFind find;
-        find.setTxt(target.widget, &owner);
-        find.show();
-        auto* txtFind = find.findChild<QLineEdit*>(QStringLiteral("txtFind"));
-        txtFind->selectAll();
-        QTest::keyClicks(txtFind, QStringLiteral("emp"));
-        QTest::keyClicks(find.findChild<QLineEdit*>(QStringLiteral("txtReplace")), QStringLiteral("employees"));
+        const std::unique_ptr<frmFind> find = typedOver(target.widget, QStringLiteral("emp"), QStringLiteral("employees"));
         QSignalSpy changes(target.widget, SIGNAL(textChanged()));
-        test::fromEventLoop([&find] {
-            QTest::mouseClick(find.findChild<QPushButton*>(QStringLiteral("cmdReplaceAll")), Qt::LeftButton);
-        });
+        clickInLoop(*find, "cmdReplaceAll");
         EXPECT_EQ(target.text(), expected);
         EXPECT_GE(changes.count(), 1);
         EXPECT_LE(changes.count(), 2);
@@ -212,7 +225,7 @@ TEST_F(FindDialog, ReplaceAllOfThousandsOfMatchesIsOneChange)
         EXPECT_EQ(target.selected(), QStringLiteral("employees"));
         EXPECT_EQ(target.shownFrom(), shownFrom);
         EXPECT_TRUE(ui.messages().isEmpty());
-        EXPECT_TRUE(find.isVisible());
+        EXPECT_TRUE(find->isVisible());
 
         target.widget->setFocus();
         QTest::keyClick(target.widget, Qt::Key_Z, Qt::ControlModifier);
@@ -233,6 +246,49 @@ TEST_F(FindDialog, ReplaceAllWithoutAMatchLeavesTheBoxAlone)
     EXPECT_FALSE(box->document()->isUndoAvailable());
     EXPECT_FALSE(box->document()->isModified());
     EXPECT_EQ(selection(), std::make_pair(8, 0));
+}
+
+// A read-only box the dialog works on, with its text, and what Replace may have made of it.
+struct ReadOnlyTarget {
+    const char* name;
+    QWidget* widget;
+    std::function<QString()> text;
+    std::function<bool()> undoAvailable;
+};
+
+template <typename Box>
+ReadOnlyTarget readOnlyTextBox(const char* name, Box* box, const QString& text)
+{
+    box->setPlainText(text);
+    box->setReadOnly(true);
+    return {name, box, [box] { return box->toPlainText(); }, [box] { return box->document()->isUndoAvailable(); }};
+}
+
+// A read-only box of each kind the dialog works on keeps its text, whatever Replace or Replace
+// All is clicked: nothing to undo, and the box is not modified.
+TEST_F(FindDialog, ReplaceLeavesAReadOnlyBoxAlone)
+{
+    const QString text = QStringLiteral("select ename from emp where emp.deptno = 10");
+    auto* code = new platform::CodeEditor(&owner);
+    code->setText(text);
+    code->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    code->setReadOnly(true);
+    const ReadOnlyTarget targets[] = {
+        readOnlyTextBox("rich-text box", box, text),
+        readOnlyTextBox("plain-text box", new QPlainTextEdit(&owner), text),
+        {"code editor", code, [code] { return code->text(); }, [code] { return code->isUndoAvailable(); }},
+    };
+    for (const ReadOnlyTarget& target : targets) {
+        SCOPED_TRACE(target.name);
+        owner.layout()->addWidget(target.widget);
+        target.widget->show();
+        const std::unique_ptr<frmFind> find = typedOver(target.widget, QStringLiteral("emp"), QStringLiteral("dept"));
+        for (const char* button : {"cmdFindFirst", "cmdReplace", "cmdReplaceAll"})
+            clickInLoop(*find, button);
+        EXPECT_EQ(target.text(), text);
+        EXPECT_FALSE(target.undoAvailable());
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+    }
 }
 
 TEST_F(FindDialog, EscKeepsTheDialogAndAClosedBoxIsIgnored)
