@@ -109,6 +109,8 @@ void startMDIForm::addConnectionButton(int slot, const QString& caption, const Q
     button->setToolTip(tooltip);
     button->setData(slot);
     connect(button, &QAction::triggered, this, [this, slot] { tbrMain_ButtonClick(slot); });
+    // Its right press shows the button's menu, also while the button is grey (see eventFilter).
+    tbrMain->widgetForAction(button)->installEventFilter(this);
     m_connectionButtons[std::size_t(slot)] = button;
     watchForLostConnection(slot);
 }
