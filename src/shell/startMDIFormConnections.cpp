@@ -175,7 +175,7 @@ bool startMDIForm::reconnectSlot(int slot)
             if (!resolvePendingWork(entry))
                 return false;
             held.letGo();
-            // Closed while the question was up: the user ended it, so nothing comes back.
+            // Closed while the question was up: it ended meanwhile, so nothing comes back.
             if (!connection->isOpen())
                 return false;
             // The new session comes before the old one goes: a stopped or failed reconnect keeps it.
@@ -224,11 +224,16 @@ bool startMDIForm::resolvePendingWork(const ConnEntry& entry)
     }
     const auto answer =
         platform::ui::msgBox(this, question, platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
+    const bool decided = answer == platform::ui::Answer::Yes || answer == platform::ui::Answer::No;
+    // A session that closed while the question was up took its work along: nothing is left to
+    // commit or roll back.
+    if (!decided || !entry.conn->isOpen())
+        return decided;
     if (answer == platform::ui::Answer::Yes)
         entry.conn->commitTrans();
-    else if (answer == platform::ui::Answer::No)
+    else
         entry.conn->rollbackTrans();
-    return answer == platform::ui::Answer::Yes || answer == platform::ui::Answer::No;
+    return true;
 }
 
 ToolWindow* startMDIForm::openOnSlot(int slot, const QString& windowName)

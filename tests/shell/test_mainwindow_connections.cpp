@@ -286,6 +286,38 @@ TEST_F(ConnectionsTest, ReconnectKeepsTheSessionWhenThePendingCheckIsStoppedOrFa
     }
 }
 
+// The session closes while Reconnect's question waits for a slow user (its connection went
+// meanwhile): whatever the answer, there is nothing left to commit or roll back, no error is
+// shown and no new session opens; the connection stays closed.
+TEST_F(ConnectionsTest, ASessionClosedWhileReconnectAsksIsLeftClosed)
+{
+    server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("3.14.1592")});
+    const db::ConnectionPtr connection = Module1::connTable[2].conn;
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(int(answer));
+        if (!connection->isOpen()) {
+            connection->open(Module1::connTable[2].connStr);
+            connection->beginTrans();
+        }
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        ui.actWhileShown(test::UiHarness::Kind::Message, [&connection] { connection->close(); });
+        ui.answerNext(answer);
+
+        reconnectByMenu(2);
+        shelltest::settle();
+        ui.answerInNestedLoop(false);
+
+        ASSERT_EQ(ui.shown().size(), 1) << ui.messages().join('\n').toStdString();
+        EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNoCancel);
+        EXPECT_EQ(server.count(Event::Commit), 0);
+        EXPECT_EQ(server.count(Event::Rollback), 0);
+        EXPECT_EQ(server.count(Event::Connect), 0);
+        EXPECT_FALSE(connection->isOpen());
+    }
+}
+
 // Reconnect says what the server said of the session's work: pending work by name, and where
 // the server cannot tell (no transaction package, a source that is no Oracle), that it cannot,
 // asking then as closing a connection asks. No rolls back, and the reconnect goes on.
