@@ -532,7 +532,11 @@ void DataGrid::deleteCurrentRow()
         rs->cancelUpdate();
     }
     const db::detail::ForRowsOf forRows(rs->reader());
-    noteFirstWrite();
+    if (!noteFirstWrite()) {
+        // Stop ends the delete before it is sent; the row stays.
+        Module1::reportStopped(m_view);
+        return;
+    }
     rs->move(row);
     rs->deleteRow();
     m_wrote = true;

@@ -29,7 +29,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -38,6 +37,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <stdexcept>
@@ -451,13 +451,18 @@ bool startMDIForm::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         tbrMain_MouseDown(mouse->button(), mouse->position().toPoint());
     }
-    // The right press on a connection button showed the button's menu: the context menu that
-    // follows it does not bring the toolbars' own menu over it.
-    if (watched == tbrMain && event->type() == QEvent::ContextMenu) {
-        const auto* request = static_cast<QContextMenuEvent*>(event);
-        const QAction* under = tbrMain->actionAt(tbrMain->mapFromGlobal(request->globalPos()));
-        const int slot = under ? under->data().toInt() : 0;
-        if (slot >= 1 && slot <= Module1::connCount)
+    // A connection button's own right press shows its menu: a grey button (a closed connection)
+    // keeps the mouse to itself, as Qt's disabled buttons do, and must still offer Reconnect.
+    // The context menu that follows the press does not bring the toolbars' own menu over it.
+    if (const auto* button = qobject_cast<QToolButton*>(watched); button && button->parentWidget() == tbrMain) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::RightButton)
+                return QMainWindow::eventFilter(watched, event);
+            tbrMain_MouseDown(Qt::RightButton, button->mapTo(tbrMain, mouse->position().toPoint()));
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu)
             return true;
     }
     if (watched == cmbConnection && event->type() == QEvent::FocusOut && !cmbConnection->view()->isVisible())

@@ -109,6 +109,8 @@ void startMDIForm::addConnectionButton(int slot, const QString& caption, const Q
     button->setToolTip(tooltip);
     button->setData(slot);
     connect(button, &QAction::triggered, this, [this, slot] { tbrMain_ButtonClick(slot); });
+    // Its right press shows the button's menu, also while the button is grey (see eventFilter).
+    tbrMain->widgetForAction(button)->installEventFilter(this);
     m_connectionButtons[std::size_t(slot)] = button;
     watchForLostConnection(slot);
 }
@@ -173,7 +175,7 @@ bool startMDIForm::reconnectSlot(int slot)
             if (!resolvePendingWork(entry))
                 return false;
             held.letGo();
-            // Closed while the question was up: the user ended it, so nothing comes back.
+            // Closed while the question was up: it ended meanwhile, so nothing comes back.
             if (!connection->isOpen())
                 return false;
             // The new session comes before the old one goes: a stopped or failed reconnect keeps it.
@@ -222,11 +224,16 @@ bool startMDIForm::resolvePendingWork(const ConnEntry& entry)
     }
     const auto answer =
         platform::ui::msgBox(this, question, platform::ui::Buttons::YesNoCancel, platform::ui::Icon::Question);
+    const bool decided = answer == platform::ui::Answer::Yes || answer == platform::ui::Answer::No;
+    // A session that closed while the question was up took its work along: nothing is left to
+    // commit or roll back.
+    if (!decided || !entry.conn->isOpen())
+        return decided;
     if (answer == platform::ui::Answer::Yes)
         entry.conn->commitTrans();
-    else if (answer == platform::ui::Answer::No)
+    else
         entry.conn->rollbackTrans();
-    return answer == platform::ui::Answer::Yes || answer == platform::ui::Answer::No;
+    return true;
 }
 
 ToolWindow* startMDIForm::openOnSlot(int slot, const QString& windowName)

@@ -702,22 +702,38 @@ TEST_F(BrowserData, CommitRollbackAndDeleteActAtOnceWithATypedRowAndOtherWorkPen
         EXPECT_EQ(names, c.shown);
         EXPECT_FALSE(grid().hasTypedRow());
         EXPECT_TRUE(conn->inTransaction());
-        if (c.button == 6)
+        if (c.button == 6) {
             EXPECT_EQ(server.lastMatching(QStringLiteral("^DELETE"))->binds, QVariantList{"AAAR2"});
+        }
         browser.reset();
     }
 }
 
 // The grid asks before its first write whether other work is pending; Stop there ends the
-// Commit before the row is written, and the edit stays to be written later.
+// action before anything is sent: Commit leaves the edit to be written later, Delete leaves
+// the row where it was.
 TEST_F(BrowserData, AStoppedCheckBeforeTheFirstWriteWritesNothing)
 {
-    Form1& window = openData();
-    showTable(window, 2);
-    editCell(0, 2, QStringLiteral("SMYTHE"));
-    test::expectNothingDoneWhenTheCheck(test::CheckEnd::Stopped, server, ui, [this] { clickTableButton(3); });
-    EXPECT_TRUE(sent(QStringLiteral("^UPDATE")).isEmpty());
-    EXPECT_EQ(tableView().model()->data(cell(0, 2)).toString(), QStringLiteral("SMYTHE"));
+    const struct {
+        int button;
+        QStringList shown; // ENAME of the rows the grid shows afterwards
+    } cases[] = {{3, {"SMYTHE", "ALLEN"}}, {6, {"SMITH", "ALLEN"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        Form1& window = openData();
+        showTable(window, 2);
+        if (c.button == 3)
+            editCell(0, 2, QStringLiteral("SMYTHE"));
+        else
+            clickCell(0, 1);
+        test::expectNothingDoneWhenTheCheck(test::CheckEnd::Stopped, server, ui, [this, &c] { clickTableButton(c.button); });
+        EXPECT_TRUE(sent(QStringLiteral("^(UPDATE|DELETE)")).isEmpty());
+        QStringList names;
+        for (int row = 0; row < tableView().model()->rowCount(); ++row)
+            names << tableView().model()->data(cell(row, 2)).toString();
+        EXPECT_EQ(names, c.shown);
+        browser.reset();
+    }
 }
 
 // Stop during Accept Changes while the server holds the row's UPDATE: nothing was written,

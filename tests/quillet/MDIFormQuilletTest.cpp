@@ -43,6 +43,20 @@ namespace {
 
 const QString commitQuestion = QStringLiteral("Do you want to commit transactions on this connection?");
 
+// The middle of the close button among the buttons Qt puts into the menu bar's corner for a
+// maximized child window: the last of its minimize, restore and close buttons.
+QPoint cornerCloseButton(const QWidget& corner)
+{
+    QStyleOptionComplex option;
+    option.initFrom(&corner);
+    option.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
+    const QPoint middle =
+        corner.style()->subControlRect(QStyle::CC_MdiControls, &option, QStyle::SC_MdiCloseButton, &corner).center();
+    EXPECT_EQ(corner.style()->hitTestComplexControl(QStyle::CC_MdiControls, &option, middle, &corner),
+              QStyle::SC_MdiCloseButton);
+    return middle;
+}
+
 class RecordingStarter final : public shell::ProgramStarter {
 public:
     QString findProgram(const QString& name, const QStringList& = {}) const override { return name; }
@@ -121,7 +135,7 @@ protected:
         server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("4.21.1187")});
     }
     // The ways out of the session that ask about its work.
-    enum class Way { Exit, CtrlW, FrameClose, ChangeConnection };
+    enum class Way { Exit, CtrlW, FrameClose, MenuBarClose, ChangeConnection };
 
     // Takes the way out as a person does, from the event loop. Change Connection logs in anew
     // through the login dialog, which must be open.
@@ -137,6 +151,13 @@ protected:
         case Way::FrameClose:
             test::fromEventLoop([this] { frame->close(); });
             return;
+        case Way::MenuBarClose: {
+            // The maximized editor's close button in the menu bar's corner.
+            QWidget* corner = frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+            ASSERT_NE(corner, nullptr);
+            test::fromEventLoop([corner] { QTest::mouseClick(corner, Qt::LeftButton, {}, cornerCloseButton(*corner)); });
+            return;
+        }
         case Way::ChangeConnection:
             test::fromEventLoop([this] { logIn(QStringLiteral("hr"), QStringLiteral("hr"), QStringLiteral("prod")); });
             return;
@@ -367,13 +388,13 @@ TEST_F(QuilletFrame, ExitAndButton20AskYesNoCancelAndCancelKeepsTheSession)
     }
 }
 
-// Every way out of the session (Exit, Ctrl+W, the frame's close, Change Connection) while a
-// query's first rows still come and a Retrieve all clicked meanwhile waits for them, or while a
-// block comes with another asked for behind it. The question is answered late from a nested
-// loop: what is on its way comes in meanwhile, and nothing more is fetched while the user is
-// asked. Answered Yes or No, the session ends and what was asked for goes with it; answered
-// Cancel, what was asked for comes once answered: every row, or the block asked for behind. No
-// box but the question shows.
+// Every way out of the session (Exit, Ctrl+W, the frame's close, the editor's close button in
+// the menu bar, Change Connection) while a query's first rows still come and a Retrieve all
+// clicked meanwhile waits for them, or while a block comes with another asked for behind it.
+// The question is answered late from a nested loop: what is on its way comes in meanwhile, and
+// nothing more is fetched while the user is asked. Answered Yes or No, the session ends and
+// what was asked for goes with it; answered Cancel, what was asked for comes once answered:
+// every row, or the block asked for behind. No box but the question shows.
 TEST_F(QuilletFrame, WhatWasAskedForWaitsWhileTheUserIsAskedAndGoesOnlyWithTheSession)
 {
     enum class Asked { RetrieveAll, TwoBlocks };
@@ -388,6 +409,8 @@ TEST_F(QuilletFrame, WhatWasAskedForWaitsWhileTheUserIsAskedAndGoesOnlyWithTheSe
         {"Exit", Way::Exit, Asked::RetrieveAll, Answer::Yes, 25, 25},
         {"Ctrl+W", Way::CtrlW, Asked::RetrieveAll, Answer::No, 25, 25},
         {"the frame's close", Way::FrameClose, Asked::RetrieveAll, Answer::Yes, 25, 25},
+        {"the menu bar's close button", Way::MenuBarClose, Asked::RetrieveAll, Answer::No, 25, 25},
+        {"the menu bar's close button answered Cancel", Way::MenuBarClose, Asked::RetrieveAll, Answer::Cancel, 25, 100},
         {"Change Connection", Way::ChangeConnection, Asked::RetrieveAll, Answer::No, 25, 25},
         {"Exit answered Cancel", Way::Exit, Asked::RetrieveAll, Answer::Cancel, 25, 100},
         {"Ctrl+W answered Cancel", Way::CtrlW, Asked::RetrieveAll, Answer::Cancel, 25, 100},
@@ -503,20 +526,6 @@ TEST_F(QuilletFrame, TheEditorFrameOffersNoCloseOfItsOwn)
     ASSERT_NE(frame->editorWindow(), nullptr);
     EXPECT_EQ(frame->editorWindow()->parentWidget(), editorFrame);
     EXPECT_TRUE(editorFrame->isVisible());
-}
-
-// The middle of the close button among the buttons Qt puts into the menu bar's corner for a
-// maximized child window: the last of its minimize, restore and close buttons.
-QPoint cornerCloseButton(const QWidget& corner)
-{
-    QStyleOptionComplex option;
-    option.initFrom(&corner);
-    option.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
-    const QPoint middle =
-        corner.style()->subControlRect(QStyle::CC_MdiControls, &option, QStyle::SC_MdiCloseButton, &corner).center();
-    EXPECT_EQ(corner.style()->hitTestComplexControl(QStyle::CC_MdiControls, &option, middle, &corner),
-              QStyle::SC_MdiCloseButton);
-    return middle;
 }
 
 // The editor opens maximized, so its close button stands in the frame's menu bar. A click on it

@@ -183,8 +183,9 @@ QStringList closeShownMenus()
 
 // One right click on a connection button, delivered as the platform delivers it (the press,
 // then the context menu the press asks for), shows that button's menu alone: nothing opens
-// over it that an Escape would then uncover. On the empty end of the bar the toolbars' own
-// menu still comes.
+// over it that an Escape would then uncover. The grey button of a closed connection shows its
+// menu too: that is how the connection is opened again. On the empty end of the bar the
+// toolbars' own menu still comes.
 TEST_F(ConnectionsTest, ARightClickOnAConnectionButtonShowsItsMenuAlone)
 {
     auto* toolbar = form->findChild<QToolBar*>(QStringLiteral("tbrMain"));
@@ -195,13 +196,19 @@ TEST_F(ConnectionsTest, ARightClickOnAConnectionButtonShowsItsMenuAlone)
     const struct {
         const char* where;
         QPoint at;
+        bool closed; // connection 2 closed, its button grey, as closing it leaves them
         QStringList shown;
     } clicks[] = {
-        {"on button 2", onButton, {QStringLiteral("mnubutton")}},
-        {"past the buttons", pastTheButtons, {QStringLiteral("<toolbars>")}},
+        {"on button 2", onButton, false, {QStringLiteral("mnubutton")}},
+        {"on button 2, its connection closed", onButton, true, {QStringLiteral("mnubutton")}},
+        {"past the buttons", pastTheButtons, true, {QStringLiteral("<toolbars>")}},
     };
     for (const auto& click : clicks) {
         SCOPED_TRACE(click.where);
+        if (click.closed && Module1::connTable[2].conn->isOpen()) {
+            Module1::connTable[2].conn->close();
+            form->connectionButton(2)->setEnabled(false);
+        }
         // A menu that runs its own event loop is seen, and closed, from inside that loop.
         QStringList shown;
         QTimer::singleShot(0, form.get(), [&shown] { shown = closeShownMenus(); });
@@ -232,14 +239,9 @@ TEST_P(ReconnectTest, AsksWhatBecomesOfPendingWorkThenReopensAndOpensABrowser)
         .row({c.pending ? QVariant(QStringLiteral("3.14.1592")) : QVariant()});
     Module1::connTable[2].conn->execute(QStringLiteral("UPDATE emp SET sal = 1"));
     shelltest::settle();
-    form->tbrMain_MouseDown(Qt::RightButton, form->findChild<QToolBar*>(QStringLiteral("tbrMain"))
-                                                 ->widgetForAction(form->connectionButton(2))
-                                                 ->geometry()
-                                                 .center());
-    ASSERT_EQ(form->buttonMenuSlot(), 2);
-    form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"))->hide();
     ui.answerNext(c.answer);
-    form->mnuReconnect_Click();
+    reconnectByMenu(2);
+    ASSERT_EQ(form->buttonMenuSlot(), 2);
 
     if (c.pending) {
         ASSERT_EQ(ui.shown().size(), 1);
@@ -281,6 +283,38 @@ TEST_F(ConnectionsTest, ReconnectKeepsTheSessionWhenThePendingCheckIsStoppedOrFa
         test::expectNothingDoneWhenTheCheck(end, server, ui, reconnect, {.refusal = Answer::Cancel});
         EXPECT_TRUE(connection->isOpen());
         EXPECT_TRUE(connection->inTransaction());
+    }
+}
+
+// The session closes while Reconnect's question waits for a slow user (its connection went
+// meanwhile): whatever the answer, there is nothing left to commit or roll back, no error is
+// shown and no new session opens; the connection stays closed.
+TEST_F(ConnectionsTest, ASessionClosedWhileReconnectAsksIsLeftClosed)
+{
+    server.on(test::pendingWorkQuery).columns({QStringLiteral("ID")}).row({QStringLiteral("3.14.1592")});
+    const db::ConnectionPtr connection = Module1::connTable[2].conn;
+    for (const Answer answer : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(int(answer));
+        if (!connection->isOpen()) {
+            connection->open(Module1::connTable[2].connStr);
+            connection->beginTrans();
+        }
+        server.clearEvents();
+        ui.clear();
+        ui.answerInNestedLoop();
+        ui.actWhileShown(test::UiHarness::Kind::Message, [&connection] { connection->close(); });
+        ui.answerNext(answer);
+
+        reconnectByMenu(2);
+        shelltest::settle();
+        ui.answerInNestedLoop(false);
+
+        ASSERT_EQ(ui.shown().size(), 1) << ui.messages().join('\n').toStdString();
+        EXPECT_EQ(ui.shown()[0].buttons, platform::ui::Buttons::YesNoCancel);
+        EXPECT_EQ(server.count(Event::Commit), 0);
+        EXPECT_EQ(server.count(Event::Rollback), 0);
+        EXPECT_EQ(server.count(Event::Connect), 0);
+        EXPECT_FALSE(connection->isOpen());
     }
 }
 
@@ -420,13 +454,8 @@ TEST_F(ConnectionsTest, LostSessionDisablesItsButtonAndOffersReconnect)
     EXPECT_TRUE(form->connectionButton(1)->isEnabled());
     EXPECT_EQ(server.count(Event::Connect), 0);
 
-    // The button's menu still reconnects the slot; the lost session's work is not committed.
-    form->tbrMain_MouseDown(Qt::RightButton, form->findChild<QToolBar*>(QStringLiteral("tbrMain"))
-                                                 ->widgetForAction(form->connectionButton(2))
-                                                 ->geometry()
-                                                 .center());
-    form->menuBar()->findChild<QMenu*>(QStringLiteral("mnubutton"))->hide();
-    form->mnuReconnect_Click();
+    // The grey button's menu still reconnects the slot; the lost session's work is not committed.
+    reconnectByMenu(2);
     EXPECT_EQ(server.count(Event::Commit), 0);
     EXPECT_EQ(server.count(Event::Connect), 1);
     EXPECT_TRUE(connection->isOpen());
