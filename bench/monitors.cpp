@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Window-thread cost of the monitors' biggest fills: a session list of 5,000 sessions with
-// 24 columns into the grid, a grid of 100,000 rows sized one row at a time, a 2,000-step explain plan into the plan tree, a drill-down of
-// 20,000 rows by 50 columns into a report list, and a 1 MB advisor script into its pane.
+// 24 columns into the grid, a grid of 100,000 rows sized one row at a time, a 2,000-step
+// explain plan into the plan tree, a drill-down of 20,000 rows by 50 columns into a report
+// list, and a 1 MB advisor script into its pane.
 #include "core/FillRoutines.h"
 #include "db/Recordset.h"
 #include "platform/CodeEditor.h"

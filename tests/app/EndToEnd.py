@@ -167,15 +167,15 @@ class Desktop:
             if not address:
                 raise Failure("the session bus did not start")
             self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+            # This script reads the programs' accessibility tree on the same buses.
+            global pyatspi
+            os.environ.clear()
+            os.environ.update(self.env)
+            import pyatspi as accessibility
+            pyatspi = accessibility
         except BaseException:
             self.close()
             raise
-        # This script reads the programs' accessibility tree on the same buses.
-        global pyatspi
-        os.environ.clear()
-        os.environ.update(self.env)
-        import pyatspi as accessibility
-        pyatspi = accessibility
 
     def close(self):
         for server in reversed(self.servers):
@@ -260,13 +260,26 @@ def expect_result(window, rows, count):
     wait_for("the panel with the count", lambda: find(window, "label", name="Records Retrieved: %d" % count))
 
 
-def answer_alerts(display, app):
-    """Answers OK to every message box shown; true when there was one."""
+def answer_alerts(display, app, saying=None):
+    """Answers OK to every message box shown; true when there was one (one that says `saying`,
+    when given)."""
     alerts = [window for window in (app.getChildAtIndex(i) for i in range(app.childCount))
               if window.getRoleName() == "alert"]
+    said = saying is None
     for alert in alerts:
+        said = said or find(alert, "label", name=saying) is not None
         display.click(find(alert, "push button", name="OK"))
-    return bool(alerts)
+    return bool(alerts) and said
+
+
+def write_settings(display, *lines):
+    """The programs' settings as an earlier run left them: the note that passwords are not
+    remembered, since no keyring runs on a desktop of its own, was given then, so no login
+    shows it at a moment of its own while keys are typed."""
+    folder = os.path.join(display.env["XDG_CONFIG_HOME"], "tavik")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Tavik_Oracle.ini"), "w") as file:
+        file.write("[Settings]\nNoKeyringTold=1\n" + "".join(line + "\n" for line in lines))
 
 
 def stop_an_endless_statement(display, start, stop, screen):
@@ -285,11 +298,6 @@ def tavik(display, screens):
     wait_for("the splash", lambda: find(app, "label", name="Press any key or click to continue"))
     display.key("space")
     login = wait_for("the login dialog", lambda: child_window(app, "Login"))
-    # A desktop without a keyring has the login say so once.
-    try:
-        wait_for("the note on passwords", lambda: answer_alerts(display, app), timeout=3)
-    except Failure:
-        pass
     display.click(find(login, "radio button", name="ODBC DSN Connection"))
     display.click(find(login, "text"))
     display.type("scott")
@@ -300,9 +308,12 @@ def tavik(display, screens):
     display.screenshot(os.path.join(screens, "tavik-login.png"))
     display.key("Return")
 
-    # The schema browser opens first, and its dictionary queries fail on SQLite: each
-    # failure is answered, then the SQL window comes from the main toolbar.
-    wait_for("the end of the login", lambda: not answer_alerts(display, app) and child_window(app, "Login") is None)
+    # The schema browser opens first, and its dictionary queries fail on SQLite one after the
+    # other, each with a box once the one before was answered: each is answered up to the last,
+    # the list of tables, then the SQL window comes from the main toolbar.
+    wait_for("the failure of the list of tables",
+             lambda: answer_alerts(display, app, saying="[SQLite]no such table: sys.all_tables (1)"))
+    wait_for("the end of the login", lambda: child_window(app, "Login") is None)
     display.click(find(app, "push button", tooltip="Open SQL window"))
     window = wait_for("the SQL window", lambda: child_window(app, "SCOTT@TAVIKE2E - SQL Editor"))
     type_over_a_selection(display, wait_for("its editor", lambda: code_editor(window)))
@@ -362,23 +373,16 @@ def expect_clean_exit(process, what):
 
 
 def debug_login(display, program):
-    """The debug program started by hand, up to its login, past the note on passwords."""
+    """The debug program started by hand, up to its login."""
     process = start(display, program)
     app = wait_for("debug on the accessibility bus", lambda: application("debug"))
     wait_for("the login dialog", lambda: find(app, "push button", name="Cancel"))
-    try:
-        wait_for("the note on passwords", lambda: answer_alerts(display, app), timeout=3)
-    except Failure:
-        pass
     return process, app
 
 
 def debug(display, program, screens):
     # A start by hand needs the test program a debugger start left behind.
-    settings = os.path.join(display.env["XDG_CONFIG_HOME"], "tavik")
-    os.makedirs(settings, exist_ok=True)
-    with open(os.path.join(settings, "Tavik_Oracle.ini"), "w") as file:
-        file.write("[Settings]\ntestProgram=begin null; end;\n")
+    write_settings(display, "testProgram=begin null; end;")
 
     process, app = debug_login(display, program)
     try:
@@ -413,6 +417,7 @@ def debug(display, program, screens):
 
 def run_once(display, which, program, screens):
     scenario = {"tavik": tavik, "quillet": quillet}[which]
+    write_settings(display)
     # Quillet opens the connection string it reads on its standard input; tavik reads none.
     process = start(display, program, b"DSN=TavikE2E\n" if which == "quillet" else b"")
     try:
@@ -424,6 +429,8 @@ def run_once(display, which, program, screens):
 
 def main():
     which, program, screens = sys.argv[1:4]
+    # Ended from outside, the run still ends its programs, servers and folder on the way out.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
     os.makedirs(screens, exist_ok=True)
     with tempfile.TemporaryDirectory() as work:
         display = Desktop(work, make_data_source(work))

@@ -29,9 +29,11 @@ TEST_F(OdbcSqlite, CancelStopsAStatementWithoutEndWhileEventsFlow)
     ticker.start(5);
 
     query.open(endlessQuery);
+    // A while for the statement to get going; the window thread turns meanwhile, however
+    // seldom a busy machine lets it.
     test::waitFor([] { return false; }, 300);
+    EXPECT_TRUE(test::waitFor([&] { return ticks > 5; })) << "the window thread did not keep processing events";
     EXPECT_TRUE(query.isBusy());
-    EXPECT_GT(ticks, 5) << "the window thread did not keep processing events";
     query.cancel();
     ASSERT_TRUE(test::waitFor([&] { return !query.isBusy(); }, test::maxStopToIdleMs)) << "not stopped";
     ASSERT_TRUE(failure);

@@ -579,7 +579,7 @@ TEST_F(TextOutput, RowsShowAsTheyComeAndTheTabsStopEndsTheRunKeepingEveryRowRead
         ASSERT_FALSE(fill.isIdle());
 
         test::clickToolButton(fill.toolBar("tbrTextOut"), 3);
-        EXPECT_TRUE(test::waitFor([&] { return fill.isIdle(); }, 2000)) << "still running after the Stop";
+        EXPECT_TRUE(test::waitFor([&] { return fill.isIdle(); }, test::maxStopToIdleMs)) << "still running after the Stop";
         test::drainEvents();
         const qsizetype read = fill.rowsShown();
         EXPECT_EQ(read, handed());

@@ -2,7 +2,6 @@
 #include "widgets/FlexGrid.h"
 #include "widgets/Twips.h"
 
-
 #include <QFont>
 #include <QHeaderView>
 #include <QScrollBar>
