@@ -206,8 +206,9 @@ TEST_F(TabbedEditorTest, TheCompileRunsInItsOwnSessionWithoutAskingAboutPendingW
               QStringList{QStringLiteral("CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;")});
     // The window's own session keeps its work: nothing committed or rolled back there.
     for (const test::FakeEvent& event : server.events()) {
-        if (event.session == 1)
+        if (event.session == 1) {
             EXPECT_TRUE(event.kind != test::FakeEvent::Kind::Commit && event.kind != test::FakeEvent::Kind::Rollback);
+        }
     }
 }
 

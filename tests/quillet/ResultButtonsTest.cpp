@@ -662,8 +662,9 @@ TEST_F(TextOutput, AStoppedRetrievalLeavesTheTextEndingAtTheRowCounted)
             EXPECT_EQ(panelText(fill.window(), 2), Module1::rowsCutText());
             EXPECT_FALSE(bar.actions().at(0)->isEnabled());
             EXPECT_FALSE(fill.toolBar("tbrData").actions().at(2)->isEnabled());
-            if (backend == Backend::Scripted)
+            if (backend == Backend::Scripted) {
                 EXPECT_EQ(handed(), rows) << "every row the server sent is counted";
+            }
             const qint64 handedAfterStop = handed();
             QTest::qWait(300);
             EXPECT_EQ(handed(), handedAfterStop) << "rows asked for after the Stop";

@@ -280,7 +280,7 @@ TEST_F(ConnectionsTest, ReconnectKeepsTheSessionWhenThePendingCheckIsStoppedOrFa
     connection->execute(QStringLiteral("UPDATE emp SET sal = 1"));
     const auto reconnect = [&] { reconnectByMenu(2); };
     for (const auto end : {test::CheckEnd::Stopped, test::CheckEnd::Failed}) {
-        test::expectNothingDoneWhenTheCheck(end, server, ui, reconnect, {.refusal = Answer::Cancel});
+        test::expectNothingDoneWhenTheCheck(end, server, ui, reconnect, {.before = {}, .refusal = Answer::Cancel});
         EXPECT_TRUE(connection->isOpen());
         EXPECT_TRUE(connection->inTransaction());
     }

@@ -564,7 +564,11 @@ TEST_F(SqlWindowExport, AnExportWhoseUserTakesAWhileInItsBoxesEndsAsTheUserSaid)
         if (c.message) {
             EXPECT_TRUE(ui.messages()[0].contains(QLatin1String(c.message))) << ui.messages()[0].toStdString();
         }
-        EXPECT_EQ(test::waitFor([this] { return !window || !window->isVisible(); }, 1000), c.windowCloses);
+        const auto closed = [this] { return !window || !window->isVisible(); };
+        if (c.windowCloses)
+            EXPECT_TRUE(test::waitFor(closed, test::maxStopToIdleMs));
+        else
+            EXPECT_FALSE(test::waitFor(closed, 1000));
         ui.answerLate(0);
     }
 }
