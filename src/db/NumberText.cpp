@@ -23,7 +23,6 @@ struct Decimal {
     bool negative = false;
     QString digits;          // no leading or trailing zero; empty for zero
     qint64 firstPower = 0;   // the power of ten the first digit stands for
-    bool exponent = false;   // the text gave an exponent
 };
 
 bool isAsciiDigit(QChar c)
@@ -56,7 +55,6 @@ std::optional<Decimal> readDecimal(QStringView text)
         wholeDigits = mantissa.size();
     qint64 exponent = 0;
     if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
-        number.exponent = true;
         ++at;
         bool negativeExponent = false;
         if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
@@ -114,13 +112,14 @@ QString plainText(const Decimal& number)
     return text + number.digits.first(whole) + u'.' + number.digits.sliced(whole);
 }
 
-// The decimal text of a typed text: as typed when it has no exponent, else in plain digits.
+// The decimal text of a typed text: the number it stands for in plain digits, as the server
+// keeps it ("7" for "+7", "1.5" for "1.50", "0" for "-0").
 QString typedDecimalText(const QString& typed)
 {
     const std::optional<Decimal> number = readDecimal(typed);
     if (!number || !fitsNumber(*number))
         return {};
-    return number->exponent ? plainText(*number) : typed.trimmed();
+    return plainText(*number);
 }
 
 } // namespace
