@@ -15,8 +15,6 @@ namespace {
 constexpr qint64 lowestPower = -130;
 constexpr qint64 highestPower = 125;
 constexpr qint64 mostBase100Digits = 20;
-// An exponent past this is out of every bound whatever the digits before it.
-constexpr qint64 exponentCap = 1000000;
 
 // A decimal number read from its text: sign, significant digits and where they stand.
 struct Decimal {
@@ -59,6 +57,9 @@ std::optional<Decimal> readDecimal(QStringView text)
         bool negativeExponent = false;
         if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
             negativeExponent = text[at++] == u'-';
+        // The digits before the exponent move the point by fewer places than the text is long:
+        // an exponent past that and NUMBER's bounds is out of them whatever those digits are.
+        const qint64 exponentCap = text.size() + highestPower - lowestPower;
         const qsizetype start = at;
         for (; at < text.size() && isAsciiDigit(text[at]); ++at)
             exponent = std::min(exponent * 10 + text[at].digitValue(), exponentCap);

@@ -50,6 +50,8 @@ TEST(TypedNumbers, ReachTheServerWithEveryDigit)
         {"9.99e125", "999" + zeros123},
         {"-1e-130", "-0." + zeros129 + "1"},
         {"3333333333333333333333333333333333333333e-40", "0.3333333333333333333333333333333333333333"},
+        // However far the zeros before the digits and the exponent after them move the point.
+        {"0." + QString(1000100, u'0') + "1e1000200", "1" + QString(99, u'0')},
         // Without an exponent.
         {" 42 ", "42"},
         {"-12345678901234567890.123456789", "-12345678901234567890.123456789"},
