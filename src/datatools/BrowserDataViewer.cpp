@@ -102,8 +102,9 @@ DataGrid* BrowserDataViewer::bindGrid(const char* name)
     connect(grid, &DataGrid::loadFailed, this, [this, view](const QString& description) {
         platform::ui::msgBox(view, description);
     });
-    for (const auto ended : {&DataGrid::fetchFailed, &DataGrid::fetchStopped})
-        connect(grid, ended, this, [this](const QString& text) { m_form.setStatusPanelText(1, text); });
+    showEarlyEnd(
+        *grid, *this, [this](const QString& text) { m_form.setStatusPanelText(1, text); },
+        [this] { return m_form.statusPanelText(1); });
     return grid;
 }
 

@@ -27,6 +27,7 @@
 #include <QTableView>
 
 #include <limits>
+#include <memory>
 
 namespace datatools {
 
@@ -611,6 +612,23 @@ bool DataGrid::commitTransaction(const db::ConnectionPtr& conn, QWidget* parent)
     conn->beginTrans();
     committed();
     return true;
+}
+
+void showEarlyEnd(DataGrid& grid, QObject& context, std::function<void(const QString&)> show,
+                  std::function<QString()> shown)
+{
+    auto said = std::make_shared<QString>();
+    for (const auto ended : {&DataGrid::fetchFailed, &DataGrid::fetchStopped}) {
+        QObject::connect(&grid, ended, &context, [show, said](const QString& text) {
+            *said = text;
+            show(text);
+        });
+    }
+    QObject::connect(&grid, &DataGrid::closing, &context, [show, shown, said] {
+        if (!said->isEmpty() && shown() == *said)
+            show(QString());
+        said->clear();
+    });
 }
 
 } // namespace datatools

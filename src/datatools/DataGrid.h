@@ -17,6 +17,7 @@
 
 #include <QTableView>
 
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -176,5 +177,11 @@ private:
     bool m_stopped = false; // Stop: no further blocks until the next load
     bool m_rowsBound = false; // the view shows the rows of this load
 };
+
+// Puts into a status panel, through `show`, what the grid tells of rows that ended before their
+// end (a failure, a Stop); when those rows go (a new load) the panel is blanked again, unless
+// `shown` tells that another text has taken its place meanwhile.
+void showEarlyEnd(DataGrid& grid, QObject& context, std::function<void(const QString&)> show,
+                  std::function<QString()> shown);
 
 } // namespace datatools

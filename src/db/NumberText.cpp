@@ -15,15 +15,12 @@ namespace {
 constexpr qint64 lowestPower = -130;
 constexpr qint64 highestPower = 125;
 constexpr qint64 mostBase100Digits = 20;
-// An exponent past this is out of every bound whatever the digits before it.
-constexpr qint64 exponentCap = 1000000;
 
 // A decimal number read from its text: sign, significant digits and where they stand.
 struct Decimal {
     bool negative = false;
     QString digits;          // no leading or trailing zero; empty for zero
     qint64 firstPower = 0;   // the power of ten the first digit stands for
-    bool exponent = false;   // the text gave an exponent
 };
 
 bool isAsciiDigit(QChar c)
@@ -56,11 +53,13 @@ std::optional<Decimal> readDecimal(QStringView text)
         wholeDigits = mantissa.size();
     qint64 exponent = 0;
     if (at < text.size() && (text[at] == u'e' || text[at] == u'E')) {
-        number.exponent = true;
         ++at;
         bool negativeExponent = false;
         if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
             negativeExponent = text[at++] == u'-';
+        // The digits before the exponent move the point by fewer places than the text is long:
+        // an exponent past that and NUMBER's bounds is out of them whatever those digits are.
+        const qint64 exponentCap = text.size() + highestPower - lowestPower;
         const qsizetype start = at;
         for (; at < text.size() && isAsciiDigit(text[at]); ++at)
             exponent = std::min(exponent * 10 + text[at].digitValue(), exponentCap);
@@ -114,13 +113,14 @@ QString plainText(const Decimal& number)
     return text + number.digits.first(whole) + u'.' + number.digits.sliced(whole);
 }
 
-// The decimal text of a typed text: as typed when it has no exponent, else in plain digits.
+// The decimal text of a typed text: the number it stands for in plain digits, as the server
+// keeps it ("7" for "+7", "1.5" for "1.50", "0" for "-0").
 QString typedDecimalText(const QString& typed)
 {
     const std::optional<Decimal> number = readDecimal(typed);
     if (!number || !fitsNumber(*number))
         return {};
-    return number->exponent ? plainText(*number) : typed.trimmed();
+    return plainText(*number);
 }
 
 } // namespace

@@ -9,8 +9,9 @@
 namespace db {
 
 // The plain decimal text a NUMBER parameter is sent as: a number's digits, or a typed text's
-// read as decimal digits, every one kept ("42" for " 42 ", "100000" for "1e5",
-// "123456789012345678900" for "12345678901234567890e1"). Empty when the value is no number, or
+// read as decimal digits, every one kept, written as the server keeps the number ("42" for
+// " 42 ", "7" for "+7", "1.5" for "1.50", "100000" for "1e5", "123456789012345678900" for
+// "12345678901234567890e1"). Empty when the value is no number, or
 // one a NUMBER cannot hold exactly: a magnitude of 1E126 or more, or below 1E-130 but not 0, or
 // more digits than its 20 base-100 digits keep (39 or 40 decimal digits, by the place of the point).
 QString decimalText(const QVariant& value);

@@ -55,8 +55,9 @@ datatools::DataGrid& frmObjDetail::dataGrid(const char* gridName)
     // A statement the server rejects says so.
     connect(grid, &datatools::DataGrid::loadFailed, this,
             [this](const QString& description) { platform::ui::msgBox(this, description); });
-    for (const auto ended : {&datatools::DataGrid::fetchFailed, &datatools::DataGrid::fetchStopped})
-        connect(grid, ended, this, [this](const QString& text) { setStatusPanelText(2, text); });
+    datatools::showEarlyEnd(
+        *grid, *this, [this](const QString& text) { setStatusPanelText(2, text); },
+        [this] { return statusPanelText(2); });
     if (QLatin1String(gridName) == QLatin1String("TableDataGrid"))
         connect(grid, &datatools::DataGrid::left, this, [this, grid] {
             // Only rows this grid wrote are committed; leaving it after reading commits nothing.

@@ -48,6 +48,25 @@ TEST_F(StoppedDataTab, AStoppedFillSaysSoWithTheRowsThatCame)
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 }
 
+// Once Refresh has read the rows again to their end, the status no longer tells of the Stop.
+TEST_F(StoppedDataTab, ARefreshThatReadsEveryRowTakesTheStopBack)
+{
+    Form1& window = openFilling(300, [](test::FakeRule& rule) { rule.times(1).holdFetchAt(50); });
+    ASSERT_TRUE(test::waitFor([this] { return server.fetchesHeld() == 1; }));
+    QTest::keyClick(&tableView(), Qt::Key_Escape);
+    ASSERT_TRUE(test::waitFor([&] { return window.statusPanelText(1).startsWith("Stopped:"); }));
+    test::drainEvents();
+
+    server.on(test::empSelect)
+        .typedColumns(test::empColumns)
+        .rows({{1, 7001, "E1", QDateTime(QDate(1981, 1, 1), QTime()), "AAAR1"}});
+    clickTableButton(7);
+    ASSERT_TRUE(test::waitFor([this] { return !grid().isFetching() && tableView().model()->rowCount() == 1; }));
+    test::drainEvents();
+    EXPECT_FALSE(window.statusPanelText(1).contains("Stopped")) << window.statusPanelText(1).toStdString();
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
+}
+
 // A fill whose fetch fails still names its error, not a Stop.
 TEST_F(StoppedDataTab, AFailedFillStillNamesItsError)
 {

@@ -40,6 +40,12 @@ const TypedNumber typedNumbers[] = {
     {"fortyDigits", "0.3333333333333333333333333333333333333333", "0.3333333333333333333333333333333333333333"},
     {"plainDigitsAsTyped", "-12345678901234567890.123456789", "-12345678901234567890.123456789"},
     {"plainInteger", "42", "42"},
+    // Oracle keeps the number, not how it was written: the cell shows what the server holds.
+    {"leadingPlus", "+7", "7"},
+    {"trailingZeros", "1.50", "1.5"},
+    {"leadingZeros", "007", "7"},
+    {"pointFirst", "-.5", "-0.5"},
+    {"negativeZero", "-0", "0"},
     {"tooLarge", "1e126", {}, beyondNumber},
     {"tooSmall", "-1e-131", {}, beyondNumber},
     {"tooManyDigits", "3.333333333333333333333333333333333333333", {}, beyondNumber},

@@ -29,8 +29,8 @@ std::optional<QString> sentDigits(const QVariant& value)
 const QString zeros123(123, u'0');
 const QString zeros129(129, u'0');
 
-// A number typed with an exponent reaches the server as its decimal digits, every one kept; one
-// typed without keeps the text typed, blanks around it aside.
+// A typed number reaches the server as its decimal digits, every one kept, in the plain form the
+// server keeps it in: no exponent, sign or zero that changes nothing, no blanks around it.
 TEST(TypedNumbers, ReachTheServerWithEveryDigit)
 {
     const struct {
@@ -50,12 +50,20 @@ TEST(TypedNumbers, ReachTheServerWithEveryDigit)
         {"9.99e125", "999" + zeros123},
         {"-1e-130", "-0." + zeros129 + "1"},
         {"3333333333333333333333333333333333333333e-40", "0.3333333333333333333333333333333333333333"},
-        // Without an exponent: as typed.
+        // However far the zeros before the digits and the exponent after them move the point.
+        {"0." + QString(1000100, u'0') + "1e1000200", "1" + QString(99, u'0')},
+        // Without an exponent.
         {" 42 ", "42"},
         {"-12345678901234567890.123456789", "-12345678901234567890.123456789"},
-        {"+7", "+7"},
-        {"1.50", "1.50"},
+        {"+7", "7"},
+        {"1.50", "1.5"},
         {"0.0000000001", "0.0000000001"},
+        {"007.0", "7"},
+        {".5", "0.5"},
+        {"-0", "0"},
+        {"-0.000", "0"},
+        {"100", "100"},
+        {"12345678901234567890123456789012345678.9", "12345678901234567890123456789012345678.9"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());

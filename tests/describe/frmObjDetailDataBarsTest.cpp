@@ -693,7 +693,7 @@ TEST_F(DescribeDataBars, WithoutASelectedObjectNoButtonDoesAnything)
 }
 
 // A Stop (Esc in the grid) while the Data tab fills says so, with the rows that came, as the SQL
-// window does; a fill that reaches its end says nothing of a Stop.
+// window does; a Refresh whose fill reaches its end takes that back and says nothing of a Stop.
 TEST_F(DescribeDataBars, AStoppedFillSaysSoWithTheRowsThatCame)
 {
     const QString sql = "SELECT EMPNO,ENAME,ROWID FROM SCOTT.EMP";
@@ -718,7 +718,6 @@ TEST_F(DescribeDataBars, AStoppedFillSaysSoWithTheRowsThatCame)
     EXPECT_EQ(grid.model()->rowCount(), 50);
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('\n').toStdString();
 
-    window->setStatusPanelText(2, QString());
     clickToolButton(*window->findChild<QToolBar*>("tbrTableData"), 8); // Refresh
     ASSERT_TRUE(waitFor([&] { return grid.model()->rowCount() == 300 && !dataGrid->isFetching(); }));
     QTest::keyClick(&grid, Qt::Key_Escape);

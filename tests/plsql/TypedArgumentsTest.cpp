@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
     SPHelper, SentArgument,
     ::testing::Values(SentValue{"numberWithBlanksAround", "NUMBER", {" 42 "}, "42", "42"},
                       SentValue{"numberWithAnExponent", "NUMBER", {"1e5"}, "100000", "100000"},
+                      // A sign or zero that changes nothing is not part of the number the server keeps.
+                      SentValue{"numberWithAPlus", "NUMBER", {"+7.50"}, "7.5", "7.5"},
+                      SentValue{"negativeZero", "NUMBER", {"-0"}, "0", "0"},
                       SentValue{"numberWithEveryDigit", "NUMBER", {"-12345678901234567890.123456789"},
                                 "-12345678901234567890.123456789", "-12345678901234567890.123456789"},
                       // An exponent moves the point; every digit typed reaches the server.
