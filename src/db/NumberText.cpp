@@ -159,13 +159,46 @@ QString notANumberMessage(const QString& text, const QString& what)
                          "including 1E126, with at most 39 or 40 significant digits, by the place of the point.");
 }
 
+namespace {
+
+// BINARY_FLOAT and BINARY_DOUBLE, and the whole numbers other sources have: the driver turns a
+// number's text into the value; a text that is no number is refused here, by name.
+bool isOtherNumber(DataType type)
+{
+    switch (type) {
+    case DataType::TinyInt:
+    case DataType::SmallInt:
+    case DataType::Integer:
+    case DataType::BigInt:
+    case DataType::Single:
+    case DataType::Double: return true;
+    default: return false;
+    }
+}
+
+// The words a binary float is written with where it holds no finite number.
+bool namesNoFiniteNumber(DataType type, const QString& text)
+{
+    static const QStringList words = {QStringLiteral("NaN"), QStringLiteral("Inf"), QStringLiteral("-Inf"),
+                                      QStringLiteral("Infinity"), QStringLiteral("-Infinity")};
+    return (type == DataType::Single || type == DataType::Double) && words.contains(text, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QVariant typedNumberValue(DataType type, const QVariant& value, const QString& what)
 {
-    if ((type != DataType::Numeric && type != DataType::Decimal) || value.typeId() != QMetaType::QString)
+    const bool number = type == DataType::Numeric || type == DataType::Decimal;
+    if ((!number && !isOtherNumber(type)) || value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
     if (text.isEmpty())
         return {};   // the empty text is NULL, as on the server
+    if (!number) {
+        if (!readDecimal(text) && !namesNoFiniteNumber(type, text.trimmed()))
+            throw Error(notANumberMessage(text, what));
+        return value;
+    }
     const QString digits = decimalText(text);
     if (digits.isEmpty())
         throw Error(notANumberMessage(text, what));

@@ -24,7 +24,9 @@ QString notANumberMessage(const QString& text, const QString& what);
 // The value a text given for a NUMBER (Numeric or Decimal) field or parameter stands for: its
 // decimal digits as decimalText gives them; the empty text is NULL. Any other value, and a value
 // of any other type, come back as they are. Throws an Error with notANumberMessage when the text
-// is no number a NUMBER holds.
+// is no number a NUMBER holds. A text for a binary float or a whole number comes back as typed
+// when it is a number (or, for a float, NaN or Inf), for the driver to turn into its value;
+// empty, it is NULL; anything else is refused as no number.
 QVariant typedNumberValue(DataType type, const QVariant& value, const QString& what);
 
 } // namespace db

@@ -81,9 +81,10 @@ protected:
     {
         const QVariantList read = empRow(n);
         for (int field = 0; field < read.size(); ++field) {
-            if (field != edited)
+            if (field != edited) {
                 EXPECT_TRUE(test::identical(grid().recordset()->value(row, field), read[field]))
                     << "row " << row << " field " << field;
+            }
         }
     }
 };

@@ -89,6 +89,24 @@ TEST_P(TypedNumberIntoARecord, EditTextWritesEveryDigit)
 INSTANTIATE_TEST_SUITE_P(RecordDialogs, TypedNumberIntoARecord, ::testing::ValuesIn(typedNumbers),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A BINARY_DOUBLE field takes a number's text as typed, for the driver, and refuses any other
+// text by name before anything is sent.
+class TypedBinaryDouble : public test::RecordOnServer, public ::testing::Test {
+protected:
+    void SetUp() override { open("RATE", db::DataType::Double, 1.5); }
+};
+
+TEST_F(TypedBinaryDouble, ANumberIsWrittenAndAnyOtherTextIsRefusedByName)
+{
+    writeInTheRecordEditor(QStringLiteral("abc"));
+    expectRefused(QStringLiteral("The text \"abc\" given for RATE is not a number."), 1.5);
+
+    ui.clear();
+    writeInTheRecordEditor(QStringLiteral("2.5e3"));
+    expectOneUpdate();
+    EXPECT_EQ(server.lastMatching(QStringLiteral("^UPDATE"))->binds.value(0), QStringLiteral("2.5e3"));
+}
+
 // A person types a number over EMPNO in the table grid's cell and leaves the row: the grid writes
 // every digit and shows them, or names the field and the text and writes nothing.
 class TypedNumberIntoTheGrid : public test::GridOnServer, public ::testing::TestWithParam<TypedNumber> {};

@@ -130,4 +130,40 @@ TEST(TypedNumbers, WhatANumberCannotHoldIsRefusedByName)
     EXPECT_TRUE(test::identical(db::typedNumberValue(DataType::Double, QStringLiteral("1e200"), "RATE"), "1e200"));
 }
 
+// Binary floats and whole numbers go to the driver as typed when they are numbers; a text that
+// is none is refused by name before anything is sent, as for a NUMBER.
+TEST(TypedNumbers, OtherNumberKindsRefuseAllButNumbersByName)
+{
+    const struct {
+        DataType type;
+        QString typed;
+        QVariant value;   // null: refused
+    } cases[] = {
+        {DataType::Double, "1e200", "1e200"},
+        {DataType::Double, "-0.5", "-0.5"},
+        {DataType::Double, "NaN", "NaN"},
+        {DataType::Single, "-inf", "-inf"},
+        {DataType::Double, "", QVariant()},
+        {DataType::Integer, "42", "42"},
+        {DataType::BigInt, " 7 ", " 7 "},
+        {DataType::Double, "abc", {}},
+        {DataType::Single, "12,5", {}},
+        {DataType::Integer, "NaN", {}},
+        {DataType::SmallInt, "4 2", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        if (!c.value.isNull() || c.typed.isEmpty()) {
+            EXPECT_TRUE(test::identical(db::typedNumberValue(c.type, c.typed, "RATE"), c.value));
+            continue;
+        }
+        try {
+            db::typedNumberValue(c.type, c.typed, "RATE");
+            ADD_FAILURE() << "taken";
+        } catch (const db::Error& error) {
+            EXPECT_EQ(error.description(), "The text \"" + c.typed + "\" given for RATE is not a number.");
+        }
+    }
+}
+
 } // namespace

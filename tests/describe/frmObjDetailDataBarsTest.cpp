@@ -319,7 +319,7 @@ TEST_F(DescribeDataBars, CommitRollbackDeleteAndAcceptChangesActWithoutAQuestion
             QTableView& grid = tableView(*window);
             grid.setCurrentIndex(grid.model()->index(1, 1));
             if (c.button == 7)
-                ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, 1), "ALLEN2"));
+                test::typeIntoCell(grid, 1, 1, "ALLEN2");
             server.clearEvents();
             ui.clear();
             auto* bar = window->findChild<QToolBar*>("tbrTableData");
@@ -338,8 +338,9 @@ TEST_F(DescribeDataBars, CommitRollbackDeleteAndAcceptChangesActWithoutAQuestion
             EXPECT_EQ(server.count(FakeEvent::Kind::Commit), c.commits);
             EXPECT_EQ(server.count(FakeEvent::Kind::Rollback), c.rollbacks);
             EXPECT_TRUE(conn->inTransaction());
-            if (c.button == 6)
+            if (c.button == 6) {
                 EXPECT_EQ(server.lastMatching("^DELETE")->binds, QVariantList{"AAAR2"});
+            }
             windows.clear();
         }
     }
